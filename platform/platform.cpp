@@ -1,0 +1,1 @@
+// The platform layer: stand-ins for the toolkit the editor is written against.

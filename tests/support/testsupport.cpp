@@ -1,0 +1,35 @@
+#include "testsupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+TempTree::TempTree() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vorntest.XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  root_ = tmpl;
+}
+
+TempTree::~TempTree() {
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+void TempTree::write(const std::string &name, const std::string &bytes) const {
+  std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
+  std::ofstream f(file(name), std::ios::binary);
+  f << bytes;
+}
+
+std::string TempTree::read(const std::string &name) const {
+  std::ifstream f(file(name), std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void resetallstate() {
+  // Each subsystem adds its own reset call here as it grows state.
+}
