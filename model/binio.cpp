@@ -1,0 +1,82 @@
+#include "model/binio.h"
+
+bool InputFile::open(const std::string &path) {
+  close();
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  long n = ok ? std::ftell(f) : -1;
+  ok = ok && n >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes_.resize(static_cast<std::size_t>(n));
+    ok = n == 0 || std::fread(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
+  }
+  std::fclose(f);
+  if (!ok) {
+    bytes_.clear();
+    return false;
+  }
+  static_cast<ByteReader &>(*this) = ByteReader(bytes_.data(), bytes_.size());
+  open_ = true;
+  return true;
+}
+
+void InputFile::close() {
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+  static_cast<ByteReader &>(*this) = ByteReader();
+  open_ = false;
+}
+
+OutputFile::~OutputFile() {
+  if (f_) std::fclose(f_);
+}
+
+void OutputFile::create(const std::string &path) {
+  if (f_) {
+    std::fclose(f_);
+    f_ = nullptr;
+  }
+  f_ = std::fopen(path.c_str(), "w+b");
+  if (!f_) throw IoError("cannot create " + path);
+  pos_ = size_ = 0;
+}
+
+void OutputFile::close() {
+  if (!f_) return;
+  int rc = std::fclose(f_);
+  f_ = nullptr;
+  if (rc != 0) throw IoError("close failed");
+}
+
+void OutputFile::seek(std::uint64_t p) {
+  if (!f_ || p > size_) throw IoError("seek past end");
+  if (std::fseek(f_, static_cast<long>(p), SEEK_SET) != 0) throw IoError("seek failed");
+  pos_ = p;
+}
+
+void OutputFile::write(const void *src, std::size_t n) {
+  if (!f_) throw IoError("file not open");
+  if (n && std::fwrite(src, 1, n, f_) != n) throw IoError("write failed");
+  pos_ += n;
+  if (pos_ > size_) size_ = pos_;
+}
+
+void OutputFile::zeros(std::size_t n) {
+  static const std::uint8_t z[256] = {};
+  while (n) {
+    std::size_t k = n < sizeof z ? n : sizeof z;
+    write(z, k);
+    n -= k;
+  }
+}
+
+void OutputFile::pad4() { zeros(static_cast<std::size_t>((4 - pos_ % 4) % 4)); }
+
+void OutputFile::readback(std::uint64_t at, void *dst, std::size_t n) {
+  if (!f_ || at > size_ || n > size_ - at) throw IoError("read past end");
+  std::uint64_t back = pos_;
+  if (std::fflush(f_) != 0 || std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0 ||
+      std::fread(dst, 1, n, f_) != n || std::fseek(f_, static_cast<long>(back), SEEK_SET) != 0)
+    throw IoError("read back failed");
+}
