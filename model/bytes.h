@@ -44,16 +44,14 @@ constexpr std::uint32_t swaplong(std::uint32_t v) {
 // record's alignment at 1, so layouts match the file exactly.
 template <class T>
 struct BE {
-  static_assert(std::is_integral_v<T> && (sizeof(T) == 2 || sizeof(T) == 4));
+  static_assert(std::is_integral_v<T> && (sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
   std::uint8_t b[sizeof(T)];
 
   constexpr T get() const {
-    if constexpr (sizeof(T) == 2) {
-      return static_cast<T>(static_cast<std::uint16_t>((b[0] << 8) | b[1]));
-    } else {
-      return static_cast<T>((std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) |
-                            (std::uint32_t(b[2]) << 8) | std::uint32_t(b[3]));
-    }
+    using U = std::make_unsigned_t<T>;
+    U u = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>((u << 8) | b[i]);
+    return static_cast<T>(u);
   }
   constexpr void set(T v) {
     auto u = static_cast<std::make_unsigned_t<T>>(v);
@@ -66,8 +64,33 @@ using be16 = BE<std::uint16_t>;
 using bes16 = BE<std::int16_t>;
 using be32 = BE<std::uint32_t>;
 using bes32 = BE<std::int32_t>;
+using be64 = BE<std::uint64_t>;   // head dates (LONGDATETIME)
+using bes64 = BE<std::int64_t>;
 static_assert(sizeof(be16) == 2 && alignof(be16) == 1 && std::is_trivially_copyable_v<be16>);
 static_assert(sizeof(be32) == 4 && alignof(be32) == 1 && std::is_trivially_copyable_v<be32>);
+static_assert(sizeof(bes64) == 8 && alignof(bes64) == 1);
+
+// A machine-order field at an offset its type's alignment does not allow. Records stored byte
+// for byte in the system's own files (fontInfo, the glyph directory) have a few of these; the
+// wrapper keeps the record free of compiler padding without packing the whole record.
+template <class T>
+struct NE {
+  static_assert(std::is_trivially_copyable_v<T>);
+  std::uint8_t b[sizeof(T)];
+
+  T get() const {
+    T v;
+    std::memcpy(&v, b, sizeof v);
+    return v;
+  }
+  void set(T v) { std::memcpy(b, &v, sizeof v); }
+  operator T() const { return get(); }
+  NE &operator=(T v) { set(v); return *this; }
+};
+using ne32 = NE<std::uint32_t>;
+using nes32 = NE<std::int32_t>;
+using nes64 = NE<std::int64_t>;
+static_assert(sizeof(ne32) == 4 && alignof(ne32) == 1);
 
 // Decimal text of a signed integer, locale-independent.
 std::string inttext(std::int64_t v);

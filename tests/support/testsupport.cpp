@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "model/tables.h"
+
 TempTree::TempTree() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "vorntest.XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
@@ -32,4 +34,5 @@ std::string TempTree::read(const std::string &name) const {
 
 void resetallstate() {
   // Each subsystem adds its own reset call here as it grows state.
+  resetmodelstate();
 }

@@ -1,0 +1,64 @@
+#include "model/outline.h"
+
+Tnodes outline;
+Tnodes lastoutline;
+Tnodes clipoutline;
+Tnodes pendingoutline;
+Tnodes kernoutline;
+Tnodes mapoutline;
+Tempglyph glyphbuf;
+Tempglyph kernglyphbuf;
+Tempglyph mapglyphbuf;
+
+void clearnodes(Tnodes &rec) {
+  rec.ncontours = 0;
+  rec.ncomponents = 0;
+  rec.npoints = 0;
+  zerobytes(rec.cstart);
+  zerobytes(rec.ccount);
+  rec.pt.clear();
+  rec.pt2.clear();
+  rec.pt3.clear();
+  rec.pt4.clear();
+  rec.pflag.clear();
+  rec.phint.clear();
+  zerobytes(rec.cword);
+  zerobytes(rec.comp);
+  zerobytes(rec.compflag);
+  rec.originx = 0;
+  rec.advancex = 0;
+  rec.modified = false;
+  zerobytes(rec.bounds);
+  rec.pscurves = false;
+}
+
+void copynodes(Tnodes &dst, const Tnodes &src) {
+  if (&dst == &src) return;
+  dst.ncontours = src.ncontours;
+  dst.ncomponents = src.ncomponents;
+  dst.npoints = src.npoints;
+  copybytes(dst.cstart, src.cstart);
+  copybytes(dst.ccount, src.ccount);
+  dst.pt.copyfrom(src.pt);
+  dst.pt2.copyfrom(src.pt2);
+  dst.pt3.copyfrom(src.pt3);
+  dst.pt4.copyfrom(src.pt4);
+  dst.pflag.copyfrom(src.pflag);
+  dst.phint.copyfrom(src.phint);
+  copybytes(dst.cword, src.cword);
+  copybytes(dst.comp, src.comp);
+  copybytes(dst.compflag, src.compflag);
+  dst.originx = src.originx;
+  dst.advancex = src.advancex;
+  dst.modified = src.modified;
+  dst.bounds = src.bounds;
+  dst.pscurves = src.pscurves;
+}
+
+void resetoutlinestate() {
+  for (Tnodes *r : {&outline, &lastoutline, &clipoutline, &pendingoutline, &kernoutline, &mapoutline})
+    clearnodes(*r);
+  zerobytes(glyphbuf);
+  zerobytes(kernglyphbuf);
+  zerobytes(mapglyphbuf);
+}

@@ -1,0 +1,152 @@
+// Glyph outline records: the editable outline Tnodes, its stored form Tempglyph, composite
+// components, bounds, transforms and the point flags.
+//
+// Tnodes is about half a megabyte. Records live in static storage (or are allocated once);
+// they cannot be copied by assignment: clear them with clearnodes and copy them with copynodes,
+// which touch only the point slots in use (see HwArray) and give the same bytes as a whole
+// clear or copy would.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "model/array1.h"
+#include "model/bytes.h"
+#include "model/tables.h"
+
+// A position in font units, y growing upwards.
+struct TPoint {
+  std::int32_t x;
+  std::int32_t y;
+};
+
+// A composite component as a TrueType composite glyph holds it in its widest form, 18 bytes,
+// every field big-endian. The transform stands row by row: x' = xscale x + scale10 y,
+// y' = scale01 x + yscale y (F2Dot14, 0x4000 is 1.0). The glyf table's own order is xscale,
+// scale01, scale10, yscale; its reader and writer exchange the middle two.
+struct TNcomp {
+  be16 flags;
+  be16 glyph;     // glyph ID of the component glyph
+  bes16 dx;       // x offset, or a point number when flag 0x0002 is clear
+  bes16 dy;
+  std::uint8_t spare[2];
+  bes16 xscale;
+  bes16 scale10;
+  bes16 scale01;
+  bes16 yscale;
+};
+static_assert(sizeof(TNcomp) == 18 && alignof(TNcomp) == 1 && std::is_trivially_copyable_v<TNcomp>);
+static_assert(offsetof(TNcomp, glyph) == 2 && offsetof(TNcomp, dx) == 4 && offsetof(TNcomp, dy) == 6 &&
+              offsetof(TNcomp, spare) == 8 && offsetof(TNcomp, xscale) == 10 &&
+              offsetof(TNcomp, scale10) == 12 && offsetof(TNcomp, scale01) == 14 &&
+              offsetof(TNcomp, yscale) == 16);
+using Tcomp = TNcomp;
+
+// TrueType component flags the system acts on.
+enum : std::uint16_t {
+  compwords = 0x0001,      // arguments are words in the glyf table
+  compxy = 0x0002,         // arguments are x and y offsets (else point numbers)
+  compscale = 0x0008,      // one scale
+  compmore = 0x0020,       // more components follow
+  compxyscale = 0x0040,    // separate x and y scales
+  comptwobytwo = 0x0080,   // a 2x2 matrix
+  compmetrics = 0x0200,    // use this component's metrics
+};
+
+// Bounding box, machine order, in this order.
+struct Tbound {
+  std::int16_t top;     // yMax
+  std::int16_t bottom;  // yMin
+  std::int16_t right;   // xMax
+  std::int16_t left;    // xMin
+};
+
+// A 2x2 matrix: (x, y) relative to a centre becomes (m0 x + m1 y, m2 x + m3 y).
+struct Ttrans {
+  double m0, m1, m2, m3;
+};
+
+// Point flags (pflag).
+enum : std::uint8_t {
+  pfnode = 0x80,          // quadratic: a real on-curve point; cubic: every node but a symmetric one
+  pfctrl = 0x40,          // carries a TrueType control point in pt4 (cubic: the next segment is curved)
+  pfsmooth = 0x08,        // smooth node
+  pfctrlselected = 0x02,  // the point's control point is selected
+  pfselected = 0x01,      // the point is selected
+  pfnewcontour = 0xC0,    // a point the pen tool adds as the start of a new contour
+};
+
+// One glyph outline. Arrays are 1-based. Point n of contour c sits in slot cstart[c] + n - 1;
+// a closed contour repeats its first point as its last. Point slots run to 16,002 because a
+// cubic load also counts the two slots after the last contour's last point.
+struct Tnodes {
+  std::uint16_t ncontours;                        // 0..1,000
+  std::uint16_t ncomponents;                      // 0..200
+  std::uint16_t npoints;                          // slots in use
+  Arr1<std::uint16_t, maxcontours> cstart;        // first slot of each contour
+  Arr1<std::uint16_t, maxcontours> ccount;        // points of each contour, closing point included
+  HwArray<TPoint, pointslots> pt;                 // positions
+  HwArray<TPoint, pointslots> pt2;                // out-handles, relative to pt
+  HwArray<TPoint, pointslots> pt3;                // in-handles, relative to pt
+  HwArray<TPoint, pointslots> pt4;                // TrueType control point after the point, absolute
+  HwArray<std::uint8_t, pointslots> pflag;        // point flags
+  HwArray<std::uint16_t, pointslots> phint;       // hint entry of the point, 0 none
+  Arr1<std::uint16_t, maxcontours> cword;         // component a contour was expanded from, 0 own
+  Arr1<TNcomp, componentslots> comp;              // composite components
+  Arr1<std::uint8_t, componentslots> compflag;    // selection mark of each component
+  std::int16_t originx;                           // origin line: xMin - left side bearing
+  std::int16_t advancex;                          // advance line: originx + advance width
+  bool modified;                                  // changed since it was loaded
+  Tbound bounds;
+  bool pscurves;                                  // cubic (PostScript) outline
+
+  Tnodes() = default;
+  Tnodes(const Tnodes &) = delete;             // half a megabyte: use copynodes
+  Tnodes &operator=(const Tnodes &) = delete;
+};
+
+// Every field of the record zero (as a whole clear would leave it).
+void clearnodes(Tnodes &rec);
+// dst becomes byte for byte what a whole copy of src would make it.
+void copynodes(Tnodes &dst, const Tnodes &src);
+
+// Per-contour entry of the stored form: the contour's entry count in the store record.
+struct Tcont {
+  std::uint16_t entries;
+};
+
+// A glyph in its stored form, filled by loadglyph next to its Tnodes record.
+struct Tempglyph {
+  std::int16_t ncontours;          // from the directory; composite and above 1,000 held as 0
+  std::uint16_t ncomponents;       // from the directory; above 20 held as 0
+  std::uint16_t instructionlength; // instruction bytes (cubic: the hint block's size)
+  Arr1<Tcont, maxcontours> contours;
+  Arr1<Tcomp, componentslots> components;  // filled by the TrueType reader's work glyph only
+  bool decoded;                    // the directory's decoded mark is set after the load
+};
+static_assert(std::is_trivially_copyable_v<Tempglyph>);
+
+// Flag tests.
+inline bool pointisnode(const Tnodes &rec, std::uint32_t slot) { return (rec.pflag[slot] & pfnode) != 0; }
+inline bool pointhasctrl(const Tnodes &rec, std::uint32_t slot) { return (rec.pflag[slot] & pfctrl) != 0; }
+inline bool compflagset(const TNcomp &c, std::uint16_t mask) { return (c.flags.get() & mask) == mask; }
+inline bool componenthasflag(const Tnodes &rec, std::uint32_t component, std::uint16_t mask) {
+  return compflagset(rec.comp[component], mask);
+}
+inline bool storedcomponenthasflag(const Tempglyph &g, std::uint32_t component, std::uint16_t mask) {
+  return compflagset(g.components[component], mask);
+}
+
+// The outline records of the editor and the views. Static, for the whole run.
+extern Tnodes outline;          // the edit buffer
+extern Tnodes lastoutline;      // state before the last edit
+extern Tnodes clipoutline;      // glyph clipboard
+extern Tnodes pendingoutline;   // snapshot taken at mouse-down, kept until the drag moves
+extern Tnodes kernoutline;      // partner glyph of the kerning view
+extern Tnodes mapoutline;       // glyph of a character map cell
+extern Tempglyph glyphbuf;      // stored form of the glyph in the edit buffer
+extern Tempglyph kernglyphbuf;
+extern Tempglyph mapglyphbuf;
+
+// Clears every outline record above (tests and start-up).
+void resetoutlinestate();
