@@ -1,0 +1,77 @@
+// Glyph names: the names the user or the source font gave glyphs, the names derived from
+// character codes, the reverse lookups, and the glyph-name data of the post table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class OutputFile;
+
+// A glyph's own name: a length byte and up to 31 characters (length 0 = no name of its own).
+struct pstring {
+  std::uint8_t length;
+  char chars[31];
+};
+static_assert(sizeof(pstring) == 32);
+
+using tOTpsglyph = std::uint16_t;
+
+constexpr int maxglyphnamelength = 31;
+
+// The glyph-name record. Both arrays are indexed by glyph number (glyph ID + 1), 1..65,535;
+// index 0 is not used.
+struct tOTps {
+  std::uint32_t header;
+  tOTpsglyph glyphwords[65536];  // carried in glyph data files; no naming rule uses them
+  pstring glyphNames[65536];
+};
+extern tOTps psnames;
+
+// Clears the whole record (fonts opened, created or read from a glyph data file).
+void clearpsnames();
+
+// Empties the name slot of one glyph (by glyph ID): a glyph that gets a character code loses
+// its own name. IDs past the table are ignored.
+void clearglyphname(std::uint16_t glyphid);
+// The glyph's own name ("" when it has none), by glyph ID.
+std::string glyphusername(std::uint16_t glyphid);
+// Gives the glyph (by glyph ID) its own name, cut to 31 characters; "" empties the slot.
+void setglyphusername(std::uint16_t glyphid, std::string_view name);
+
+// Where the last name given by glyphname, blockglyphname or codeglyphname came from.
+constexpr std::int32_t namefromblock = 0;
+constexpr std::int32_t namefromcode = 1;
+constexpr std::int32_t namefromuser = 2;
+extern std::int32_t namesource;
+// The Unicode block in which the last block-table lookup found its code (0 when none).
+extern std::uint16_t lastblock;
+
+// Upper-case hex digits: 4 for a BMP code, else without leading zeros.
+std::string codehex(std::uint32_t code);
+// The code's name in the block name tables, or ""; ".notdef" for code 0.
+std::string blockglyphname(std::uint16_t code);
+// blockglyphname, else the user name of the glyph the code maps to, else "uni" + hex.
+std::string bmpglyphname(std::uint16_t code);
+// The name of a glyph for its code (any plane).
+std::string glyphname(std::uint16_t glyphid, std::uint32_t code);
+// A name from the code alone: "uni" + hex above U+FFFF, else blockglyphname.
+std::string codeglyphname(std::uint32_t code);
+
+// Glyph ID of a name: the first glyph whose own name equals it, or "glyph<ID>" for a valid ID;
+// 0 otherwise.
+std::uint16_t glyphbyname(std::string_view name);
+// The code of "uniXXXX" or "uniXXXXX" (upper-case hex); 0 otherwise.
+std::uint32_t unicodefromname(std::string_view name);
+// The ID of the first of glyph numbers 1..n whose own name equals the name; 0 when none.
+std::uint16_t findnamedglyph(std::string_view name, std::uint32_t n);
+
+// Result of writeposttable when the glyph name indexes would pass 65,535: nothing was written
+// and the font must be saved with post format 3.0 (no glyph names).
+constexpr std::uint32_t postnamestoomany = 0;
+// Writes the post format 2.0 name data at the file's position (after the 32-byte post header)
+// and returns its length in bytes, or postnamestoomany. Raises IoError when writing fails.
+std::uint32_t writeposttable(OutputFile &f);
+
+// Start-up state of this module.
+void resetglyphnamesstate();
