@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "model/codemaps.h"
+#include "model/kerning.h"
 #include "model/tables.h"
 
 TempTree::TempTree() {
@@ -35,4 +37,6 @@ std::string TempTree::read(const std::string &name) const {
 void resetallstate() {
   // Each subsystem adds its own reset call here as it grows state.
   resetmodelstate();
+  resetcodemapstate();
+  resetkerningstate();
 }
