@@ -1,0 +1,419 @@
+#include "model/names.h"
+
+#include <iterator>
+#include <set>
+
+Tnamesdata nameTable;
+std::uint16_t nnames = 0;
+tntable languages;
+std::uint16_t nlanguages = 0;
+Arr1<bool, maxlanguages> langtaken;
+
+namespace {
+
+struct Tlanguagedef {
+  const char *name;
+  const char *id;  // "$" and hex digits; "" for the Macintosh and Unicode entries
+};
+
+// The languages in the order of their numbers. The first 56 are set up directly, the others
+// are added one by one and filed into the record order by their ID.
+constexpr Tlanguagedef languagedefs[] = {
+    {"English (US)", "$0409"}, {"Macintosh (Roman)", ""}, {"Apple Unicode", ""},
+    {"English(British)", "$0809"}, {"English(Australian)", "$0C09"},
+    {"English(Canadian)", "$1009"}, {"English(New Zealand)", "$1409"},
+    {"English(Ireland)", "$1809"}, {"Estonia", "$0425"}, {"French(Finnish)", "$040B"},
+    {"French(Standard)", "$040C"}, {"French(Belgian)", "$080C"}, {"French(Canadian)", "$0C0C"},
+    {"French(Swiss)", "$100C"}, {"French(Luxembourg)", "$140C"}, {"German(Standard)", "$0407"},
+    {"German(Swiss)", "$0807"}, {"German(Austrian)", "$0C07"}, {"German(Luxembourg)", "$1007"},
+    {"German(Liechtenstein)", "$1407"}, {"Albania", "$041C"}, {"Basque", "$042D"},
+    {"Belarusian", "$0423"}, {"Bulgarian", "$0402"}, {"Catalan", "$0403"},
+    {"Croatian", "$041A"}, {"Czech", "$0405"}, {"Danish", "$0406"},
+    {"Dutch(Standard)", "$0413"}, {"Dutch(Belgium)", "$0813"}, {"Greek", "$0408"},
+    {"Hungarian", "$040E"}, {"Icelandic", "$040F"}, {"Italian(Standard)", "$0410"},
+    {"Italian(Swiss)", "$0810"}, {"Latvian", "$0426"}, {"Lithuanian ", "$0427"},
+    {"Norwegian(Bokmal)", "$0414"}, {"Norwegian(Nynorsk)", "$0814"}, {"Polish", "$0415"},
+    {"Portuguese(Brazilian)", "$0416"}, {"Portuguese(Standard)", "$0816"},
+    {"Romanian", "$0418"}, {"Russian", "$0419"}, {"Slovak", "$041B"}, {"Slovenian", "$0424"},
+    {"Spanish(Traditional Sort)", "$040A"}, {"Spanish(Mexico)", "$080A"},
+    {"Spanish(Modern Sort)", "$0C0A"}, {"Swedish", "$041D"}, {"Turkish", "$041F"},
+    {"Ukrainian", "$0422"}, {"Japanese", "$0411"}, {"Korean", "$0412"},
+    {"Chinese(Simplified)", "$0804"}, {"Chinese(Traditional)", "$0404"},
+    // Added one by one.
+    {"Afrikaans", "$0436"}, {"Alsatian", "$0484"}, {"Amharic", "$045E"}, {"Arabic", "$0401"},
+    {"Armenian", "$042B"}, {"Assamese", "$044D"}, {"Azeri", "$042C"}, {"Bashkir", "$046D"},
+    {"Bengali", "$0445"}, {"Breton", "$047E"}, {"Corsican", "$0483"}, {"Dari", "$048C"},
+    {"Divehi", "$0465"}, {"Faroese", "$0438"}, {"Filipino", "$0464"}, {"Frisian", "$0462"},
+    {"Galician", "$0456"}, {"Georgian", "$0437"}, {"Greenlandic", "$046F"},
+    {"Gujarati", "$0447"}, {"Hausa", "$0468"}, {"Hebrew", "$040D"}, {"Hindi", "$0439"},
+    {"Igbo", "$0470"}, {"Indonesian", "$0421"}, {"Inuktitut", "$045D"}, {"Irish", "$083C"},
+    {"isiXhosa", "$0434"}, {"isiZulu", "$0435"}, {"Kannada", "$044B"}, {"Kazakh", "$043F"},
+    {"Khmer", "$0453"}, {"K'iche", "$0486"}, {"Kinyarwanda", "$0487"}, {"Kiswahili", "$0441"},
+    {"Konkani", "$0457"}, {"Kyrgyz", "$0440"}, {"Lao", "$0454"}, {"Luxembourgish", "$046E"},
+    {"Macedonian", "$042F"}, {"Malay", "$043E"}, {"Malayalam", "$044C"}, {"Maltese", "$043A"},
+    {"Maori", "$0481"}, {"Mapudungun", "$047A"}, {"Marathi", "$044E"}, {"Mohawk", "$047C"},
+    {"Mongolian", "$0450"}, {"Nepali", "$0461"}, {"Occitan", "$0482"},
+    {"Oriya/Odia", "$0448"}, {"Pashto", "$0463"}, {"Punjabi", "$0446"}, {"Quechua", "$046B"},
+    {"Romansh", "$0417"}, {"Sami", "$043B"}, {"Sanskrit", "$044F"},
+    {"Sesotho sa Leboa", "$046C"}, {"Setswana", "$0432"}, {"Sinhala", "$045B"},
+    {"Swedish", "$041D"}, {"Syriac", "$045A"}, {"Tajik", "$0428"}, {"Tamil", "$0449"},
+    {"Tatar", "$0444"}, {"Telugu", "$044A"}, {"Thai", "$041E"}, {"Tibetan", "$0451"},
+    {"Turkmen", "$0442"}, {"Uighur", "$0480"}, {"Upper Sorbian", "$042E"}, {"Urdu", "$0420"},
+    {"Uzbek", "$0443"}, {"Vietnamese", "$042A"}, {"Welsh", "$0452"}, {"Wolof", "$0488"},
+    {"Yakut", "$0485"}, {"Yi", "$0478"}, {"Yoruba", "$046A"},
+};
+constexpr std::size_t directlanguages = 56;
+static_assert(std::size(languagedefs) == maxlanguages, "the language table must hold 135 entries");
+
+// Longest PostScript name a font may carry (psnameinvalid refuses 64 and more).
+constexpr std::size_t maxpsname = 63;
+// A record's byte length must fit its 16-bit field.
+constexpr std::size_t maxnameunits = 32767;
+
+std::uint16_t parseidtext(std::string_view t) {
+  if (!t.empty() && t[0] == '$') t.remove_prefix(1);
+  std::uint32_t v = 0;
+  for (char c : t) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else break;
+    v = (v * 16 + std::uint32_t(d)) & 0xFFFF;
+  }
+  return static_cast<std::uint16_t>(v);
+}
+
+// Files language n into langorder 1..count-1 by its ID (after the equal ones), as entry count.
+void fileinorder(std::uint16_t n, std::uint16_t count) {
+  std::uint16_t id = languages.langid[n];
+  std::uint16_t at = count;
+  for (std::uint16_t k = 1; k < count; ++k) {
+    if (languages.langid[languages.langorder[k]] > id) {
+      at = k;
+      break;
+    }
+  }
+  for (std::uint16_t k = count; k > at; --k) languages.langorder[k] = languages.langorder[k - 1];
+  languages.langorder[at] = n;
+}
+
+std::u16string ascii16(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+
+lname &lang(std::uint16_t n) { return languages.names[n]; }
+
+void addrecord(std::uint16_t platform, std::uint16_t encoding, std::uint16_t language,
+               std::uint16_t nameid, const std::u16string &text) {
+  if (nnames >= maxnamerecords) return;
+  ++nnames;
+  Ttablename &r = nameTable.records[nnames];
+  zerobytes(r);
+  r.platformID = platform;
+  r.encodingID = encoding;
+  r.languageID = language;
+  r.nameID = nameid;
+  std::u16string t = text.size() > maxnameunits ? text.substr(0, maxnameunits) : text;
+  r.length = static_cast<std::uint16_t>(t.size());
+  nameTable.strings[nnames] = std::move(t);
+}
+
+std::u16string psnamefrom(std::u16string_view family, std::u16string_view style) {
+  std::u16string ps = cleanpsname(family) + u"-" + cleanpsname(style);
+  if (ps.size() > maxpsname) ps.resize(maxpsname);
+  return ps;
+}
+
+std::u16string uniqueidfrom(std::u16string_view family, std::u16string_view style) {
+  std::u16string s(family);
+  s += u"-";
+  s += style;
+  s += u"-";
+  s += ascii16(namedatetext());
+  return s;
+}
+
+// "Version " and the revision as a number with three decimals: the high word plus the low word
+// in thousandths, rounded to the nearest with halves to even.
+std::u16string versiontext(std::uint32_t revision) {
+  std::uint64_t num = std::uint64_t(loword(revision)) * 1000;
+  std::uint64_t q = num / 65536, r = num % 65536;
+  if (2 * r > 65536 || (2 * r == 65536 && (q & 1))) ++q;
+  std::uint64_t thousandths = std::uint64_t(hiword(revision)) * 1000 + q;
+  std::string frac = std::to_string(thousandths % 1000);
+  while (frac.size() < 3) frac.insert(frac.begin(), '0');
+  return ascii16("Version " + std::to_string(thousandths / 1000) + "." + frac);
+}
+
+}  // namespace
+
+void initlanguages() {
+  nlanguages = 0;
+  for (std::size_t i = 0; i < directlanguages; ++i) {
+    std::uint16_t n = static_cast<std::uint16_t>(i + 1);
+    languages.langname[n] = languagedefs[i].name;
+    languages.langid[n] = parseidtext(languagedefs[i].id);
+    nlanguages = n;
+  }
+  // Apple Unicode, Macintosh, then the Windows languages by ascending ID.
+  languages.langorder[1] = langunicode;
+  languages.langorder[2] = langmacintosh;
+  std::uint16_t count = 2;
+  for (std::uint16_t n = 1; n <= directlanguages; ++n) {
+    if (n == langmacintosh || n == langunicode) continue;
+    fileinorder(n, ++count);
+  }
+  for (std::size_t i = directlanguages; i < std::size(languagedefs); ++i)
+    addlanguage(languagedefs[i].name, languagedefs[i].id);
+}
+
+void addlanguage(std::string_view name, std::string_view idtext) {
+  if (nlanguages >= maxlanguages) return;
+  std::uint16_t n = ++nlanguages;
+  languages.langname[n] = std::string(name);
+  languages.langid[n] = parseidtext(idtext);
+  fileinorder(n, n);
+}
+
+void clearfontnames() {
+  for (std::uint16_t n = 1; n <= maxlanguages; ++n) {
+    for (std::uint32_t id = 0; id < languagenameids; ++id) {
+      lang(n).name[id].clear();
+      lang(n).present[id] = false;
+    }
+    languages.used[n] = false;
+    langtaken[n] = false;
+  }
+}
+
+std::uint16_t languageslot(std::uint16_t langid) {
+  for (std::uint16_t n = 1; n <= nlanguages; ++n) {
+    if (n != langmacintosh && languages.langid[n] == langid) {
+      langtaken[n] = true;
+      return n;
+    }
+  }
+  std::uint16_t primary = static_cast<std::uint16_t>(0x0400 | (langid & 0x03FF));
+  for (std::uint16_t n = 1; n <= nlanguages; ++n)
+    if (n != langmacintosh && languages.langid[n] == primary && !langtaken[n]) return n;
+  return 0;
+}
+
+void decodenamerecords() {
+  clearfontnames();
+  std::uint16_t count = nnames > maxnamerecords ? maxnamerecords : nnames;
+  for (std::uint16_t i = 1; i <= count; ++i) {
+    const Ttablename &r = nameTable.records[i];
+    std::uint16_t n = 0;
+    if (r.platformID == 1 && r.encodingID == 0) n = langmacintosh;
+    else if (r.platformID == 0) n = langunicode;
+    else if (r.platformID == 3) n = languageslot(r.languageID);
+    if (n && r.nameID < languagenameids) {
+      lang(n).name[r.nameID] = nameTable.strings[i];
+      languages.used[n] = true;
+    }
+  }
+  auto defaultempty = [] { return lang(1).name[1].empty() && lang(1).name[4].empty(); };
+  if (defaultempty()) lang(langdefault) = lang(langmacintosh);
+  if (defaultempty() && languages.used[langunicode]) lang(langdefault) = lang(langunicode);
+  for (std::uint16_t n = 2; n <= nlanguages; ++n) {
+    if (!languages.used[n]) continue;
+    for (int id : {0, 1, 2, 4}) {
+      if (lang(n).name[id] == lang(langdefault).name[id]) {
+        lang(n).name[id].clear();
+        lang(n).present[id] = true;
+      }
+    }
+  }
+  languages.used[langdefault] = true;
+}
+
+void buildnamerecords() {
+  nnames = 0;
+  lname &def = lang(langdefault);
+  lname &mac = lang(langmacintosh);
+  if (def.name[2].empty()) def.name[2] = u"Regular";
+  if (psnameinvalid()) {
+    def.name[6] = psnamefrom(def.name[1], def.name[2]);
+    mac.name[6] = def.name[6];
+  }
+  if (mac.name[6].empty() && !mac.present[6]) mac.name[6] = def.name[6];
+  if (def.name[3].empty()) {
+    def.name[3] = uniqueidfrom(def.name[1], def.name[2]);
+    if (!mac.present[3]) mac.name[3] = def.name[3];
+  }
+  if (mac.name[3].empty() && !mac.present[3]) mac.name[3] = def.name[3];
+  if (fontInfo.versioninname) {
+    def.name[5] = versiontext(fontInfo.fontRevision);
+    mac.name[5].clear();
+    mac.present[5] = true;
+  }
+  languages.used[langdefault] = true;
+  languages.used[langmacintosh] = true;
+  // Two languages of the table share a Windows ID; only the first one's records are written,
+  // as a name table may not hold the same record twice.
+  std::set<std::uint16_t> windowsids;
+  for (std::uint16_t k = 1; k <= nlanguages; ++k) {
+    std::uint16_t n = languages.langorder[k];
+    if (n < 1 || n > nlanguages || !languages.used[n]) continue;
+    std::uint16_t platform = 3, encoding = fontInfo.symbolfont ? 0 : 1;
+    if (n == langmacintosh) {
+      platform = 1;
+      encoding = 0;
+    } else if (n == langunicode) {
+      platform = 0;
+      encoding = 3;
+    } else if (!windowsids.insert(languages.langid[n]).second) {
+      continue;
+    }
+    for (std::uint16_t id = 0; id < languagenameids; ++id) {
+      bool linked = lang(n).present[id];
+      const std::u16string &text = linked ? def.name[id] : lang(n).name[id];
+      if (text.empty()) continue;
+      addrecord(platform, encoding, languages.langid[n], id, text);
+    }
+  }
+  zerobytes(nameTable.header);
+  nameTable.header.format = 0;
+  nameTable.header.count = nnames;
+  nameTable.header.stringOffset = static_cast<std::uint16_t>(6 + 12 * nnames);
+}
+
+void setfontnames(std::u16string_view family, std::u16string_view style, std::u16string_view full,
+                  bool all) {
+  lname &def = lang(langdefault);
+  def.name[1] = family;
+  def.name[2] = style;
+  def.name[4] = full;
+  def.name[6] = psnamefrom(family, style);
+  def.name[3] = uniqueidfrom(family, style);
+  for (int id : {16, 17, 18, 20, 21, 22}) def.name[id].clear();
+  for (std::uint16_t n = 2; n <= nlanguages; ++n) {
+    bool platformlang = n == langmacintosh || n == langunicode;
+    if (!languages.used[n] && !platformlang) continue;
+    if (all || platformlang) {
+      lname &l = lang(n);
+      for (int id : {1, 2, 4}) {
+        l.name[id].clear();
+        l.present[id] = true;
+      }
+      for (int id : {16, 17, 18, 20, 21, 22}) {
+        l.name[id].clear();
+        l.present[id] = false;
+      }
+      for (int id : {3, 6}) {
+        l.present[id] = false;
+        if (n == langmacintosh) l.name[id] = def.name[id];
+        else l.name[id].clear();
+      }
+    } else {
+      languages.used[n] = false;
+    }
+  }
+}
+
+std::u16string cleanpsname(std::u16string_view text) {
+  std::u16string out;
+  std::size_t n = text.size() < 44 ? text.size() : 44;
+  for (std::size_t i = 0; i < n; ++i) {
+    char16_t c = text[i];
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) out += c;
+  }
+  return out;
+}
+
+bool psnameinvalid() {
+  const std::u16string &ps = lang(langdefault).name[6];
+  if (ps.empty() || ps.size() >= 64) return true;
+  for (char16_t c : ps) {
+    if (c < 33 || c > 126) return true;
+    if (std::u16string_view(u"%()/<>[]{}").find(c) != std::u16string_view::npos) return true;
+  }
+  return false;
+}
+
+std::string namedatetext() {
+  Tdatetime dt;
+  getdatetime(dt);
+  return std::to_string(dt.year) + ":" + std::to_string(dt.month) + ":" + std::to_string(dt.day);
+}
+
+std::u16string utf16fromutf8(std::string_view s) {
+  std::u16string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp;
+    std::size_t len;
+    if (c < 0x80) { cp = c; len = 1; }
+    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
+    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
+    else { out += u'\uFFFD'; ++i; continue; }
+    bool ok = i + len <= s.size();
+    for (std::size_t k = 1; ok && k < len; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (d & 0x3F);
+    }
+    static const std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string utf8fromutf16(std::u16string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    std::uint32_t cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;  // a lone surrogate
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+void resetnamesstate() {
+  zerobytes(nameTable.header);
+  for (std::uint32_t i = 1; i <= maxnamerecords; ++i) {
+    zerobytes(nameTable.records[i]);
+    nameTable.strings[i].clear();
+  }
+  nnames = 0;
+  for (std::uint16_t n = 1; n <= maxlanguages; ++n) {
+    languages.langname[n].clear();
+    languages.langid[n] = 0;
+    languages.langorder[n] = 0;
+  }
+  initlanguages();
+  clearfontnames();
+}

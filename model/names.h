@@ -1,0 +1,100 @@
+// Font names: the name records of the name table, and the names held per language that the
+// names dialogs edit, with the conversions between the two.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/array1.h"
+#include "model/bytes.h"
+#include "model/tables.h"
+
+// ---- Name records (as in the name table, big-endian) ------------------------------------------
+
+struct Tnameheader {
+  be16 format;
+  be16 count;
+  be16 stringOffset;
+};
+static_assert(sizeof(Tnameheader) == 6);
+
+struct Ttablename {
+  be16 platformID;
+  be16 encodingID;
+  be16 languageID;
+  be16 nameID;
+  be16 length;  // the name table writer sets the byte length and the offset
+  be16 offset;
+};
+static_assert(sizeof(Ttablename) == 12 && offsetof(Ttablename, nameID) == 6 &&
+              offsetof(Ttablename, offset) == 10);
+
+// Records 1..nnames, each with its UTF-16 text at the same index.
+struct Tnamesdata {
+  Tnameheader header;
+  Arr1<Ttablename, maxnamerecords> records;
+  Arr1<std::u16string, maxnamerecords> strings;
+};
+extern Tnamesdata nameTable;
+extern std::uint16_t nnames;
+
+// ---- Names per language -----------------------------------------------------------------------
+
+// One language: the text of name IDs 0..22, and per name ID the link flag: true means the
+// language uses the default language's text for that name (its own text is then empty).
+struct lname {
+  std::u16string name[languagenameids];
+  bool present[languagenameids];
+};
+
+// Languages 1..135. Language 1 (English (US)) is the default language, language 2 stands for
+// the Macintosh platform and language 3 for the Unicode platform; the others are Windows
+// languages.
+struct tntable {
+  Arr1<lname, maxlanguages> names;
+  Arr1<bool, maxlanguages> used;
+  Arr1<std::uint16_t, maxlanguages> langid;      // Windows language ID; 0 for languages 2 and 3
+  Arr1<std::string, maxlanguages> langname;      // display name
+  Arr1<std::uint16_t, maxlanguages> langorder;   // the order in which records are written
+};
+extern tntable languages;
+extern std::uint16_t nlanguages;
+extern Arr1<bool, maxlanguages> langtaken;  // languages matched exactly while decoding
+
+constexpr std::uint16_t langdefault = 1;
+constexpr std::uint16_t langmacintosh = 2;
+constexpr std::uint16_t langunicode = 3;
+
+// Sets up the 135 languages in their order (start-up).
+void initlanguages();
+// Appends a language ("$" and hex digits as ID) and files it into langorder by its ID.
+void addlanguage(std::string_view name, std::string_view idtext);
+
+// Empties every name of every language, clears every link flag, used and langtaken.
+void clearfontnames();
+// The language of a Windows language ID (never language 2): an exact match, marked taken;
+// else a not yet taken language with the primary language of the ID; 0 when neither exists.
+std::uint16_t languageslot(std::uint16_t langid);
+
+// nameTable to languages (after a font or glyph data file was read).
+void decodenamerecords();
+// languages to nameTable (before a font or glyph data file is written). At most 255 records.
+void buildnamerecords();
+// The font rename command: new default names; all = the other used languages follow them.
+void setfontnames(std::u16string_view family, std::u16string_view style, std::u16string_view full,
+                  bool all);
+
+// Letters and digits among the first 44 characters of the text.
+std::u16string cleanpsname(std::u16string_view text);
+// The default language's PostScript name (ID 6) cannot be used as it is.
+bool psnameinvalid();
+// Today as year:month:day without padding.
+std::string namedatetext();
+
+// Text conversions for the name texts (invalid UTF-8 bytes become U+FFFD).
+std::u16string utf16fromutf8(std::string_view text);
+std::string utf8fromutf16(std::u16string_view text);
+
+// Start-up state of this module: the languages set up, no names, no records.
+void resetnamesstate();
