@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/glyphstore.h"
+#include "model/hints.h"
 #include "model/outline.h"
 
 std::uint16_t numglyphs = 0;
@@ -63,4 +65,6 @@ void resetmodelstate() {
   zerobytes(fontInfo);
   clearpsprivate();
   resetoutlinestate();
+  clearhints();
+  resetglyphstore();
 }
