@@ -1,0 +1,585 @@
+#include "platform/ui/controls.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/ui/application.h"
+#include "platform/ui/peer.h"
+
+namespace ui {
+
+// ---------------------------------------------------------------------------------------------
+// Control
+
+Control::Control(Control *parent) : parent_(parent) {
+  if (parent_) parent_->children_.push_back(this);
+}
+
+Control::~Control() {
+  deletechildren();
+  peer_.reset();
+  if (parent_) {
+    auto &sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+}
+
+void Control::deletechildren() {
+  // A child's destructor removes it from children_.
+  while (!children_.empty()) delete children_.back();
+}
+
+void Control::createpeer(Kind k) {
+  kind_ = k;
+  peer_ = widgetset().createpeer(*this);
+}
+
+void Control::changed(Change what) {
+  if (peer_) peer_->changed(what);
+}
+
+Form *Control::parentform() {
+  for (Control *c = this; c; c = c->parent_)
+    if (auto *f = dynamic_cast<Form *>(c)) return f;
+  return nullptr;
+}
+
+Form *Control::toplevelform() {
+  Form *top = nullptr;
+  for (Control *c = this; c; c = c->parent_)
+    if (auto *f = dynamic_cast<Form *>(c)) top = f;
+  return top;
+}
+
+Control *Control::find(const std::string &n) {
+  if (name == n) return this;
+  for (Control *c : children_)
+    if (Control *r = c->find(n)) return r;
+  return nullptr;
+}
+
+void Control::setbounds(int left, int top, int width, int height) {
+  applybounds(left, top, width, height, true);
+}
+
+void Control::widgetbounds(int left, int top, int width, int height) {
+  guarded([&] { applybounds(left, top, width, height, false); });
+}
+
+void Control::applybounds(int left, int top, int width, int height, bool echo) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (minwidth_ > 0) width = std::max(width, minwidth_);
+  if (maxwidth_ > 0) width = std::min(width, maxwidth_);
+  if (minheight_ > 0) height = std::max(height, minheight_);
+  if (maxheight_ > 0) height = std::min(height, maxheight_);
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  bool resized = width != width_ || height != height_;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (echo) changed(Change::bounds);
+  if (resized) {
+    layoutchildren();
+    boundschanged();
+    if (onresize) onresize(*this);
+  }
+  if (parent_ && align_ != Align::none && echo) parent_->layoutchildren();
+}
+
+void Control::setconstraints(int minwidth, int minheight, int maxwidth, int maxheight) {
+  minwidth_ = std::max(minwidth, 0);
+  minheight_ = std::max(minheight, 0);
+  maxwidth_ = std::max(maxwidth, 0);
+  maxheight_ = std::max(maxheight, 0);
+  setbounds(left_, top_, width_, height_);
+}
+
+void Control::setalign(Align a) {
+  if (a == align_) return;
+  align_ = a;
+  if (parent_) parent_->layoutchildren();
+}
+
+// Aligned children share the client area: top and bottom ones first (full width), then left
+// and right ones, then the client-aligned ones take what is left. Hidden children take none.
+void Control::layoutchildren() {
+  int l = 0, t = 0, r = clientwidth(), b = clientheight();
+  auto pass = [&](Align which) {
+    for (Control *c : children_) {
+      if (c->align_ != which || !c->visible_) continue;
+      switch (which) {
+        case Align::top:
+          c->applybounds(l, t, r - l, c->height_, true);
+          t += c->height_;
+          break;
+        case Align::bottom:
+          c->applybounds(l, b - c->height_, r - l, c->height_, true);
+          b -= c->height_;
+          break;
+        case Align::left:
+          c->applybounds(l, t, c->width_, b - t, true);
+          l += c->width_;
+          break;
+        case Align::right:
+          c->applybounds(r - c->width_, t, c->width_, b - t, true);
+          r -= c->width_;
+          break;
+        case Align::client:
+          c->applybounds(l, t, r - l, b - t, true);
+          break;
+        case Align::none:
+          break;
+      }
+    }
+  };
+  for (Align a : {Align::top, Align::bottom, Align::left, Align::right, Align::client}) pass(a);
+}
+
+void Control::setcaption(const std::string &s) {
+  if (s == caption_) return;
+  caption_ = s;
+  changed(Change::caption);
+  textchanged();
+}
+
+void Control::widgettext(const std::string &s) {
+  guarded([&] {
+    if (s == caption_) return;
+    caption_ = s;
+    textchanged();
+  });
+}
+
+void Control::setenabled(bool v) {
+  if (v == enabled_) return;
+  enabled_ = v;
+  changed(Change::enabled);
+}
+
+void Control::setvisible(bool v) {
+  if (v == visible_) return;
+  visible_ = v;
+  changed(Change::visible);
+  if (parent_ && align_ != Align::none) parent_->layoutchildren();
+  visiblechanged();
+}
+
+bool Control::showing() const {
+  for (const Control *c = this; c; c = c->parent_)
+    if (!c->visible_) return false;
+  return true;
+}
+
+void Control::setcolour(Colour c) {
+  if (c == colour_) return;
+  colour_ = c;
+  changed(Change::colour);
+}
+
+void Control::sethint(const std::string &s) {
+  if (s == hint_) return;
+  hint_ = s;
+  changed(Change::hint);
+}
+
+void Control::setfocus() {
+  if (peer_) peer_->setfocus();
+}
+
+bool Control::focused() const { return peer_ && peer_->focused(); }
+
+void Control::invalidate() {
+  if (peer_) peer_->invalidate(nullptr);
+}
+
+void Control::invalidaterect(const Rect &r) {
+  if (peer_) peer_->invalidate(&r);
+}
+
+void Control::update() {
+  if (peer_) peer_->update();
+}
+
+void Control::click() {
+  guarded([&] {
+    if (enabled_ && onclick) onclick(*this);
+  });
+}
+
+void Control::dblclick() {
+  guarded([&] {
+    if (enabled_ && ondblclick) ondblclick(*this);
+  });
+}
+
+void Control::mousedown(Mousebutton b, Shiftstate s, int x, int y) {
+  guarded([&] {
+    if (onmousedown) onmousedown(*this, b, s, x, y);
+  });
+}
+
+void Control::mousemove(Shiftstate s, int x, int y) {
+  guarded([&] {
+    if (onmousemove) onmousemove(*this, s, x, y);
+  });
+}
+
+void Control::mouseup(Mousebutton b, Shiftstate s, int x, int y) {
+  guarded([&] {
+    if (onmouseup) onmouseup(*this, b, s, x, y);
+  });
+}
+
+bool Control::mousewheel(Shiftstate s, int delta, int x, int y) {
+  bool handled = false;
+  guarded([&] {
+    if (onmousewheel) onmousewheel(*this, s, delta, x, y, handled);
+  });
+  return handled;
+}
+
+void Control::mouseenter() {
+  guarded([&] {
+    if (onmouseenter) onmouseenter(*this);
+  });
+}
+
+void Control::mouseleave() {
+  guarded([&] {
+    if (onmouseleave) onmouseleave(*this);
+  });
+}
+
+namespace {
+
+// The first enabled, showing button below c with the given property.
+Button *findbutton(Control *c, bool wantdefault) {
+  for (Control *k : c->children()) {
+    if (auto *b = dynamic_cast<Button *>(k)) {
+      if ((wantdefault ? b->isdefault() : b->iscancel()) && b->enabled() && b->showing()) return b;
+    }
+    if (Button *r = findbutton(k, wantdefault)) return r;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Control::firekey(const Keyevent &e, int &key, Shiftstate s) {
+  if (e && key != 0) e(*this, key, s);
+}
+
+int Control::keydown(int key, Shiftstate s) {
+  guarded([&] {
+    Form *top = toplevelform();
+    if (top && top != this && top->keypreview && top->onkeydown) top->onkeydown(*top, key, s);
+    if (key != 0 && onkeydown) onkeydown(*this, key, s);
+    // Return presses the dialog's default button, Escape its cancel button.
+    if (top && (key == VK_RETURN || key == VK_ESCAPE) && s == 0) {
+      if (Button *b = findbutton(top, key == VK_RETURN)) {
+        key = 0;
+        b->click();
+      }
+    }
+  });
+  return key;
+}
+
+int Control::keyup(int key, Shiftstate s) {
+  guarded([&] {
+    Form *top = toplevelform();
+    if (top && top != this && top->keypreview && top->onkeyup) top->onkeyup(*top, key, s);
+    if (key != 0 && onkeyup) onkeyup(*this, key, s);
+  });
+  return key;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Form
+
+Form::Form(Control *parent, Form *owner) : Control(parent), owner_(owner) {
+  // A form starts hidden, as designed forms do until shown.
+  setvisible(false);
+  if (!parent) application.addform(this);
+  createpeer(Kind::form);
+}
+
+Form::~Form() {
+  deletechildren();
+  if (!parent()) application.removeform(this);
+}
+
+void Form::setborderstyle(Borderstyle b) {
+  if (b == borderstyle_) return;
+  borderstyle_ = b;
+  changed(Change::borderstyle);
+}
+
+void Form::setformstyle(Formstyle f) {
+  if (f == formstyle_) return;
+  formstyle_ = f;
+  changed(Change::formstyle);
+}
+
+void Form::setposition(Position p) {
+  position_ = p;
+  if (p == Position::screencenter && toplevel())
+    setbounds((screenwidth() - width()) / 2, (screenheight() - height()) / 2, width(), height());
+  else if (p == Position::mainformcenter && toplevel() && application.mainform() &&
+           application.mainform() != this) {
+    Form *m = application.mainform();
+    setbounds(m->left() + (m->width() - width()) / 2, m->top() + (m->height() - height()) / 2,
+              width(), height());
+  }
+}
+
+void Form::setwindowstate(Windowstate s) {
+  if (s == windowstate_) return;
+  Windowstate old = windowstate_;
+  windowstate_ = s;
+  // Kept so the headless widget set can give a maximised form the screen and take it back.
+  if (old == Windowstate::normal) restorebounds_ = boundsrect();
+  changed(Change::windowstate);
+  if (peer() && widgetset().headless() && toplevel()) {
+    if (s == Windowstate::maximized)
+      setbounds(0, 0, screenwidth(), screenheight());
+    else if (s == Windowstate::normal)
+      setbounds(restorebounds_.left, restorebounds_.top, restorebounds_.width(),
+                restorebounds_.height());
+  }
+  if (onwindowstatechange) onwindowstatechange(*this);
+}
+
+void Form::widgetstate(Windowstate s) {
+  guarded([&] {
+    if (s == windowstate_) return;
+    if (windowstate_ == Windowstate::normal) restorebounds_ = boundsrect();
+    windowstate_ = s;
+    if (onwindowstatechange) onwindowstatechange(*this);
+  });
+}
+
+void Form::docreate() {
+  if (oncreate) oncreate(*this);
+}
+
+void Form::bringtofront() {
+  setvisible(true);
+  if (windowstate_ == Windowstate::minimized) setwindowstate(Windowstate::normal);
+  if (peer()) peer()->bringtofront();
+}
+
+void Form::visiblechanged() {
+  if (visible()) {
+    if (onshow) onshow(*this);
+  } else {
+    if (onhide) onhide(*this);
+  }
+}
+
+void Form::boundschanged() {}
+
+void Form::close() {
+  bool canclose = true;
+  if (onclosequery) onclosequery(*this, canclose);
+  if (!canclose) return;
+  bool ismain = application.mainform() == this;
+  Closeaction action = (ismain && !modal_) ? Closeaction::free : Closeaction::hide;
+  if (onclose) onclose(*this, action);
+  switch (action) {
+    case Closeaction::none:
+      return;
+    case Closeaction::minimize:
+      setwindowstate(Windowstate::minimized);
+      return;
+    case Closeaction::hide:
+    case Closeaction::free:
+      if (modal_) {
+        if (modalresult_ == mrNone) modalresult_ = mrCancel;
+        modal_ = false;
+      }
+      setvisible(false);
+      if (action == Closeaction::free) {
+        if (ismain)
+          application.terminate();
+        else
+          release();
+      }
+      return;
+  }
+}
+
+int Form::showmodal() {
+  if (modal_) throw std::logic_error("form " + name + " is already shown modally");
+  modalresult_ = mrNone;
+  modal_ = true;
+  setvisible(true);
+  if (peer()) peer()->runmodal();
+  if (modal_) {  // the loop ended without the form ending its run (the program terminated)
+    modal_ = false;
+    if (modalresult_ == mrNone) modalresult_ = mrCancel;
+  }
+  setvisible(false);
+  return modalresult_;
+}
+
+void Form::setmodalresult(int r) {
+  modalresult_ = r;
+  if (r != mrNone && modal_) close();
+}
+
+void Form::release() {
+  setvisible(false);
+  if (toplevel()) application.queuerelease(this);
+}
+
+void Form::widgetactivated() {
+  guarded([&] {
+    application.setactive(true);
+    if (active_) return;
+    active_ = true;
+    if (onactivate) onactivate(*this);
+  });
+}
+
+void Form::widgetdeactivated() {
+  guarded([&] {
+    if (!active_) return;
+    active_ = false;
+    if (ondeactivate) ondeactivate(*this);
+  });
+}
+
+void Form::setmenu(MainMenu *m) {
+  menu_ = m;
+  changed(Change::menu);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Simple controls
+
+Label::Label(Control *parent) : Control(parent) {
+  setbounds(0, 0, 60, 17);
+  createpeer(Kind::label);
+}
+
+Button::Button(Control *parent) : Control(parent) {
+  setbounds(0, 0, 75, 25);
+  createpeer(Kind::button);
+}
+
+void Button::setdefault(bool v) {
+  if (v == default_) return;
+  default_ = v;
+  changed(Change::isdefault);
+}
+
+Edit::Edit(Control *parent) : Control(parent) {
+  setbounds(0, 0, 80, 23);
+  createpeer(Kind::edit);
+}
+
+void Edit::textchanged() {
+  if (onchange) onchange(*this);
+}
+
+CheckBox::CheckBox(Control *parent) : Control(parent) {
+  setbounds(0, 0, 100, 19);
+  createpeer(Kind::checkbox);
+}
+
+void CheckBox::setchecked(bool v) {
+  if (v == checked_) return;
+  checked_ = v;
+  changed(Change::checked);
+  if (onchange) onchange(*this);
+}
+
+void CheckBox::click() {
+  guarded([&] {
+    if (!enabled()) return;
+    setchecked(!checked_);
+    if (onclick) onclick(*this);
+  });
+}
+
+void CheckBox::widgetchecked(bool v) {
+  guarded([&] {
+    if (v == checked_) return;
+    checked_ = v;
+    if (onchange) onchange(*this);
+    if (onclick) onclick(*this);
+  });
+}
+
+PaintBox::PaintBox(Control *parent) : Control(parent) {
+  setbounds(0, 0, 100, 100);
+  createpeer(Kind::paintbox);
+}
+
+void PaintBox::paint(Canvas &c) {
+  guarded([&] {
+    if (onpaint) onpaint(*this, c);
+  });
+}
+
+StatusBar::StatusBar(Control *parent) : Control(parent) {
+  setbounds(0, 0, parent ? parent->clientwidth() : 100, 23);
+  createpeer(Kind::statusbar);
+  setalign(Align::bottom);
+}
+
+void StatusBar::addpanel(int width) {
+  panels_.push_back(Statuspanel{width, std::string()});
+  changed(Change::panels);
+}
+
+const std::string &StatusBar::paneltext(int i) const {
+  static const std::string none;
+  return i >= 0 && i < panelcount() ? panels_[std::size_t(i)].text : none;
+}
+
+int StatusBar::panelwidth(int i) const {
+  return i >= 0 && i < panelcount() ? panels_[std::size_t(i)].width : 0;
+}
+
+void StatusBar::setpaneltext(int i, const std::string &s) {
+  if (i < 0 || i >= panelcount()) return;
+  panels_[std::size_t(i)].text = s;
+  changed(Change::paneltext);
+  update();
+}
+
+MainMenu::MainMenu(Form *form) : Control(form) {
+  createpeer(Kind::mainmenu);
+  if (form) form->setmenu(this);
+}
+
+MainMenu::~MainMenu() {
+  deletechildren();
+  if (Form *f = parentform(); f && f->menu() == this) f->setmenu(nullptr);
+}
+
+MenuItem::MenuItem(Control *parent) : Control(parent) { createpeer(Kind::menuitem); }
+
+void MenuItem::setchecked(bool v) {
+  if (v == checked_) return;
+  checked_ = v;
+  changed(Change::checked);
+}
+
+void MenuItem::setshortcut(Shortcut s) {
+  if (s == shortcut_) return;
+  shortcut_ = s;
+  changed(Change::shortcut);
+}
+
+void MenuItem::click() {
+  guarded([&] {
+    if (enabled() && onclick) onclick(*this);
+  });
+}
+
+}  // namespace ui

@@ -1,0 +1,333 @@
+// Forms and controls. One form code runs over two widget sets: the GTK+ 2 one of the real
+// program and a headless one for tests (platform/ui/headless.h). A control holds its own
+// values (bounds, caption, checked state, panel texts ...); the widget set only mirrors them
+// on screen and reports the user's actions back, so a form's handlers run unchanged in both.
+//
+// Ownership: a control belongs to its parent and is deleted with it; a top-level form belongs
+// to the application object until it is released or the program ends.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/types.h"
+
+namespace draw {
+class Bitmap;
+}
+
+namespace ui {
+
+class Peer;
+class Form;
+class MainMenu;
+enum class Change : int;
+
+// What a control is, for the widget sets.
+enum class Kind { form, label, button, edit, checkbox, paintbox, statusbar, mainmenu, menuitem };
+
+// The surface a paint handler draws on: views draw into a draw::Bitmap off screen and copy it.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual void draw(int x, int y, const draw::Bitmap &bitmap) = 0;
+  virtual void fillrect(const Rect &r, Colour c) = 0;
+  // The part of the control that needs painting.
+  virtual Rect cliprect() const = 0;
+};
+
+using Mouseevent = std::function<void(Object &sender, Mousebutton, Shiftstate, int x, int y)>;
+using Mousemoveevent = std::function<void(Object &sender, Shiftstate, int x, int y)>;
+// delta: positive away from the user; set handled to stop further handling.
+using Mousewheelevent =
+    std::function<void(Object &sender, Shiftstate, int delta, int x, int y, bool &handled)>;
+// A handler may set key to 0 to swallow the key.
+using Keyevent = std::function<void(Object &sender, int &key, Shiftstate)>;
+using Paintevent = std::function<void(Object &sender, Canvas &canvas)>;
+using Closeevent = std::function<void(Object &sender, Closeaction &action)>;
+
+class Control : public Object {
+ public:
+  explicit Control(Control *parent);
+  ~Control() override;
+  Control(const Control &) = delete;
+  Control &operator=(const Control &) = delete;
+
+  std::string name;  // the component name; find() looks controls up by it
+  int tag = 0;
+
+  Kind kind() const { return kind_; }
+  Control *parent() const { return parent_; }
+  const std::vector<Control *> &children() const { return children_; }
+  Form *parentform();                         // the nearest form, this one included
+  Form *toplevelform();                       // the window the control stands in
+  Control *find(const std::string &name);     // this control or a descendant
+  template <class T>
+  T *findas(const std::string &n) { return dynamic_cast<T *>(find(n)); }
+
+  // Geometry in pixels, relative to the parent's client area (top-level forms: the screen).
+  int left() const { return left_; }
+  int top() const { return top_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Rect boundsrect() const { return Rect{left_, top_, left_ + width_, top_ + height_}; }
+  void setbounds(int left, int top, int width, int height);
+  void setleft(int v) { setbounds(v, top_, width_, height_); }
+  void settop(int v) { setbounds(left_, v, width_, height_); }
+  void setwidth(int v) { setbounds(left_, top_, v, height_); }
+  void setheight(int v) { setbounds(left_, top_, width_, v); }
+  virtual int clientwidth() const { return width_; }
+  virtual int clientheight() const { return height_; }
+  Align align() const { return align_; }
+  void setalign(Align a);
+  // Size limits; 0 means none.
+  void setconstraints(int minwidth, int minheight, int maxwidth, int maxheight);
+
+  const std::string &caption() const { return caption_; }
+  void setcaption(const std::string &s);
+  const std::string &text() const { return caption_; }
+  void settext(const std::string &s) { setcaption(s); }
+  bool enabled() const { return enabled_; }
+  void setenabled(bool v);
+  bool visible() const { return visible_; }
+  void setvisible(bool v);
+  void show() { setvisible(true); }
+  void hide() { setvisible(false); }
+  // Visible, and every parent visible too.
+  bool showing() const;
+  Colour colour() const { return colour_; }
+  void setcolour(Colour c);
+  const std::string &hint() const { return hint_; }
+  void sethint(const std::string &s);
+
+  void setfocus();
+  bool focused() const;
+  // Marks the control (or a part) for repainting; update() paints what is marked now.
+  void invalidate();
+  void invalidaterect(const Rect &r);
+  void update();
+  void repaint() { invalidate(); update(); }
+
+  Notifyevent onclick, ondblclick, onresize, onmouseenter, onmouseleave;
+  Mouseevent onmousedown, onmouseup;
+  Mousemoveevent onmousemove;
+  Mousewheelevent onmousewheel;
+  Keyevent onkeydown, onkeyup;
+
+  // The user's actions as the widget sets deliver them; tests on the headless widget set call
+  // them the same way. Each runs the handlers and reports any exception to the application
+  // object instead of letting it escape.
+  virtual void click();
+  void dblclick();
+  void mousedown(Mousebutton b, Shiftstate s, int x, int y);
+  void mousemove(Shiftstate s, int x, int y);
+  void mouseup(Mousebutton b, Shiftstate s, int x, int y);
+  bool mousewheel(Shiftstate s, int delta, int x, int y);
+  void mouseenter();
+  void mouseleave();
+  // A key pressed while this control has the focus; the form sees it first when it has
+  // keypreview. Returns the key left after the handlers (0 when swallowed).
+  int keydown(int key, Shiftstate s);
+  int keyup(int key, Shiftstate s);
+
+  // For the widget sets: the bounds the toolkit gave the control (no echo back to it).
+  void widgetbounds(int left, int top, int width, int height);
+  // For the widget sets: the user changed the text of an edit or toggled a check box.
+  virtual void widgettext(const std::string &s);
+  Peer *peer() const { return peer_.get(); }
+
+ protected:
+  // Each concrete control calls this at the end of its constructor.
+  void createpeer(Kind k);
+  void changed(Change what);
+  void layoutchildren();
+  // Deletes the children now; a class whose children refer back to it calls this in its own
+  // destructor, while it is still whole.
+  void deletechildren();
+  virtual void boundschanged() {}
+  virtual void visiblechanged() {}
+  virtual void textchanged() {}
+
+ private:
+  void applybounds(int left, int top, int width, int height, bool echo);
+  void firekey(const Keyevent &e, int &key, Shiftstate s);
+
+  Kind kind_ = Kind::label;
+  Control *parent_ = nullptr;
+  std::vector<Control *> children_;
+  std::unique_ptr<Peer> peer_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int minwidth_ = 0, minheight_ = 0, maxwidth_ = 0, maxheight_ = 0;
+  Align align_ = Align::none;
+  std::string caption_, hint_;
+  bool enabled_ = true, visible_ = true;
+  Colour colour_ = clDefault;
+};
+
+class Form : public Control {
+ public:
+  // parent: the control the form is embedded in (nullptr: a window of its own);
+  // owner: the window a floating form stays above.
+  explicit Form(Control *parent = nullptr, Form *owner = nullptr);
+  ~Form() override;
+
+  Form *owner() const { return owner_; }
+  bool toplevel() const { return parent() == nullptr; }
+  MainMenu *menu() const { return menu_; }
+
+  Borderstyle borderstyle() const { return borderstyle_; }
+  void setborderstyle(Borderstyle b);
+  Formstyle formstyle() const { return formstyle_; }
+  void setformstyle(Formstyle f);
+  Position position() const { return position_; }
+  void setposition(Position p);
+  Windowstate windowstate() const { return windowstate_; }
+  void setwindowstate(Windowstate s);
+  bool keypreview = false;
+
+  // Runs oncreate: the form's own set-up after its controls exist (createform calls it).
+  void docreate();
+  // Shows the window (in front) and makes it active.
+  void bringtofront();
+  // Closes as the window's close box does: asks onclosequery and onclose, then hides,
+  // minimises, or frees the form; freeing the main form ends the application.
+  void close();
+  // Shows the form modally and returns its modal result once it is closed.
+  int showmodal();
+  bool inmodal() const { return modal_; }
+  int modalresult() const { return modalresult_; }
+  // A result other than mrNone ends a modal run.
+  void setmodalresult(int r);
+  // Deletes the form once the event being handled is over.
+  void release();
+  bool active() const { return active_; }
+
+  Notifyevent oncreate, onshow, onhide, onactivate, ondeactivate, onwindowstatechange;
+  std::function<void(Object &sender, bool &canclose)> onclosequery;
+  Closeevent onclose;
+
+  // For the widget sets.
+  void widgetactivated();
+  void widgetdeactivated();
+  void widgetstate(Windowstate s);
+  void setmenu(MainMenu *m);
+  void endmodal() { modal_ = false; }
+
+ protected:
+  void boundschanged() override;
+  void visiblechanged() override;
+
+ private:
+  Form *owner_;
+  MainMenu *menu_ = nullptr;
+  Borderstyle borderstyle_ = Borderstyle::sizeable;
+  Formstyle formstyle_ = Formstyle::normal;
+  Position position_ = Position::designed;
+  Windowstate windowstate_ = Windowstate::normal;
+  bool modal_ = false, active_ = false;
+  int modalresult_ = mrNone;
+  Rect restorebounds_{};
+};
+
+// Creates a form, then runs its oncreate handler (the form's own set-up).
+template <class T, class... A>
+T *createform(A &&...args) {
+  T *f = new T(std::forward<A>(args)...);
+  f->docreate();
+  return f;
+}
+
+class Label : public Control {
+ public:
+  explicit Label(Control *parent);
+};
+
+class Button : public Control {
+ public:
+  explicit Button(Control *parent);
+  // Return presses the default button of a dialog, Escape its cancel button.
+  bool isdefault() const { return default_; }
+  void setdefault(bool v);
+  bool iscancel() const { return cancel_; }
+  void setcancel(bool v) { cancel_ = v; }
+
+ private:
+  bool default_ = false, cancel_ = false;
+};
+
+class Edit : public Control {
+ public:
+  explicit Edit(Control *parent);
+  // Runs whenever the text changes, set by the program or typed by the user.
+  Notifyevent onchange;
+
+ protected:
+  void textchanged() override;
+};
+
+class CheckBox : public Control {
+ public:
+  explicit CheckBox(Control *parent);
+  bool checked() const { return checked_; }
+  void setchecked(bool v);  // runs onchange when the state changes
+  Notifyevent onchange;
+  void click() override;  // toggles, as the user's click does
+  void widgetchecked(bool v);  // for the widget sets: the user toggled the box
+
+ private:
+  bool checked_ = false;
+};
+
+class PaintBox : public Control {
+ public:
+  explicit PaintBox(Control *parent);
+  Paintevent onpaint;
+  // For the widget sets: runs onpaint on a canvas (exceptions go to the application).
+  void paint(Canvas &c);
+};
+
+struct Statuspanel {
+  int width = 50;
+  std::string text;
+};
+
+class StatusBar : public Control {
+ public:
+  explicit StatusBar(Control *parent);  // aligned to the bottom, 23 pixels high
+  int panelcount() const { return int(panels_.size()); }
+  void addpanel(int width);
+  const std::string &paneltext(int i) const;
+  int panelwidth(int i) const;
+  // Sets a panel's text and redraws the status bar at once. Indices outside do nothing.
+  void setpaneltext(int i, const std::string &s);
+
+ private:
+  std::vector<Statuspanel> panels_;
+};
+
+// The menu bar of a form. Menu items are its children (and their children).
+class MainMenu : public Control {
+ public:
+  explicit MainMenu(Form *form);
+  ~MainMenu() override;
+};
+
+class MenuItem : public Control {
+ public:
+  explicit MenuItem(Control *parent);  // a MainMenu or another MenuItem
+  bool checked() const { return checked_; }
+  void setchecked(bool v);
+  Shortcut shortcut() const { return shortcut_; }
+  void setshortcut(Shortcut s);
+  bool isseparator() const { return caption() == "-"; }
+  void click() override;  // runs onclick when the item is enabled
+
+ private:
+  bool checked_ = false;
+  Shortcut shortcut_;
+};
+
+}  // namespace ui

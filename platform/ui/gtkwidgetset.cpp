@@ -1,0 +1,1111 @@
+// The GTK+ 2 widget set. Every control is placed absolutely (GtkFixed), as the forms lay
+// themselves out. Every signal handler here is a trampoline: it reaches the control through
+// one of the control's own event methods, which report exceptions to the application object,
+// or through guarded(); no C++ exception unwinds through GTK.
+#include <gdk/gdkkeysyms.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/draw/bitmap.h"
+#include "platform/ui/application.h"
+#include "platform/ui/peer.h"
+
+namespace ui {
+namespace {
+
+constexpr const char *controlkey = "vorn-control";
+
+// Texts handed to GTK must be UTF-8; anything else is taken as Latin-1.
+std::string utf8(const std::string &s) {
+  if (g_utf8_validate(s.data(), gssize(s.size()), nullptr)) return s;
+  gchar *u = g_convert(s.data(), gssize(s.size()), "UTF-8", "ISO-8859-1", nullptr, nullptr,
+                       nullptr);
+  std::string r = u ? u : "";
+  g_free(u);
+  return r;
+}
+
+// Message texts use "\r\n" line breaks.
+std::string plainlines(const std::string &s) {
+  std::string r;
+  r.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r') {
+      if (i + 1 < s.size() && s[i + 1] == '\n') continue;
+      r += '\n';
+    } else {
+      r += s[i];
+    }
+  }
+  return r;
+}
+
+Shiftstate shiftof(guint state) {
+  Shiftstate s = 0;
+  if (state & GDK_SHIFT_MASK) s |= ssShift;
+  if (state & GDK_CONTROL_MASK) s |= ssCtrl;
+  if (state & GDK_MOD1_MASK) s |= ssAlt;
+  if (state & GDK_BUTTON1_MASK) s |= ssLeft;
+  if (state & GDK_BUTTON2_MASK) s |= ssMiddle;
+  if (state & GDK_BUTTON3_MASK) s |= ssRight;
+  return s;
+}
+
+GdkModifierType modsof(Shiftstate s) {
+  int m = 0;
+  if (s & ssShift) m |= GDK_SHIFT_MASK;
+  if (s & ssCtrl) m |= GDK_CONTROL_MASK;
+  if (s & ssAlt) m |= GDK_MOD1_MASK;
+  return GdkModifierType(m);
+}
+
+struct Keypair {
+  guint keyval;
+  int vk;
+};
+constexpr Keypair keytable[] = {
+    {GDK_BackSpace, VK_BACK},   {GDK_Tab, VK_TAB},          {GDK_ISO_Left_Tab, VK_TAB},
+    {GDK_Return, VK_RETURN},    {GDK_KP_Enter, VK_RETURN},  {GDK_Shift_L, VK_SHIFT},
+    {GDK_Shift_R, VK_SHIFT},    {GDK_Control_L, VK_CONTROL}, {GDK_Control_R, VK_CONTROL},
+    {GDK_Alt_L, VK_MENU},       {GDK_Alt_R, VK_MENU},       {GDK_Escape, VK_ESCAPE},
+    {GDK_space, VK_SPACE},      {GDK_Page_Up, VK_PRIOR},    {GDK_Page_Down, VK_NEXT},
+    {GDK_End, VK_END},          {GDK_Home, VK_HOME},        {GDK_Left, VK_LEFT},
+    {GDK_Up, VK_UP},            {GDK_Right, VK_RIGHT},      {GDK_Down, VK_DOWN},
+    {GDK_Insert, VK_INSERT},    {GDK_Delete, VK_DELETE},    {GDK_KP_Delete, VK_DELETE},
+    {GDK_KP_Multiply, VK_MULTIPLY}, {GDK_KP_Add, VK_ADD},   {GDK_KP_Subtract, VK_SUBTRACT},
+    {GDK_KP_Decimal, VK_DECIMAL}, {GDK_KP_Divide, VK_DIVIDE}, {GDK_plus, VK_OEM_PLUS},
+    {GDK_equal, VK_OEM_PLUS},   {GDK_comma, VK_OEM_COMMA},  {GDK_less, VK_OEM_COMMA},
+    {GDK_minus, VK_OEM_MINUS},  {GDK_underscore, VK_OEM_MINUS}, {GDK_period, VK_OEM_PERIOD},
+    {GDK_greater, VK_OEM_PERIOD},
+};
+
+int vkof(guint keyval) {
+  if (keyval >= GDK_a && keyval <= GDK_z) return VK_A + int(keyval - GDK_a);
+  if (keyval >= GDK_A && keyval <= GDK_Z) return VK_A + int(keyval - GDK_A);
+  if (keyval >= GDK_0 && keyval <= GDK_9) return VK_0 + int(keyval - GDK_0);
+  if (keyval >= GDK_KP_0 && keyval <= GDK_KP_9) return VK_NUMPAD0 + int(keyval - GDK_KP_0);
+  if (keyval >= GDK_F1 && keyval <= GDK_F12) return VK_F1 + int(keyval - GDK_F1);
+  for (const Keypair &k : keytable)
+    if (k.keyval == keyval) return k.vk;
+  return 0;
+}
+
+guint keyvalof(int vk) {
+  if (vk >= VK_A && vk <= VK_Z) return GDK_a + guint(vk - VK_A);
+  if (vk >= VK_0 && vk <= VK_9) return GDK_0 + guint(vk - VK_0);
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return GDK_KP_0 + guint(vk - VK_NUMPAD0);
+  if (vk >= VK_F1 && vk <= VK_F12) return GDK_F1 + guint(vk - VK_F1);
+  for (const Keypair &k : keytable)
+    if (k.vk == vk) return k.keyval;
+  return 0;
+}
+
+void setbg(GtkWidget *w, Colour c) {
+  if (c == clDefault) {
+    gtk_widget_modify_bg(w, GTK_STATE_NORMAL, nullptr);
+    return;
+  }
+  GdkColor g{};
+  g.red = guint16(redof(c) * 257);
+  g.green = guint16(greenof(c) * 257);
+  g.blue = guint16(blueof(c) * 257);
+  gtk_widget_modify_bg(w, GTK_STATE_NORMAL, &g);
+}
+
+class Gtkpeer;
+Gtkpeer *peerof(Control *c);
+void scheduleactivitycheck();
+
+class Cairocanvas : public Canvas {
+ public:
+  Cairocanvas(cairo_t *cr, Rect clip) : cr_(cr), clip_(clip) {}
+  void draw(int x, int y, const draw::Bitmap &b) override {
+    if (!b.surfacehandle()) return;
+    cairo_save(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr_, static_cast<cairo_surface_t *>(b.surfacehandle()), x, y);
+    cairo_rectangle(cr_, x, y, b.width(), b.height());
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+  void fillrect(const Rect &r, Colour c) override {
+    cairo_save(cr_);
+    cairo_set_source_rgb(cr_, redof(c) / 255.0, greenof(c) / 255.0, blueof(c) / 255.0);
+    cairo_rectangle(cr_, r.left, r.top, r.width(), r.height());
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+  Rect cliprect() const override { return clip_; }
+
+ private:
+  cairo_t *cr_;
+  Rect clip_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class Gtkpeer : public Peer {
+ public:
+  explicit Gtkpeer(Control &c) : c_(c) {}
+  ~Gtkpeer() override {
+    // No handler may reach the control while its widgets go.
+    for (auto &[obj, alive] : tracked_) {
+      if (!alive) continue;
+      g_signal_handlers_disconnect_matched(obj, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+      g_object_remove_weak_pointer(G_OBJECT(obj), &alive);
+    }
+    if (outer_ && tracked_.count(outer_) && tracked_[outer_]) gtk_widget_destroy(outer_);
+  }
+
+  Control &control() { return c_; }
+  GtkWidget *outer() const { return outer_; }
+  // Where child controls go (a GtkFixed), or nullptr.
+  virtual GtkWidget *container() { return nullptr; }
+
+  void changed(Change what) override {
+    if (!outer_) return;
+    ++updating_;
+    switch (what) {
+      case Change::bounds:
+        placebounds();
+        break;
+      case Change::visible:
+        setvisibility();
+        break;
+      case Change::enabled:
+        gtk_widget_set_sensitive(outer_, c_.enabled());
+        break;
+      case Change::hint:
+        gtk_widget_set_tooltip_text(outer_, c_.hint().empty() ? nullptr : utf8(c_.hint()).c_str());
+        break;
+      case Change::colour:
+        setbg(colourwidget(), c_.colour());
+        break;
+      default:
+        changedmore(what);
+        break;
+    }
+    --updating_;
+  }
+
+  void invalidate(const Rect *r) override {
+    GtkWidget *w = drawwidget();
+    if (!w) return;
+    if (r)
+      gtk_widget_queue_draw_area(w, r->left, r->top, r->width(), r->height());
+    else
+      gtk_widget_queue_draw(w);
+  }
+
+  void update() override {
+    GtkWidget *w = drawwidget();
+    if (w && w->window) gdk_window_process_updates(w->window, TRUE);
+  }
+
+  void setfocus() override {
+    GtkWidget *w = focuswidget();
+    if (w && gtk_widget_get_can_focus(w)) gtk_widget_grab_focus(w);
+  }
+  bool focused() const override {
+    GtkWidget *w = const_cast<Gtkpeer *>(this)->focuswidget();
+    return w && gtk_widget_has_focus(w);
+  }
+
+ protected:
+  // Puts the outer widget into the parent's container and applies every property once.
+  void install(GtkWidget *outer) {
+    outer_ = outer;
+    track(outer_);
+    mark(outer_);
+    if (c_.parent()) {
+      Gtkpeer *pp = peerof(c_.parent());
+      GtkWidget *box = pp ? pp->container() : nullptr;
+      if (box && GTK_IS_FIXED(box)) gtk_fixed_put(GTK_FIXED(box), outer_, c_.left(), c_.top());
+      else if (box && GTK_IS_MENU_SHELL(box)) gtk_menu_shell_append(GTK_MENU_SHELL(box), outer_);
+    }
+    ++updating_;
+    placebounds();
+    gtk_widget_set_sensitive(outer_, c_.enabled());
+    if (!c_.hint().empty()) gtk_widget_set_tooltip_text(outer_, utf8(c_.hint()).c_str());
+    if (c_.colour() != clDefault) setbg(colourwidget(), c_.colour());
+    applyall();
+    setvisibility();
+    --updating_;
+  }
+
+  // Marks a widget as belonging to this control (for key and focus look-ups).
+  void mark(GtkWidget *w) { g_object_set_data(G_OBJECT(w), controlkey, &c_); }
+
+  template <class F>
+  void connect(gpointer obj, const char *signal, F handler) {
+    track(obj);
+    g_signal_connect(obj, signal, G_CALLBACK(handler), this);
+  }
+  // Keeps a weak reference, so the peer never touches a widget GTK has already freed.
+  void track(gpointer obj) {
+    if (tracked_.count(obj)) return;
+    gpointer &alive = tracked_[obj];
+    alive = obj;
+    g_object_add_weak_pointer(G_OBJECT(obj), &alive);
+  }
+  // A widget the peer destroys itself (a rebuilt menu item) is forgotten first.
+  void forget(gpointer obj) {
+    auto it = tracked_.find(obj);
+    if (it == tracked_.end()) return;
+    if (it->second) {
+      g_signal_handlers_disconnect_matched(obj, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+      g_object_remove_weak_pointer(G_OBJECT(obj), &it->second);
+    }
+    tracked_.erase(it);
+  }
+
+  virtual void placebounds() {
+    GtkWidget *parentbox = gtk_widget_get_parent(outer_);
+    if (parentbox && GTK_IS_FIXED(parentbox))
+      gtk_fixed_move(GTK_FIXED(parentbox), outer_, c_.left(), c_.top());
+    gtk_widget_set_size_request(outer_, std::max(c_.width(), 1), std::max(c_.height(), 1));
+  }
+  virtual void setvisibility() {
+    if (c_.visible())
+      gtk_widget_show(outer_);
+    else
+      gtk_widget_hide(outer_);
+  }
+  virtual void applyall() {}
+  virtual void changedmore(Change) {}
+  virtual GtkWidget *colourwidget() { return outer_; }
+  virtual GtkWidget *drawwidget() { return outer_; }
+  virtual GtkWidget *focuswidget() { return outer_; }
+
+  Control &c_;
+  GtkWidget *outer_ = nullptr;
+  int updating_ = 0;  // >0 while the peer itself changes the widget: its signals are ignored
+
+ private:
+  std::map<gpointer, gpointer> tracked_;  // widget -> itself while alive, nullptr once freed
+};
+
+Gtkpeer *peerof(Control *c) { return c ? dynamic_cast<Gtkpeer *>(c->peer()) : nullptr; }
+
+// The control a GTK widget belongs to (the widget or its nearest marked parent).
+Control *controlofwidget(GtkWidget *w) {
+  for (; w; w = gtk_widget_get_parent(w))
+    if (auto *c = static_cast<Control *>(g_object_get_data(G_OBJECT(w), controlkey))) return c;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Forms
+
+class Formpeer : public Gtkpeer {
+ public:
+  explicit Formpeer(Form &f) : Gtkpeer(f), f_(f) {
+    fixed_ = gtk_fixed_new();
+    gtk_fixed_set_has_window(GTK_FIXED(fixed_), TRUE);
+    mark(fixed_);
+    if (f.toplevel()) {
+      window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+      vbox_ = gtk_vbox_new(FALSE, 0);
+      gtk_container_add(GTK_CONTAINER(window_), vbox_);
+      gtk_box_pack_end(GTK_BOX(vbox_), fixed_, TRUE, TRUE, 0);
+      // The client area may shrink below its children; they are clipped.
+      gtk_widget_set_size_request(fixed_, 1, 1);
+      accel_ = gtk_accel_group_new();
+      gtk_window_add_accel_group(GTK_WINDOW(window_), accel_);
+      gtk_widget_show(vbox_);
+      gtk_widget_show(fixed_);
+      connect(window_, "delete-event", ondelete);
+      connect(window_, "configure-event", onconfigure);
+      connect(window_, "focus-in-event", onfocusin);
+      connect(window_, "focus-out-event", onfocusout);
+      connect(window_, "window-state-event", onwindowstate);
+      connect(window_, "key-press-event", onkeypress);
+      connect(window_, "key-release-event", onkeyrelease);
+      connect(fixed_, "size-allocate", onallocate);
+      gtk_widget_add_events(window_, GDK_STRUCTURE_MASK | GDK_FOCUS_CHANGE_MASK);
+      install(window_);
+    } else {
+      GtkWidget *box = gtk_event_box_new();
+      gtk_container_add(GTK_CONTAINER(box), fixed_);
+      gtk_widget_show(fixed_);
+      install(box);
+    }
+  }
+  ~Formpeer() override {
+    if (accel_) g_object_unref(accel_);
+  }
+
+  GtkWidget *container() override { return fixed_; }
+  GtkWidget *vbox() { return vbox_; }
+  GtkAccelGroup *accelgroup() { return accel_; }
+  GtkWidget *window() { return window_; }
+
+  void bringtofront() override {
+    if (window_) gtk_window_present(GTK_WINDOW(window_));
+  }
+
+  void runmodal() override {
+    if (!window_) return;
+    Form *owner = f_.owner() ? f_.owner() : application.mainform();
+    Formpeer *op = owner && owner != &f_ ? dynamic_cast<Formpeer *>(owner->peer()) : nullptr;
+    if (op && op->window_) gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(op->window_));
+    gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
+    gtk_window_present(GTK_WINDOW(window_));
+    while (f_.inmodal() && !application.terminated()) gtk_main_iteration();
+    gtk_window_set_modal(GTK_WINDOW(window_), FALSE);
+  }
+
+ protected:
+  void placebounds() override {
+    if (!window_) {
+      Gtkpeer::placebounds();
+      return;
+    }
+    gtk_window_move(GTK_WINDOW(window_), c_.left(), c_.top());
+    int menuh = 0;
+    if (f_.menu()) {
+      if (Gtkpeer *mp = peerof(f_.menu()); mp && mp->outer() && gtk_widget_get_visible(mp->outer())) {
+        GtkRequisition req;
+        gtk_widget_size_request(mp->outer(), &req);
+        menuh = req.height;
+      }
+    }
+    int w = std::max(c_.width(), 1), h = std::max(c_.height(), 1) + menuh;
+    if (gtk_widget_get_realized(window_))
+      gtk_window_resize(GTK_WINDOW(window_), w, h);
+    else
+      gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
+  }
+
+  void setvisibility() override {
+    if (!window_) {
+      Gtkpeer::setvisibility();
+      return;
+    }
+    if (c_.visible()) {
+      if (f_.owner()) {
+        if (auto *op = dynamic_cast<Formpeer *>(f_.owner()->peer()); op && op->window_)
+          gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(op->window_));
+      }
+      placebounds();
+      gtk_widget_show(window_);
+      applystate();
+    } else {
+      gtk_widget_hide(window_);
+    }
+  }
+
+  void applyall() override {
+    if (!window_) return;
+    gtk_window_set_title(GTK_WINDOW(window_), utf8(c_.caption()).c_str());
+    applyborder();
+    gtk_window_set_keep_above(GTK_WINDOW(window_), f_.formstyle() == Formstyle::stayontop);
+  }
+
+  void changedmore(Change what) override {
+    if (!window_) return;
+    switch (what) {
+      case Change::caption:
+        gtk_window_set_title(GTK_WINDOW(window_), utf8(c_.caption()).c_str());
+        break;
+      case Change::borderstyle:
+        applyborder();
+        break;
+      case Change::formstyle:
+        gtk_window_set_keep_above(GTK_WINDOW(window_), f_.formstyle() == Formstyle::stayontop);
+        break;
+      case Change::windowstate:
+        applystate();
+        break;
+      case Change::menu:
+        placebounds();
+        break;
+      default:
+        break;
+    }
+  }
+
+  GtkWidget *colourwidget() override { return fixed_; }
+  GtkWidget *drawwidget() override { return fixed_; }
+  GtkWidget *focuswidget() override { return window_ ? window_ : outer_; }
+
+ private:
+  void applyborder() {
+    Borderstyle b = f_.borderstyle();
+    GtkWindow *w = GTK_WINDOW(window_);
+    gtk_window_set_decorated(w, b != Borderstyle::none);
+    gtk_window_set_resizable(w, b == Borderstyle::sizeable || b == Borderstyle::sizetoolwin);
+    if (!gtk_widget_get_realized(window_)) {
+      GdkWindowTypeHint hint = GDK_WINDOW_TYPE_HINT_NORMAL;
+      if (b == Borderstyle::toolwindow || b == Borderstyle::sizetoolwin)
+        hint = GDK_WINDOW_TYPE_HINT_UTILITY;
+      else if (b == Borderstyle::dialog)
+        hint = GDK_WINDOW_TYPE_HINT_DIALOG;
+      gtk_window_set_type_hint(w, hint);
+    }
+  }
+
+  void applystate() {
+    GtkWindow *w = GTK_WINDOW(window_);
+    switch (f_.windowstate()) {
+      case Windowstate::maximized:
+        gtk_window_deiconify(w);
+        gtk_window_maximize(w);
+        break;
+      case Windowstate::minimized:
+        gtk_window_iconify(w);
+        break;
+      case Windowstate::normal:
+        gtk_window_deiconify(w);
+        gtk_window_unmaximize(w);
+        break;
+    }
+  }
+
+  static gboolean ondelete(GtkWidget *, GdkEvent *, gpointer data) {
+    auto *p = static_cast<Formpeer *>(data);
+    guarded([&] { p->f_.close(); });
+    return TRUE;  // the form decides: it hides or frees itself
+  }
+
+  static gboolean onconfigure(GtkWidget *w, GdkEventConfigure *, gpointer data) {
+    auto *p = static_cast<Formpeer *>(data);
+    if (p->f_.windowstate() == Windowstate::normal) {
+      gint x = 0, y = 0;
+      gtk_window_get_position(GTK_WINDOW(w), &x, &y);
+      p->c_.widgetbounds(x, y, p->c_.width(), p->c_.height());
+    }
+    return FALSE;
+  }
+
+  static void onallocate(GtkWidget *, GtkAllocation *a, gpointer data) {
+    auto *p = static_cast<Formpeer *>(data);
+    if (a->width <= 1 && a->height <= 1) return;  // not yet placed
+    p->c_.widgetbounds(p->c_.left(), p->c_.top(), a->width, a->height);
+  }
+
+  static gboolean onfocusin(GtkWidget *, GdkEventFocus *, gpointer data) {
+    static_cast<Formpeer *>(data)->f_.widgetactivated();
+    return FALSE;
+  }
+
+  static gboolean onfocusout(GtkWidget *, GdkEventFocus *, gpointer data) {
+    static_cast<Formpeer *>(data)->f_.widgetdeactivated();
+    scheduleactivitycheck();
+    return FALSE;
+  }
+
+  static gboolean onwindowstate(GtkWidget *, GdkEventWindowState *e, gpointer data) {
+    auto *p = static_cast<Formpeer *>(data);
+    Windowstate s = Windowstate::normal;
+    if (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED)
+      s = Windowstate::minimized;
+    else if (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED)
+      s = Windowstate::maximized;
+    p->f_.widgetstate(s);
+    return FALSE;
+  }
+
+  static Control *focustarget(Formpeer *p) {
+    GtkWidget *fw = gtk_window_get_focus(GTK_WINDOW(p->window_));
+    Control *c = controlofwidget(fw);
+    return c ? c : &p->f_;
+  }
+
+  static gboolean onkeypress(GtkWidget *, GdkEventKey *e, gpointer data) {
+    auto *p = static_cast<Formpeer *>(data);
+    int vk = vkof(e->keyval);
+    if (vk == 0) return FALSE;
+    // Keys are ours first; what the handlers leave goes on to menus and the focused widget.
+    return focustarget(p)->keydown(vk, shiftof(e->state)) == 0;
+  }
+
+  static gboolean onkeyrelease(GtkWidget *, GdkEventKey *e, gpointer data) {
+    auto *p = static_cast<Formpeer *>(data);
+    int vk = vkof(e->keyval);
+    if (vk == 0) return FALSE;
+    return focustarget(p)->keyup(vk, shiftof(e->state)) == 0;
+  }
+
+  Form &f_;
+  GtkWidget *window_ = nullptr, *vbox_ = nullptr, *fixed_ = nullptr;
+  GtkAccelGroup *accel_ = nullptr;
+};
+
+// Once focus has settled: the program is inactive when none of its windows has the focus.
+bool checkpending = false;
+
+gboolean activitycheck(gpointer) {
+  checkpending = false;
+  guarded([] {
+    bool any = false;
+    for (Form *f : application.forms()) {
+      auto *p = dynamic_cast<Formpeer *>(f->peer());
+      if (p && p->window() && gtk_window_has_toplevel_focus(GTK_WINDOW(p->window()))) any = true;
+    }
+    if (!any) application.setactive(false);
+  });
+  return FALSE;
+}
+
+void scheduleactivitycheck() {
+  if (checkpending) return;
+  checkpending = true;
+  g_idle_add(activitycheck, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Simple controls
+
+class Labelpeer : public Gtkpeer {
+ public:
+  explicit Labelpeer(Control &c) : Gtkpeer(c) {
+    GtkWidget *box = gtk_event_box_new();
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), FALSE);
+    label_ = gtk_label_new("");
+    gtk_misc_set_alignment(GTK_MISC(label_), 0.0f, 0.0f);
+    gtk_container_add(GTK_CONTAINER(box), label_);
+    gtk_widget_show(label_);
+    install(box);
+  }
+
+ protected:
+  void applyall() override { gtk_label_set_text(GTK_LABEL(label_), utf8(c_.caption()).c_str()); }
+  void changedmore(Change what) override {
+    if (what == Change::caption) applyall();
+  }
+
+ private:
+  GtkWidget *label_;
+};
+
+class Buttonpeer : public Gtkpeer {
+ public:
+  explicit Buttonpeer(Control &c) : Gtkpeer(c) {
+    GtkWidget *b = gtk_button_new_with_label("");
+    connect(b, "clicked", onclicked);
+    install(b);
+  }
+
+ protected:
+  void applyall() override {
+    gtk_button_set_label(GTK_BUTTON(outer_), utf8(c_.caption()).c_str());
+    gtk_button_set_use_underline(GTK_BUTTON(outer_), FALSE);
+  }
+  void changedmore(Change what) override {
+    if (what == Change::caption) applyall();
+  }
+
+ private:
+  static void onclicked(GtkButton *, gpointer data) {
+    auto *p = static_cast<Buttonpeer *>(data);
+    if (!p->updating_) p->c_.click();
+  }
+};
+
+class Editpeer : public Gtkpeer {
+ public:
+  explicit Editpeer(Control &c) : Gtkpeer(c) {
+    GtkWidget *e = gtk_entry_new();
+    connect(e, "changed", onchanged);
+    install(e);
+  }
+
+ protected:
+  void applyall() override { gtk_entry_set_text(GTK_ENTRY(outer_), utf8(c_.caption()).c_str()); }
+  void changedmore(Change what) override {
+    if (what == Change::caption) applyall();
+  }
+
+ private:
+  static void onchanged(GtkEditable *, gpointer data) {
+    auto *p = static_cast<Editpeer *>(data);
+    if (!p->updating_) p->c_.widgettext(gtk_entry_get_text(GTK_ENTRY(p->outer_)));
+  }
+};
+
+class Checkpeer : public Gtkpeer {
+ public:
+  explicit Checkpeer(CheckBox &c) : Gtkpeer(c), box_(c) {
+    GtkWidget *b = gtk_check_button_new_with_label("");
+    connect(b, "toggled", ontoggled);
+    install(b);
+  }
+
+ protected:
+  void applyall() override {
+    gtk_button_set_label(GTK_BUTTON(outer_), utf8(c_.caption()).c_str());
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(outer_), box_.checked());
+  }
+  void changedmore(Change what) override {
+    if (what == Change::caption || what == Change::checked) applyall();
+  }
+
+ private:
+  static void ontoggled(GtkToggleButton *b, gpointer data) {
+    auto *p = static_cast<Checkpeer *>(data);
+    if (!p->updating_) p->box_.widgetchecked(gtk_toggle_button_get_active(b));
+  }
+  CheckBox &box_;
+};
+
+class Paintpeer : public Gtkpeer {
+ public:
+  explicit Paintpeer(PaintBox &c) : Gtkpeer(c), box_(c) {
+    GtkWidget *a = gtk_drawing_area_new();
+    gtk_widget_add_events(a, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                 GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK |
+                                 GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
+    connect(a, "expose-event", onexpose);
+    connect(a, "button-press-event", onpress);
+    connect(a, "button-release-event", onrelease);
+    connect(a, "motion-notify-event", onmotion);
+    connect(a, "scroll-event", onscroll);
+    connect(a, "enter-notify-event", onenter);
+    connect(a, "leave-notify-event", onleave);
+    install(a);
+  }
+
+ private:
+  static Mousebutton buttonof(guint b) {
+    return b == 3 ? Mousebutton::right : b == 2 ? Mousebutton::middle : Mousebutton::left;
+  }
+  static Shiftstate buttonshift(guint b) {
+    return b == 3 ? ssRight : b == 2 ? ssMiddle : ssLeft;
+  }
+
+  static gboolean onexpose(GtkWidget *w, GdkEventExpose *e, gpointer data) {
+    auto *p = static_cast<Paintpeer *>(data);
+    cairo_t *cr = gdk_cairo_create(w->window);
+    gdk_cairo_region(cr, e->region);
+    cairo_clip(cr);
+    Cairocanvas canvas(cr, Rect{e->area.x, e->area.y, e->area.x + e->area.width,
+                                e->area.y + e->area.height});
+    p->box_.paint(canvas);
+    cairo_destroy(cr);
+    return TRUE;
+  }
+
+  static gboolean onpress(GtkWidget *, GdkEventButton *e, gpointer data) {
+    auto *p = static_cast<Paintpeer *>(data);
+    Shiftstate s = shiftof(e->state) | buttonshift(e->button);
+    if (e->type == GDK_2BUTTON_PRESS) {
+      p->c_.dblclick();
+      return TRUE;
+    }
+    if (e->type != GDK_BUTTON_PRESS) return TRUE;
+    p->pressed_ = e->button;
+    p->c_.mousedown(buttonof(e->button), s, int(e->x), int(e->y));
+    return TRUE;
+  }
+
+  static gboolean onrelease(GtkWidget *, GdkEventButton *e, gpointer data) {
+    auto *p = static_cast<Paintpeer *>(data);
+    Shiftstate s = (shiftof(e->state) & ~(ssLeft | ssMiddle | ssRight));
+    p->c_.mouseup(buttonof(e->button), s, int(e->x), int(e->y));
+    bool inside = e->x >= 0 && e->y >= 0 && e->x < p->c_.width() && e->y < p->c_.height();
+    if (e->button == 1 && p->pressed_ == 1 && inside) p->c_.click();
+    p->pressed_ = 0;
+    return TRUE;
+  }
+
+  static gboolean onmotion(GtkWidget *, GdkEventMotion *e, gpointer data) {
+    auto *p = static_cast<Paintpeer *>(data);
+    p->c_.mousemove(shiftof(e->state), int(e->x), int(e->y));
+    return TRUE;
+  }
+
+  static gboolean onscroll(GtkWidget *, GdkEventScroll *e, gpointer data) {
+    auto *p = static_cast<Paintpeer *>(data);
+    int delta = e->direction == GDK_SCROLL_UP ? 120 : e->direction == GDK_SCROLL_DOWN ? -120 : 0;
+    if (delta == 0) return FALSE;
+    return p->c_.mousewheel(shiftof(e->state), delta, int(e->x), int(e->y));
+  }
+
+  static gboolean onenter(GtkWidget *, GdkEventCrossing *, gpointer data) {
+    static_cast<Paintpeer *>(data)->c_.mouseenter();
+    return FALSE;
+  }
+
+  static gboolean onleave(GtkWidget *, GdkEventCrossing *, gpointer data) {
+    static_cast<Paintpeer *>(data)->c_.mouseleave();
+    return FALSE;
+  }
+
+  PaintBox &box_;
+  guint pressed_ = 0;
+};
+
+class Statuspeer : public Gtkpeer {
+ public:
+  explicit Statuspeer(StatusBar &c) : Gtkpeer(c), bar_(c) {
+    GtkWidget *box = gtk_event_box_new();
+    hbox_ = gtk_hbox_new(FALSE, 2);
+    gtk_container_add(GTK_CONTAINER(box), hbox_);
+    gtk_widget_show(hbox_);
+    install(box);
+  }
+
+  void update() override {
+    Gtkpeer::update();
+    if (GtkWidget *top = gtk_widget_get_toplevel(outer_); top && top->window)
+      gdk_window_process_updates(top->window, TRUE);
+  }
+
+ protected:
+  void applyall() override {
+    rebuild();
+    settexts();
+  }
+  void changedmore(Change what) override {
+    if (what == Change::panels) rebuild();
+    if (what == Change::panels || what == Change::paneltext) settexts();
+  }
+
+ private:
+  void rebuild() {
+    for (GtkWidget *f : frames_) gtk_widget_destroy(f);
+    frames_.clear();
+    labels_.clear();
+    for (int i = 0; i < bar_.panelcount(); ++i) {
+      GtkWidget *frame = gtk_frame_new(nullptr);
+      gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
+      GtkWidget *label = gtk_label_new("");
+      gtk_misc_set_alignment(GTK_MISC(label), 0.0f, 0.5f);
+      gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+      gtk_container_add(GTK_CONTAINER(frame), label);
+      bool last = i == bar_.panelcount() - 1;
+      gtk_widget_set_size_request(frame, last ? -1 : std::max(bar_.panelwidth(i), 1), -1);
+      gtk_box_pack_start(GTK_BOX(hbox_), frame, last, last, 0);
+      gtk_widget_show_all(frame);
+      frames_.push_back(frame);
+      labels_.push_back(label);
+    }
+  }
+  void settexts() {
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+      gtk_label_set_text(GTK_LABEL(labels_[i]), utf8(bar_.paneltext(int(i))).c_str());
+  }
+
+  StatusBar &bar_;
+  GtkWidget *hbox_;
+  std::vector<GtkWidget *> frames_, labels_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+class Menubarpeer : public Gtkpeer {
+ public:
+  explicit Menubarpeer(MainMenu &m) : Gtkpeer(m) {
+    GtkWidget *bar = gtk_menu_bar_new();
+    outer_ = bar;
+    track(bar);
+    mark(bar);
+    if (auto *fp = dynamic_cast<Formpeer *>(peerof(m.parent())); fp && fp->vbox()) {
+      gtk_box_pack_start(GTK_BOX(fp->vbox()), bar, FALSE, FALSE, 0);
+      gtk_box_reorder_child(GTK_BOX(fp->vbox()), bar, 0);
+    }
+    gtk_widget_show(bar);
+  }
+  GtkWidget *container() override { return outer_; }
+
+ protected:
+  void placebounds() override {}
+};
+
+class Menuitempeer : public Gtkpeer {
+ public:
+  explicit Menuitempeer(MenuItem &m) : Gtkpeer(m), item_(m) {
+    build(nullptr);
+  }
+
+  // The submenu, made when the first child item arrives.
+  GtkWidget *container() override {
+    if (!submenu_) {
+      submenu_ = gtk_menu_new();
+      if (auto *fp = dynamic_cast<Formpeer *>(peerof(item_.toplevelform())); fp && fp->accelgroup())
+        gtk_menu_set_accel_group(GTK_MENU(submenu_), fp->accelgroup());
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(outer_), submenu_);
+    }
+    return submenu_;
+  }
+
+ protected:
+  void placebounds() override {}
+  void setvisibility() override {
+    if (item_.visible())
+      gtk_widget_show(outer_);
+    else
+      gtk_widget_hide(outer_);
+  }
+  void applyall() override {
+    if (!GTK_IS_SEPARATOR_MENU_ITEM(outer_))
+      gtk_menu_item_set_label(GTK_MENU_ITEM(outer_), utf8(item_.caption()).c_str());
+    if (GTK_IS_CHECK_MENU_ITEM(outer_))
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(outer_), item_.checked());
+    applyshortcut();
+  }
+  void changedmore(Change what) override {
+    bool wantsep = item_.isseparator();
+    bool wantcheck = !wantsep && (item_.checked() || GTK_IS_CHECK_MENU_ITEM(outer_));
+    if (wantsep != bool(GTK_IS_SEPARATOR_MENU_ITEM(outer_)) ||
+        wantcheck != bool(GTK_IS_CHECK_MENU_ITEM(outer_))) {
+      rebuild();
+      return;
+    }
+    if (what == Change::caption || what == Change::checked || what == Change::shortcut)
+      applyall();
+  }
+
+ private:
+  void build(GtkWidget *shell, int position = -1) {
+    GtkWidget *w;
+    if (item_.isseparator())
+      w = gtk_separator_menu_item_new();
+    else if (item_.checked())
+      w = gtk_check_menu_item_new_with_label("");
+    else
+      w = gtk_menu_item_new_with_label("");
+    connect(w, "activate", onactivate);
+    if (shell) {
+      outer_ = w;
+      track(w);
+      mark(w);
+      gtk_menu_shell_insert(GTK_MENU_SHELL(shell), w, position);
+      ++updating_;
+      gtk_widget_set_sensitive(w, item_.enabled());
+      applyall();
+      setvisibility();
+      --updating_;
+    } else {
+      install(w);
+    }
+  }
+
+  // A separator, a plain item and a check item are different GTK widgets: swap in place.
+  void rebuild() {
+    GtkWidget *shell = gtk_widget_get_parent(outer_);
+    GtkWidget *sub = submenu_;
+    if (sub) {
+      g_object_ref(sub);
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(outer_), nullptr);
+    }
+    int position = -1;
+    if (shell) {
+      GList *kids = gtk_container_get_children(GTK_CONTAINER(shell));
+      position = g_list_index(kids, outer_);
+      g_list_free(kids);
+    }
+    removeaccel();
+    forget(outer_);
+    gtk_widget_destroy(outer_);
+    outer_ = nullptr;
+    if (shell) build(shell, position);
+    if (sub && outer_) {
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(outer_), sub);
+      g_object_unref(sub);
+    }
+  }
+
+  GtkAccelGroup *accelgroup() {
+    auto *fp = dynamic_cast<Formpeer *>(peerof(item_.toplevelform()));
+    return fp ? fp->accelgroup() : nullptr;
+  }
+
+  void removeaccel() {
+    if (accelkey_ && accelgroup())
+      gtk_widget_remove_accelerator(outer_, accelgroup(), accelkey_, accelmods_);
+    accelkey_ = 0;
+  }
+
+  void applyshortcut() {
+    removeaccel();
+    Shortcut s = item_.shortcut();
+    guint kv = s.key ? keyvalof(s.key) : 0;
+    GtkAccelGroup *g = accelgroup();
+    if (!kv || !g || GTK_IS_SEPARATOR_MENU_ITEM(outer_)) return;
+    accelkey_ = kv;
+    accelmods_ = modsof(s.shift);
+    gtk_widget_add_accelerator(outer_, "activate", g, accelkey_, accelmods_, GTK_ACCEL_VISIBLE);
+  }
+
+  static void onactivate(GtkMenuItem *w, gpointer data) {
+    auto *p = static_cast<Menuitempeer *>(data);
+    if (p->updating_) return;
+    // The item's check mark is the program's to set, not the toolkit's.
+    if (GTK_IS_CHECK_MENU_ITEM(w)) {
+      ++p->updating_;
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(w), p->item_.checked());
+      --p->updating_;
+    }
+    p->item_.click();
+  }
+
+  MenuItem &item_;
+  GtkWidget *submenu_ = nullptr;
+  guint accelkey_ = 0;
+  GdkModifierType accelmods_ = GdkModifierType(0);
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class Widgets : public Widgetset {
+ public:
+  bool headless() const override { return false; }
+
+  std::unique_ptr<Peer> createpeer(Control &c) override {
+    switch (c.kind()) {
+      case Kind::form:
+        return std::make_unique<Formpeer>(static_cast<Form &>(c));
+      case Kind::label:
+        return std::make_unique<Labelpeer>(c);
+      case Kind::button:
+        return std::make_unique<Buttonpeer>(c);
+      case Kind::edit:
+        return std::make_unique<Editpeer>(c);
+      case Kind::checkbox:
+        return std::make_unique<Checkpeer>(static_cast<CheckBox &>(c));
+      case Kind::paintbox:
+        return std::make_unique<Paintpeer>(static_cast<PaintBox &>(c));
+      case Kind::statusbar:
+        return std::make_unique<Statuspeer>(static_cast<StatusBar &>(c));
+      case Kind::mainmenu:
+        return std::make_unique<Menubarpeer>(static_cast<MainMenu &>(c));
+      case Kind::menuitem:
+        return std::make_unique<Menuitempeer>(static_cast<MenuItem &>(c));
+    }
+    return nullptr;
+  }
+
+  void run() override {
+    while (!application.terminated()) {
+      gtk_main_iteration();
+      application.flushreleases();
+    }
+  }
+
+  void processmessages() override {
+    while (gtk_events_pending() && !application.terminated()) gtk_main_iteration_do(FALSE);
+  }
+
+  void releasequeued() override {
+    // Wakes the loop so the release happens even when no other event follows.
+    g_idle_add([](gpointer) -> gboolean { return FALSE; }, nullptr);
+  }
+
+  int messagebox(const std::string &text, const std::string &caption, int flags) override {
+    int buttons = flags & 0x0F, icon = flags & 0xF0;
+    GtkMessageType type = icon == MB_ICONQUESTION      ? GTK_MESSAGE_QUESTION
+                          : icon == MB_ICONWARNING     ? GTK_MESSAGE_WARNING
+                          : icon == MB_ICONINFORMATION ? GTK_MESSAGE_INFO
+                                                       : GTK_MESSAGE_OTHER;
+    // Above the active window of the program, or else its main window.
+    GtkWindow *parent = nullptr;
+    for (Form *f : application.forms()) {
+      auto *p = dynamic_cast<Formpeer *>(f->peer());
+      if (!p || !p->window() || !f->visible()) continue;
+      if (f->active() || (!parent && f == application.mainform()))
+        parent = GTK_WINDOW(p->window());
+    }
+    GtkWidget *d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
+                                          utf8(plainlines(text)).c_str());
+    gtk_window_set_title(GTK_WINDOW(d), utf8(caption).c_str());
+    gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
+    gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
+    int closed = IDOK;
+    switch (buttons) {
+      case MB_OKCANCEL:
+        gtk_dialog_add_buttons(GTK_DIALOG(d), "OK", IDOK, "Cancel", IDCANCEL, nullptr);
+        gtk_dialog_set_default_response(GTK_DIALOG(d), IDOK);
+        closed = IDCANCEL;
+        break;
+      case MB_YESNO:
+        gtk_dialog_add_buttons(GTK_DIALOG(d), "Yes", IDYES, "No", IDNO, nullptr);
+        gtk_dialog_set_default_response(GTK_DIALOG(d), IDYES);
+        closed = IDNO;
+        break;
+      case MB_YESNOCANCEL:
+        gtk_dialog_add_buttons(GTK_DIALOG(d), "Yes", IDYES, "No", IDNO, "Cancel", IDCANCEL,
+                               nullptr);
+        gtk_dialog_set_default_response(GTK_DIALOG(d), IDYES);
+        closed = IDCANCEL;
+        break;
+      default:
+        gtk_dialog_add_buttons(GTK_DIALOG(d), "OK", IDOK, nullptr);
+        gtk_dialog_set_default_response(GTK_DIALOG(d), IDOK);
+        break;
+    }
+    int r = gtk_dialog_run(GTK_DIALOG(d));
+    gtk_widget_destroy(d);
+    return r > 0 ? r : closed;
+  }
+
+  int screenwidth() const override { return gdk_screen_width(); }
+  int screenheight() const override { return gdk_screen_height(); }
+
+  void setcursor(Cursor c) override {
+    GdkCursor *cur = nullptr;
+    switch (c) {
+      case Cursor::normal:
+        break;
+      case Cursor::arrow:
+        cur = gdk_cursor_new(GDK_LEFT_PTR);
+        break;
+      case Cursor::sizeall:
+        cur = gdk_cursor_new(GDK_FLEUR);
+        break;
+      case Cursor::wait:
+        cur = gdk_cursor_new(GDK_WATCH);
+        break;
+    }
+    for (Form *f : application.forms()) {
+      auto *p = dynamic_cast<Formpeer *>(f->peer());
+      if (p && p->window() && p->window()->window) setcursortree(p->window(), cur);
+    }
+    if (cur) gdk_cursor_unref(cur);
+    gdk_flush();
+  }
+
+  bool launch(const std::string &path) override {
+    gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (uri) {
+      gboolean ok = gtk_show_uri(gdk_screen_get_default(), uri, GDK_CURRENT_TIME, nullptr);
+      g_free(uri);
+      if (ok) return true;
+    }
+    // No desktop handler: hand the path to the desktop's opener as one argument.
+    gchar *argv[] = {const_cast<gchar *>("xdg-open"), const_cast<gchar *>(path.c_str()), nullptr};
+    return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                         nullptr);
+  }
+
+  void reportexception(const std::string &what) override {
+    messagebox(what, application.title.empty() ? "Error" : application.title, MB_ICONWARNING);
+  }
+
+ private:
+  // Every window of the toplevel: drawing areas have windows of their own.
+  static void setcursortree(GtkWidget *w, GdkCursor *cur) {
+    if (w->window && gtk_widget_get_has_window(w)) gdk_window_set_cursor(w->window, cur);
+    if (GTK_IS_CONTAINER(w)) {
+      GList *kids = gtk_container_get_children(GTK_CONTAINER(w));
+      for (GList *k = kids; k; k = k->next) setcursortree(GTK_WIDGET(k->data), cur);
+      g_list_free(kids);
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Widgetset> makegtkwidgetset(int &argc, char **&argv) {
+  if (!gtk_init_check(&argc, &argv)) return nullptr;
+  return std::make_unique<Widgets>();
+}
+
+}  // namespace ui

@@ -1,0 +1,51 @@
+// The headless widget set, for tests: controls only hold their values, and whatever would wait
+// for the user (a message box, a modal form) is answered by a script the test installs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls.h"
+
+namespace draw {
+class Bitmap;
+}
+
+namespace ui::headless {
+
+struct Shownmessage {
+  std::string text, caption;
+  int flags = 0;
+};
+
+// Answers for the next message boxes, in order. A message box with no answer queued and no
+// handler installed throws (so an unexpected question fails the test).
+void queueanswer(int button);
+void setmessagehandler(std::function<int(const Shownmessage &)> handler);
+// Every message box shown since the last reset, in order.
+const std::vector<Shownmessage> &messages();
+
+// Scripts for the next modal runs, in order: each gets the form, after its onshow, and acts on
+// it as the user would (fill controls, click buttons). A form the script leaves open is closed
+// as by its close box. A modal run with no script throws.
+void queuemodal(std::function<void(Form &)> script);
+
+// Exceptions the application object reported, as their texts.
+const std::vector<std::string> &exceptions();
+
+void setscreensize(int width, int height);
+
+// Paths handed to the desktop, and the answer the next launches get (true by default).
+const std::vector<std::string> &launches();
+void setlaunchresult(bool ok);
+
+// What the last paint of a paint box drew (empty before its first paint).
+const draw::Bitmap &lastpaint(const Control &c);
+// The control that has the focus, or nullptr.
+Control *focusedcontrol();
+
+// Forgets every queue, record and setting above; the screen goes back to 1280 by 1024.
+void reset();
+
+}  // namespace ui::headless
