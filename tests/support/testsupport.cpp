@@ -8,6 +8,8 @@
 
 #include "model/codemaps.h"
 #include "model/kerning.h"
+#include "editor/currentglyph.h"
+#include "editor/undo.h"
 #include "model/tables.h"
 
 TempTree::TempTree() {
@@ -39,4 +41,6 @@ void resetallstate() {
   resetmodelstate();
   resetcodemapstate();
   resetkerningstate();
+  resetcurrentglyphstate();
+  resetundostate();
 }

@@ -1,0 +1,47 @@
+// The glyph in the edit buffer: loading a glyph into `outline` (with its stored form
+// `glyphbuf`), committing the buffer back into the glyph store, appending a new glyph, and
+// the clean-up of composites before glyphs are deleted from the end of the font.
+//
+// A glyph change always runs the same protocol: commitglyph(curglyph); curglyph := n;
+// selectglyph(n); the glyph status panel; clearundo(); repaint. selectglyph itself leaves the
+// undo history alone. Between two commits every edit changes only `outline`.
+//
+// Glyph numbers here are glyph IDs + 1; 0 means no glyph.
+#pragma once
+
+#include <cstdint>
+
+#include "model/outline.h"
+
+// ---- Editor state (static, for the whole run) ----
+
+extern std::int32_t curglyph;     // glyph number in the editor; 0 = none
+extern std::uint16_t curcontour;  // current contour; 0 = none
+extern std::uint16_t curpoint;    // current point; 0 = none
+extern std::uint16_t nselected;   // selected points
+extern std::int16_t dragmode;     // gesture in progress; 0 = idle
+extern std::uint8_t fontopen;     // a font is open
+
+// ---- Kerning view ----
+//
+// In kerning mode the glyph view draws the partner glyph (`kernoutline`) after the current
+// glyph, moved by the kerning value shown.
+
+struct Tkernglyphs {
+  std::uint16_t partner;  // glyph ID of the partner (the right glyph of the pair shown)
+  std::int16_t value;     // kerning value shown
+};
+extern Tkernglyphs kernglyphs;
+extern std::uint8_t kernmode;     // kerning mode is on
+extern std::uint8_t kernrepaint;  // the kerning list must recompute its range before painting
+// The pair range of the glyph loaded last in kerning mode: whether it had pairs and the index
+// of the first of them (the pair shown).
+extern bool kernhadpairs;
+extern std::uint32_t kernfirstpair;
+
+// ---- Operations ----
+
+void setfontopen(bool open);
+
+// Start-up state of this module (tests).
+void resetcurrentglyphstate();
