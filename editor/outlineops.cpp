@@ -1,0 +1,1041 @@
+#include "editor/outlineops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "editor/curves.h"
+
+namespace {
+
+constexpr std::uint8_t selbits = pfselected | pfctrlselected;
+constexpr std::uint8_t unusedbits = 0x04 | 0x10 | 0x20;
+// The conversion of one cubic segment writes no control point past this slot.
+constexpr int lastconvertslot = 15984;
+
+constexpr TPoint zeropoint{0, 0};
+
+bool iszero(TPoint p) { return p.x == 0 && p.y == 0; }
+TPoint addp(TPoint a, TPoint b) {
+  return {clamp32(std::int64_t(a.x) + b.x), clamp32(std::int64_t(a.y) + b.y)};
+}
+TPoint subp(TPoint a, TPoint b) {
+  return {clamp32(std::int64_t(a.x) - b.x), clamp32(std::int64_t(a.y) - b.y)};
+}
+TPoint negp(TPoint a) { return {clamp32(-std::int64_t(a.x)), clamp32(-std::int64_t(a.y))}; }
+TPoint cutp(TPoint a) { return {cut16(a.x), cut16(a.y)}; }
+
+// round(v * 2 / 3) per coordinate: a control point offset turned into a cubic handle.
+TPoint twothirds(TPoint v) {
+  return {clamp32(roundhalfeven(double(v.x) * 2.0 / 3.0)), clamp32(roundhalfeven(double(v.y) * 2.0 / 3.0))};
+}
+// p + round(h * 3 / 2) per coordinate, cut to 16 bits: a control point from a handle.
+TPoint ctrlfrom(TPoint p, TPoint h) {
+  return {cut16(std::int64_t(p.x) + roundhalfeven(double(h.x) * 3.0 / 2.0)),
+          cut16(std::int64_t(p.y) + roundhalfeven(double(h.y) * 3.0 / 2.0))};
+}
+
+int contourcount(const Tnodes &r) { return std::min<int>(r.ncontours, maxcontours); }
+int firstslot(const Tnodes &r, int c) { return r.cstart[c]; }
+int countof(const Tnodes &r, int c) { return r.ccount[c]; }
+int slotof(const Tnodes &r, int c, int n) { return r.cstart[c] + n - 1; }
+bool validpoint(const Tnodes &r, int c, int n) { return validcontour(r, c) && n >= 1 && n <= r.ccount[c]; }
+bool validslot(int i) { return i >= 1 && i <= int(pointslots); }
+
+void setnpoints(Tnodes &r, long v) { r.npoints = static_cast<std::uint16_t>(std::clamp<long>(v, 0, pointslots)); }
+
+// Highest slot a move of the point data reaches: npoints as the record counts it (which keeps the
+// two slots after a cubic load with their contour), at least the last slot in use, and low
+// enough that a move up by `room` slots stays inside the arrays.
+int topslot(const Tnodes &r, int room) {
+  return std::min<int>(std::max<int>(r.npoints, lastslot(r)), int(pointslots) - room);
+}
+
+// Moves the point data of slots first..last by delta slots. The hint indices stay where they
+// are: they are rebuilt from the hint records whenever they matter.
+template <class T, std::size_t N>
+void moveslots(HwArray<T, N> &a, int first, int count, int delta) {
+  std::memmove(static_cast<void *>(a.span(first + delta, count)), static_cast<const void *>(a.cspan(first)),
+               sizeof(T) * count);
+}
+void movepoints(Tnodes &r, int first, int last, int delta) {
+  if (last < first) return;
+  int count = last - first + 1;
+  moveslots(r.pt, first, count, delta);
+  moveslots(r.pt2, first, count, delta);
+  moveslots(r.pt3, first, count, delta);
+  moveslots(r.pt4, first, count, delta);
+  moveslots(r.pflag, first, count, delta);
+}
+
+void copypoint(Tnodes &dst, int di, const Tnodes &src, int si) {
+  dst.pt[di] = src.pt[si];
+  dst.pt2[di] = src.pt2[si];
+  dst.pt3[di] = src.pt3[si];
+  dst.pt4[di] = src.pt4[si];
+  dst.pflag[di] = src.pflag[si];
+}
+
+// A whole record of working storage for the operations that rebuild a record from a copy of
+// itself. Half a megabyte, so it lives on the heap, allocated once.
+Tnodes &scratchrecord() {
+  static std::unique_ptr<Tnodes> rec(new Tnodes());
+  return *rec;
+}
+
+// Bounds collector: the first point taken starts the rectangle.
+struct Boundsacc {
+  Trect r{0, 0, 0, 0};
+  bool any = false;
+  void take(TPoint p) {
+    if (!any) {
+      r = pointrect(p);
+      any = true;
+    } else {
+      extendrect(r, p);
+    }
+  }
+};
+
+Trect boundsrule(const Tnodes &r, int c, bool onlynodes) {
+  Boundsacc acc;
+  if (!validcontour(r, c)) return acc.r;
+  int first = firstslot(r, c);
+  for (int i = first; i < first + countof(r, c); ++i) {
+    if (r.pscurves) {
+      acc.take(r.pt[i]);
+      acc.take(addp(r.pt[i], r.pt2[i]));
+      acc.take(addp(r.pt[i], r.pt3[i]));
+    } else {
+      if (!onlynodes || (r.pflag[i] & pfnode)) acc.take(r.pt[i]);
+      if (r.pflag[i] & pfctrl) acc.take(r.pt4[i]);
+    }
+  }
+  return acc.r;
+}
+
+void movecomponent(TNcomp &comp, std::int32_t dx, std::int32_t dy) {
+  comp.dx = cut16(std::int64_t(comp.dx.get()) + dx);
+  comp.dy = cut16(std::int64_t(comp.dy.get()) + dy);
+}
+
+// cubictoquad with the reason it did nothing: a limit (refused) or the segment itself.
+int converttoquad(Tnodes &r, int c, int n, bool &refused) {
+  refused = false;
+  if (r.pscurves || !validcontour(r, c) || n < 2 || n != countof(r, c)) return 0;
+  int start = slotof(r, c, n - 1), end = start + 1;
+  if (iszero(r.pt2[start]) && iszero(r.pt3[end])) return 0;
+  Tcubic cubic{r.pt[start], addp(r.pt[start], r.pt2[start]), addp(r.pt[end], r.pt3[end]), r.pt[end]};
+  Tquadlist list = cubictoquads(cubic);
+  TPoint *e = list.pts;  // 1-based
+  int k = list.count;
+  if (k >= 2 && samepoint(e[1], e[2])) {
+    for (int j = 1; j < k; ++j) e[j] = e[j + 1];
+    --k;
+  }
+  if (k > 1 && samepoint(e[k], e[k - 1])) --k;
+  if (k < 2) return 0;
+  // Both limits are checked before anything changes.
+  if (k >= 3 && start + k - 3 > lastconvertslot) {
+    refused = true;
+    return 0;
+  }
+  if (k > 3 && !roomfor(r, k - 3, 0)) {
+    refused = true;
+    return 0;
+  }
+  TPoint oldout = r.pt2[end];
+  if (k == 2) {
+    // The control point fell on an end: the segment is a straight line between two nodes.
+    r.pt[start] = e[1];
+    r.pflag[start] = pfnode;
+    r.pt[end] = e[2];
+    r.pflag[end] = pfnode;
+    r.pt2[end] = oldout;
+    return 1;
+  }
+  r.pt[start] = e[1];
+  r.pflag[start] = pfnewcontour;
+  if (k > 3) growcontour(r, c, k - 3);
+  for (int j = 1; j <= k - 2; ++j) {
+    int i = start + j - 1;
+    r.pt4[i] = cutp(e[j + 1]);
+    if (j == 1) {
+      r.pflag[i] = pfnewcontour;
+    } else {
+      auto half = [](std::int32_t a, std::int32_t b) {
+        std::int16_t a16 = cut16(a), b16 = cut16(b);
+        return cut16(a16 + (b16 - a16) / 2);
+      };
+      r.pt[i] = {half(e[j].x, e[j + 1].x), half(e[j].y, e[j + 1].y)};
+      r.pflag[i] = pfctrl;
+    }
+  }
+  int last = start + k - 2;
+  r.pt[last] = e[k];
+  r.pflag[last] = pfnode;
+  r.pt2[last] = oldout;
+  return k - 1;
+}
+
+// A new contour of dst holding nothing yet, after dst's last one.
+void begincontour(Tnodes &dst) {
+  int start = dst.ncontours ? lastslot(dst) + 1 : 1;
+  int c = ++dst.ncontours;
+  dst.cstart[c] = static_cast<std::uint16_t>(start);
+  dst.ccount[c] = 0;
+  dst.cword[c] = 0;
+}
+
+}  // namespace
+
+// ---- Limits ----
+
+int lastslot(const Tnodes &rec) {
+  int nc = contourcount(rec);
+  if (nc == 0) return 0;
+  return std::clamp<int>(rec.cstart[nc] + rec.ccount[nc] - 1, 0, pointslots);
+}
+
+bool roomfor(const Tnodes &rec, int addpoints, int addcontours) {
+  return addpoints >= 0 && addcontours >= 0 && long(lastslot(rec)) + addpoints <= long(maxpoints) &&
+         long(rec.ncontours) + addcontours <= long(maxcontours);
+}
+
+bool validcontour(const Tnodes &rec, int c) {
+  if (c < 1 || c > contourcount(rec)) return false;
+  int first = rec.cstart[c];
+  return first >= 1 && first + rec.ccount[c] - 1 <= int(pointslots);
+}
+
+// ---- Indices and stepping ----
+
+int pointindex(const Tnodes &rec, int c, int n) {
+  if (c < 1 || c > int(maxcontours)) return 0;
+  return rec.cstart[c] + n - 1;
+}
+
+int prevnumber(const Tnodes &rec, int c, int n) {
+  if (!validcontour(rec, c)) return 0;
+  int cnt = countof(rec, c);
+  if (cnt < 2) return 1;
+  if (n < 2) return cnt - 1;
+  return std::min(n, cnt) - 1;
+}
+
+int nextnumber(const Tnodes &rec, int c, int n) {
+  if (!validcontour(rec, c)) return 0;
+  int cnt = countof(rec, c);
+  if (n < 1 || n >= cnt - 1) return 1;
+  return n + 1;
+}
+
+int prevpoint(const Tnodes &rec, int c, int n) {
+  int k = prevnumber(rec, c, n);
+  return k ? slotof(rec, c, k) : 0;
+}
+
+int nextpoint(const Tnodes &rec, int c, int n) {
+  int k = nextnumber(rec, c, n);
+  return k ? slotof(rec, c, k) : 0;
+}
+
+int nextpointindex(const Tnodes &rec, int c, int n) {
+  if (!validcontour(rec, c)) return 0;
+  int cnt = countof(rec, c);
+  if (cnt < 2) return firstslot(rec, c);
+  if (n < 1) return firstslot(rec, c);
+  if (n < cnt) return slotof(rec, c, n + 1);
+  return contourclosed(rec, c) ? slotof(rec, c, 2) : slotof(rec, c, cnt);
+}
+
+bool hasctrlpoint(const Tnodes &rec, int i) { return validslot(i) && (rec.pflag[i] & pfctrl) != 0; }
+bool isnode(const Tnodes &rec, int i) { return validslot(i) && (rec.pflag[i] & pfnode) != 0; }
+bool issmooth(const Tnodes &rec, int i) { return validslot(i) && (rec.pflag[i] & pfsmooth) != 0; }
+bool samepoint(TPoint a, TPoint b) { return a.x == b.x && a.y == b.y; }
+
+bool contourclosed(const Tnodes &rec, int c) {
+  if (!validcontour(rec, c) || countof(rec, c) < 1) return false;
+  return samepoint(rec.pt[firstslot(rec, c)], rec.pt[slotof(rec, c, countof(rec, c))]);
+}
+
+bool contourselected(const Tnodes &rec, int c, int mode) {
+  if (!validcontour(rec, c)) return false;
+  std::uint8_t mask = mode == selpointsandctrl ? selbits : std::uint8_t(pfselected);
+  int first = firstslot(rec, c);
+  for (int i = first; i < first + countof(rec, c); ++i)
+    if (rec.pflag[i] & mask) return true;
+  return false;
+}
+
+bool anyselected(const Tnodes &rec, int mode) {
+  for (int c = 1; c <= contourcount(rec); ++c)
+    if (contourselected(rec, c, mode)) return true;
+  return false;
+}
+
+// ---- Rectangles and bounds ----
+
+bool rectempty(const Trect &r) { return r.xmin == 0 && r.ymin == 0 && r.xmax == 0 && r.ymax == 0; }
+Trect pointrect(TPoint p) { return {p.x, p.y, p.x, p.y}; }
+
+void extendrect(Trect &r, TPoint p) {
+  r.xmin = std::min(r.xmin, p.x);
+  r.ymin = std::min(r.ymin, p.y);
+  r.xmax = std::max(r.xmax, p.x);
+  r.ymax = std::max(r.ymax, p.y);
+}
+
+Trect unionrect(const Trect &a, const Trect &b) {
+  if (rectempty(a)) return b;
+  if (rectempty(b)) return a;
+  return {std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax), std::max(a.ymax, b.ymax)};
+}
+
+Trect inflaterect(const Trect &r, std::int32_t n) {
+  return {clamp32(std::int64_t(r.xmin) - n), clamp32(std::int64_t(r.ymin) - n), clamp32(std::int64_t(r.xmax) + n),
+          clamp32(std::int64_t(r.ymax) + n)};
+}
+
+bool rectsoverlap(const Trect &a, const Trect &b) {
+  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
+}
+
+bool pointinrect(TPoint p, const Trect &r) { return p.x >= r.xmin && p.x <= r.xmax && p.y >= r.ymin && p.y <= r.ymax; }
+
+Trect contourbounds(const Tnodes &rec, int c) { return boundsrule(rec, c, false); }
+Trect contourboundsof(const Tnodes &rec, int c) { return boundsrule(rec, c, true); }
+
+Tbound outlinebounds(const Tnodes &rec) {
+  Tbound b{0, 0, 0, 0};
+  if (rec.ncontours == 0) return b;
+  Trect u{0, 0, 0, 0};
+  for (int c = 1; c <= contourcount(rec); ++c) u = unionrect(u, contourboundsof(rec, c));
+  b.top = cut16(u.ymax);
+  b.bottom = cut16(u.ymin);
+  b.right = cut16(u.xmax);
+  b.left = cut16(u.xmin);
+  return b;
+}
+
+Trect selectionbounds(const Tnodes &rec) {
+  Trect u{0, 0, 0, 0};
+  for (int c = 1; c <= contourcount(rec); ++c)
+    if (contourselected(rec, c, selpointsandctrl)) u = unionrect(u, contourbounds(rec, c));
+  return u;
+}
+
+// ---- Moving and transforming ----
+
+void moveselected(Tnodes &rec, std::int32_t dx, std::int32_t dy) {
+  TPoint d{dx, dy};
+  if (rec.ncomponents > 0) {
+    int nc = std::min<int>(rec.ncomponents, componentslots);
+    for (int k = 1; k <= nc; ++k)
+      if (rec.compflag[k]) movecomponent(rec.comp[k], dx, dy);
+  } else {
+    for (int c = 1; c <= contourcount(rec); ++c) {
+      if (!validcontour(rec, c)) continue;
+      int first = firstslot(rec, c);
+      for (int i = first; i < first + countof(rec, c); ++i) {
+        if (rec.pflag[i] & pfselected) rec.pt[i] = addp(rec.pt[i], d);
+        if (rec.pflag[i] & pfctrlselected) rec.pt4[i] = addp(rec.pt4[i], d);
+      }
+    }
+  }
+  updateoutline(rec);
+}
+
+void moveoutline(Tnodes &rec, std::int32_t dx, std::int32_t dy) {
+  TPoint d{dx, dy};
+  if (rec.ncomponents > 0) {
+    int nc = std::min<int>(rec.ncomponents, componentslots);
+    for (int k = 1; k <= nc; ++k) movecomponent(rec.comp[k], dx, dy);
+    return;
+  }
+  for (int c = 1; c <= contourcount(rec); ++c) {
+    if (!validcontour(rec, c)) continue;
+    int first = firstslot(rec, c);
+    for (int i = first; i < first + countof(rec, c); ++i) {
+      rec.pt[i] = addp(rec.pt[i], d);
+      rec.pt4[i] = addp(rec.pt4[i], d);
+    }
+  }
+}
+
+TPoint transformpoint(TPoint p, const Ttrans &m, TPoint centre) {
+  double x = double(std::int64_t(p.x) - centre.x);
+  double y = double(std::int64_t(p.y) - centre.y);
+  return {cut16(centre.x + roundhalfeven(x * m.m0 + y * m.m1)), cut16(centre.y + roundhalfeven(x * m.m2 + y * m.m3))};
+}
+
+void transformcontour(const Tnodes &src, Tnodes &dst, int c, const Ttrans &m, TPoint centre) {
+  if (!validcontour(src, c)) return;
+  int first = firstslot(src, c);
+  for (int i = first; i < first + countof(src, c); ++i) {
+    TPoint p = src.pt[i], h2 = src.pt2[i], h3 = src.pt3[i], k = src.pt4[i];
+    dst.pt[i] = transformpoint(p, m, centre);
+    dst.pt4[i] = transformpoint(k, m, centre);
+    dst.pt2[i] = transformpoint(h2, m, zeropoint);
+    dst.pt3[i] = transformpoint(h3, m, zeropoint);
+  }
+}
+
+void transformoutline(const Tnodes &src, Tnodes &dst, const Ttrans &m, TPoint centre) {
+  for (int c = 1; c <= contourcount(dst); ++c) {
+    if (!validcontour(dst, c)) continue;
+    int first = firstslot(dst, c);
+    for (int i = first; i < first + countof(dst, c); ++i) {
+      std::uint8_t f = src.pflag[i];
+      if (f & pfselected) {
+        TPoint p = src.pt[i], h2 = src.pt2[i], h3 = src.pt3[i];
+        dst.pt[i] = transformpoint(p, m, centre);
+        dst.pt2[i] = transformpoint(h2, m, zeropoint);
+        dst.pt3[i] = transformpoint(h3, m, zeropoint);
+      }
+      if (f & pfctrlselected) dst.pt4[i] = transformpoint(src.pt4[i], m, centre);
+    }
+  }
+}
+
+// ---- Handles and control points ----
+
+void relativeinhandle(Tnodes &rec, int i) {
+  if (validslot(i)) rec.pt3[i] = subp(rec.pt3[i], rec.pt[i]);
+}
+void relativeouthandle(Tnodes &rec, int i) {
+  if (validslot(i)) rec.pt2[i] = subp(rec.pt2[i], rec.pt[i]);
+}
+void setinhandle(Tnodes &rec, int i, TPoint position) {
+  if (validslot(i)) rec.pt3[i] = subp(position, rec.pt[i]);
+}
+void setouthandle(Tnodes &rec, int i, TPoint position) {
+  if (validslot(i)) rec.pt2[i] = subp(position, rec.pt[i]);
+}
+
+void ctrlfromhandle(Tnodes &rec, int c, int n) {
+  if (rec.pscurves || !validpoint(rec, c, n)) return;
+  int i = slotof(rec, c, n);
+  rec.pt4[i] = ctrlfrom(rec.pt[i], rec.pt2[i]);
+}
+
+void ctrlfromprevhandle(Tnodes &rec, int c, int n) {
+  // A single point has no point before it.
+  if (!validpoint(rec, c, n) || countof(rec, c) < 2) return;
+  int i = slotof(rec, c, n);
+  if (!rec.pscurves) {
+    rec.pt4[prevpoint(rec, c, n)] = ctrlfrom(rec.pt[i], rec.pt3[i]);
+  } else if (n == 1 && contourclosed(rec, c)) {
+    rec.pt3[slotof(rec, c, countof(rec, c))] = rec.pt3[i];
+  }
+}
+
+void updatecontour(Tnodes &rec, int c) {
+  if (rec.pscurves || !validcontour(rec, c)) return;
+  int first = firstslot(rec, c), cnt = countof(rec, c), last = first + cnt - 1;
+  for (int i = first; i <= last; ++i) {
+    rec.pt2[i] = zeropoint;
+    rec.pt3[i] = zeropoint;
+  }
+  // Implied points sit halfway between their neighbouring control points (16-bit arithmetic,
+  // the half truncated). Point 1 takes the control point before the closing point; a lone
+  // point has no neighbour.
+  for (int i = first; i <= last; ++i) {
+    if (rec.pflag[i] & pfnode) continue;
+    if (i == first && cnt < 2) continue;
+    int p = i == first ? prevpoint(rec, c, 1) : i - 1;
+    auto half = [](std::int32_t own, std::int32_t before) {
+      std::int16_t a = cut16(own), b = cut16(before);
+      return cut16(a + (b - a) / 2);
+    };
+    rec.pt[i] = {half(rec.pt4[i].x, rec.pt4[p].x), half(rec.pt4[i].y, rec.pt4[p].y)};
+  }
+  for (int i = first; i <= last; ++i) {
+    if (!(rec.pflag[i] & pfctrl)) continue;
+    rec.pt2[i] = subp(rec.pt4[i], rec.pt[i]);
+    if (i < last) rec.pt3[i + 1] = subp(rec.pt4[i], rec.pt[i + 1]);
+  }
+  if (cnt >= 2 && contourclosed(rec, c)) {
+    int q = last - 1;
+    if (rec.pflag[q] & pfctrl) rec.pt3[first] = subp(rec.pt4[q], rec.pt[first]);
+  }
+  for (int i = first; i <= last; ++i) {
+    rec.pt2[i] = twothirds(rec.pt2[i]);
+    rec.pt3[i] = twothirds(rec.pt3[i]);
+  }
+}
+
+void updateoutline(Tnodes &rec) {
+  for (int c = 1; c <= contourcount(rec); ++c) updatecontour(rec, c);
+}
+
+void updateimpliedrun(Tnodes &rec, int c, int n) {
+  if (rec.pscurves || !validpoint(rec, c, n)) return;
+  int cnt = countof(rec, c);
+  for (int m = n; m > 1 && !(rec.pflag[slotof(rec, c, m)] & pfnode); --m) {
+    int i = slotof(rec, c, m);
+    rec.pt3[i] = negp(rec.pt2[i]);
+    ctrlfromprevhandle(rec, c, m);
+    int p = i - 1;
+    rec.pt2[p] = twothirds(subp(rec.pt4[p], rec.pt[p]));
+  }
+  for (int m = n; m < cnt && !(rec.pflag[slotof(rec, c, m)] & pfnode); ++m) {
+    int i = slotof(rec, c, m);
+    int p = prevpoint(rec, c, m);
+    rec.pt3[i] = twothirds(subp(rec.pt4[p], rec.pt[i]));
+    rec.pt2[i] = negp(rec.pt3[i]);
+    ctrlfromhandle(rec, c, m);
+  }
+}
+
+// ---- Adding, inserting, deleting ----
+
+bool addpoint(Tnodes &rec, int c, std::int32_t x, std::int32_t y, TPoint in, TPoint out) {
+  if (c < 1) return false;
+  if (c > int(rec.ncontours)) {
+    if (!roomfor(rec, 1, 1)) return false;
+    begincontour(rec);
+    int nc = rec.ncontours;
+    int i = rec.cstart[nc];
+    rec.ccount[nc] = 1;
+    rec.pflag[i] = pfnode;
+    rec.pt[i] = {x, y};
+    rec.pt3[i] = in;
+    rec.pt2[i] = out;
+    setnpoints(rec, long(rec.npoints) + 1);
+    return true;
+  }
+  if (!validcontour(rec, c) || !roomfor(rec, 1, 0)) return false;
+  int i = firstslot(rec, c) + countof(rec, c);
+  if (c < int(rec.ncontours)) {
+    movepoints(rec, i, topslot(rec, 1), 1);
+    for (int k = c + 1; k <= contourcount(rec); ++k) ++rec.cstart[k];
+  }
+  rec.pflag[i] = pfnode;
+  rec.pt[i] = {x, y};
+  rec.pt3[i] = in;
+  rec.pt2[i] = out;
+  ++rec.ccount[c];
+  setnpoints(rec, long(rec.npoints) + 1);
+  if (!iszero(out)) rec.pflag[i] = pfnewcontour;
+  if (!iszero(in) && countof(rec, c) > 1) rec.pflag[i - 1] = pfnewcontour;
+  return true;
+}
+
+bool growcontour(Tnodes &rec, int c, int n) {
+  if (!validcontour(rec, c) || n < 0 || !roomfor(rec, n, 0)) return false;
+  if (n == 0) return true;
+  int i = firstslot(rec, c) + countof(rec, c);
+  if (c < int(rec.ncontours)) {
+    movepoints(rec, i, topslot(rec, n), n);
+    for (int k = c + 1; k <= contourcount(rec); ++k) rec.cstart[k] = static_cast<std::uint16_t>(rec.cstart[k] + n);
+  }
+  rec.ccount[c] = static_cast<std::uint16_t>(rec.ccount[c] + n);
+  setnpoints(rec, long(rec.npoints) + n);
+  return true;
+}
+
+bool insertpoint(Tnodes &rec, int c, int n, std::int32_t x, std::int32_t y, TPoint in, TPoint out) {
+  if (n < 0) return false;
+  if (validcontour(rec, c) && n < countof(rec, c)) {
+    if (!growcontour(rec, c, 1)) return false;
+    int first = firstslot(rec, c);
+    int oldlast = first + countof(rec, c) - 2;
+    int i = first + n;
+    movepoints(rec, i, oldlast, 1);
+    rec.pflag[i] = iszero(out) ? pfnode : pfnewcontour;
+    rec.pt[i] = {x, y};
+    rec.pt3[i] = in;
+    rec.pt2[i] = out;
+    return true;
+  }
+  return addpoint(rec, c, x, y, in, out);
+}
+
+bool addctrlpoint(Tnodes &rec, int c, std::int32_t x, std::int32_t y) {
+  if (!validcontour(rec, c) || countof(rec, c) < 1) return false;
+  int last = slotof(rec, c, countof(rec, c));
+  if (rec.pflag[last] & pfctrl) {
+    if (!addpoint(rec, c, x, y, zeropoint, zeropoint)) return false;
+    int i = slotof(rec, c, countof(rec, c));
+    rec.pflag[i] = pfctrl;
+    rec.pt4[i] = {x, y};
+  } else {
+    rec.pt4[last] = {x, y};
+    rec.pflag[last] |= pfctrl;
+  }
+  updatecontour(rec, c);
+  return true;
+}
+
+bool penaddnode(Tnodes &rec, int &c, int &n, bool &afternode, std::int32_t x, std::int32_t y) {
+  if (!validpoint(rec, c, n)) return false;
+  int i = slotof(rec, c, n);
+  if (!(rec.pflag[i] & pfnode) && afternode) {
+    rec.pflag[i] |= pfnode;
+    rec.pt[i] = {x, y};
+  } else if ((rec.pflag[i] & pfctrl) && !afternode && n < countof(rec, c) && !(rec.pflag[i + 1] & pfnode)) {
+    rec.pflag[i + 1] |= pfnode;
+    rec.pt[i + 1] = {x, y};
+    ++n;
+  } else {
+    if (!insertpoint(rec, c, n, x, y, zeropoint, zeropoint)) return false;
+    int j = i + 1;
+    if (afternode) {
+      rec.pt4[j] = rec.pt4[i];
+      rec.pflag[j] = static_cast<std::uint8_t>((rec.pflag[j] & ~pfctrl) | (rec.pflag[i] & pfctrl));
+      rec.pflag[i] &= static_cast<std::uint8_t>(~pfctrl);
+    }
+    updatecontour(rec, c);
+    ++n;
+  }
+  afternode = true;
+  return true;
+}
+
+bool penaddctrl(Tnodes &rec, int &c, int &n, bool &afternode, std::int32_t x, std::int32_t y) {
+  if (!validpoint(rec, c, n)) return false;
+  int i = slotof(rec, c, n);
+  if (afternode && !(rec.pflag[i] & pfctrl)) {
+    rec.pt4[i] = {x, y};
+    rec.pflag[i] |= pfctrl;
+  } else {
+    if (!insertpoint(rec, c, n, x, y, zeropoint, zeropoint)) return false;
+    int j = i + 1;
+    rec.pflag[j] = pfctrl;
+    if (!afternode) {
+      rec.pt4[j] = {x, y};
+      ++n;
+    } else {
+      rec.pt4[j] = rec.pt4[i];
+      rec.pt4[i] = {x, y};
+    }
+  }
+  updatecontour(rec, c);
+  afternode = false;
+  return true;
+}
+
+void pendeletepoint(Tnodes &rec, int &c, int &n, bool &afternode) {
+  if (!validpoint(rec, c, n)) return;
+  int i = slotof(rec, c, n);
+  if (afternode) {
+    if (n > 1 && (rec.pflag[i] & pfctrl) && (rec.pflag[i - 1] & pfctrl)) {
+      rec.pflag[i] &= static_cast<std::uint8_t>(~pfnode);
+      --n;
+      afternode = false;
+      return;
+    }
+    bool hadctrl = (rec.pflag[i] & pfctrl) != 0;
+    TPoint ctrl = rec.pt4[i];
+    int oldn = n;
+    deletepoint(rec, c, n);
+    if (!validpoint(rec, c, n)) return;
+    int j = slotof(rec, c, n);
+    if (rec.pflag[j] & pfctrl) afternode = false;
+    if (hadctrl && oldn != 1) {
+      rec.pflag[j] |= pfctrl;
+      rec.pt4[j] = ctrl;
+      afternode = true;
+    }
+    return;
+  }
+  if (!(rec.pflag[i] & pfnode)) {
+    deletepoint(rec, c, n);
+    return;
+  }
+  rec.pflag[i] &= static_cast<std::uint8_t>(~pfctrl);
+  afternode = true;
+  if (n < countof(rec, c) && !(rec.pflag[i + 1] & pfnode)) {
+    std::uint8_t bit = rec.pflag[i + 1] & pfctrl;
+    TPoint ctrl = rec.pt4[i + 1];
+    int cc = c, nn = n + 1;
+    deletepoint(rec, cc, nn);
+    rec.pflag[i] |= bit;
+    rec.pt4[i] = ctrl;
+  }
+}
+
+bool togglepointkind(Tnodes &rec, int &c, int &n, bool &afternode, bool newafternode) {
+  if (!validpoint(rec, c, n)) return false;
+  // The new point may take a slot of its own: refuse before anything is deleted.
+  if (!roomfor(rec, 1, 0)) return false;
+  int i = slotof(rec, c, n);
+  if (afternode) {
+    TPoint pos = rec.pt[i];
+    pendeletepoint(rec, c, n, afternode);
+    penaddctrl(rec, c, n, afternode, pos.x, pos.y);
+  } else {
+    TPoint ctrl = rec.pt4[i];
+    pendeletepoint(rec, c, n, afternode);
+    penaddnode(rec, c, n, afternode, ctrl.x, ctrl.y);
+  }
+  afternode = newafternode;
+  return true;
+}
+
+void deletepoint(Tnodes &rec, int &c, int &n) {
+  if (!validpoint(rec, c, n)) return;
+  int cnt = countof(rec, c), first = firstslot(rec, c);
+  if (n == 1 && contourclosed(rec, c)) n = cnt;
+  if (!rec.pscurves && n == 1 && (rec.pflag[first] & pfctrl) && cnt > 1) return;
+  if (cnt == 1) {
+    deletecontour(rec, c);
+    c = 0;
+    n = 0;
+    return;
+  }
+  int i = first + n - 1;
+  movepoints(rec, i + 1, topslot(rec, 0), -1);
+  --rec.ccount[c];
+  setnpoints(rec, long(rec.npoints) - 1);
+  --n;
+  for (int k = c + 1; k <= contourcount(rec); ++k) --rec.cstart[k];
+}
+
+bool deleteselection(Tnodes &rec) {
+  int before = rec.ncontours;
+  int c = 1;
+  while (c <= contourcount(rec)) {
+    int count = rec.ncontours;
+    bool gone = false;
+    if (validcontour(rec, c)) {
+      for (int n = countof(rec, c); n >= 1; --n) {
+        if (n > countof(rec, c)) continue;
+        if (!(rec.pflag[slotof(rec, c, n)] & selbits)) continue;
+        int cc = c, nn = n;
+        deletepoint(rec, cc, nn);
+        if (rec.ncontours < count) {
+          gone = true;
+          break;
+        }
+      }
+    }
+    if (!gone) ++c;
+  }
+  removeemptycontours(rec);
+  return rec.ncontours < before;
+}
+
+void deletecontour(Tnodes &rec, int c) {
+  if (rec.ncontours < 2) {
+    rec.ncontours = 0;
+    rec.npoints = 0;
+    return;
+  }
+  if (!validcontour(rec, c)) return;
+  int nc = contourcount(rec);
+  int removed = countof(rec, c);
+  if (c < nc) {
+    int from = firstslot(rec, c) + removed;
+    movepoints(rec, from, topslot(rec, 0), -removed);
+    for (int k = c + 1; k <= nc; ++k) {
+      rec.cstart[k - 1] = static_cast<std::uint16_t>(rec.cstart[k] - removed);
+      rec.ccount[k - 1] = rec.ccount[k];
+      rec.cword[k - 1] = rec.cword[k];
+    }
+  }
+  rec.cstart[nc] = 0;
+  rec.ccount[nc] = 0;
+  rec.cword[nc] = 0;
+  rec.ncontours = static_cast<std::uint16_t>(nc - 1);
+  setnpoints(rec, long(rec.npoints) - removed);
+}
+
+bool removeemptycontours(Tnodes &rec) {
+  bool removed = false;
+  int c = 1;
+  while (c <= contourcount(rec)) {
+    int cnt = countof(rec, c);
+    if (cnt <= 1 || (cnt == 2 && contourclosed(rec, c))) {
+      int before = rec.ncontours;
+      deletecontour(rec, c);
+      removed = true;
+      if (rec.ncontours >= before) break;  // a contour that cannot be removed ends the walk
+    } else {
+      ++c;
+    }
+  }
+  return removed;
+}
+
+void deletecomponent(Tnodes &rec, int n) {
+  int nc = std::min<int>(rec.ncomponents, componentslots);
+  if (n < 1 || n > nc) return;
+  for (int k = n; k < nc; ++k) {
+    rec.comp[k] = rec.comp[k + 1];
+    rec.compflag[k] = rec.compflag[k + 1];
+  }
+  zerobytes(rec.comp[nc]);
+  rec.compflag[nc] = 0;
+  --rec.ncomponents;
+}
+
+bool appendreversed(Tnodes &rec, int c) {
+  if (!validcontour(rec, c) || countof(rec, c) < 1) return false;
+  int k = countof(rec, c);
+  if (!growcontour(rec, c, k + 1)) return false;
+  int first = firstslot(rec, c);
+  for (int i = 0; i < k; ++i) {
+    int d = first + k + i, s = first + k - i - 1;
+    rec.pt[d] = rec.pt[s];
+    rec.pt3[d] = rec.pt2[s];
+    rec.pt2[d] = rec.pt3[s];
+    rec.pt4[d] = zeropoint;
+    rec.pflag[d] = selbits;
+  }
+  int f = first + 2 * k;
+  rec.pt[f] = rec.pt[first];
+  rec.pt3[f] = zeropoint;
+  rec.pt4[f] = zeropoint;
+  rec.pt2[f] = rec.pt2[first];
+  rec.pflag[f] = selbits;
+  rec.pt2[f - 1] = zeropoint;
+  rec.pt3[first] = zeropoint;
+  return true;
+}
+
+void reversecontour(Tnodes &rec, int c) {
+  if (!validcontour(rec, c) || countof(rec, c) < 1) return;
+  int first = firstslot(rec, c), last = first + countof(rec, c) - 1;
+  for (int a = first, b = last; a < b; ++a, --b) {
+    std::swap(rec.pt[a], rec.pt[b]);
+    std::swap(rec.pt2[a], rec.pt2[b]);
+    std::swap(rec.pt3[a], rec.pt3[b]);
+    std::swap(rec.pt4[a], rec.pt4[b]);
+    std::swap(rec.pflag[a], rec.pflag[b]);
+  }
+  for (int i = first; i <= last; ++i) std::swap(rec.pt2[i], rec.pt3[i]);
+  // The control point of a segment belongs to the point that starts it: in the new order that
+  // is the old point after, now one place further on.
+  constexpr std::uint8_t moving = pfctrl | pfctrlselected;
+  std::uint8_t firstbits = rec.pflag[first] & moving;
+  TPoint firstctrl = rec.pt4[first];
+  for (int i = first; i < last; ++i) {
+    rec.pflag[i] = static_cast<std::uint8_t>((rec.pflag[i] & ~moving) | (rec.pflag[i + 1] & moving));
+    rec.pt4[i] = rec.pt4[i + 1];
+  }
+  rec.pflag[last] = static_cast<std::uint8_t>((rec.pflag[last] & ~moving) | firstbits);
+  rec.pt4[last] = firstctrl;
+}
+
+int cubictoquad(Tnodes &rec, int c, int n) {
+  bool refused;
+  return converttoquad(rec, c, n, refused);
+}
+
+bool toquadratic(Tnodes &rec) {
+  Tnodes &copy = scratchrecord();
+  copynodes(copy, rec);
+  clearnodes(rec);
+  rec.originx = copy.originx;
+  rec.advancex = copy.advancex;
+  rec.bounds = copy.bounds;
+  rec.modified = true;
+  // The components stay: changing the curve kind does not decompose a composite.
+  rec.ncomponents = copy.ncomponents;
+  for (int k = 1; k <= int(componentslots); ++k) {
+    rec.comp[k] = copy.comp[k];
+    rec.compflag[k] = copy.compflag[k];
+  }
+  bool ok = true;
+  for (int c = 1; ok && c <= contourcount(copy); ++c) {
+    if (!validcontour(copy, c)) continue;
+    int first = firstslot(copy, c);
+    for (int k = 1; ok && k <= countof(copy, c); ++k) {
+      int i = first + k - 1;
+      int target = k == 1 ? rec.ncontours + 1 : rec.ncontours;
+      if (!addpoint(rec, target, copy.pt[i].x, copy.pt[i].y, copy.pt3[i], copy.pt2[i])) {
+        ok = false;
+        break;
+      }
+      if (k == 1) rec.cword[target] = copy.cword[c];
+      bool refused = false;
+      if (k > 1) converttoquad(rec, target, countof(rec, target), refused);
+      if (refused) ok = false;
+    }
+  }
+  if (!ok) {
+    copynodes(rec, copy);
+    return false;
+  }
+  rec.pscurves = false;
+  return true;
+}
+
+// ---- Selection ----
+
+void clearselection(Tnodes &rec) {
+  constexpr std::uint8_t keep = static_cast<std::uint8_t>(~(selbits | unusedbits));
+  for (std::uint32_t i = 1; i <= rec.pflag.highwater(); ++i) rec.pflag[i] &= keep;
+  for (auto &f : rec.compflag) f = 0;
+}
+
+int selectcontour(Tnodes &rec, int c) {
+  if (!validcontour(rec, c)) return 0;
+  int first = firstslot(rec, c);
+  for (int i = first; i < first + countof(rec, c); ++i) rec.pflag[i] |= selbits;
+  return countof(rec, c);
+}
+
+int selectcomponents(Tnodes &rec) {
+  for (std::uint32_t i = 1; i <= rec.pflag.highwater(); ++i) rec.pflag[i] &= pfnode | pfctrl;
+  int flagged = 0;
+  for (int c = 1; c <= contourcount(rec); ++c) {
+    int w = rec.cword[c];
+    if (w >= 1 && w <= int(componentslots) && rec.compflag[w]) flagged += selectcontour(rec, c);
+  }
+  return flagged;
+}
+
+void markcomponents(Tnodes &rec) {
+  for (auto &f : rec.compflag) f = 0;
+  for (int c = 1; c <= contourcount(rec); ++c) {
+    int w = rec.cword[c];
+    if (w >= 1 && w <= int(componentslots) && contourselected(rec, c, selpointsandctrl)) rec.compflag[w] = 1;
+  }
+}
+
+bool flagsfromhandles(Tnodes &rec) {
+  rec.pflag.clear();
+  for (int c = 1; c <= contourcount(rec); ++c) {
+    if (!validcontour(rec, c) || countof(rec, c) < 2) continue;
+    int first = firstslot(rec, c);
+    for (int i = first; i < first + countof(rec, c) - 1; ++i) {
+      TPoint in = rec.pt3[i], out = rec.pt2[i];
+      bool opposite = std::int64_t(out.x) == -std::int64_t(in.x) && std::int64_t(out.y) == -std::int64_t(in.y);
+      if (!opposite) rec.pflag[i] = pfnode;
+    }
+  }
+  return true;
+}
+
+void marksmooth(Tnodes &rec) {
+  for (int c = 1; c <= contourcount(rec); ++c) {
+    if (!validcontour(rec, c) || countof(rec, c) < 2) continue;
+    int first = firstslot(rec, c);
+    for (int i = first; i < first + countof(rec, c) - 1; ++i) {
+      int ix = cut16(rec.pt3[i].x), iy = cut16(rec.pt3[i].y);
+      int ox = cut16(rec.pt2[i].x), oy = cut16(rec.pt2[i].y);
+      bool smooth;
+      if ((ix == 0 && ox == 0 && iy != 0 && oy != 0) || (iy == 0 && oy == 0 && ix != 0 && ox != 0)) {
+        smooth = true;
+      } else if (iy < ix) {
+        smooth = iy != 0 && oy != 0 && roundhalfeven(10.0 * ix / iy) == roundhalfeven(10.0 * ox / oy);
+      } else {
+        smooth = ix != 0 && ox != 0 && roundhalfeven(10.0 * iy / ix) == roundhalfeven(10.0 * oy / ox);
+      }
+      if (smooth && (rec.pscurves || !(rec.pflag[i] & pfnode)))
+        rec.pflag[i] |= pfsmooth;
+      else
+        rec.pflag[i] &= static_cast<std::uint8_t>(~pfsmooth);
+    }
+  }
+}
+
+// ---- Clipboard ----
+
+bool copyselection(Tnodes &dst, const Tnodes &src) {
+  const Tnodes *s = &src;
+  if (&dst == &src) {
+    copynodes(scratchrecord(), src);
+    s = &scratchrecord();
+  }
+  clearnodes(dst);
+  dst.pscurves = s->pscurves;
+  auto fail = [&] {
+    clearnodes(dst);
+    dst.pscurves = s->pscurves;
+    return false;
+  };
+  int copied = 0;
+  for (int c = 1; c <= contourcount(*s); ++c) {
+    if (!validcontour(*s, c) || countof(*s, c) < 1) continue;
+    int first = firstslot(*s, c), cnt = countof(*s, c);
+    auto selected = [&](int k) { return (s->pflag[first + k - 1] & selbits) != 0; };
+    bool closed = contourclosed(*s, c);
+    int start = 1;
+    if (closed && cnt >= 2 && selected(1) && selected(cnt)) {
+      for (int k = 2; k < cnt; ++k)
+        if (!selected(k)) {
+          start = k;
+          break;
+        }
+    }
+    // The visiting order: once round, a closed contour's closing point standing for point 1.
+    int visits = start > 1 ? cnt - 1 : cnt;
+    bool inrun = false;
+    int runc = 0;
+    auto endrun = [&] {
+      if (!inrun) return;
+      int i = slotof(dst, runc, countof(dst, runc));
+      dst.pt2[i] = zeropoint;
+      dst.pflag[i] |= pfnode;
+      inrun = false;
+    };
+    for (int v = 0; v < visits; ++v) {
+      int k = start + v;
+      if (k > cnt) k = k - cnt + 1;  // past the closing point the walk goes on at point 2
+      if (!selected(k)) {
+        endrun();
+        continue;
+      }
+      if (!inrun) {
+        if (!roomfor(dst, 1, 1)) return fail();
+        begincontour(dst);
+        runc = dst.ncontours;
+      } else if (!roomfor(dst, 1, 0)) {
+        return fail();
+      }
+      int d = firstslot(dst, runc) + countof(dst, runc);
+      copypoint(dst, d, *s, first + k - 1);
+      if (closed && k == cnt && cnt >= 2) {
+        dst.pt2[d] = s->pt2[first];
+        dst.pt4[d] = s->pt4[first];
+        dst.pflag[d] = s->pflag[first];
+      }
+      if (!inrun) {
+        dst.pt3[d] = zeropoint;
+        dst.pflag[d] |= pfnode;
+        inrun = true;
+      }
+      ++dst.ccount[runc];
+      ++copied;
+    }
+    endrun();
+  }
+  setnpoints(dst, copied);
+  return true;
+}
+
+int pasteoutline(Tnodes &dst, const Tnodes &src) {
+  const Tnodes *s = &src;
+  if (&dst == &src) {
+    copynodes(scratchrecord(), src);
+    s = &scratchrecord();
+  }
+  int nc = 0, total = 0;
+  for (int c = 1; c <= contourcount(*s); ++c) {
+    if (!validcontour(*s, c)) continue;
+    ++nc;
+    total += countof(*s, c);
+  }
+  if (!roomfor(dst, total, nc)) return 0;
+  bool hadcontours = dst.ncontours > 0;
+  for (int c = 1; c <= contourcount(*s); ++c) {
+    if (!validcontour(*s, c)) continue;
+    begincontour(dst);
+    int d = dst.ncontours, to = dst.cstart[d], from = firstslot(*s, c), cnt = countof(*s, c);
+    for (int k = 0; k < cnt; ++k) copypoint(dst, to + k, *s, from + k);
+    dst.ccount[d] = static_cast<std::uint16_t>(cnt);
+  }
+  setnpoints(dst, hadcontours ? long(dst.npoints) + total : total);
+  return total;
+}
+
+int mergeoutline(Tnodes &dst, const Tnodes &src) {
+  if (int(dst.ncontours) + int(src.ncontours) > int(maxcontours)) return 0;
+  auto term = [](const Tnodes &r) { return r.ncontours ? lastslot(r) + 1 : int(r.npoints); };
+  if (term(dst) + term(src) >= 15801) return 0;
+  return pasteoutline(dst, src);
+}

@@ -1,0 +1,196 @@
+// Operations on an editable outline (Tnodes): indices and stepping, flag tests, rectangles and
+// bounds, moving and transforming, adding, inserting and deleting points, contours and
+// components, the quadratic model (control points, implied points, pen steps, conversion from
+// cubic segments), reversing, selection, copy, paste and merge.
+//
+// Every operation takes the record it works on; the edit buffer `outline` is the usual one, but
+// scripts run the same operations on the clipboard. Contours are walked by cstart and ccount,
+// never by npoints, which counts two extra slots after a cubic load.
+//
+// Limits: an operation that adds points or contours first asks roomfor(); an addition that would
+// pass 16,000 points (counted up to the last slot in use) or 1,000 contours is refused and
+// leaves the record as it was. Compound operations are all or nothing.
+//
+// Numbering: c is a contour number (1-based), n a point number within its contour (1-based),
+// i a slot index into the point arrays (point n of contour c is slot cstart[c] + n - 1).
+#pragma once
+
+#include <cstdint>
+
+#include "model/outline.h"
+
+// Selection modes of contourselected and anyselected: 1 tests the point bit only, 2 the
+// control point bit too.
+enum : int { selpoints = 1, selpointsandctrl = 2 };
+
+// ---- Limits ----
+
+// Slot of the last point of the last contour; 0 for a record without contours.
+int lastslot(const Tnodes &rec);
+// True when addpoints more points and addcontours more contours fit within the limits.
+bool roomfor(const Tnodes &rec, int addpoints, int addcontours);
+// c names an existing contour of rec.
+bool validcontour(const Tnodes &rec, int c);
+
+// ---- Indices and stepping ----
+
+// Slot of point n of contour c.
+int pointindex(const Tnodes &rec, int c, int n);
+inline int pointindexof(const Tnodes &rec, int c, int n) { return pointindex(rec, c, n); }
+
+// Point numbers one step back and forward, treating a closed contour's closing point and
+// point 1 as one node: before point 1 comes point ccount - 1, after point ccount - 1 comes
+// point 1. They never leave the contour: a contour of fewer than two points steps onto its
+// first point.
+int prevnumber(const Tnodes &rec, int c, int n);
+int nextnumber(const Tnodes &rec, int c, int n);
+
+// Slots of the point before and after point n (the two stepping rules above).
+int prevpoint(const Tnodes &rec, int c, int n);
+int nextpoint(const Tnodes &rec, int c, int n);
+// Slot of point n + 1 while n is below ccount; at the last point, point 2 when the contour is
+// closed (and has a point 2), else the last point itself.
+int nextpointindex(const Tnodes &rec, int c, int n);
+
+bool hasctrlpoint(const Tnodes &rec, int i);
+bool isnode(const Tnodes &rec, int i);
+bool issmooth(const Tnodes &rec, int i);
+bool samepoint(TPoint a, TPoint b);
+// First and last point of contour c lie on each other.
+bool contourclosed(const Tnodes &rec, int c);
+// Some point of contour c has bit 0x01, or (mode 2) bit 0x02.
+bool contourselected(const Tnodes &rec, int c, int mode);
+inline bool contourselectedof(const Tnodes &rec, int c, int mode) { return contourselected(rec, c, mode); }
+bool anyselected(const Tnodes &rec, int mode);
+
+// ---- Rectangles and bounds ----
+
+// A rectangle of four 32-bit values. All four 0 counts as empty when two are joined.
+struct Trect {
+  std::int32_t xmin, ymin, xmax, ymax;
+};
+
+bool rectempty(const Trect &r);
+Trect pointrect(TPoint p);
+void extendrect(Trect &r, TPoint p);
+// The smallest rectangle holding both; an empty one adds nothing.
+Trect unionrect(const Trect &a, const Trect &b);
+Trect inflaterect(const Trect &r, std::int32_t n);
+bool rectsoverlap(const Trect &a, const Trect &b);
+bool pointinrect(TPoint p, const Trect &r);
+
+// Every point of contour c; cubic: also every absolute handle end; quadratic: also the control
+// point of every point that carries one.
+Trect contourbounds(const Tnodes &rec, int c);
+// The same, except that in quadratic mode only on-curve points count (implied points lie inside
+// the control polygon).
+Trect contourboundsof(const Tnodes &rec, int c);
+// Union of contourboundsof over all contours, each side cut to 16 bits; all zero without contours.
+Tbound outlinebounds(const Tnodes &rec);
+// Union of contourbounds of every contour holding a selected point or control point.
+Trect selectionbounds(const Tnodes &rec);
+
+// ---- Moving and transforming ----
+
+// Composite: the offsets of the selected components; otherwise selected points and selected
+// control points. Then updateoutline.
+void moveselected(Tnodes &rec, std::int32_t dx, std::int32_t dy);
+// Composite: every component offset; otherwise every point and control point.
+void moveoutline(Tnodes &rec, std::int32_t dx, std::int32_t dy);
+
+// centre + M (p - centre), each coordinate rounded (halves to even) and cut to 16 bits.
+TPoint transformpoint(TPoint p, const Ttrans &m, TPoint centre);
+// Every point of contour c: positions and control points about the centre, handles about (0, 0);
+// read from src, written to dst (usually the same record).
+void transformcontour(const Tnodes &src, Tnodes &dst, int c, const Ttrans &m, TPoint centre);
+// Selected points (with their handles) and selected control points, at the slots of dst's
+// contours, read from src.
+void transformoutline(const Tnodes &src, Tnodes &dst, const Ttrans &m, TPoint centre);
+
+// ---- Handles and control points ----
+
+// The handle of slot i holds an absolute position: make it an offset from the point.
+void relativeinhandle(Tnodes &rec, int i);
+void relativeouthandle(Tnodes &rec, int i);
+// The handle of slot i points at the given position.
+void setinhandle(Tnodes &rec, int i, TPoint position);
+void setouthandle(Tnodes &rec, int i, TPoint position);
+// Quadratic: the control point of point n from its out-handle.
+void ctrlfromhandle(Tnodes &rec, int c, int n);
+// Quadratic: the control point before point n from its in-handle. Cubic, point 1 of a closed
+// contour: the closing point takes point 1's in-handle.
+void ctrlfromprevhandle(Tnodes &rec, int c, int n);
+// Quadratic: rebuilds implied positions and the cubic handles of contour c from the control
+// points. Nothing in cubic mode.
+void updatecontour(Tnodes &rec, int c);
+void updateoutline(Tnodes &rec);
+// Quadratic: after the implied point n was dragged, brings the run of implied points around it
+// back in line.
+void updateimpliedrun(Tnodes &rec, int c, int n);
+
+// ---- Adding, inserting, deleting ----
+
+// Appends a point to contour c, or starts contour ncontours + 1 when c is past the last one.
+bool addpoint(Tnodes &rec, int c, std::int32_t x, std::int32_t y, TPoint in, TPoint out);
+// Opens n slots at the end of contour c; they keep what they held.
+bool growcontour(Tnodes &rec, int c, int n);
+// Puts a new point after point n of contour c (appends at the end or past the last contour).
+bool insertpoint(Tnodes &rec, int c, int n, std::int32_t x, std::int32_t y, TPoint in, TPoint out);
+// Gives the last point of contour c the control point (x, y), or appends an implied point
+// carrying it when the last point has one already.
+bool addctrlpoint(Tnodes &rec, int c, std::int32_t x, std::int32_t y);
+
+// Quadratic pen steps on the current point (c, n). afternode is true when the last step placed
+// an on-curve point. false when a limit refused the step (nothing changed).
+bool penaddctrl(Tnodes &rec, int &c, int &n, bool &afternode, std::int32_t x, std::int32_t y);
+bool penaddnode(Tnodes &rec, int &c, int &n, bool &afternode, std::int32_t x, std::int32_t y);
+void pendeletepoint(Tnodes &rec, int &c, int &n, bool &afternode);
+// Turns the current point from on-curve to off-curve or back; afternode then takes newafternode.
+bool togglepointkind(Tnodes &rec, int &c, int &n, bool &afternode, bool newafternode);
+
+// Deletes point n of contour c; the caller's current point moves to the point before (c and n
+// become 0 when the contour goes).
+void deletepoint(Tnodes &rec, int &c, int &n);
+// Deletes every point with bit 0x01 or 0x02, then removeemptycontours; true when contours went.
+bool deleteselection(Tnodes &rec);
+void deletecontour(Tnodes &rec, int c);
+// Removes contours of fewer than two points and closed contours of two; true when any went.
+bool removeemptycontours(Tnodes &rec);
+void deletecomponent(Tnodes &rec, int n);
+
+// Turns contour c into a closed loop running out along the contour and back.
+bool appendreversed(Tnodes &rec, int c);
+void reversecontour(Tnodes &rec, int c);
+inline void reversecontourof(Tnodes &rec, int c) { reversecontour(rec, c); }
+
+// Quadratic: replaces the cubic segment ending at point n, the last point of contour c, by
+// quadratic pieces. Returns the number of points the segment now spans, 0 when nothing changed.
+int cubictoquad(Tnodes &rec, int c, int n);
+// Rebuilds the record as a quadratic outline. false (record as it was) when a limit stops it.
+bool toquadratic(Tnodes &rec);
+
+// ---- Selection ----
+
+// Clears the selection bits of every point and every component's mark.
+void clearselection(Tnodes &rec);
+// Selects every point of contour c; returns the number of points flagged.
+int selectcontour(Tnodes &rec, int c);
+// Selects the contours of the marked components (clearing every other point flag but 0x80 and
+// 0x40); returns the number of points flagged.
+int selectcomponents(Tnodes &rec);
+// Marks the components whose contours hold a selected point.
+void markcomponents(Tnodes &rec);
+// Node flags from the handles: 0x80 on every point but a symmetric one and the last.
+bool flagsfromhandles(Tnodes &rec);
+// Smooth flags from the handles.
+void marksmooth(Tnodes &rec);
+
+// ---- Clipboard ----
+
+// dst becomes the selected runs of src's contours. false (dst empty) when they do not fit.
+bool copyselection(Tnodes &dst, const Tnodes &src);
+// Appends every contour of src to dst; the number of points added (0 when refused by a limit).
+int pasteoutline(Tnodes &dst, const Tnodes &src);
+// As pasteoutline, refused (0) at 1,000 contours together or when the two records' slot ends
+// sum to 15,801 or more.
+int mergeoutline(Tnodes &dst, const Tnodes &src);
