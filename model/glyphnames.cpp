@@ -1,8 +1,14 @@
 #include "model/glyphnames.h"
 
+#include <charconv>
 #include <cstring>
+#include <vector>
 
+#include "model/binio.h"
 #include "model/bytes.h"
+#include "model/codemaps.h"
+#include "model/encoding.h"
+#include "model/tables.h"
 
 tOTps psnames;
 std::int32_t namesource = namefromblock;
@@ -49,6 +55,150 @@ std::uint32_t unicodefromname(std::string_view name) {
     v = v * 16 + std::uint32_t(d);
   }
   return v;
+}
+
+namespace {
+
+bool hasusername(std::uint16_t glyphid) {
+  return glyphid < 65535 && psnames.glyphNames[glyphid + 1].length != 0;
+}
+
+bool sameusername(std::uint32_t number, std::string_view name) {
+  const pstring &p = psnames.glyphNames[number];
+  std::size_t n = p.length > maxglyphnamelength ? maxglyphnamelength : p.length;
+  return n != 0 && name == std::string_view(p.chars, n);
+}
+
+// The block of a BMP code: the first block whose last code is not below it (the last block
+// when none); 0 without blocks.
+std::uint16_t blockofcode(std::uint16_t code) {
+  if (scripts.nblocks == 0) return 0;
+  std::uint16_t b = 1;
+  while (b < scripts.nblocks && scripts.blocks[b].last < code) ++b;
+  return b;
+}
+
+}  // namespace
+
+std::string blockglyphname(std::uint16_t code) {
+  namesource = namefromblock;
+  lastblock = 0;
+  if (code == 0) return ".notdef";
+  std::uint16_t b = blockofcode(code);
+  if (b == 0 || !loadblocknames(b)) return {};
+  const Tscript &blk = scripts.blocks[b];
+  if (code < blk.first || code > blk.last) return {};
+  lastblock = b;
+  std::uint32_t pos = std::uint32_t(code - blk.first) + 1;
+  return pos <= maxblocknames ? blocktable.names[pos] : std::string();
+}
+
+std::string bmpglyphname(std::uint16_t code) {
+  std::string name = blockglyphname(code);
+  if (!name.empty()) return name;
+  std::uint16_t g = glyphforcode(code);
+  if (g != 0 && hasusername(g)) {
+    namesource = namefromuser;
+    return glyphusername(g);
+  }
+  namesource = namefromcode;
+  return "uni" + codehex(code);
+}
+
+std::string glyphname(std::uint16_t glyphid, std::uint32_t code) {
+  if (code > 0xFFFF) {
+    if (glyphid != 0 && hasusername(glyphid)) {
+      namesource = namefromuser;
+      return glyphusername(glyphid);
+    }
+    namesource = namefromcode;
+    return "uni" + codehex(code);
+  }
+  return bmpglyphname(static_cast<std::uint16_t>(code));
+}
+
+std::string codeglyphname(std::uint32_t code) {
+  std::string name = code > 0xFFFF ? "uni" + codehex(code) : blockglyphname(static_cast<std::uint16_t>(code));
+  namesource = namefromcode;
+  return name;
+}
+
+std::uint16_t glyphbyname(std::string_view name) {
+  std::uint16_t found = findnamedglyph(name, numglyphs);
+  if (found != 0) return found;
+  if (name.size() > 5 && name.substr(0, 5) == "glyph") {
+    std::string_view digits = name.substr(5);
+    std::uint32_t v = 0;
+    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v, 10);
+    if (r.ec == std::errc() && r.ptr == digits.data() + digits.size() && v >= 1 && v + 1 <= numglyphs)
+      return static_cast<std::uint16_t>(v);
+  }
+  return 0;
+}
+
+std::uint16_t findnamedglyph(std::string_view name, std::uint32_t n) {
+  if (n > maxglyphs) n = maxglyphs;
+  for (std::uint32_t number = 1; number <= n; ++number)
+    if (sameusername(number, name)) return static_cast<std::uint16_t>(number - 1);
+  return 0;
+}
+
+std::uint32_t writeposttable(OutputFile &f) {
+  const std::uint32_t count = numglyphs;
+  std::vector<std::uint16_t> index(count, 0);
+  std::vector<std::string> custom;
+  // Custom names follow the 258 standard ones; an index is a 16-bit word.
+  auto addcustom = [&](std::uint16_t g, std::string name) {
+    if (258 + custom.size() > 0xFFFF) return false;
+    index[g] = static_cast<std::uint16_t>(258 + custom.size());
+    if (name.size() > 255) name.resize(255);
+    custom.push_back(std::move(name));
+    return true;
+  };
+
+  for (std::uint16_t i = 0; i < 258; ++i) {
+    std::uint16_t g = glyphforcode(macglyphorder[i]);
+    if (g != 0 && g < count && !hasusername(g)) index[g] = i;
+  }
+  // In code order, so a glyph reached by several codes is named by its lowest one.
+  for (std::uint32_t s = 2; s <= codeMap.count; ++s) {
+    for (std::uint32_t c = codeMap.start[s]; c <= codeMap.end[s]; ++c) {
+      std::uint16_t code = static_cast<std::uint16_t>(c);
+      std::uint16_t g = glyphforcode(code);
+      if (g == 0 || g >= count || index[g] != 0) continue;
+      std::string name;
+      std::uint16_t b = blockofcode(code);
+      if (b != 0 && code >= scripts.blocks[b].first && code <= scripts.blocks[b].last) {
+        if (!loadblocknames(b)) continue;
+        std::uint32_t pos = std::uint32_t(code - scripts.blocks[b].first) + 1;
+        if (pos <= maxblocknames) name = blocktable.names[pos];
+      }
+      if (name.empty()) name = glyphusername(g);
+      if (name.empty()) name = "uni" + codehex(code);
+      if (!addcustom(g, std::move(name))) return postnamestoomany;
+    }
+  }
+  for (std::uint32_t g = 1; g < count; ++g) {
+    if (index[g] != 0) continue;
+    std::string name = glyphusername(static_cast<std::uint16_t>(g));
+    if (name.empty()) name = "glyph" + std::to_string(g);
+    if (!addcustom(static_cast<std::uint16_t>(g), std::move(name))) return postnamestoomany;
+  }
+
+  std::vector<std::uint8_t> out;
+  out.reserve(2 + 2 * count + custom.size() * 8);
+  auto word = [&](std::uint16_t v) {
+    out.push_back(std::uint8_t(v >> 8));
+    out.push_back(std::uint8_t(v));
+  };
+  word(static_cast<std::uint16_t>(count));
+  for (std::uint16_t v : index) word(v);
+  for (const std::string &name : custom) {
+    out.push_back(static_cast<std::uint8_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+  }
+  f.write(out.data(), out.size());
+  return static_cast<std::uint32_t>(out.size());
 }
 
 void resetglyphnamesstate() {

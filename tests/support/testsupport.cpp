@@ -7,7 +7,10 @@
 #include <stdexcept>
 
 #include "model/codemaps.h"
+#include "model/encoding.h"
+#include "model/glyphnames.h"
 #include "model/kerning.h"
+#include "model/names.h"
 #include "editor/currentglyph.h"
 #include "editor/undo.h"
 #include "model/tables.h"
@@ -41,6 +44,9 @@ void resetallstate() {
   resetmodelstate();
   resetcodemapstate();
   resetkerningstate();
+  resetglyphnamesstate();
+  resetnamesstate();
+  resetencodingstate();
   resetcurrentglyphstate();
   resetundostate();
 }
