@@ -270,8 +270,18 @@ TEST_F(Names, NeverMoreThan255Records) {
     languages.used[n] = true;
     for (int id : {0, 1, 2, 3, 5, 7}) lang(n).name[id] = u"x" + std::u16string(1, char16_t(u'a' + id));
   }
+  lang(1).name[8] = std::u16string(40000, u'L');  // longer than a record's 16-bit byte length
   buildnamerecords();
   EXPECT_EQ(nnames, 255);
+  bool found = false;
+  for (std::uint16_t i = 1; i <= nnames; ++i) {
+    if (nameTable.records[i].nameID == 8 && nameTable.records[i].languageID == 0x0409) {
+      found = true;
+      EXPECT_EQ(nameTable.records[i].length, 32767);
+      EXPECT_EQ(nameTable.strings[i].size(), 32767u);
+    }
+  }
+  EXPECT_TRUE(found);
   EXPECT_EQ(nameTable.header.count, 255);
   EXPECT_EQ(nameTable.header.stringOffset, 6 + 12 * 255);
 }
