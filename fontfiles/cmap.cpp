@@ -1,0 +1,458 @@
+#include "fontfiles/cmap.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "fontfiles/sfntreader.h"
+#include "model/encoding.h"
+#include "model/names.h"
+#include "model/tables.h"
+
+Ttablecmap cmapTable;
+Tbyteencode cmap0;
+Tbyteencode6 cmap6;
+Tcmapdelta cmap4;
+bool formatzero = false;
+
+namespace {
+
+// A run of codes to consecutive glyphs; codes are full code points (plane in bits 16 and up).
+struct Span {
+  std::uint32_t start;
+  std::uint32_t end;
+  std::uint32_t glyph;
+};
+
+constexpr std::uint32_t lastcodepoint = 0x10FFFF;
+
+std::uint32_t fullstart(const Tcmap2 &map, std::uint32_t j, bool high) {
+  return (high ? std::uint32_t(map.kind[j]) << 16 : 0) | map.start[j];
+}
+std::uint32_t fullend(const Tcmap2 &map, std::uint32_t j, bool high) {
+  return (high ? std::uint32_t(map.kind[j]) << 16 : 0) | map.end[j];
+}
+
+// Adds the codes of `spans` that the map does not map yet, keeping the map sorted by code and
+// free of overlaps (its segments from `first` on are taken to be so already; segment 1 of
+// codeMap, the reserved one, stays where it is). Spans are cut at the map's limit.
+void mergespans(Tcmap2 &map, std::uint32_t first, bool high, std::vector<Span> spans) {
+  if (spans.empty()) return;
+  std::stable_sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.start < b.start; });
+  std::vector<Span> old;
+  old.reserve(map.count >= first ? map.count - first + 1 : 0);
+  for (std::uint32_t j = first; j <= map.count; ++j)
+    old.push_back({fullstart(map, j, high), fullend(map, j, high), map.glyph[j]});
+
+  // The pieces of each span that neither an existing segment nor an earlier span covers.
+  std::vector<Span> added;
+  std::size_t k = 0;
+  std::uint64_t covered = 0;  // codes below this are taken by earlier spans
+  for (const Span &s : spans) {
+    std::uint64_t from = std::max<std::uint64_t>(s.start, covered);
+    std::uint64_t to = s.end;
+    if (from > to) continue;
+    covered = to + 1;
+    while (k < old.size() && old[k].end < from) ++k;
+    std::size_t m = k;
+    while (from <= to) {
+      if (m < old.size() && old[m].start <= from) {
+        from = std::uint64_t(old[m].end) + 1;
+        ++m;
+        continue;
+      }
+      std::uint64_t pieceend = to;
+      if (m < old.size() && old[m].start <= to) pieceend = old[m].start - 1;
+      added.push_back({std::uint32_t(from), std::uint32_t(pieceend), std::uint32_t(s.glyph + (from - s.start))});
+      from = pieceend + 1;
+    }
+  }
+  std::size_t room = maxsegments - (first - 1) - old.size();
+  if (added.size() > room) added.resize(room);
+  std::vector<Span> all;
+  all.reserve(old.size() + added.size());
+  std::merge(old.begin(), old.end(), added.begin(), added.end(), std::back_inserter(all),
+             [](const Span &a, const Span &b) { return a.start < b.start; });
+  std::uint32_t j = first;
+  for (const Span &s : all) {
+    map.start[j] = std::uint16_t(s.start & 0xFFFF);
+    map.end[j] = std::uint16_t(s.end & 0xFFFF);
+    map.glyph[j] = std::uint16_t(s.glyph);
+    map.kind[j] = high ? std::uint16_t(s.start >> 16) : 0;
+    ++j;
+  }
+  map.count = std::uint16_t(j - 1);
+  codemapedited(map);
+}
+
+std::uint16_t word(const std::uint8_t *d, std::size_t at) { return std::uint16_t((d[at] << 8) | d[at + 1]); }
+std::uint32_t dword(const std::uint8_t *d, std::size_t at) {
+  return (std::uint32_t(d[at]) << 24) | (std::uint32_t(d[at + 1]) << 16) | (std::uint32_t(d[at + 2]) << 8) | d[at + 3];
+}
+
+// A format 12 subtable's groups, split where they cross U+FFFF or a plane boundary and cut
+// where their glyphs would pass 65,535 or their codes the last code point.
+void readformat12(const std::uint8_t *d, std::size_t size, std::vector<Span> &bmp, std::vector<Span> &high) {
+  if (size < 16) return;
+  std::uint64_t groups = dword(d, 12);
+  groups = std::min<std::uint64_t>(groups, (size - 16) / 12);
+  for (std::uint64_t i = 0; i < groups; ++i) {
+    std::size_t at = 16 + 12 * std::size_t(i);
+    std::uint32_t s = dword(d, at), e = dword(d, at + 4), g = dword(d, at + 8);
+    if (e < s || s > lastcodepoint || g > 0xFFFF) continue;
+    e = std::min(e, lastcodepoint);
+    e = std::uint32_t(std::min<std::uint64_t>(e, std::uint64_t(s) + (0xFFFF - g)));
+    for (std::uint32_t plane = s >> 16; plane <= (e >> 16); ++plane) {
+      std::uint32_t ps = std::max(s, plane << 16), pe = std::min(e, (plane << 16) | 0xFFFF);
+      Span piece{ps, pe, g + (ps - s)};
+      (plane == 0 ? bmp : high).push_back(piece);
+      if (bmp.size() + high.size() > 2 * std::size_t(maxsegments)) return;
+    }
+  }
+}
+
+}  // namespace
+
+void readcmaptable(const ByteReader &file) {
+  zerobytes(cmap0);
+  zerobytes(cmap6);
+  std::uint32_t n = std::min<std::uint32_t>(cmapTable.numTables, maxcmaprecords);
+
+  // The platform: Windows, else Unicode, else Macintosh.
+  int chosen = -1;
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    std::uint16_t p = cmapTable.records[i].platformID;
+    if (p == 3) chosen = 3;
+    else if (p == 0 && (chosen == -1 || chosen == 1)) chosen = 0;
+    else if (p == 1 && chosen == -1) chosen = 1;
+    if (p == 0) languages.used[langunicode] = true;
+  }
+  clearcodemap();
+  resetcodemap();
+
+  ByteReader cmap;
+  tableview(file, findtable("cmap"), cmap);
+  const std::uint8_t *d = cmap.data();
+  bool windowsread = false;  // a format 4 or 12 subtable was read
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    const Tcmaprecord &rec = cmapTable.records[i];
+    std::uint64_t off = rec.offset;
+    if (off + 2 > cmap.size()) continue;
+    std::size_t avail = cmap.size() - std::size_t(off);
+    const std::uint8_t *sub = d + off;
+    std::uint16_t format = word(sub, 0);
+    std::uint16_t platform = rec.platformID, encoding = rec.encodingID;
+    if (format == 0 && platform == 1 && encoding == 0) {
+      std::size_t k = std::min<std::size_t>(avail, sizeof cmap0);
+      copybytes(&cmap0, sub, k);
+    } else if (format == 6 && platform == 1 && encoding == 0) {
+      std::size_t k = std::min<std::size_t>(avail, 10);
+      copybytes(&cmap6, sub, k);
+      std::uint32_t entries = std::min<std::uint32_t>(cmap6.entryCount, 256);
+      entries = std::min<std::uint32_t>(entries, avail >= 10 ? std::uint32_t((avail - 10) / 2) : 0);
+      cmap6.entryCount = std::uint16_t(entries);
+      copybytes(cmap6.glyphs, sub + 10, 2 * std::size_t(entries));
+    } else if (format == 4 && int(platform) == chosen) {
+      std::size_t length = avail >= 4 ? word(sub, 2) : 0;
+      codemapfromformat4(sub, std::min(length, avail));
+      windowsread = true;
+    } else if (format == 12 && int(platform) == chosen) {
+      std::size_t length = avail >= 8 ? dword(sub, 4) : 0;
+      std::vector<Span> bmp, high;
+      readformat12(sub, std::min(length, avail), bmp, high);
+      // On the Windows platform the format 4 subtable is the BMP map. Elsewhere BMP groups
+      // are added for the codes not mapped yet, in order, so the map stays sorted.
+      if (!(chosen == 3 && windowsread)) mergespans(codeMap, 2, false, std::move(bmp));
+      mergespans(codeMapHigh, 1, true, std::move(high));
+      windowsread = true;
+    }
+  }
+  mapmactable(chosen == 1);
+}
+
+void mapmactable(bool allcodes) {
+  std::uint32_t entries = std::min<std::uint32_t>(cmap6.entryCount, 256);
+  if (entries > 0) {
+    std::uint32_t first = cmap6.firstCode;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+      if (first + i > 255) break;  // not a Macintosh code
+      std::uint16_t code = macpage[first + i];
+      if (allcodes || code < 32) assigncode(cmap6.glyphs[i], code);
+    }
+    return;
+  }
+  for (std::uint32_t j = 0; j < 256; ++j) {
+    std::uint16_t code = macpage[j];
+    if (allcodes || (code < 32 && glyphforcode(code) == 0)) assigncode(cmap0.glyphs[j], code);
+  }
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+void buildcmaprecords() {
+  zerobytes(cmapTable);
+  std::uint32_t n = 0;
+  auto add = [&n](std::uint16_t platform, std::uint16_t encoding) {
+    ++n;
+    cmapTable.records[n].platformID = platform;
+    cmapTable.records[n].encodingID = encoding;
+  };
+  if (languages.used[langunicode]) add(0, 3);
+  add(1, 0);
+  if (fontInfo.symbolfont) {
+    add(3, 0);
+  } else {
+    add(3, 1);
+    if (codeMapHigh.count > 0) add(3, 10);
+  }
+  cmapTable.version = 0;
+  cmapTable.numTables = std::uint16_t(n);
+}
+
+bool controlcodesmapped() {
+  for (std::uint32_t c = 1; c <= 31; ++c) {
+    std::uint16_t g = glyphforcode(c);
+    if (g > 3) return true;
+    if (g != 0 && c != 8 && c != 9 && c != 13 && c != 29) return true;
+  }
+  return false;
+}
+
+void buildmactables() {
+  formatzero = true;
+  zerobytes(cmap0);
+  zerobytes(cmap6);
+  for (std::uint32_t i = 1; i <= 255; ++i) {
+    std::uint32_t code;
+    if (fontInfo.symbolfont) code = i < 32 ? i : 0xF000 + i;
+    else code = macpage[i];
+    std::uint16_t g = glyphforcode(code);
+    cmap6.glyphs[i] = g;
+    if (g < 256 && g < numglyphs) cmap0.glyphs[i] = std::uint8_t(g);
+    else formatzero = false;
+  }
+  // Code 0 shows the null glyph, when the font has one.
+  std::uint16_t null = numglyphs > 1 ? 1 : 0;
+  cmap0.glyphs[0] = std::uint8_t(null);
+  cmap6.glyphs[0] = null;
+}
+
+bool buildcmap4(Tcmap2 &map, bool includecontrolcodes) {
+  // Segments whose end lies below their start map nothing: drop them (not the reserved one).
+  std::uint32_t kept = std::min<std::uint32_t>(map.count, 1);
+  for (std::uint32_t j = 2; j <= map.count; ++j) {
+    if (map.end[j] < map.start[j]) continue;
+    ++kept;
+    if (kept != j) {
+      map.start[kept] = map.start[j];
+      map.end[kept] = map.end[j];
+      map.glyph[kept] = map.glyph[j];
+      map.kind[kept] = map.kind[j];
+    }
+  }
+  if (kept != map.count) {
+    map.count = std::uint16_t(kept);
+    codemapedited(map);
+  }
+
+  cmap4.segcount = 0;
+  cmap4.glyphIdCount = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // segment, first glyph position
+  std::uint32_t nextfree = 0;  // segments stay ascending: codes below this are written
+  auto addsegment = [](std::uint32_t s, std::uint32_t e, std::uint16_t delta) {
+    std::uint32_t k = cmap4.segcount++;
+    cmap4.startCode[k] = std::uint16_t(s);
+    cmap4.endCode[k] = std::uint16_t(e);
+    cmap4.idDelta[k] = delta;
+    cmap4.idRangeOffset[k] = 0;
+    return k;
+  };
+  const std::uint32_t lastcode = 0xFFFE;  // 0xFFFF is the end marker's
+  std::uint32_t j = 2;
+  while (j <= map.count) {
+    std::uint32_t s = map.start[j], e = map.end[j], g = map.glyph[j];
+    if (g == 0 || g >= numglyphs || (!includecontrolcodes && e <= 31)) {
+      ++j;
+      continue;
+    }
+    if (s == e) {
+      // A run of one-code segments that continue code by code.
+      if (s < nextfree || s > lastcode) {
+        ++j;
+        continue;
+      }
+      if (cmap4.segcount >= maxsegments - 1) return false;
+      std::uint32_t k = addsegment(s, s, 0);
+      runs.push_back({k, cmap4.glyphIdCount});
+      std::uint32_t last = s;
+      cmap4.glyphIdArray[cmap4.glyphIdCount++] = std::uint16_t(g);
+      ++j;
+      while (j <= map.count && map.start[j] == map.end[j] && map.start[j] == last + 1 && last + 1 <= lastcode &&
+             map.glyph[j] < numglyphs) {
+        if (cmap4.glyphIdCount >= 65536) return false;
+        cmap4.glyphIdArray[cmap4.glyphIdCount++] = map.glyph[j];
+        ++last;
+        ++j;
+      }
+      cmap4.endCode[k] = std::uint16_t(last);
+      nextfree = last + 1;
+      continue;
+    }
+    // Consecutive codes to consecutive glyphs; the last glyph stays within the font.
+    std::uint16_t delta = std::uint16_t(g - s);
+    std::uint32_t from = s, to = std::min<std::uint32_t>(e, s + (numglyphs - 1 - g));
+    if (!includecontrolcodes && from < 32) from = 32;
+    from = std::max(from, nextfree);
+    to = std::min(to, lastcode);
+    ++j;
+    if (from > to) continue;
+    if (cmap4.segcount >= maxsegments - 1) return false;
+    addsegment(from, to, delta);
+    nextfree = to + 1;
+  }
+  std::uint32_t final = addsegment(0xFFFF, 0xFFFF, 1);
+  (void)final;
+  std::uint32_t segcount = cmap4.segcount;
+  for (auto [k, p] : runs) {
+    std::uint32_t offset = 2 * (segcount - k + p);
+    if (offset > 0xFFFF) return false;
+    cmap4.idRangeOffset[k] = std::uint16_t(offset);
+  }
+  std::uint32_t length = 16 + 8 * segcount + 2 * cmap4.glyphIdCount;
+  if (length > 0xFFFF) return false;
+  std::uint32_t q = 1;
+  std::uint32_t log = 0;
+  while (q * 2 <= segcount) {
+    q *= 2;
+    ++log;
+  }
+  cmap4.format = 4;
+  cmap4.length = std::uint16_t(length);
+  cmap4.language = 0;
+  cmap4.segCountX2 = std::uint16_t(2 * segcount);
+  cmap4.searchRange = std::uint16_t(2 * q);
+  cmap4.entrySelector = std::uint16_t(log);
+  cmap4.rangeShift = std::uint16_t(2 * segcount - 2 * q);
+  cmap4.reservedPad = 0;
+  return true;
+}
+
+bool buildsymbolcmap4() {
+  // Only the symbol area is written in a symbol font's (3,0) subtable.
+  static Tcmap2 symbolmap;
+  symbolmap.count = 0;
+  auto insymbolarea = [](std::uint32_t c) { return c >= 0xF000 && c <= 0xF0FF; };
+  for (std::uint32_t j = 1; j <= codeMap.count; ++j) {
+    if (j > 1 && !insymbolarea(codeMap.start[j]) && !insymbolarea(codeMap.end[j])) continue;
+    ++symbolmap.count;
+    symbolmap.start[symbolmap.count] = codeMap.start[j];
+    symbolmap.end[symbolmap.count] = codeMap.end[j];
+    symbolmap.glyph[symbolmap.count] = codeMap.glyph[j];
+    symbolmap.kind[symbolmap.count] = 0;
+  }
+  codemapedited(symbolmap);
+  return buildcmap4(symbolmap, false);
+}
+
+std::uint32_t writecmap4(OutputFile &file) {
+  std::uint32_t n = cmap4.segcount;
+  file.write(&cmap4.format, 14);
+  file.write(cmap4.endCode, 2 * n);
+  file.write(&cmap4.reservedPad, 2);
+  file.write(cmap4.startCode, 2 * n);
+  file.write(cmap4.idDelta, 2 * n);
+  file.write(cmap4.idRangeOffset, 2 * n);
+  file.write(cmap4.glyphIdArray, 2 * std::size_t(cmap4.glyphIdCount));
+  return 16 + 8 * n + 2 * cmap4.glyphIdCount;
+}
+
+std::uint32_t writecmap12(OutputFile &file) {
+  // Groups strictly ascending, each within the glyphs of the font, as the format requires.
+  std::vector<Span> groups;
+  auto addsegments = [&groups](const Tcmap2 &map, std::uint32_t first, bool high) {
+    for (std::uint32_t j = first; j <= map.count; ++j) {
+      std::uint32_t s = fullstart(map, j, high), e = fullend(map, j, high), g = map.glyph[j];
+      if (e < s || g == 0 || g >= numglyphs) continue;
+      e = std::min<std::uint32_t>(e, s + (numglyphs - 1 - g));
+      groups.push_back({s, e, g});
+    }
+  };
+  addsegments(codeMap, 2, false);
+  // The reserved segment only for a real glyph on code 0 that no other segment maps.
+  if (codeMap.count >= 1) {
+    std::uint32_t g = codeMap.glyph[1];
+    bool zeroelsewhere = false;
+    for (const Span &s : groups)
+      if (s.start == 0) zeroelsewhere = true;
+    if (g != 0 && g < numglyphs && !zeroelsewhere) groups.push_back({0, 0, g});
+  }
+  addsegments(codeMapHigh, 1, true);
+  std::stable_sort(groups.begin(), groups.end(), [](const Span &a, const Span &b) { return a.start < b.start; });
+  std::vector<Span> out;
+  out.reserve(groups.size());
+  for (Span s : groups) {
+    if (!out.empty() && s.start <= out.back().end) {
+      if (s.end <= out.back().end) continue;
+      std::uint32_t from = out.back().end + 1;
+      s.glyph += from - s.start;
+      s.start = from;
+    }
+    out.push_back(s);
+  }
+  std::uint32_t length = 16 + 12 * std::uint32_t(out.size());
+  file.u16(12);
+  file.u16(0);
+  file.u32(length);
+  file.u32(0);
+  file.u32(std::uint32_t(out.size()));
+  for (const Span &s : out) {
+    file.u32(s.start);
+    file.u32(s.end);
+    file.u32(s.glyph);
+  }
+  return length;
+}
+
+std::uint32_t writecmaptable(OutputFile &file) {
+  bool include = controlcodesmapped();
+  buildmactables();
+  std::uint64_t begin = file.pos();
+  std::uint32_t n = std::min<std::uint32_t>(cmapTable.numTables, maxcmaprecords);
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    Tcmaprecord &rec = cmapTable.records[i];
+    std::uint16_t platform = rec.platformID, encoding = rec.encodingID;
+    rec.offset = std::uint32_t(file.pos() - tableoffset);
+    if (platform == 1 && encoding == 0) {
+      if (formatzero) {
+        cmap0.format = 0;
+        cmap0.length = 262;
+        cmap0.language = 0;
+        file.writerecord(cmap0);
+      } else {
+        cmap6.format = 6;
+        cmap6.length = 522;
+        cmap6.language = 0;
+        cmap6.firstCode = 0;
+        cmap6.entryCount = 256;
+        file.writerecord(cmap6);
+      }
+    } else if ((platform == 3 && encoding == 10) || (platform == 0 && codeMapHigh.count > 0)) {
+      writecmap12(file);
+    } else if (platform == 3 && encoding == 0) {
+      if (!buildsymbolcmap4()) throw IoError("cmap format 4 subtable too large");
+      writecmap4(file);
+    } else if ((platform == 3 && encoding == 1) || platform == 0) {
+      if (!buildcmap4(codeMap, include)) throw IoError("cmap format 4 subtable too large");
+      writecmap4(file);
+    }
+  }
+  return std::uint32_t(file.pos() - begin);
+}
+
+void resetcmapstate() {
+  zerobytes(cmapTable);
+  zerobytes(cmap0);
+  zerobytes(cmap6);
+  cmap4.segcount = 0;
+  cmap4.glyphIdCount = 0;
+  formatzero = false;
+}

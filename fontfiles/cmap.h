@@ -1,0 +1,119 @@
+// The cmap table: reading its subtables into the code maps (model/codemaps.h) when a font is
+// opened, and writing them from the code maps when it is saved. The two 8-bit Macintosh
+// subtables are kept in records of their own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "model/array1.h"
+#include "model/binio.h"
+#include "model/bytes.h"
+#include "model/codemaps.h"
+
+// ---- Records -------------------------------------------------------------------------------
+
+struct Tcmaprecord {
+  be16 platformID;
+  be16 encodingID;
+  be32 offset;  // from the start of the cmap table
+};
+static_assert(sizeof(Tcmaprecord) == 8);
+
+constexpr std::uint32_t maxcmaprecords = 100;
+
+// The cmap header and encoding records 1..numTables.
+struct Ttablecmap {
+  be16 version;
+  be16 numTables;
+  Arr1<Tcmaprecord, maxcmaprecords> records;
+};
+static_assert(sizeof(Ttablecmap) == 4 + 8 * maxcmaprecords);
+extern Ttablecmap cmapTable;
+
+// A format 0 subtable.
+struct Tbyteencode {
+  be16 format;
+  be16 length;
+  be16 language;
+  std::uint8_t glyphs[256];
+};
+static_assert(sizeof(Tbyteencode) == 262);
+
+// A format 6 subtable of up to 256 entries.
+struct Tbyteencode6 {
+  be16 format;
+  be16 length;
+  be16 language;
+  be16 firstCode;
+  be16 entryCount;
+  be16 glyphs[256];
+};
+static_assert(sizeof(Tbyteencode6) == 522);
+
+extern Tbyteencode cmap0;
+extern Tbyteencode6 cmap6;
+
+// The format 4 work area. The segment columns stand in file order, segment k at index k
+// (0-based), as the subtable numbers them; glyphIdArray holds glyphIdCount entries.
+struct Tcmapdelta {
+  be16 format;
+  be16 length;
+  be16 language;
+  be16 segCountX2;
+  be16 searchRange;
+  be16 entrySelector;
+  be16 rangeShift;
+  std::uint32_t segcount;
+  be16 endCode[maxsegments];
+  be16 reservedPad;
+  be16 startCode[maxsegments];
+  be16 idDelta[maxsegments];
+  be16 idRangeOffset[maxsegments];
+  std::uint32_t glyphIdCount;
+  be16 glyphIdArray[65536];
+};
+extern Tcmapdelta cmap4;
+
+// Every Macintosh code maps to a glyph below 256 and below numglyphs: the Macintosh subtable
+// can be written as format 0.
+extern bool formatzero;
+
+// ---- Reading -------------------------------------------------------------------------------
+
+// Reads the subtables named by the encoding records in cmapTable (numTables of them, already
+// read) from the font's cmap table into codeMap, codeMapHigh, cmap0 and cmap6. Subtables that
+// lie outside the table are ignored.
+void readcmaptable(const ByteReader &file);
+
+// Merges the Macintosh subtable into codeMap: every code, or only the control codes below 32.
+void mapmactable(bool allcodes);
+
+// ---- Writing -------------------------------------------------------------------------------
+
+// The encoding records for a save: (0,3) when the font has Apple Unicode names or subtables,
+// (1,0), then (3,0) for a symbol font, else (3,1) and (3,10) when codeMapHigh is not empty.
+void buildcmaprecords();
+
+// Writes one subtable per encoding record of cmapTable and fills the records' offsets, counted
+// from tableoffset (the start of the cmap table being written). The file stands after the
+// header, the records and 2 further bytes. Returns the bytes written. Raises IoError when a
+// format 4 subtable would not fit its 16-bit lengths and offsets.
+std::uint32_t writecmaptable(OutputFile &file);
+
+// Fills cmap4 from a code map (segments whose end lies below their start are deleted from it
+// first). False when the subtable's length or an idRangeOffset would exceed 16 bits.
+bool buildcmap4(Tcmap2 &map, bool includecontrolcodes);
+// Fills cmap0, cmap6 and formatzero from codeMap.
+void buildmactables();
+// Fills cmap4 with the segments of codeMap in the symbol area 0xF000..0xF0FF.
+bool buildsymbolcmap4();
+// Some control code is mapped beyond what a new font maps (8, 9, 13 and 29 on glyphs 0..3).
+bool controlcodesmapped();
+// A format 12 subtable from both code maps; returns the bytes written.
+std::uint32_t writecmap12(OutputFile &file);
+// The format 4 subtable in cmap4 at the file's position; returns the bytes written.
+std::uint32_t writecmap4(OutputFile &file);
+
+// All state of this module back to start-up (tests).
+void resetcmapstate();

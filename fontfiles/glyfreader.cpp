@@ -1,0 +1,265 @@
+#include "fontfiles/glyfreader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fontfiles/progress.h"
+#include "fontfiles/sfntreader.h"
+#include "model/glyfpoints.h"
+#include "model/glyphstore.h"
+#include "model/outline.h"
+#include "model/runfolder.h"
+#include "model/tables.h"
+
+std::uint16_t failglyph = 0;
+std::uint32_t openoverflow = 0;
+
+namespace {
+
+// Composite component flags as the glyf table has them.
+enum : std::uint16_t {
+  glyfwords = 0x0001,
+  glyfxy = 0x0002,
+  glyfscale = 0x0008,
+  glyfmore = 0x0020,
+  glyfxyscale = 0x0040,
+  glyftwobytwo = 0x0080,
+  glyfinstructions = 0x0100,
+};
+
+constexpr std::uint8_t kindquadratic = 1;
+
+// The glyf table's bytes. Glyph data is read tolerantly: a glyph that loca places past the
+// table, or that runs past it, reads zero bytes there.
+struct Glyfdata {
+  const std::uint8_t *p = nullptr;
+  std::size_t size = 0;
+
+  void read(std::uint64_t at, void *dst, std::size_t n) const {
+    auto *o = static_cast<std::uint8_t *>(dst);
+    std::size_t k = at < size ? std::size_t(std::min<std::uint64_t>(n, size - at)) : 0;
+    if (k) std::memcpy(o, p + at, k);
+    if (k < n) std::memset(o + k, 0, n - k);
+  }
+  std::uint8_t u8(std::uint64_t at) const { return at < size ? p[at] : 0; }
+  std::uint16_t u16(std::uint64_t at) const { return std::uint16_t((u8(at) << 8) | u8(at + 1)); }
+  std::int16_t s16(std::uint64_t at) const { return static_cast<std::int16_t>(u16(at)); }
+  // count bytes at `at` into the store (zeros past the table).
+  void tostore(std::uint64_t at, std::uint32_t count) const {
+    std::uint8_t block[1024];
+    while (count) {
+      std::uint32_t k = std::min<std::uint32_t>(count, sizeof block);
+      read(at, block, k);
+      storewrite(block, k);
+      at += k;
+      count -= k;
+    }
+  }
+};
+
+// The glyph's stored form while it is read: contour entries and components.
+Tempglyph work;
+
+// The integer nearest to num / den, halves to even.
+std::int32_t nearest(std::uint64_t num, std::uint64_t den) {
+  std::uint64_t q = num / den, r = num % den;
+  if (2 * r > den || (2 * r == den && (q & 1))) ++q;
+  return std::int32_t(q);
+}
+
+// A simple glyph of n contours whose header stands at `at`. Returns its point count; sets
+// overflow when it cannot be stored.
+std::uint32_t readsimple(const Glyfdata &glyf, std::uint64_t at, std::uint64_t next, std::uint64_t dataend,
+                         std::int32_t n, Tglyphdata &entry, bool &overflow) {
+  if (n > std::int32_t(maxcontours)) {
+    overflow = true;
+    return 0;
+  }
+  static std::uint8_t endpts[2 * maxcontours];
+  glyf.read(at + 10, endpts, 2 * std::size_t(n));
+  std::uint64_t pos = at + 10 + 2 * std::uint64_t(n);
+  std::uint16_t length = glyf.u16(pos);
+  pos += 2;
+  entry.instructionlength = length;
+  if (length > 0) {
+    glyf.tostore(pos, length);
+    fontInfo.tableKeepFlags[keephinting] = keepall;
+  }
+  pos += length;
+  std::uint32_t pointcount = std::uint32_t((endpts[2 * (n - 1)] << 8) | endpts[2 * (n - 1) + 1]) + 1;
+
+  // The packed flags and coordinates fill the rest of the glyph. When loca leaves too little
+  // room for the header and instructions, allow 5 bytes a point, within the glyf data.
+  std::int64_t packed = std::int64_t(next) - std::int64_t(pos);
+  if (next < at || packed < 0) {
+    std::uint64_t limit = dataend > pos ? dataend - pos : 0;
+    packed = std::int64_t(std::min<std::uint64_t>(5 * std::uint64_t(pointcount), limit));
+  }
+  // Empty contours (ending on the point the one before ended on) are dropped.
+  std::int32_t kept = 0;
+  for (std::int32_t c = 0; c < n; ++c) {
+    if (c > 0 && endpts[2 * c] == endpts[2 * (c - 1)] && endpts[2 * c + 1] == endpts[2 * (c - 1) + 1]) continue;
+    endpts[2 * kept] = endpts[2 * c];
+    endpts[2 * kept + 1] = endpts[2 * c + 1];
+    ++kept;
+  }
+  entry.glyf.numberOfContours = static_cast<std::int16_t>(kept);
+  work.ncontours = static_cast<std::int16_t>(kept);
+  const std::uint8_t *data = pos < glyf.size ? glyf.p + pos : nullptr;
+  std::size_t size = data ? std::size_t(std::min<std::uint64_t>(std::uint64_t(packed), glyf.size - pos)) : 0;
+  if (unpackglyfpoints(data, size, endpts, work, pointcount)) overflow = true;
+  return pointcount;
+}
+
+// A composite glyph whose header stands at `at`: at most 20 components, stored after the
+// instructions of the last one.
+void readcomposite(const Glyfdata &glyf, std::uint64_t at, Tglyphdata &entry, bool &overflow) {
+  std::uint64_t pos = at + 10;
+  std::uint32_t count = 0;
+  bool emptied = false;
+  std::uint16_t flags = 0;
+  for (;;) {
+    flags = glyf.u16(pos);
+    std::uint16_t glyph = glyf.u16(pos + 2);
+    pos += 4;
+    if (glyph == 0xFFFF) emptied = true;
+    TNcomp &c = work.components[count + 1];
+    zerobytes(c);
+    c.flags = flags;
+    c.glyph = glyph;
+    if (flags & glyfwords) {
+      c.dx = glyf.s16(pos);
+      c.dy = glyf.s16(pos + 2);
+      pos += 4;
+    } else {
+      // Offsets are signed bytes; point numbers (no x and y flag) are not.
+      std::uint8_t a = glyf.u8(pos), b = glyf.u8(pos + 1);
+      if (flags & glyfxy) {
+        c.dx = static_cast<std::int8_t>(a);
+        c.dy = static_cast<std::int8_t>(b);
+      } else {
+        c.dx = a;
+        c.dy = b;
+      }
+      pos += 2;
+    }
+    c.xscale = 0x4000;
+    c.scale10 = 0;
+    c.scale01 = 0;
+    c.yscale = 0x4000;
+    if (flags & glyfscale) {
+      c.xscale = glyf.s16(pos);
+      c.yscale = glyf.s16(pos);
+      pos += 2;
+    } else if (flags & glyfxyscale) {
+      c.xscale = glyf.s16(pos);
+      c.yscale = glyf.s16(pos + 2);
+      pos += 4;
+    } else if (flags & glyftwobytwo) {
+      // The file's order is xscale, scale01, scale10, yscale; the record's is row by row.
+      c.xscale = glyf.s16(pos);
+      c.scale01 = glyf.s16(pos + 2);
+      c.scale10 = glyf.s16(pos + 4);
+      c.yscale = glyf.s16(pos + 6);
+      pos += 8;
+    }
+    ++count;
+    if (!(flags & glyfmore)) break;
+    if (count == maxcomponents) {
+      overflow = true;
+      return;
+    }
+  }
+  if (flags & glyfinstructions) {
+    std::uint16_t length = glyf.u16(pos);
+    pos += 2;
+    if (length <= maxinstructions && !emptied) {
+      entry.instructionlength = length;
+      if (length > 0) {
+        glyf.tostore(pos, length);
+        fontInfo.tableKeepFlags[keephinting] = keepall;
+      }
+    } else {
+      entry.instructionlength = 0;
+      overflow = true;
+      return;
+    }
+  }
+  if (emptied) {
+    entry.glyf.numberOfContours = 0;
+    entry.componentcount = 0;
+    return;
+  }
+  for (std::uint32_t i = 1; i <= count; ++i) storewrite(&work.components[i], sizeof(TNcomp));
+  entry.componentcount = static_cast<std::uint16_t>(count);
+}
+
+}  // namespace
+
+bool readglyftable(const ByteReader &file) {
+  newglyphstore(runtag);
+  ByteReader view;
+  tableview(file, findtable("glyf"), view);
+  Glyfdata glyf{view.data(), view.size()};
+  const std::uint64_t dataend = locaoffset(numglyphs);
+  lastprogress = 0;
+  for (std::uint32_t g = 1; g <= numglyphs; ++g) {
+    std::uint32_t id = g - 1;
+    failglyph = static_cast<std::uint16_t>(g);
+    Tglyphdata &entry = glyphentry(id);
+    zerobytes(entry);
+    work.ncontours = 0;
+    work.ncomponents = 0;
+    work.instructionlength = 0;
+
+    std::int32_t p = nearest(std::uint64_t(g) * 100, numglyphs) + 1;
+    if (p - lastprogress > 10) {
+      try {
+        stepprogress(p);
+      } catch (...) {
+        // The progress window is no part of the read.
+      }
+      lastprogress = p;
+    }
+
+    beginrecord();
+    entry.decoded = -1;
+    bool overflow = false;
+    std::uint32_t pointcount = 0;
+    std::uint64_t start = locaoffset(id), next = locaoffset(id + 1);
+    if (start != next) glyf.read(start, &entry.glyf, sizeof(Ttableglyf));
+    storewrite(&kindquadratic, 1);
+    std::int32_t n = start != next ? entry.glyf.numberOfContours.get() : 0;
+    if (n > 0)
+      pointcount = readsimple(glyf, start, next, dataend, n, entry, overflow);
+    else if (n < 0)
+      readcomposite(glyf, start, entry, overflow);
+
+    if (overflow) {
+      recordstart();
+      entry.componentcount = 0;
+      entry.glyf.numberOfContours = 0;
+      entry.instructionlength = 0;
+      pointcount = 0;
+      entry.recordsize = 0;
+      entry.decoded = 0;
+    }
+    entry.pointcount = static_cast<std::uint16_t>(std::min<std::uint32_t>(pointcount, maxpoints));
+    endrecord();
+    entry.recordsize = recordsize();
+  }
+  return true;
+}
+
+void storeemptyglyphs() {
+  newglyphstore(runtag);
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    Tglyphdata &entry = glyphentry(id);
+    zerobytes(entry);
+    beginrecord();
+    storewrite(&kindquadratic, 1);
+    endrecord();
+    entry.recordsize = recordsize();
+    entry.decoded = -1;
+  }
+}

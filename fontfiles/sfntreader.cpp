@@ -1,0 +1,485 @@
+#include "fontfiles/sfntreader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "fontfiles/cmap.h"
+#include "fontfiles/glyfreader.h"
+#include "model/codemaps.h"
+#include "model/glyphnames.h"
+#include "model/kerning.h"
+#include "model/names.h"
+
+std::int32_t stage = 0;
+Tttcheader ttcheader;
+Toffsettable sourceoffsettable;
+std::uint16_t dircount = 0;
+std::uint32_t tableoffset = 0;
+std::uint16_t nhmetrics = 0;
+std::uint16_t nextralsb = 0;
+std::uint16_t nvmetrics = 0;
+Tkernheader kernHeader;
+Ttablevhea vheaTable;
+Tloca loca;
+Tttcdata ttcfonts;
+
+std::uint32_t locaoffset(std::uint32_t glyphid) {
+  if (glyphid > maxglyphs) return 0;
+  if (loca.format == 0) return 2u * loca.shortoffsets[glyphid];
+  return loca.longoffsets[glyphid];
+}
+
+std::uint32_t findtable(const char *tag) {
+  std::uint32_t n = std::min<std::uint32_t>(dircount, maxtables);
+  for (std::uint32_t i = 1; i <= n; ++i)
+    if (std::memcmp(tabledir[i].tag, tag, 4) == 0) return i;
+  return 0;
+}
+
+bool tableview(const ByteReader &file, std::uint32_t index, ByteReader &view) {
+  if (index < 1 || index > std::min<std::uint32_t>(dircount, maxtables)) return false;
+  std::uint64_t off = tabledir[index].offset, len = tabledir[index].length;
+  std::uint64_t size = file.size();
+  std::uint64_t begin = std::min(off, size), end = std::min(off + len, size);
+  view = ByteReader(file.data() + begin, std::size_t(end - begin));
+  return true;
+}
+
+bool readtable(ByteReader &file, void *destination, std::uint32_t count, const char *tag) {
+  std::uint32_t i = findtable(tag);
+  if (!i) return false;
+  std::uint64_t off = tabledir[i].offset;
+  tableoffset = tabledir[i].offset;
+  if (off > file.size()) {
+    file.seek(file.size());
+    return true;
+  }
+  file.seek(std::size_t(off));
+  std::uint64_t limit = std::min<std::uint64_t>(off + tabledir[i].length, file.size());
+  file.readclamped(destination, count, std::size_t(limit));
+  return true;
+}
+
+namespace {
+
+bool hastable(const char *tag) { return findtable(tag) != 0; }
+
+// The view of a table that findtable knows (empty when it is absent).
+ByteReader tablebytes(const ByteReader &file, const char *tag) {
+  ByteReader view;
+  tableview(file, findtable(tag), view);
+  return view;
+}
+
+// Offset table and directory of the font at the file's position (font number n > 0: font n
+// of the collection). False when the font number is not in the collection or the directory
+// holds more records than the model keeps: keeping only some of them would silently drop
+// tables (the lowercase tags come last).
+bool readdirectory(ByteReader &file, std::uint16_t fontnumber) {
+  file.seek(0);
+  if (fontnumber > 0) {
+    file.readrecord(ttcheader);
+    if (fontnumber > ttcheader.numFonts) return false;
+    file.seek(12 + 4 * std::size_t(fontnumber - 1));
+    file.seek(file.u32());
+  }
+  file.readrecord(offsettable);
+  copybytes(sourceoffsettable, offsettable);
+  dircount = 0;
+  std::uint16_t n = offsettable.numTables;
+  if (n > maxtables) return false;
+  for (std::uint32_t i = 1; i <= maxtables; ++i) zerobytes(tabledir[i]);
+  for (std::uint32_t i = 1; i <= n; ++i) file.readrecord(tabledir[i]);
+  dircount = n;
+  for (std::uint32_t i = 1; i <= maxtables; ++i) copybytes(sourceDirectory(i), tabledir[i]);
+  return true;
+}
+
+// A name record's text as the reader keeps it: 2-byte units (UTF-16 big-endian) for Unicode
+// and Windows records and for every encoding but 0, else one character per byte. The text is
+// read while the 1-based unit position does not pass the record's length, so an odd length in
+// 2-byte units takes one byte more; it stops at the end of the name table.
+std::u16string nametext(const ByteReader &names, std::uint32_t stringstart, const Ttablename &rec) {
+  std::uint32_t width = (rec.encodingID != 0 || rec.platformID == 3 || rec.platformID == 0) ? 2 : 1;
+  std::uint64_t at = std::uint64_t(stringstart) + rec.offset;
+  std::uint32_t length = rec.length;
+  std::u16string text;
+  const std::uint8_t *d = names.data();
+  for (std::uint32_t pos = 1; pos <= length; pos += width, at += width) {
+    if (at + width > names.size()) break;
+    text += width == 2 ? char16_t((d[at] << 8) | d[at + 1]) : char16_t(d[at]);
+  }
+  return text;
+}
+
+// Name header and records (stage 1). Records with name IDs above 50 are dropped; at most 255
+// are kept, in file order.
+bool readnames(ByteReader &file) {
+  zerobytes(nameTable.header);
+  if (!readtable(file, &nameTable.header, sizeof(Tnameheader), "name")) return false;
+  ByteReader names = tablebytes(file, "name");
+  std::uint32_t stringstart = nameTable.header.stringOffset;
+  tableoffset += stringstart;
+  std::uint32_t count = nameTable.header.count;
+  if (names.size() < 6) count = 0;
+  count = std::min<std::uint32_t>(count, std::uint32_t((names.size() - std::min<std::size_t>(names.size(), 6)) / 12));
+  names.seek(std::min<std::size_t>(6, names.size()));
+  nnames = 0;
+  for (std::uint32_t i = 0; i < count && nnames < maxnamerecords; ++i) {
+    Ttablename rec;
+    names.readrecord(rec);
+    if (rec.nameID > maxnameid) continue;
+    ++nnames;
+    copybytes(nameTable.records[nnames], rec);
+  }
+  for (std::uint32_t k = 1; k <= nnames; ++k)
+    nameTable.strings[k] = nametext(names, stringstart, nameTable.records[k]);
+  decodenamerecords();
+  return true;
+}
+
+// cmap header, encoding records (as many as the table and the record list hold) and the
+// subtables (stage 2).
+bool readcmap(ByteReader &file) {
+  zerobytes(cmapTable);
+  if (!readtable(file, &cmapTable, 4, "cmap")) return false;
+  ByteReader view = tablebytes(file, "cmap");
+  std::uint32_t room = view.size() >= 4 ? std::uint32_t((view.size() - 4) / 8) : 0;
+  std::uint32_t n = std::min<std::uint32_t>({cmapTable.numTables, maxcmaprecords, room});
+  cmapTable.numTables = static_cast<std::uint16_t>(n);
+  view.seek(std::min<std::size_t>(4, view.size()));
+  for (std::uint32_t i = 1; i <= n; ++i) view.readrecord(cmapTable.records[i]);
+  readcmaptable(file);
+  return true;
+}
+
+// hmtx: the long metrics, then the bearings of the glyphs that have no advance of their own,
+// which take the last long metric's advance (stage 6).
+bool readhmtx(ByteReader &file) {
+  for (std::uint32_t i = 0; i < numglyphs; ++i) {
+    zerobytes(hmtx.hmetrics[i]);
+    zerobytes(hmtx.leftSideBearing[i]);
+  }
+  if (!readtable(file, hmtx.hmetrics, 4u * nhmetrics, "hmtx")) return false;
+  std::uint16_t lastadvance = nhmetrics > 0 ? hmtx.hmetrics[nhmetrics - 1].advanceWidth.get() : 0;
+  monoadvance = lastadvance;
+  if (nextralsb > 0) {
+    ByteReader view = tablebytes(file, "hmtx");
+    view.seek(4 * std::size_t(nhmetrics));
+    view.read(hmtx.leftSideBearing, 2 * std::size_t(nextralsb));
+    for (std::uint32_t i = 0; i < nextralsb; ++i) {
+      TlongHorMetric &m = hmtx.hmetrics[nhmetrics + i];
+      m.advanceWidth = lastadvance;
+      m.lsb = hmtx.leftSideBearing[i].get();
+    }
+  }
+  nhmetrics = numglyphs;
+  nextralsb = 0;
+  return true;
+}
+
+// An OS/2 record made from hhea for a font that has none.
+void os2fromhhea() {
+  zerobytes(os2Table);
+  std::int32_t descent = hheaTable.descender;
+  if (descent < 0) descent = -descent;
+  os2Table.sTypoAscender = hheaTable.ascender.get();
+  os2Table.sTypoDescender = static_cast<std::int16_t>(-descent);
+  os2Table.sTypoLineGap = hheaTable.lineGap.get();
+  os2Table.usWinAscent = static_cast<std::uint16_t>(hheaTable.ascender.get());
+  os2Table.usWinDescent = static_cast<std::uint16_t>(descent);
+}
+
+void readgasp(ByteReader &file) {
+  zerobytes(gaspTable);
+  readtable(file, &gaspTable, 4, "gasp");
+  ByteReader view = tablebytes(file, "gasp");
+  std::uint32_t room = view.size() >= 4 ? std::uint32_t((view.size() - 4) / 4) : 0;
+  std::uint32_t n = std::min<std::uint32_t>({gaspTable.numRanges, maxgaspranges, room});
+  gaspTable.numRanges = static_cast<std::uint16_t>(n);
+  view.seek(std::min<std::size_t>(4, view.size()));
+  for (std::uint32_t i = 1; i <= n; ++i) view.readrecord(gaspTable.ranges[i]);
+  fontInfo.gaspmarkers[0] = fontInfo.gaspmarkers[1] = -1;
+  fontInfo.tableKeepFlags[keepgasp] = keepall;
+}
+
+// loca: numglyphs + 1 offsets, all of which the table must hold.
+void readloca(const ByteReader &file) {
+  ByteReader view = tablebytes(file, "loca");
+  std::uint32_t n = std::uint32_t(numglyphs) + 1;
+  if (loca.format == 0) {
+    for (std::uint32_t i = 0; i < n; ++i) loca.shortoffsets[i] = view.u16();
+  } else {
+    for (std::uint32_t i = 0; i < n; ++i) loca.longoffsets[i] = view.u32();
+  }
+}
+
+void clearloca() {
+  std::uint32_t n = std::uint32_t(numglyphs) + 1;
+  std::memset(loca.shortoffsets, 0, n * sizeof loca.shortoffsets[0]);
+  std::memset(loca.longoffsets, 0, n * sizeof loca.longoffsets[0]);
+}
+
+// kern: pairs come only from version-0 tables and their format-0 horizontal subtables (other
+// kinds hold something else than pair adjustments). Every such subtable is read: large
+// kerning is split over several, and a save writes the kern table from the list. Pairs of
+// glyphs beyond the font are dropped; the first value of a pair wins.
+void readkern(ByteReader &file) {
+  zerobytes(kernHeader);
+  readtable(file, &kernHeader, sizeof kernHeader, "kern");
+  fontInfo.tableKeepFlags[keepkerning] = keepall;
+  ByteReader view = tablebytes(file, "kern");
+  if (view.size() < 4) return;
+  const std::uint8_t *d = view.data();
+  auto word = [d](std::size_t at) { return std::uint16_t((d[at] << 8) | d[at + 1]); };
+  if (word(0) != 0) return;
+  std::uint32_t ntables = word(2);
+  struct Entry {
+    std::uint32_t key;
+    std::int16_t value;
+  };
+  std::vector<Entry> pairs;
+  std::size_t pos = 4;
+  for (std::uint32_t t = 0; t < ntables && pos + 6 <= view.size(); ++t) {
+    std::uint16_t length = word(pos + 2), coverage = word(pos + 4);
+    if ((coverage >> 8) != 0) {
+      if (length < 6) break;
+      pos += length;
+      continue;
+    }
+    if (pos + 14 > view.size()) break;
+    std::uint32_t npairs = word(pos + 6);
+    std::size_t first = pos + 14;
+    std::uint32_t room = std::uint32_t((view.size() - first) / 6);
+    std::uint32_t n = std::min(npairs, room);
+    // Horizontal, not minimum values, not cross-stream.
+    if ((coverage & 0x0007) == 0x0001) {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        std::size_t at = first + 6 * std::size_t(i);
+        std::uint16_t left = word(at), right = word(at + 2);
+        if (left >= numglyphs || right >= numglyphs) continue;
+        pairs.push_back({(std::uint32_t(left) << 16) | right, std::int16_t(word(at + 4))});
+      }
+    }
+    // The pair count, not the 16-bit length (which large subtables overflow), gives the end.
+    pos = first + 6 * std::size_t(npairs);
+  }
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const Entry &a, const Entry &b) { return a.key < b.key; });
+  // Sorted, every pair is appended; a repeated pair keeps the value added first.
+  for (const Entry &e : pairs) {
+    Tkernpair p{std::uint16_t(e.key >> 16), std::uint16_t(e.key & 0xFFFF), e.value};
+    if (nkernpairs >= maxkernpairs) break;
+    addkernpair(p);
+  }
+}
+
+bool readvhea(ByteReader &file) {
+  zerobytes(vheaTable);
+  if (!readtable(file, &vheaTable, sizeof vheaTable, "vhea")) return false;
+  nvmetrics = vheaTable.numOfLongVerMetrics;
+  if (hastable("vmtx")) fontInfo.tableKeepFlags[keepvertical] = keepall;
+  return true;
+}
+
+bool readfont(ByteReader &file, std::uint16_t fontnumber) {
+  stage = 0;
+  if (!readdirectory(file, fontnumber)) return false;
+
+  stage = 1;
+  if (!readnames(file)) return false;
+
+  stage = 2;
+  if (!readcmap(file)) return false;
+
+  stage = 3;
+  zerobytes(hheaTable);
+  if (!readtable(file, &hheaTable, sizeof hheaTable, "hhea")) return false;
+  if (!readtable(file, &maxpTable, hastable("CFF ") ? 6 : sizeof maxpTable, "maxp")) return false;
+  numglyphs = maxpTable.numGlyphs;
+  setsourcecountword(numglyphs);
+  // numberOfHMetrics beyond the glyph count describes metrics no glyph has.
+  nhmetrics = std::min(hheaTable.numberOfHMetrics.get(), numglyphs);
+  nextralsb = static_cast<std::uint16_t>(numglyphs - nhmetrics);
+  // The maps were read before the glyph count was known.
+  truncatecodemaps(std::int32_t(numglyphs) - 1);
+
+  stage = 4;
+  if (hastable("prep") || hastable("fpgm") || hastable("cvt ")) fontInfo.tableKeepFlags[keephinting] = keepall;
+
+  stage = 6;
+  if (!readhmtx(file)) return false;
+  if (!readtable(file, &headTable, sizeof headTable, "head")) return false;
+  loca.format = headTable.indexToLocFormat;
+
+  stage = 70;
+  std::uint32_t os2 = findtable("OS/2");
+  stage = 71;
+  if (os2) {
+    std::uint32_t n = std::min<std::uint32_t>(tabledir[os2].length, sizeof os2Table);
+    if (!readtable(file, &os2Table, n, "OS/2")) return false;
+  } else {
+    os2fromhhea();
+  }
+
+  stage = 72;
+  if (hastable("post")) {
+    if (!readtable(file, &postTable, sizeof postTable, "post")) return false;
+    readpostnames(file);
+  }
+
+  stage = 73;
+  if (hastable("hdmx")) {
+    fontInfo.hdmxkeep = keeppresent;
+    fontInfo.hdmxmarker = -1;
+  }
+
+  stage = 8;
+  if (hastable("gasp")) {
+    readgasp(file);
+  } else {
+    fontInfo.gaspmarkers[0] = fontInfo.gaspmarkers[1] = 0;
+  }
+  if (hastable("loca"))
+    readloca(file);
+  else
+    clearloca();
+  for (const char *tag : {"BASE", "GDEF", "GPOS", "GSUB", "JSTF", "DSIG"})
+    if (hastable(tag)) fontInfo.layoutkeep = keepall;
+  for (const char *tag : {"EBDT", "EBLC", "EBSC"})
+    if (hastable(tag)) fontInfo.tableKeepFlags[keepbitmaps] = keepall;
+  if (hastable("kern")) readkern(file);
+  if (hastable("PCLT")) fontInfo.tableKeepFlags[keeppcl] = keepall;
+  if (hastable("VDMX")) fontInfo.tableKeepFlags[keepvdmx] = keepall;
+  if (hastable("vhea") && !readvhea(file)) return false;
+
+  bool outlines = false;
+  stage = 9;
+  if (hastable("glyf")) {
+    outlines = true;
+    if (!readglyftable(file)) return false;
+  }
+
+  stage = 10;
+  if (hastable("CFF ")) {
+    // The CFF reader reads the PostScript outlines here; without it such a font cannot be
+    // read.
+    return false;
+  }
+  // A font without outlines gets one empty glyph per glyph of its maxp count.
+  if (!outlines) storeemptyglyphs();
+
+  stage = 12;
+  return true;
+}
+
+}  // namespace
+
+bool readfontfile(const std::string &path, std::uint16_t fontnumber) {
+  fontformat = 0;
+  openoverflow = 0;
+  nnames = 0;
+  clearkernpairs();
+  // Both maps start empty: what the previous font mapped must not survive a failed read.
+  clearcodemap();
+  resetcodemap();
+  InputFile file;
+  if (!file.open(path)) return false;
+  return readfont(file, fontnumber);
+}
+
+bool readpostnames(const ByteReader &file) {
+  if (postTable.version != 0x00020000u) return true;
+  ByteReader view = tablebytes(file, "post");
+  std::vector<std::uint16_t> indices;
+  std::vector<std::string> custom;
+  try {
+    view.seek(sizeof(Ttablepost));
+    std::uint32_t n = view.u16();
+    indices.reserve(n);
+    std::uint32_t m = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      indices.push_back(view.u16());
+      m = std::max<std::uint32_t>(m, indices.back());
+    }
+    if (m >= 258) {
+      custom.reserve(m - 257);
+      for (std::uint32_t k = 258; k <= m; ++k) {
+        std::uint32_t len = view.u8();
+        std::string name(len, '\0');
+        view.read(name.data(), len);
+        // "glyph..." and "uniXXXX" are names the editor derives itself.
+        bool derived = name.starts_with("glyph") || (name.starts_with("uni") && name.size() == 7);
+        custom.push_back(derived ? std::string() : std::move(name));
+      }
+    }
+  } catch (const IoError &) {
+    // A post table cut short gives the names read so far.
+  }
+  std::uint32_t last = std::min<std::uint32_t>(std::uint32_t(indices.size()), numglyphs);
+  for (std::uint32_t id = 1; id < last; ++id) {
+    std::uint32_t index = indices[id];
+    if (index < 258 || index - 258 >= custom.size()) continue;
+    setglyphusername(static_cast<std::uint16_t>(id), custom[index - 258]);
+  }
+  return true;
+}
+
+bool listcollectionfonts(const std::string &path) {
+  InputFile file;
+  if (!file.open(path)) return false;
+  ttcfonts.fontcount = 0;
+  try {
+    file.readrecord(ttcheader);
+    std::uint32_t count = std::min<std::uint32_t>(ttcheader.numFonts, maxcollectionfonts);
+    for (std::uint32_t k = 1; k <= maxcollectionfonts; ++k) ttcfonts.fontnames[k].clear();
+    ttcfonts.fontcount = static_cast<std::uint16_t>(count);
+    for (std::uint32_t k = 1; k <= count; ++k) {
+      if (!readdirectory(file, static_cast<std::uint16_t>(k))) return false;
+      zerobytes(nameTable.header);
+      if (!readtable(file, &nameTable.header, sizeof(Tnameheader), "name")) return false;
+      ByteReader names = tablebytes(file, "name");
+      std::uint32_t stringstart = nameTable.header.stringOffset;
+      std::uint32_t room = names.size() >= 6 ? std::uint32_t((names.size() - 6) / 12) : 0;
+      std::uint32_t n = std::min<std::uint32_t>(nameTable.header.count, room);
+      names.seek(std::min<std::size_t>(6, names.size()));
+      nnames = 0;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        Ttablename rec;
+        names.readrecord(rec);
+        if (rec.nameID != 4) continue;
+        if ((rec.platformID == 3 && rec.languageID == 0x0409) || (rec.platformID == 1 && rec.languageID == 0)) {
+          nnames = 1;
+          copybytes(nameTable.records[1], rec);
+          nameTable.strings[1] = nametext(names, stringstart, rec);
+          break;
+        }
+      }
+      ttcfonts.fontnames[k] = nnames ? utf8fromutf16(nameTable.strings[1]) : "Font #" + inttext(k);
+    }
+  } catch (const IoError &) {
+    // A collection that cannot be read to its end cannot be listed.
+    ttcfonts.fontcount = 0;
+    return false;
+  }
+  return true;
+}
+
+void resetfontreaderstate() {
+  stage = 0;
+  zerobytes(ttcheader);
+  zerobytes(sourceoffsettable);
+  dircount = 0;
+  tableoffset = 0;
+  nhmetrics = nextralsb = nvmetrics = 0;
+  zerobytes(kernHeader);
+  zerobytes(vheaTable);
+  zerobytes(loca);
+  ttcfonts.fontcount = 0;
+  ttcfonts.chosenfont = 0;
+  for (auto &name : ttcfonts.fontnames) name.clear();
+  failglyph = 0;
+  openoverflow = 0;
+  resetcmapstate();
+}

@@ -1,0 +1,137 @@
+// The sfnt reader: fills the font model from one TrueType or OpenType font, a .ttf or .otf
+// file or one font of a .ttc collection, and lists the fonts of a collection.
+//
+// Every read goes through the checked reader (model/binio.h) and is bounded by the table it
+// belongs to and by the file. Where the read is tolerant (readtable, the name texts, the glyph
+// data) the bytes a table or the file does not hold are simply not read; elsewhere a read past
+// the table raises IoError, which leaves readfontfile as an exception (its caller adds 1000 to
+// the stage). A false result with `stage` set is the other way a read fails; no reader shows a
+// message.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "model/array1.h"
+#include "model/binio.h"
+#include "model/bytes.h"
+#include "model/tables.h"
+
+// Where the last read or write of a font file stopped (12 = a read completed).
+extern std::int32_t stage;
+
+// ---- File structures -----------------------------------------------------------------------
+
+// The head of a .ttc file; the font offsets (numFonts of 4 bytes) follow it.
+struct Tttcheader {
+  be32 tag;
+  be32 version;
+  be32 numFonts;
+};
+static_assert(sizeof(Tttcheader) == 12);
+
+extern Tttcheader ttcheader;
+// The second copy of the offset table, taken as it is read; with sourceDirectory it keeps
+// describing the source font for later saves.
+extern Toffsettable sourceoffsettable;
+// Records in slots 1..50 of tabledir.
+extern std::uint16_t dircount;
+// File offset of the table last looked up by readtable; while the names are read, the start of
+// their strings.
+extern std::uint32_t tableoffset;
+// Long horizontal metrics, glyphs with only a left side bearing, long vertical metrics.
+extern std::uint16_t nhmetrics;
+extern std::uint16_t nextralsb;
+extern std::uint16_t nvmetrics;
+
+// Entry i (1..50) of the source font's directory: slots 51..100 of tabledir.
+inline Ttabledirectory &sourceDirectory(std::uint32_t i) { return tabledir[maxtables + i]; }
+
+// The source font's glyph count is kept in the glyph directory's header (sourcecountword,
+// model/tables.h).
+inline std::uint16_t sourceglyphcount() { return sourcecountword(); }
+
+// The kern table header and its first subtable's header, as read (18 bytes, big-endian).
+struct Tkernheader {
+  be16 version;
+  be16 nTables;
+  be16 subversion;
+  be16 length;
+  be16 coverage;
+  be16 nPairs;
+  be16 searchRange;
+  be16 entrySelector;
+  be16 rangeShift;
+};
+static_assert(sizeof(Tkernheader) == 18 && offsetof(Tkernheader, coverage) == 8 &&
+              offsetof(Tkernheader, nPairs) == 10);
+extern Tkernheader kernHeader;
+
+struct Ttablevhea {
+  be32 version;
+  bes16 vertTypoAscender, vertTypoDescender, vertTypoLineGap;
+  be16 advanceHeightMax;
+  bes16 minTopSideBearing, minBottomSideBearing, yMaxExtent;
+  bes16 caretSlopeRise, caretSlopeRun, caretOffset;
+  bes16 reserved[4];
+  bes16 metricDataFormat;
+  be16 numOfLongVerMetrics;
+};
+static_assert(sizeof(Ttablevhea) == 36 && offsetof(Ttablevhea, numOfLongVerMetrics) == 34);
+extern Ttablevhea vheaTable;
+
+// The loca offsets, machine order, indexed by glyph ID 0..numglyphs (one past the last glyph).
+// Format 0 keeps half the byte offset in shortoffsets, format 1 the byte offset in longoffsets.
+struct Tloca {
+  std::int16_t format;  // head indexToLocFormat: 0 short offsets, otherwise long ones
+  std::uint16_t shortoffsets[maxglyphs + 1];
+  std::uint32_t longoffsets[maxglyphs + 1];
+};
+extern Tloca loca;
+
+// Byte offset into glyf of a glyph ID (0..65,535) in the record's own format.
+std::uint32_t locaoffset(std::uint32_t glyphid);
+
+// ---- Collections ---------------------------------------------------------------------------
+
+constexpr std::uint32_t maxcollectionfonts = 100;
+
+// The fonts of a collection for the Open command: names 1..fontcount and the font the user
+// chose (1-based; 0 = none).
+struct Tttcdata {
+  std::uint16_t fontcount;
+  Arr1<std::string, maxcollectionfonts> fontnames;
+  std::uint16_t chosenfont;
+};
+extern Tttcdata ttcfonts;
+
+// ---- Operations ----------------------------------------------------------------------------
+
+// Reads the font at path into the font model: font number 0 a single-font file, n > 0 font n
+// (1-based) of a collection. The caller has cleared the model. True when every step succeeded;
+// false with `stage` telling the step; IoError for a read the file or table cannot satisfy.
+bool readfontfile(const std::string &path, std::uint16_t fontnumber);
+
+// 1-based index of the first directory record (of slots 1..dircount) with the tag; 0 when none.
+std::uint32_t findtable(const char *tag);
+
+// Looks the tag up, sets tableoffset to the table's offset and reads count bytes of it into the
+// destination, positioning the file there. Bytes beyond the table or the file are not read and
+// the destination keeps them; false only when the tag is absent.
+bool readtable(ByteReader &file, void *destination, std::uint32_t count, const char *tag);
+
+// The bytes of directory record index (1..dircount) as a reader of their own, cut at the end
+// of the file; a table that starts past the end is empty. False for an index out of range.
+bool tableview(const ByteReader &file, std::uint32_t index, ByteReader &view);
+
+// The glyph names of a post table of version 2.0 into the glyph-name slots; always true (a
+// table cut short gives the names read so far).
+bool readpostnames(const ByteReader &file);
+
+// Fills ttcfonts with the fonts of the collection at path (at most 100 are listed). False when
+// the file cannot be opened or read, or a font in it has no name table.
+bool listcollectionfonts(const std::string &path);
+
+// All state of the font-file readers back to start-up (tests).
+void resetfontreaderstate();
