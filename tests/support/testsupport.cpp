@@ -13,6 +13,7 @@
 #include "model/names.h"
 #include "editor/currentglyph.h"
 #include "editor/undo.h"
+#include "fontfiles/sfntreader.h"
 #include "model/tables.h"
 
 TempTree::TempTree() {
@@ -49,4 +50,5 @@ void resetallstate() {
   resetencodingstate();
   resetcurrentglyphstate();
   resetundostate();
+  resetfontreaderstate();
 }
