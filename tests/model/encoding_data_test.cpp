@@ -15,6 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The source tree: from the test environment, else from where this file was compiled.
+std::filesystem::path sourceroot() {
+  if (const char *src = std::getenv("VORN_SOURCE_DIR")) return src;
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
 std::string slurp(const fs::path &p) {
   std::ifstream f(p, std::ios::binary);
   std::stringstream s;
@@ -32,9 +38,7 @@ std::set<std::string> filesunder(const fs::path &root, const std::string &sub) {
 }
 
 TEST(EncodingData, RegeneratedDataMatchTheCommittedFiles) {
-  const char *src = std::getenv("VORN_SOURCE_DIR");
-  ASSERT_NE(src, nullptr);
-  fs::path root(src);
+  fs::path root = sourceroot();
   TempTree out;
   std::string cmd = "/usr/bin/python3 '" + (root / "tools/gen-encdata").string() + "' --out '" + out.path() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0)

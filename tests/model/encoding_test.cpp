@@ -13,6 +13,12 @@
 
 namespace {
 
+// The source tree: from the test environment, else from where this file was compiled.
+std::filesystem::path sourceroot() {
+  if (const char *src = std::getenv("VORN_SOURCE_DIR")) return src;
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
 class Encoding : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -342,9 +348,7 @@ TEST(EncodingConstants, AsWritten) {
 
 TEST(EncodingInstalled, StartUpFromTheCommittedData) {
   resetallstate();
-  const char *src = std::getenv("VORN_SOURCE_DIR");
-  ASSERT_NE(src, nullptr);
-  setencodingdatafolder(std::string(src) + "/data");
+  setencodingdatafolder((sourceroot() / "data").string());
   loadblockfonts();
   initencodingtables();
   ASSERT_EQ(scripts.nblocks, 150);
