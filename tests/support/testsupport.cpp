@@ -15,6 +15,7 @@
 #include "editor/undo.h"
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
+#include "shell/startup.h"
 
 TempTree::TempTree() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "vorntest.XXXXXX").string();
@@ -42,6 +43,8 @@ std::string TempTree::read(const std::string &name) const {
 
 void resetallstate() {
   // Each subsystem adds its own reset call here as it grows state.
+  // Shell and window layer first: the windows go before the state they show.
+  resetshellstate();
   resetmodelstate();
   resetcodemapstate();
   resetkerningstate();
@@ -51,4 +54,6 @@ void resetallstate() {
   resetcurrentglyphstate();
   resetundostate();
   resetfontreaderstate();
+  // Shell and window layer last: it deletes the windows before the state they show goes.
+  resetshellstate();
 }

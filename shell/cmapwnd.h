@@ -1,0 +1,10 @@
+// The character map window `Thcmapwnd`: a floating tool window beside the main window. Empty
+// for now; its list, chooser and buttons belong here.
+#pragma once
+
+#include "platform/ui/controls.h"
+
+class Thcmapwnd : public ui::Form {
+ public:
+  explicit Thcmapwnd(ui::Form *owner);
+};

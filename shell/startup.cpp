@@ -1,0 +1,68 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "model/messagebox.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "shell/cmapwnd.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
+#include "shell/toolbox.h"
+#include "shell/utilities.h"
+#include "shell/vornmain.h"
+
+void startprogram(const std::vector<std::string> &arguments) {
+  ui::application.title = applicationtitle;
+  datafolder = installfolder(1);
+  workfolder = tempfolder();
+  try {
+    settingsfolder = settingsfolderpath(1);
+  } catch (...) {
+    // The shared data folder is only named here; nothing about it may stop the start.
+  }
+  // loadblockfonts: the sample-font list of the Unicode blocks is read here.
+  // initglyphstore: the glyph store of this run is created here.
+  // initencodingtables: the encoding tables are filled here.
+  ui::application.initialize();
+  setcommandline(arguments);
+
+  msgshowing = 1;
+  auto *w = new Thwindow();
+  ui::application.setmainform(w);
+  try {
+    w->docreate();
+  } catch (...) {
+    msgshowing = 0;
+    throw;
+  }
+  msgshowing = 0;
+
+  htoolbox->setvisible(showtools);
+  hcmapwnd->setvisible(showmap);
+  hwindow->bringtofront();
+}
+
+int programstart(const std::vector<std::string> &arguments) {
+  try {
+    startprogram(arguments);
+  } catch (...) {
+    // Without its main window the program cannot go on: report and end.
+    ui::application.handleexception(std::current_exception());
+    ui::application.destroyforms();
+    return 1;
+  }
+  ui::application.run();
+  ui::application.destroyforms();
+  return 0;
+}
+
+void resetshellstate() {
+  ui::headless::reset();
+  resetmainwindowstate();
+  resetsettingsstate();
+  resetfolderstate();
+  resetutilitiesstate();
+  msgshowing = 0;
+}

@@ -1,0 +1,22 @@
+// Small operations the shell's commands, windows and dialogs share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/controls.h"
+
+// Today's local date as year:month:day, without leading zeros ("2014:3:5").
+std::string datestamp();
+// Whole seconds from 1904-01-01 00:00:00 to the current local date and time (head dates).
+std::int64_t secondssince1904();
+// Repaints the whole control (the rectangle is not used).
+void redrawcontrol(ui::Control &control, const ui::Rect &rect);
+// Keeps the status bar (with its main window and glyph view) for the status operations.
+void setstatusbar(ui::Form *mainwindow, ui::Form *glyphview, ui::StatusBar *statusbar);
+ui::StatusBar *keptstatusbar();
+// Shows a folder in the desktop's file manager; the result is not used by any caller.
+bool openfolder(const std::string &path);
+
+// Start-up state (no status bar kept).
+void resetutilitiesstate();
