@@ -76,12 +76,20 @@ struct Lookupindex {
   bool reversevalid;
   std::uint64_t reverseedition;
   std::uint16_t reversecount;
+  std::uint32_t build;                  // entries of firstsegment stamped otherwise are 0
   std::uint16_t firstsegment[65536];
+  std::uint32_t stamp[65536];
 };
 
 Lookupindex bmpindex;
 Lookupindex highindex;
-std::uint32_t nextfree[65537];  // work area of the reverse index build
+
+// Work area of the reverse index build: nextfree[g] leads to the first glyph at or after g
+// that no segment has taken yet; entries not stamped with the current build point to
+// themselves. Stamps spare clearing the arrays, so a build costs what the map holds.
+std::uint32_t builds = 0;
+std::uint32_t nextfree[65537];
+std::uint32_t nextfreestamp[65537];
 
 Lookupindex &indexof(const Tcmap2 &map) { return &map == &codeMapHigh ? highindex : bmpindex; }
 
@@ -125,38 +133,54 @@ std::uint32_t segmentforcode(const Tcmap2 &map, std::uint32_t c, bool high, std:
   return 0;
 }
 
+std::uint32_t link(std::uint32_t g) { return nextfreestamp[g] == builds ? nextfree[g] : g; }
+
 std::uint32_t findfree(std::uint32_t g) {
   std::uint32_t root = g;
-  while (nextfree[root] != root) root = nextfree[root];
-  while (nextfree[g] != root) {
-    std::uint32_t next = nextfree[g];
+  while (link(root) != root) root = link(root);
+  while (link(g) != root) {
+    std::uint32_t next = link(g);
     nextfree[g] = root;
+    nextfreestamp[g] = builds;
     g = next;
   }
   return root;
 }
 
-const std::uint16_t *reverseindex(const Tcmap2 &map) {
-  Lookupindex &ix = indexof(map);
-  if (ix.reversevalid && ix.reverseedition == map.edition && ix.reversecount == map.count)
-    return ix.firstsegment;
-  std::memset(ix.firstsegment, 0, sizeof ix.firstsegment);
-  for (std::uint32_t g = 0; g <= 65536; ++g) nextfree[g] = g;
-  // Each glyph is given to the first segment that reaches it; glyphs already given are skipped
-  // in one step, so the build costs the segments plus the glyphs, however the runs overlap.
-  for (std::uint32_t j = 1; j <= map.count; ++j) {
-    if (map.end[j] < map.start[j]) continue;
-    std::uint32_t lo = map.glyph[j];
-    std::uint32_t hi = std::min<std::uint32_t>(lo + (map.end[j] - map.start[j]), 65535);
-    for (std::uint32_t g = findfree(lo); g <= hi; g = findfree(g)) {
-      ix.firstsegment[g] = static_cast<std::uint16_t>(j);
-      nextfree[g] = g + 1;
-    }
+void newbuild(Lookupindex &ix) {
+  if (++builds == 0) {  // the stamps wrapped: start afresh
+    std::memset(nextfreestamp, 0, sizeof nextfreestamp);
+    std::memset(bmpindex.stamp, 0, sizeof bmpindex.stamp);
+    std::memset(highindex.stamp, 0, sizeof highindex.stamp);
+    bmpindex.reversevalid = highindex.reversevalid = false;
+    builds = 1;
   }
-  ix.reversevalid = true;
-  ix.reverseedition = map.edition;
-  ix.reversecount = map.count;
-  return ix.firstsegment;
+  ix.build = builds;
+}
+
+// The first segment (in map order) whose glyph run holds g; 0 when none.
+std::uint32_t firstsegmentforglyph(const Tcmap2 &map, std::uint16_t g) {
+  Lookupindex &ix = indexof(map);
+  if (!ix.reversevalid || ix.reverseedition != map.edition || ix.reversecount != map.count) {
+    newbuild(ix);
+    // Each glyph goes to the first segment that reaches it; glyphs already taken are skipped in
+    // one step, so overlapping runs cost no more than the glyphs they hold.
+    for (std::uint32_t j = 1; j <= map.count; ++j) {
+      if (map.end[j] < map.start[j]) continue;
+      std::uint32_t lo = map.glyph[j];
+      std::uint32_t hi = std::min<std::uint32_t>(lo + (map.end[j] - map.start[j]), 65535);
+      for (std::uint32_t k = findfree(lo); k <= hi; k = findfree(k)) {
+        ix.firstsegment[k] = static_cast<std::uint16_t>(j);
+        ix.stamp[k] = ix.build;
+        nextfree[k] = k + 1;
+        nextfreestamp[k] = builds;
+      }
+    }
+    ix.reversevalid = true;
+    ix.reverseedition = map.edition;
+    ix.reversecount = map.count;
+  }
+  return ix.stamp[g] == ix.build ? ix.firstsegment[g] : 0;
 }
 
 // Glyph of code c in segment j, cut to 16 bits; glyph ID 65,535 lies past every glyph table.
@@ -350,13 +374,13 @@ std::uint16_t glyphforanycode(std::uint32_t code) {
 
 std::uint16_t codeforglyph(std::uint16_t g) {
   if (g == 0) return 0;
-  std::uint32_t j = reverseindex(codeMap)[g];
+  std::uint32_t j = firstsegmentforglyph(codeMap, g);
   return j ? static_cast<std::uint16_t>(codeMap.start[j] + (g - codeMap.glyph[j])) : 0;
 }
 
 std::uint32_t highcodeforglyph(std::uint16_t g) {
   if (g == 0) return 0;
-  std::uint32_t j = reverseindex(codeMapHigh)[g];
+  std::uint32_t j = firstsegmentforglyph(codeMapHigh, g);
   if (!j) return 0;
   return (std::uint32_t(codeMapHigh.kind[j]) << 16) + codeMapHigh.start[j] + (g - codeMapHigh.glyph[j]);
 }
