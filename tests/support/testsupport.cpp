@@ -41,6 +41,16 @@ std::string TempTree::read(const std::string &name) const {
   return s.str();
 }
 
+std::string testdatadir() {
+  if (const char *e = std::getenv("VORN_TEST_DATA")) return e;
+  return VORN_TEST_DATA_DIR;
+}
+
+std::string sourcedir() {
+  if (const char *e = std::getenv("VORN_SOURCE_DIR")) return e;
+  return VORN_SOURCE_DIR_PATH;
+}
+
 void resetallstate() {
   // Each subsystem adds its own reset call here as it grows state.
   // Shell and window layer first: the windows go before the state they show.

@@ -19,5 +19,10 @@ class TempTree {
   std::string root_;
 };
 
+// Folder of committed test data (tests/data) and of the source tree; the environment
+// variables VORN_TEST_DATA and VORN_SOURCE_DIR override them.
+std::string testdatadir();
+std::string sourcedir();
+
 // Puts every piece of model, editor and shell state back as at start-up.
 void resetallstate();
