@@ -124,8 +124,9 @@ int converttoquad(Tnodes &r, int c, int n, bool &refused) {
   refused = false;
   if (r.pscurves || !validcontour(r, c) || n < 2 || n != countof(r, c)) return 0;
   int start = slotof(r, c, n - 1), end = start + 1;
-  if (iszero(r.pt2[start]) && iszero(r.pt3[end])) return 0;
-  Tcubic cubic{r.pt[start], addp(r.pt[start], r.pt2[start]), addp(r.pt[end], r.pt3[end]), r.pt[end]};
+  const Tnodes &k0 = r;  // reads that must not count as writes (a refusal leaves the record as it was)
+  if (iszero(k0.pt2[start]) && iszero(k0.pt3[end])) return 0;
+  Tcubic cubic{k0.pt[start], addp(k0.pt[start], k0.pt2[start]), addp(k0.pt[end], k0.pt3[end]), k0.pt[end]};
   Tquadlist list = cubictoquads(cubic);
   TPoint *e = list.pts;  // 1-based
   int k = list.count;
@@ -144,7 +145,7 @@ int converttoquad(Tnodes &r, int c, int n, bool &refused) {
     refused = true;
     return 0;
   }
-  TPoint oldout = r.pt2[end];
+  TPoint oldout = k0.pt2[end];
   if (k == 2) {
     // The control point fell on an end: the segment is a straight line between two nodes.
     r.pt[start] = e[1];
