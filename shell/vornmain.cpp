@@ -79,7 +79,8 @@ Thwindow::~Thwindow() {
   const auto &forms = ui::application.forms();
   for (ui::Form *f : {static_cast<ui::Form *>(htoolbox), static_cast<ui::Form *>(hcmapwnd),
                       static_cast<ui::Form *>(hkern)}) {
-    if (f && f->owner() == this && std::find(forms.begin(), forms.end(), f) != forms.end())
+    // Only a window that is still there is looked at (the application may have freed it).
+    if (f && std::find(forms.begin(), forms.end(), f) != forms.end() && f->owner() == this)
       delete f;
   }
   if (hwindow == this) {
