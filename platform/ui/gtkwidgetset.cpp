@@ -1109,3 +1109,23 @@ std::unique_ptr<Widgetset> makegtkwidgetset(int &argc, char **&argv) {
 }
 
 }  // namespace ui
+
+namespace ui::gtktesting {
+
+bool senddelete(Form &form) {
+  auto *p = dynamic_cast<Formpeer *>(form.peer());
+  if (!p || !p->window() || !gtk_widget_get_realized(p->window())) return false;
+  GdkEvent *e = gdk_event_new(GDK_DELETE);
+  e->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(p->window())));
+  e->any.send_event = TRUE;
+  gdk_event_put(e);  // the queue keeps a copy
+  gdk_event_free(e);
+  return true;
+}
+
+bool ismapped(Form &form) {
+  auto *p = dynamic_cast<Formpeer *>(form.peer());
+  return p && p->window() && gtk_widget_get_mapped(p->window());
+}
+
+}  // namespace ui::gtktesting

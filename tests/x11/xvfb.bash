@@ -1,0 +1,31 @@
+# Sourced by the window tests: a private Xvfb on a display number the server picks itself, so
+# tests running side by side never clash. Sets DISPLAY; stop_xvfb ends the server.
+
+XVFB_PID=""
+
+start_xvfb() {
+  local fdfile n i
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for i in $(seq 1 100); do
+    if [ -s "$fdfile" ]; then break; fi
+    if ! kill -0 "$XVFB_PID" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  n=$(head -n 1 "$fdfile" | tr -dc '0-9')
+  rm -f "$fdfile"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
+}
+
+stop_xvfb() {
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+  fi
+}
