@@ -1,0 +1,449 @@
+// The sfnt reader: the model it fills from small fixtures, the stages at which it stops, and
+// damaged files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "fontfiles/cmap.h"
+#include "fontfiles/glyfreader.h"
+#include "fontfiles/sfntreader.h"
+#include "fontreadtest.h"
+#include "model/codemaps.h"
+#include "model/glyphnames.h"
+#include "model/kerning.h"
+#include "model/names.h"
+#include "model/tables.h"
+
+namespace {
+
+using SfntReader = FontReadTest;
+
+std::string basicfont() { return readbytes(fixturepath("basic.ttf")); }
+
+TEST_F(SfntReader, ReadsAPlainFontIntoTheModel) {
+  ASSERT_TRUE(readfixture("basic.ttf"));
+  EXPECT_EQ(stage, 12);
+  EXPECT_EQ(fontformat, 0);
+  EXPECT_EQ(numglyphs, 8);
+  EXPECT_EQ(sourceglyphcount(), 8);
+  EXPECT_EQ(headTable.unitsPerEm, 1000);
+  EXPECT_EQ(maxpTable.numGlyphs, 8);
+  EXPECT_EQ(os2Table.version, 4);
+  EXPECT_EQ(postTable.version, 0x00020000u);
+
+  // The directory, and its copy for later saves.
+  EXPECT_EQ(dircount, offsettable.numTables.get());
+  EXPECT_EQ(std::memcmp(&sourceoffsettable, &offsettable, sizeof offsettable), 0);
+  ASSERT_NE(findtable("glyf"), 0u);
+  EXPECT_EQ(std::memcmp(tabledir[findtable("glyf")].tag, "glyf", 4), 0);
+  for (std::uint32_t i = 1; i <= maxtables; ++i)
+    EXPECT_EQ(std::memcmp(&sourceDirectory(i), &tabledir[i], sizeof(Ttabledirectory)), 0);
+  EXPECT_EQ(findtable("zzzz"), 0u);
+
+  // Names, metrics, the map and the kerning pairs.
+  EXPECT_EQ(languages.names[langdefault].name[1], u"Vorn Test");
+  EXPECT_EQ(languages.names[langdefault].name[2], u"Regular");
+  EXPECT_EQ(hmtx.hmetrics[3].advanceWidth, 500);
+  EXPECT_EQ(hmtx.hmetrics[5].advanceWidth, 600);
+  EXPECT_EQ(hmtx.hmetrics[2].advanceWidth, 250);
+  EXPECT_EQ(nhmetrics, numglyphs);
+  EXPECT_EQ(nextralsb, 0);
+  EXPECT_EQ(glyphforcode(0x41), 3);
+  EXPECT_EQ(glyphforcode(0xC5), 6);
+  EXPECT_TRUE(languages.used[langunicode]);  // the font has a (0,3) subtable
+  ASSERT_EQ(nkernpairs, 3);
+  Tkernpair p;
+  getkernpair(1, p);
+  EXPECT_EQ(p.left, 3);
+  EXPECT_EQ(p.right, 4);
+  EXPECT_EQ(p.value, -40);
+  EXPECT_EQ(fontInfo.tableKeepFlags[keepkerning], keepall);
+  EXPECT_EQ(kernHeader.nPairs, 3);
+
+  // gasp, and the user name of the glyph post names A.alt.
+  EXPECT_EQ(gaspTable.numRanges, 2);
+  EXPECT_EQ(gaspTable.ranges[2].rangeMaxPPEM, 0xFFFF);
+  EXPECT_EQ(fontInfo.gaspmarkers[0], -1);
+  EXPECT_EQ(fontInfo.tableKeepFlags[keepgasp], keepall);
+  EXPECT_EQ(glyphusername(7), "A.alt");
+  EXPECT_EQ(glyphusername(3), "");  // a standard Macintosh name
+}
+
+TEST_F(SfntReader, GlyphsWithoutLongMetricsTakeTheLastAdvance) {
+  ASSERT_TRUE(readfixture("hmetrics.ttf"));
+  ASSERT_EQ(numglyphs, 100);
+  EXPECT_EQ(hheaTable.numberOfHMetrics, 3);
+  EXPECT_EQ(nhmetrics, 100);
+  EXPECT_EQ(nextralsb, 0);
+  EXPECT_EQ(monoadvance, 700);
+  EXPECT_EQ(hmtx.hmetrics[0].advanceWidth, 500);
+  EXPECT_EQ(hmtx.hmetrics[1].advanceWidth, 600);
+  for (std::uint32_t id = 2; id < 100; ++id) {
+    EXPECT_EQ(hmtx.hmetrics[id].advanceWidth, 700) << id;
+    EXPECT_EQ(hmtx.hmetrics[id].lsb, std::int16_t(id)) << id;
+  }
+}
+
+TEST_F(SfntReader, NumberOfHMetricsIsBoundedByTheGlyphCount) {
+  Sfnttables font = parsesfnt(readbytes(fixturepath("hmetrics.ttf")));
+  std::string hhea = font.get("hhea");
+  // Above the glyph count: only the glyphs' own metrics are read.
+  putbe16(hhea, 34, 500);
+  font.set("hhea", hhea);
+  std::string longmetrics;
+  for (int i = 0; i < 500; ++i) longmetrics += be16s(1000 + i) + be16s(i);
+  font.set("hmtx", longmetrics);
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(nhmetrics, 100);
+  EXPECT_EQ(hmtx.hmetrics[99].advanceWidth, 1099);
+  EXPECT_EQ(monoadvance, 1099);
+  EXPECT_EQ(hmtx.hmetrics[100].advanceWidth, 0);
+
+  // Zero long metrics: every glyph has only a bearing and no advance.
+  putbe16(hhea, 34, 0);
+  font.set("hhea", hhea);
+  std::string lsbs;
+  for (int i = 0; i < 100; ++i) lsbs += be16s(i + 1);
+  font.set("hmtx", lsbs);
+  resetallstate();
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(monoadvance, 0);
+  EXPECT_EQ(hmtx.hmetrics[0].advanceWidth, 0);
+  EXPECT_EQ(hmtx.hmetrics[99].lsb, 100);
+
+  // Bearings the table does not hold cannot be read.
+  font.set("hmtx", lsbs.substr(0, 50));
+  resetallstate();
+  EXPECT_THROW(readfontbytes(buildsfnt(font)), IoError);
+  EXPECT_EQ(stage, 6);
+}
+
+TEST_F(SfntReader, MakesOS2FromHheaWhenTheFontHasNone) {
+  ASSERT_TRUE(readfixture("noos2.ttf"));
+  EXPECT_EQ(os2Table.version, 0);
+  EXPECT_EQ(os2Table.sTypoAscender, 750);
+  EXPECT_EQ(os2Table.sTypoDescender, -200);
+  EXPECT_EQ(os2Table.sTypoLineGap, 90);
+  EXPECT_EQ(os2Table.usWinAscent, 750);
+  EXPECT_EQ(os2Table.usWinDescent, 200);
+  EXPECT_EQ(os2Table.usWeightClass, 0);
+  EXPECT_EQ(os2Table.ulCodePageRange1, 0u);
+}
+
+TEST_F(SfntReader, AShortOS2TableFillsOnlyItsBytes) {
+  ASSERT_TRUE(readfixture("os2v0.ttf"));
+  ASSERT_EQ(tabledir[findtable("OS/2")].length, 78u);
+  EXPECT_EQ(os2Table.version, 0);
+  EXPECT_EQ(os2Table.usWinAscent, 800);  // bytes 74..75, inside the 78
+  EXPECT_EQ(os2Table.ulCodePageRange1, 0u);
+  EXPECT_EQ(os2Table.sxHeight, 0);
+  EXPECT_EQ(os2Table.usMaxContext, 0);
+}
+
+TEST_F(SfntReader, NameRecordsAreKeptReadAndDecodedAsTheirPlatformSays) {
+  ASSERT_TRUE(readfixture("names.ttf"));
+  // Six records, one of name ID 256 dropped.
+  ASSERT_EQ(nnames, 5);
+  EXPECT_EQ(nameTable.records[1].platformID, 1);
+  // The Macintosh record byte by byte, without code-page translation.
+  EXPECT_EQ(nameTable.strings[1], u"Mac Full \u00A5");
+  EXPECT_EQ(nameTable.strings[2], u"Vorn Names");
+  // A Windows record of length 5 reads three 2-byte units.
+  EXPECT_EQ(nameTable.records[4].nameID, 5);
+  EXPECT_EQ(nameTable.strings[4], u"Ver");
+  EXPECT_EQ(nameTable.records[5].nameID, 50);
+  EXPECT_EQ(languages.names[langdefault].name[1], u"Vorn Names");
+  EXPECT_EQ(languages.names[langmacintosh].name[4], u"Mac Full \u00A5");
+}
+
+TEST_F(SfntReader, PostNamesSkipTheOnesTheEditorDerives) {
+  ASSERT_TRUE(readfixture("postnames.ttf"));
+  const char *expected[] = {"", "", "", "", "uni0041.sc", "f_f", "uni00411", "an_extraordinarily_long_glyph_n", ""};
+  for (std::uint16_t id = 0; id < 9; ++id) EXPECT_EQ(glyphusername(id), expected[id]) << id;
+  EXPECT_EQ(std::strlen(expected[7]), 31u);
+}
+
+TEST_F(SfntReader, ACutPostTableKeepsTheNamesReadSoFar) {
+  Sfnttables font = parsesfnt(readbytes(fixturepath("postnames.ttf")));
+  std::string post = font.get("post");
+  // Cut inside the name strings: the names before the cut stay.
+  std::size_t cut = post.find("f_f") + 3;
+  font.set("post", post.substr(0, cut + 2));
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(glyphusername(4), "uni0041.sc");
+  EXPECT_EQ(glyphusername(5), "f_f");
+  EXPECT_EQ(glyphusername(6), "");
+}
+
+TEST_F(SfntReader, KeepFlagsFollowTheDirectory) {
+  Sfnttables base = parsesfnt(basicfont());
+  base.remove("gasp");
+  base.remove("kern");
+  struct Case {
+    std::vector<std::string> tags;
+    int entry;  // tableKeepFlags entry, or -1 layoutkeep, -2 hdmxkeep
+    std::uint8_t value;
+  };
+  const Case cases[] = {
+      {{"prep"}, keephinting, keepall},
+      {{"cvt "}, keephinting, keepall},
+      {{"hdmx"}, -2, keeppresent},
+      {{"GSUB"}, -1, keepall},
+      {{"DSIG"}, -1, keepall},
+      {{"EBLC"}, keepbitmaps, keepall},
+      {{"PCLT"}, keeppcl, keepall},
+      {{"VDMX"}, keepvdmx, keepall},
+      {{"vhea", "vmtx"}, keepvertical, keepall},
+      {{"vhea"}, keepvertical, 0},
+  };
+  for (const Case &c : cases) {
+    resetallstate();
+    Sfnttables font = base;
+    for (const std::string &tag : c.tags) font.set(tag, std::string(36, '\0'));
+    ASSERT_TRUE(readfontbytes(buildsfnt(font))) << c.tags[0];
+    std::uint8_t got = c.entry == -1 ? fontInfo.layoutkeep : c.entry == -2 ? fontInfo.hdmxkeep : fontInfo.tableKeepFlags[c.entry];
+    EXPECT_EQ(got, c.value) << c.tags[0];
+    // Nothing else is marked (the glyph table has no instructions).
+    for (int e = 0; e < 8; ++e)
+      if (e != c.entry) {
+        EXPECT_EQ(fontInfo.tableKeepFlags[e], 0) << c.tags[0] << " entry " << e;
+      }
+  }
+  resetallstate();
+  ASSERT_TRUE(readfontbytes(buildsfnt(base)));
+  EXPECT_EQ(fontInfo.gaspmarkers[0], 0);
+  EXPECT_EQ(fontInfo.hdmxmarker, 0);
+  EXPECT_EQ(nkernpairs, 0);
+}
+
+TEST_F(SfntReader, VheaGivesTheVerticalMetricCount) {
+  Sfnttables font = parsesfnt(basicfont());
+  std::string vhea(36, '\0');
+  putbe16(vhea, 34, 6);
+  font.set("vhea", vhea);
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(nvmetrics, 6);
+}
+
+TEST_F(SfntReader, EachRequiredTableEndsTheReadAtItsStage) {
+  const std::pair<const char *, int> cases[] = {{"name", 1}, {"cmap", 2}, {"hhea", 3}, {"maxp", 3}, {"hmtx", 6}, {"head", 6}};
+  for (auto [tag, expected] : cases) {
+    resetallstate();
+    Sfnttables font = parsesfnt(basicfont());
+    font.remove(tag);
+    EXPECT_FALSE(readfontbytes(buildsfnt(font))) << tag;
+    EXPECT_EQ(stage, expected) << tag;
+  }
+}
+
+TEST_F(SfntReader, AFileThatCannotBeOpenedLeavesTheStage) {
+  stage = 77;
+  EXPECT_FALSE(readfontfile(tree.file("missing.ttf"), 0));
+  EXPECT_EQ(stage, 77);
+}
+
+TEST_F(SfntReader, FontsWithoutOutlinesGetEmptyGlyphs) {
+  Sfnttables font = parsesfnt(basicfont());
+  font.remove("glyf");
+  font.remove("loca");
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    EXPECT_EQ(storedrecord(id), std::string(1, '\1'));
+    EXPECT_EQ(glyphentry(id).recordsize, 1u);
+    EXPECT_EQ(glyphentry(id).decoded, -1);
+  }
+}
+
+TEST_F(SfntReader, CffOutlinesFailAtTheirStage) {
+  Sfnttables font = parsesfnt(basicfont());
+  font.remove("glyf");
+  font.remove("loca");
+  font.set("CFF ", std::string(64, '\0'));
+  font.version = 0x4F54544F;
+  EXPECT_FALSE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(stage, 10);
+  EXPECT_EQ(numglyphs, 8);
+}
+
+// ---- Collections -------------------------------------------------------------------------
+
+TEST_F(SfntReader, ListsTheFontsOfACollection) {
+  ASSERT_TRUE(listcollectionfonts(fixturepath("collection.ttc")));
+  ASSERT_EQ(ttcfonts.fontcount, 3);
+  EXPECT_EQ(ttcfonts.fontnames[1], "Vorn One");
+  EXPECT_EQ(ttcfonts.fontnames[2], "Font #2");
+  EXPECT_EQ(ttcfonts.fontnames[3], "Three Mac");
+  EXPECT_FALSE(listcollectionfonts(tree.file("none.ttc")));
+}
+
+TEST_F(SfntReader, ReadsTheChosenFontOfACollection) {
+  for (std::uint16_t n = 1; n <= 3; ++n) {
+    resetallstate();
+    ASSERT_TRUE(readfixture("collection.ttc", n)) << n;
+    EXPECT_EQ(numglyphs, 2 + n);
+    // The offset table read is the one at font n's offset.
+    std::string file = readbytes(fixturepath("collection.ttc"));
+    std::uint32_t at = getbe32(file, 12 + 4 * (n - 1));
+    EXPECT_EQ(offsettable.numTables, getbe16(file, at + 4));
+  }
+  resetallstate();
+  EXPECT_FALSE(readfixture("collection.ttc", 4));
+  EXPECT_EQ(stage, 0);
+}
+
+TEST_F(SfntReader, CollectionsOfManyFontsListTheFirstHundred) {
+  // 150 entries that all point at the same font.
+  std::string font = basicfont();
+  std::string header = "ttcf" + be32s(0x00010000) + be32s(150);
+  std::size_t base = header.size() + 4 * 150;
+  Sfnttables t = parsesfnt(font);
+  std::string single = buildsfnt(t);
+  // Offsets inside the font are relative to the file: rebuild the font at its new place.
+  std::string moved = single;
+  for (std::size_t i = 0; i < t.tables.size(); ++i) putbe32(moved, 12 + 16 * i + 8, getbe32(single, 12 + 16 * i + 8) + std::uint32_t(base));
+  for (int i = 0; i < 150; ++i) header += be32s(std::uint32_t(base));
+  tree.write("many.ttc", header + moved);
+  ASSERT_TRUE(listcollectionfonts(tree.file("many.ttc")));
+  EXPECT_EQ(ttcfonts.fontcount, 100);
+  EXPECT_EQ(ttcfonts.fontnames[100], "Font #100");
+  ASSERT_TRUE(readfontfile(tree.file("many.ttc"), 150));
+  EXPECT_EQ(numglyphs, 8);
+  EXPECT_FALSE(readfontfile(tree.file("many.ttc"), 151));
+  EXPECT_EQ(stage, 0);
+}
+
+TEST_F(SfntReader, ACollectionFontWithoutNamesCannotBeListed) {
+  std::string file = readbytes(fixturepath("collection.ttc"));
+  std::uint32_t at = getbe32(file, 12 + 4);
+  std::uint16_t n = getbe16(file, at + 4);
+  for (std::uint16_t i = 0; i < n; ++i)
+    if (file.compare(at + 12 + 16 * i, 4, "name") == 0) file.replace(at + 12 + 16 * i, 4, "nope");
+  tree.write("c.ttc", file);
+  EXPECT_FALSE(listcollectionfonts(tree.file("c.ttc")));
+  tree.write("short.ttc", file.substr(0, 40));
+  EXPECT_FALSE(listcollectionfonts(tree.file("short.ttc")));
+}
+
+// ---- Damaged files -------------------------------------------------------------------------
+
+TEST_F(SfntReader, MoreThanFiftyDirectoryRecordsAreRefused) {
+  Sfnttables font = parsesfnt(basicfont());
+  for (int i = 0; font.tables.size() <= maxtables; ++i) font.set("x" + std::to_string(100 + i), "1234");
+  ASSERT_EQ(font.tables.size(), 51u);
+  EXPECT_FALSE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(stage, 0);
+  // Exactly 50 are read, and a table in the last record is found.
+  font.remove("x100");
+  ASSERT_EQ(font.tables.size(), 50u);
+  std::string last = font.tables.back().first;
+  ASSERT_EQ(last[0], 'x');
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(findtable(last.c_str()), 50u);
+}
+
+TEST_F(SfntReader, CountsInTableHeadersAreBoundedByTheTableAndTheModel) {
+  Sfnttables font = parsesfnt(basicfont());
+  // gasp: 300 ranges claimed, all present: the model keeps 255.
+  std::string gasp = be16s(1) + be16s(300);
+  for (int i = 0; i < 300; ++i) gasp += be16s(i + 1) + be16s(3);
+  font.set("gasp", gasp);
+  // cmap: many more encoding records claimed than the table holds.
+  std::string cmap = font.get("cmap");
+  putbe16(cmap, 2, 5000);
+  font.set("cmap", cmap);
+  // name: a count far beyond the records.
+  std::string name = font.get("name");
+  putbe16(name, 2, 40000);
+  font.set("name", name);
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(gaspTable.numRanges, 255);
+  EXPECT_EQ(gaspTable.ranges[255].rangeMaxPPEM, 255);
+  EXPECT_LE(cmapTable.numTables, maxcmaprecords);
+  EXPECT_LE(nnames, maxnamerecords);
+
+  // gasp ranges claimed beyond the table.
+  resetallstate();
+  font.set("gasp", be16s(1) + be16s(10) + be16s(8) + be16s(2));
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(gaspTable.numRanges, 1);
+}
+
+TEST_F(SfntReader, AtMost255NameRecordsAreKept) {
+  Sfnttables font = parsesfnt(basicfont());
+  std::string recs, strings;
+  for (int i = 0; i < 300; ++i) {
+    std::string text("\0N", 2);
+    recs += be16s(3) + be16s(1) + be16s(0x409) + be16s(i % 40) + be16s(2) + be16s(std::uint32_t(strings.size()));
+    strings += text;
+  }
+  font.set("name", be16s(0) + be16s(300) + be16s(6 + 12 * 300) + recs + strings);
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(nnames, 255);
+  EXPECT_EQ(nameTable.strings[255], u"N");
+}
+
+TEST_F(SfntReader, TablesPastTheEndOfTheFileReadNothing) {
+  std::string file = basicfont();
+  std::uint16_t n = getbe16(file, 4);
+  for (std::uint16_t i = 0; i < n; ++i)
+    if (file.compare(12 + 16 * i, 4, "gasp") == 0) putbe32(file, 12 + 16 * i + 8, 0x7FFFFFF0);
+  ASSERT_TRUE(readfontbytes(file));
+  EXPECT_EQ(gaspTable.numRanges, 0);
+  EXPECT_EQ(fontInfo.tableKeepFlags[keepgasp], keepall);
+}
+
+TEST_F(SfntReader, ReadtableStopsAtTheEndOfItsTable) {
+  ASSERT_TRUE(readfixture("basic.ttf"));
+  InputFile file;
+  ASSERT_TRUE(file.open(fixturepath("basic.ttf")));
+  std::uint32_t i = findtable("head");
+  std::uint8_t buf[80];
+  std::memset(buf, 0xAB, sizeof buf);
+  ASSERT_TRUE(readtable(file, buf, sizeof buf, "head"));
+  EXPECT_EQ(tableoffset, tabledir[i].offset.get());
+  EXPECT_EQ(buf[53] == 0xAB, false);
+  for (std::size_t k = 54; k < sizeof buf; ++k) EXPECT_EQ(buf[k], 0xAB) << k;
+  EXPECT_FALSE(readtable(file, buf, 4, "zzzz"));
+}
+
+TEST_F(SfntReader, TruncatedFilesFailWithoutHarm) {
+  std::string file = basicfont();
+  for (std::size_t cut = 0; cut < file.size(); cut += 7) {
+    resetallstate();
+    try {
+      readfontbytes(file.substr(0, cut));
+    } catch (const IoError &) {
+    }
+  }
+  std::string coll = readbytes(fixturepath("collection.ttc"));
+  for (std::size_t cut = 0; cut < coll.size(); cut += 11) {
+    resetallstate();
+    tree.write("cut.ttc", coll.substr(0, cut));
+    listcollectionfonts(tree.file("cut.ttc"));
+    try {
+      readfontfile(tree.file("cut.ttc"), 2);
+    } catch (const IoError &) {
+    }
+  }
+}
+
+TEST_F(SfntReader, RandomDamageNeverCrashes) {
+  const char *fixtures[] = {"basic.ttf", "glyphs.ttf", "cmap_unicode.ttf", "kern_multi.ttf", "names.ttf", "postnames.ttf"};
+  std::mt19937 rng(12345);
+  for (const char *name : fixtures) {
+    std::string good = readbytes(fixturepath(name));
+    for (int round = 0; round < 60; ++round) {
+      std::string bad = good;
+      int hits = 1 + int(rng() % 8);
+      for (int h = 0; h < hits; ++h) bad[rng() % bad.size()] = char(rng());
+      resetallstate();
+      try {
+        readfontbytes(bad);
+      } catch (const IoError &) {
+      }
+    }
+  }
+}
+
+}  // namespace

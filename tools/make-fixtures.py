@@ -1,0 +1,435 @@
+#!/usr/bin/python3
+"""Builds the small fonts the font-file tests read (tests/data/fonts/).
+
+Run with Debian's python3 and its fontTools: /usr/bin/python3 tools/make-fixtures.py
+The outputs are committed, so the tests themselves need no Python. Every font is built
+deterministically (fixed timestamps, no recalculated bounds), so running the script again
+gives the same bytes.
+
+Each font shows one situation the readers must handle; tests/fontfiles/ holds the
+expectations. Tables that fontTools would normalise (name records of odd length, kern tables
+with several subtables, hand-made cmap subtables, raw glyph data) are written as raw bytes.
+"""
+
+import os
+import struct
+import sys
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTCollection, newTable
+from fontTools.ttLib.tables import ttProgram
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
+from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
+from fontTools.ttLib.tables._g_l_y_f import Glyph
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "fonts")
+FIXED_TIME = 3600 * 24 * 365 * 100  # some moment in 2004, seconds since 1904
+
+
+# ---- glyphs -------------------------------------------------------------------------------
+
+def pen_glyph(contours, program=None):
+    """A simple glyph from contours of (x, y, on-curve) points."""
+    pen = TTGlyphPen(None)
+    for contour in contours:
+        pts = list(contour)
+        if not any(p[2] for p in pts):
+            pen.qCurveTo(*[p[:2] for p in pts], None)
+            pen.closePath()
+            continue
+        # TTGlyphPen takes quadratic curves through qCurveTo; write on and off points
+        # directly so the stored flags are exactly the ones given.
+        pen.moveTo(pts[0][:2])
+        i = 1
+        while i < len(pts):
+            if pts[i][2]:
+                pen.lineTo(pts[i][:2])
+                i += 1
+            else:
+                offs = []
+                while i < len(pts) and not pts[i][2]:
+                    offs.append(pts[i][:2])
+                    i += 1
+                end = pts[i][:2] if i < len(pts) else None
+                pen.qCurveTo(*offs, end)
+                if i < len(pts):
+                    i += 1
+        pen.closePath()
+    g = pen.glyph()
+    if program is not None:
+        g.program = ttProgram.Program()
+        g.program.fromBytecode(program)
+    else:
+        g.program = ttProgram.Program()
+        g.program.fromBytecode(b"")
+    g.recalcBounds(None)
+    return g
+
+
+def glyph_xmin(g):
+    data = g.__dict__.get("data")
+    if data:
+        return struct.unpack(">h", data[2:4])[0]
+    return g.xMin if g.numberOfContours != 0 else 0
+
+
+def raw_glyph(data):
+    return Glyph(data)
+
+
+def empty_glyph():
+    return Glyph()
+
+
+def simple_raw(bbox, endpts, instructions, packed):
+    return raw_glyph(struct.pack(">hhhhh", len(endpts), *bbox) +
+                     b"".join(struct.pack(">H", e) for e in endpts) +
+                     struct.pack(">H", len(instructions)) + instructions + packed)
+
+
+def composite_raw(components, instructions=None, bbox=(0, 0, 100, 100)):
+    """components: (flags, glyph index, argument bytes, transform bytes)."""
+    data = struct.pack(">hhhhh", -1, *bbox)
+    for flags, gid, args, transform in components:
+        data += struct.pack(">HH", flags, gid) + args + transform
+    if instructions is not None:
+        data += struct.pack(">H", len(instructions)) + instructions
+    return raw_glyph(data)
+
+
+def square(x0, y0, x1, y1):
+    return [(x0, y0, 1), (x0, y1, 1), (x1, y1, 1), (x1, y0, 1)]
+
+
+# ---- raw tables ---------------------------------------------------------------------------
+
+def raw_table(tag, data):
+    t = DefaultTable(tag)
+    t.data = data
+    return t
+
+
+def name_table(records):
+    """records: (platform, encoding, language, nameID, bytes, length or None)."""
+    strings = b""
+    recs = b""
+    for pid, eid, lid, nid, text, length in records:
+        recs += struct.pack(">6H", pid, eid, lid, nid, len(text) if length is None else length, len(strings))
+        strings += text
+    return struct.pack(">3H", 0, len(records), 6 + len(recs)) + recs + strings
+
+
+def win(text):
+    return text.encode("utf-16-be")
+
+
+def cmap_table(subtables):
+    """subtables: (platform, encoding, subtable bytes); records in the given order."""
+    head = struct.pack(">HH", 0, len(subtables))
+    offset = 4 + 8 * len(subtables)
+    recs = b""
+    body = b""
+    for pid, eid, data in subtables:
+        recs += struct.pack(">HHI", pid, eid, offset + len(body))
+        body += data
+        while len(body) % 4:
+            body += b"\0"
+    return head + recs + body
+
+
+def cmap_subtable(fmt, platform, encoding, mapping, glyphorder):
+    sub = CmapSubtable.newSubtable(fmt)
+    sub.platformID = platform
+    sub.platEncID = encoding
+    sub.language = 0
+    sub.cmap = {code: glyphorder[gid] for code, gid in mapping.items()}
+
+    class FakeFont:
+        def getGlyphID(self, name):
+            return glyphorder.index(name)
+
+        def getReverseGlyphMap(self):
+            return {n: i for i, n in enumerate(glyphorder)}
+
+        def getGlyphOrder(self):
+            return glyphorder
+
+    return sub.compile(FakeFont())
+
+
+def format0(mapping):
+    glyphs = bytearray(256)
+    for code, gid in mapping.items():
+        glyphs[code] = gid
+    return struct.pack(">HHH", 0, 262, 0) + bytes(glyphs)
+
+
+def format6(first, gids):
+    return struct.pack(">HHHHH", 6, 10 + 2 * len(gids), 0, first, len(gids)) + \
+        b"".join(struct.pack(">H", g) for g in gids)
+
+
+def format12(groups):
+    return struct.pack(">HHIII", 12, 0, 16 + 12 * len(groups), 0, len(groups)) + \
+        b"".join(struct.pack(">III", *g) for g in groups)
+
+
+def kern_subtable(pairs, coverage=0x0001):
+    n = len(pairs)
+    body = b"".join(struct.pack(">HHh", l, r, v) for l, r, v in pairs)
+    q = 1
+    while q * 2 <= n:
+        q *= 2
+    return struct.pack(">HHHHHHH", 0, 14 + len(body), coverage, n, 6 * q, q.bit_length() - 1,
+                       6 * n - 6 * q) + body
+
+
+def kern_table(subtables, version=0):
+    if version == 0:
+        return struct.pack(">HH", 0, len(subtables)) + b"".join(subtables)
+    return struct.pack(">II", 0x00010000, len(subtables)) + b"".join(subtables)
+
+
+# ---- fonts --------------------------------------------------------------------------------
+
+def build(order, glyphs, advances=None, cmap=None, names=None, os2=True, os2version=4,
+          post=True, extra=None, hhea=None, upem=1000):
+    """A TrueType font of the given glyph order (names), glyphs (name -> Glyph)."""
+    fb = FontBuilder(upem, isTTF=True)
+    fb.font.recalcBBoxes = False
+    fb.font.recalcTimestamp = False
+    fb.setupGlyphOrder(order)
+    fb.setupGlyf(glyphs, calcGlyphBounds=False)
+    adv = advances or {}
+    metrics = {}
+    for name in order:
+        xmin = glyph_xmin(glyphs[name])
+        metrics[name] = (adv.get(name, 500), xmin)
+    fb.setupHorizontalMetrics(metrics)
+    fb.setupHorizontalHeader(**(hhea or {"ascent": 800, "descent": -200}))
+    fb.setupCharacterMap({})
+    fb.setupNameTable(names or {"familyName": "Vorn Test", "styleName": "Regular"})
+    if os2:
+        fb.setupOS2(version=os2version, sTypoAscender=800, sTypoDescender=-200, usWinAscent=800,
+                    usWinDescent=200)
+    if post:
+        fb.setupPost()
+    fb.setupMaxp()
+    maxp = fb.font["maxp"]
+    maxp.numGlyphs = len(order)
+    for field in ("maxPoints", "maxContours", "maxCompositePoints", "maxCompositeContours",
+                  "maxComponentElements", "maxComponentDepth", "maxSizeOfInstructions"):
+        setattr(maxp, field, 0)
+    head = fb.font["head"]
+    head.created = head.modified = FIXED_TIME
+    head.xMin, head.yMin, head.xMax, head.yMax = 0, -200, 1000, 800
+    hh = fb.font["hhea"]
+    hh.advanceWidthMax = max(m[0] for m in metrics.values())
+    hh.minLeftSideBearing = hh.minRightSideBearing = hh.xMaxExtent = 0
+    if cmap is not None:
+        fb.font["cmap"] = raw_table("cmap", cmap)
+    for tag, data in (extra or {}).items():
+        if data is None:
+            del fb.font[tag]
+        else:
+            fb.font[tag] = raw_table(tag, data)
+    if not os2 and "OS/2" in fb.font:
+        del fb.font["OS/2"]
+    return fb.font
+
+
+def save(font, name):
+    path = os.path.join(OUT, name)
+    font.save(path, reorderTables=True)
+    print("wrote", path)
+
+
+def small_order(n):
+    return [".notdef"] + ["g%d" % i for i in range(1, n)]
+
+
+def small_glyphs(order):
+    return {name: pen_glyph([square(10 * i, 0, 10 * i + 100, 100)]) if i else empty_glyph()
+            for i, name in enumerate(order)}
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+
+    # A plain font: simple glyphs, a composite, a Windows and a Macintosh cmap, post names,
+    # gasp and kern.
+    order = [".notdef", ".null", "space", "A", "B", "C", "Aring", "A.alt"]
+    glyphs = {
+        ".notdef": pen_glyph([square(50, 0, 450, 700), square(100, 50, 400, 650)[::-1]]),
+        ".null": empty_glyph(),
+        "space": empty_glyph(),
+        "A": pen_glyph([[(0, 0, 1), (250, 700, 1), (500, 0, 1)], [(150, 100, 1), (250, 400, 0), (350, 100, 1)]]),
+        "B": pen_glyph([[(50, 0, 1), (50, 700, 1), (300, 700, 0), (450, 600, 0), (450, 400, 1),
+                         (450, 200, 0), (300, 0, 0), (200, 0, 1)]]),
+        "C": pen_glyph([[(100, 100, 0), (100, 600, 0), (500, 600, 0), (500, 100, 0)]]),
+        "Aring": composite_raw([(0x0023, 3, struct.pack(">hh", 0, 0), b""),
+                                (0x0003, 4, struct.pack(">hh", 100, 800), b"")]),
+        "A.alt": pen_glyph([square(0, 0, 500, 700)]),
+    }
+    mapping = {32: 2, 65: 3, 66: 4, 67: 5, 0xC5: 6}
+    cmap = cmap_table([
+        (0, 3, cmap_subtable(4, 0, 3, mapping, order)),
+        (1, 0, format0({0x20: 2, 0x41: 3, 0x42: 4, 0x43: 5, 0x81: 6, 0x0D: 1})),
+        (3, 1, cmap_subtable(4, 3, 1, mapping, order)),
+    ])
+    gasp = struct.pack(">HH", 1, 2) + struct.pack(">HHHH", 8, 2, 0xFFFF, 3)
+    kern = kern_table([kern_subtable([(3, 4, -40), (4, 3, -30), (5, 3, 20)])])
+    save(build(order, glyphs, {"A": 500, "B": 500, "C": 600, "Aring": 500, "space": 250},
+               cmap, extra={"gasp": gasp, "kern": kern}), "basic.ttf")
+
+    # 100 glyphs, only the first three with an advance of their own.
+    order = small_order(100)
+    glyphs = {name: empty_glyph() for name in order}
+    advances = {name: (500 if i == 0 else 600 if i == 1 else 700) for i, name in enumerate(order)}
+    font = build(order, glyphs, advances)
+    for i, name in enumerate(order):
+        font["hmtx"].metrics[name] = (advances[name], i)
+    save(font, "hmetrics.ttf")
+
+    # No OS/2 table: the reader makes one from hhea.
+    order = small_order(3)
+    save(build(order, small_glyphs(order), os2=False,
+               hhea={"ascent": 750, "descent": -200, "lineGap": 90}), "noos2.ttf")
+
+    # An OS/2 table of version 0 (78 bytes).
+    font = build(order, small_glyphs(order), os2version=0)
+    save(font, "os2v0.ttf")
+
+    # Name records: one above name ID 50, a Macintosh one read byte by byte, a Windows one
+    # whose length is odd.
+    names = name_table([
+        (1, 0, 0, 4, b"Mac Full \xa5", None),
+        (3, 1, 0x409, 1, win("Vorn Names"), None),
+        (3, 1, 0x409, 2, win("Regular"), None),
+        (3, 1, 0x409, 5, win("Version 1.5"), 5),
+        (3, 1, 0x409, 256, win("Dropped"), None),
+        (3, 1, 0x409, 50, win("Kept"), None),
+    ])
+    save(build(order, small_glyphs(order), extra={"name": names}), "names.ttf")
+
+    # post glyph names: standard ones, derived ones (entered empty) and custom ones.
+    order = [".notdef", "A", "uni0041", "glyph12", "uni0041.sc", "f_f", "uni00411",
+             "an_extraordinarily_long_glyph_name_indeed", "B"]
+    save(build(order, {n: empty_glyph() for n in order}), "postnames.ttf")
+
+    # A collection of three fonts: a full name, none, a Macintosh full name only.
+    fonts = []
+    for i, extra in enumerate([
+        None,
+        name_table([(3, 1, 0x409, 1, win("Two"), None)]),
+        name_table([(1, 0, 0, 4, b"Three Mac", None), (3, 1, 0x407, 4, win("Drei"), None)]),
+    ]):
+        order = small_order(3 + i)
+        fonts.append(build(order, small_glyphs(order),
+                           names={"familyName": "Vorn One", "styleName": "Regular", "fullName": "Vorn One"},
+                           extra={"name": extra} if extra else None))
+    coll = TTCollection()
+    coll.fonts = fonts
+    coll.save(os.path.join(OUT, "collection.ttc"))
+    print("wrote collection.ttc")
+
+    # cmap: Windows format 4 and 12 with a Macintosh format 0. The BMP map comes from the
+    # format 4 subtable alone.
+    order = small_order(8)
+    glyphs = small_glyphs(order)
+    cmap = cmap_table([
+        (1, 0, format0({0x41: 1, 0x42: 2, 0x08: 5})),
+        (3, 1, cmap_subtable(4, 3, 1, {0x41: 1, 0x42: 2, 0x20: 3}, order)),
+        (3, 10, format12([(0x41, 0x42, 1), (0x43, 0x43, 4), (0x1F600, 0x1F601, 6)])),
+    ])
+    save(build(order, glyphs, cmap=cmap), "cmap_windows.ttf")
+
+    # Unicode platform only: format 4, then format 12 whose BMP groups map codes the format 4
+    # subtable left out (one below all of them) and one it maps already.
+    cmap = cmap_table([
+        (0, 3, cmap_subtable(4, 0, 3, {0x41: 1, 0x42: 2}, order)),
+        (0, 4, format12([(0x30, 0x30, 3), (0x41, 0x41, 7), (0x43, 0x44, 4), (0x10400, 0x10400, 6)])),
+    ])
+    save(build(order, glyphs, cmap=cmap), "cmap_unicode.ttf")
+
+    # Macintosh format 0 only.
+    cmap = cmap_table([(1, 0, format0({0x41: 1, 0x8A: 2, 0x0D: 3, 0xA5: 4}))])
+    save(build(order, glyphs, cmap=cmap), "cmap_mac.ttf")
+
+    # Macintosh and Windows: only control codes the Windows subtable leaves out come from the
+    # Macintosh one.
+    cmap = cmap_table([
+        (1, 0, format0({0x08: 1, 0x0D: 2, 0x1D: 3, 0x41: 4, 0x42: 5})),
+        (3, 1, cmap_subtable(4, 3, 1, {0x0D: 6, 0x41: 7}, order)),
+    ])
+    save(build(order, glyphs, cmap=cmap), "cmap_macwin.ttf")
+
+    # Macintosh format 6 whose entries run past code 255.
+    cmap = cmap_table([(1, 0, format6(250, [1, 2, 3, 4, 5, 6, 7, 1, 2, 3]))])
+    save(build(order, glyphs, cmap=cmap), "cmap_mac6.ttf")
+
+    # Glyph data cases of the TrueType glyph reader.
+    order = [".notdef", "point", "repeat", "bytes", "twobytwo", "many", "hinted", "pointnum",
+             "emptycontour", "decreasing", "nocomponent", "bigprogram", "base", "alloff", "toomanycontours",
+             "toomanypoints"]
+    big = 9000
+    hundred = 1001
+    glyphs = {
+        ".notdef": empty_glyph(),
+        # One point, flags 0x37, at (5, 7).
+        "point": simple_raw((5, 7, 5, 7), [0], b"", bytes([0x37, 5, 7])),
+        # A repeated flag: four points.
+        "repeat": simple_raw((1, 1, 4, 4), [3], b"", bytes([0x37 | 0x08, 3, 1, 1, 1, 1, 1, 1, 1, 1])),
+        # Composite with byte offsets -10 and 10.
+        "bytes": composite_raw([(0x0002, 12, bytes([0xF6, 0x0A]), b"")]),
+        # A 2x2 transform 1.0, 0.5, -0.5, 1.0 in file order.
+        "twobytwo": composite_raw([(0x0083, 12, struct.pack(">hh", 3, 4),
+                                    struct.pack(">hhhh", 0x4000, 0x2000, -0x2000, 0x4000))]),
+        # 21 components: more than a glyph may have.
+        "many": composite_raw([(0x0022 if i < 20 else 0x0002, 12, bytes([i, 0]), b"") for i in range(21)]),
+        # Instructions in a font without prep, fpgm or cvt.
+        "hinted": pen_glyph([square(0, 0, 100, 100)], program=b"\xb0\x01\x4b"),
+        # A component placed by point numbers above 127.
+        "pointnum": composite_raw([(0x0000, 12, bytes([200, 3]), b"")]),
+        # A contour that ends where the one before ended.
+        "emptycontour": simple_raw((0, 0, 30, 30), [1, 1, 2], b"",
+                                   bytes([0x37, 0x37, 0x37, 10, 10, 10, 10, 10, 10])),
+        # Contour ends that go down.
+        "decreasing": simple_raw((0, 0, 30, 30), [2, 1], b"", bytes([0x37] * 3 + [10] * 6)),
+        # A component glyph index of 0xFFFF.
+        "nocomponent": composite_raw([(0x0002, 0xFFFF, bytes([0, 0]), b"")]),
+        # A composite with more than 4,000 instruction bytes.
+        "bigprogram": composite_raw([(0x0102, 12, bytes([0, 0]), b"")], instructions=b"\x00" * 4001),
+        "base": pen_glyph([square(0, 0, 200, 300)]),
+        # A contour of off-curve points only.
+        "alloff": pen_glyph([[(0, 100, 0), (100, 200, 0), (200, 100, 0), (100, 0, 0)]]),
+        # 1,001 one-point contours.
+        "toomanycontours": simple_raw((0, 0, 0, 0), list(range(hundred)), b"",
+                                      bytes([0x31 | 0x08, 255]) * 3 + bytes([0x31 | 0x08, hundred - 769])),
+        # Two contours of 9,000 points each: 18,000 points in all.
+        "toomanypoints": simple_raw((0, 0, 1, 1), [big - 1, 2 * big - 1], b"",
+                                    bytes([0x37 | 0x08, 255]) * (2 * big // 256) +
+                                    bytes([0x37 | 0x08, 2 * big - 256 * (2 * big // 256) - 1]) +
+                                    bytes([1]) * (2 * big) * 2),
+    }
+    save(build(order, glyphs), "glyphs.ttf")
+
+    # kern: two format 0 horizontal subtables (the second repeats a pair with another value),
+    # a vertical one and a minimum one to ignore, pairs out of order and one beyond the font.
+    order = small_order(6)
+    kern = kern_table([
+        kern_subtable([(3, 1, -30), (1, 2, -10), (1, 9, -99)]),
+        kern_subtable([(1, 2, -77), (2, 4, 15)]),
+        kern_subtable([(4, 4, 44)], coverage=0x0000),
+        kern_subtable([(5, 5, 55)], coverage=0x0003),
+    ])
+    save(build(order, small_glyphs(order), extra={"kern": kern}), "kern_multi.ttf")
+    # An Apple kern table (version 1.0): no pairs are taken from it.
+    kern = kern_table([struct.pack(">IHH", 14 + 6, 0x8000, 0) + struct.pack(">HHHH", 1, 0, 0, 0) +
+                       struct.pack(">HHh", 1, 2, -10)], version=1)
+    save(build(order, small_glyphs(order), extra={"kern": kern}), "kern_apple.ttf")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
