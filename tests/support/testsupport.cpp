@@ -12,6 +12,7 @@
 #include "model/kerning.h"
 #include "model/names.h"
 #include "editor/currentglyph.h"
+#include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
@@ -63,6 +64,7 @@ void resetallstate() {
   resetencodingstate();
   resetcurrentglyphstate();
   resetundostate();
+  resettoolstate();
   resetfontreaderstate();
   // Shell and window layer last: it deletes the windows before the state they show goes.
   resetshellstate();
