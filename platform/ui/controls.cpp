@@ -416,7 +416,13 @@ int Form::showmodal() {
   modalresult_ = mrNone;
   modal_ = true;
   setvisible(true);
-  if (peer()) peer()->runmodal();
+  try {
+    if (peer()) peer()->runmodal();
+  } catch (...) {
+    modal_ = false;
+    setvisible(false);
+    throw;
+  }
   if (modal_) {  // the loop ended without the form ending its run (the program terminated)
     modal_ = false;
     if (modalresult_ == mrNone) modalresult_ = mrCancel;
