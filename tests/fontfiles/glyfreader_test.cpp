@@ -1,0 +1,236 @@
+// The TrueType glyph reader: the store records and directory entries of the glyph cases,
+// damaged loca offsets, and the progress steps.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+#include "fontfiles/glyfreader.h"
+#include "fontfiles/progress.h"
+#include "fontfiles/sfntreader.h"
+#include "fontreadtest.h"
+#include "model/outline.h"
+#include "model/tables.h"
+
+namespace {
+
+using GlyfReader = FontReadTest;
+
+// Glyph IDs of glyphs.ttf.
+enum : std::uint32_t {
+  gnotdef, gpoint, grepeat, gbytes, gtwobytwo, gmany, ghinted, gpointnum, gemptycontour, gdecreasing,
+  gnocomponent, gbigprogram, gbase, galloff, gtoomanycontours, gtoomanypoints
+};
+
+Quadglyph quad(std::uint32_t id) {
+  const Tglyphdata &e = glyphentry(id);
+  return decodequadrecord(storedrecord(id), std::uint32_t(std::max<int>(0, e.glyf.numberOfContours.get())),
+                          e.instructionlength);
+}
+
+TNcomp component(std::uint32_t id, std::uint32_t k) {
+  std::string r = storedrecord(id);
+  TNcomp c;
+  std::size_t at = 1 + glyphentry(id).instructionlength + 18 * std::size_t(k - 1);
+  EXPECT_LE(at + 18, r.size());
+  std::memcpy(&c, r.data() + at, 18);
+  return c;
+}
+
+// A glyph stored empty because it is beyond a limit: no bytes at all, and an entry that says
+// nothing but its bounds.
+void expectoverflowed(std::uint32_t id) {
+  const Tglyphdata &e = glyphentry(id);
+  EXPECT_EQ(storedrecord(id).size(), 0u) << id;
+  EXPECT_EQ(e.recordsize, 0u) << id;
+  EXPECT_EQ(e.glyf.numberOfContours, 0) << id;
+  EXPECT_EQ(e.componentcount, 0) << id;
+  EXPECT_EQ(e.instructionlength, 0) << id;
+  EXPECT_EQ(e.pointcount, 0) << id;
+  EXPECT_EQ(e.decoded, 0) << id;
+}
+
+TEST_F(GlyfReader, SimpleGlyphsAreStoredAsTheirFlagsAndPoints) {
+  ASSERT_TRUE(readfixture("glyphs.ttf"));
+  ASSERT_EQ(numglyphs, 16);
+
+  // An empty glyph: the kind byte only, and a clear header.
+  EXPECT_EQ(storedrecord(gnotdef), std::string(1, '\1'));
+  EXPECT_EQ(glyphentry(gnotdef).pointcount, 0);
+  EXPECT_EQ(glyphentry(gnotdef).glyf.numberOfContours, 0);
+  EXPECT_EQ(glyphentry(gnotdef).glyf.xMax, 0);
+  EXPECT_EQ(glyphentry(gnotdef).decoded, -1);
+
+  // Flags 0x37 and one point at (5, 7).
+  Quadglyph g = quad(gpoint);
+  ASSERT_TRUE(g.ok);
+  ASSERT_EQ(g.flags.size(), 1u);
+  EXPECT_EQ(g.flags[0], std::vector<std::uint8_t>{0x37});
+  EXPECT_EQ(g.points[0][0], std::make_pair(5, 7));
+  EXPECT_EQ(glyphentry(gpoint).pointcount, 1);
+  EXPECT_EQ(glyphentry(gpoint).recordsize, 1u + 2 + 9);
+  EXPECT_EQ(glyphentry(gpoint).glyf.xMax, 5);
+
+  // A repeated flag stands for four points.
+  g = quad(grepeat);
+  ASSERT_TRUE(g.ok);
+  EXPECT_EQ(g.flags[0], std::vector<std::uint8_t>(4, 0x3F));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(g.points[0][i], std::make_pair(i + 1, i + 1));
+
+  // A contour ending where the one before ended is dropped.
+  g = quad(gemptycontour);
+  ASSERT_TRUE(g.ok);
+  EXPECT_EQ(glyphentry(gemptycontour).glyf.numberOfContours, 2);
+  ASSERT_EQ(g.flags.size(), 2u);
+  EXPECT_EQ(g.flags[0].size(), 2u);
+  EXPECT_EQ(g.flags[1].size(), 1u);
+  EXPECT_EQ(g.points[1][0], std::make_pair(30, 30));
+
+  // Off-curve points only.
+  g = quad(galloff);
+  ASSERT_TRUE(g.ok);
+  ASSERT_EQ(g.flags[0].size(), 4u);
+  for (std::uint8_t f : g.flags[0]) EXPECT_EQ(f & 1, 0);
+}
+
+TEST_F(GlyfReader, InstructionsAreStoredAndKeepTheHintingTables) {
+  ASSERT_TRUE(readfixture("glyphs.ttf"));
+  EXPECT_EQ(findtable("prep") + findtable("fpgm") + findtable("cvt "), 0u);
+  EXPECT_EQ(glyphentry(ghinted).instructionlength, 3);
+  EXPECT_EQ(quad(ghinted).instructions, std::string("\xb0\x01\x4b", 3));
+  EXPECT_EQ(fontInfo.tableKeepFlags[keephinting], keepall);
+}
+
+TEST_F(GlyfReader, CompositesKeepTheirComponents) {
+  ASSERT_TRUE(readfixture("glyphs.ttf"));
+
+  // Byte offsets with their sign.
+  EXPECT_EQ(glyphentry(gbytes).componentcount, 1);
+  EXPECT_EQ(glyphentry(gbytes).glyf.numberOfContours, -1);
+  EXPECT_EQ(glyphentry(gbytes).recordsize, 1u + 18);
+  TNcomp c = component(gbytes, 1);
+  EXPECT_EQ(c.glyph, gbase);
+  EXPECT_EQ(c.dx, -10);
+  EXPECT_EQ(c.dy, 10);
+  EXPECT_EQ(c.xscale, 0x4000);
+  EXPECT_EQ(c.yscale, 0x4000);
+
+  // A 2x2 transform 1.0, 0.5, -0.5, 1.0 in file order is held row by row.
+  c = component(gtwobytwo, 1);
+  EXPECT_EQ(c.xscale, 0x4000);
+  EXPECT_EQ(c.scale10, -0x2000);
+  EXPECT_EQ(c.scale01, 0x2000);
+  EXPECT_EQ(c.yscale, 0x4000);
+  EXPECT_EQ(c.dx, 3);
+  EXPECT_EQ(c.dy, 4);
+  std::uint8_t raw[18];
+  std::memcpy(raw, &c, 18);
+  EXPECT_EQ(raw[12], 0xE0);  // the second transform word, big-endian
+  EXPECT_EQ(raw[14], 0x20);
+
+  // Point numbers (no x and y flag) are unsigned.
+  c = component(gpointnum, 1);
+  EXPECT_EQ(c.dx, 200);
+  EXPECT_EQ(c.dy, 3);
+
+  // A component glyph of 0xFFFF empties the glyph, which is still decoded.
+  EXPECT_EQ(storedrecord(gnocomponent), std::string(1, '\1'));
+  EXPECT_EQ(glyphentry(gnocomponent).componentcount, 0);
+  EXPECT_EQ(glyphentry(gnocomponent).glyf.numberOfContours, 0);
+  EXPECT_EQ(glyphentry(gnocomponent).decoded, -1);
+}
+
+TEST_F(GlyfReader, GlyphsBeyondALimitAreStoredEmpty) {
+  ASSERT_TRUE(readfixture("glyphs.ttf"));
+  for (std::uint32_t id : {gmany, gbigprogram, gdecreasing, gtoomanycontours, gtoomanypoints}) expectoverflowed(id);
+  // The bounds stay as read.
+  EXPECT_EQ(glyphentry(gmany).glyf.xMax, 100);
+  // Reading went on with the next glyph.
+  EXPECT_TRUE(quad(gbase).ok);
+}
+
+// The font with long loca offsets.
+Sfnttables withlongloca(Sfnttables font) {
+  std::string head = font.get("head");
+  if (getbe16(head, 50) == 0) {
+    std::string loca = font.get("loca"), longloca;
+    for (std::size_t i = 0; i + 1 < loca.size(); i += 2) longloca += be32s(2u * getbe16(loca, i));
+    putbe16(head, 50, 1);
+    font.set("head", head);
+    font.set("loca", longloca);
+  }
+  return font;
+}
+
+TEST_F(GlyfReader, DamagedLocaOffsetsStayInsideTheGlyphData) {
+  Sfnttables font = withlongloca(parsesfnt(readbytes(fixturepath("glyphs.ttf"))));
+  std::string loca = font.get("loca");
+  std::string glyf = font.get("glyf");
+  auto setoffset = [&](std::uint32_t id, std::uint32_t v) { putbe32(loca, 4 * id, v); };
+  // The next glyph starts before this one: the point data is estimated, within the data.
+  setoffset(grepeat, getbe32(loca, 4 * gpoint) - 2);
+  // A span that ends after the flags: the coordinates it does not hold read as 0.
+  std::uint32_t empty = getbe32(loca, 4 * gemptycontour);
+  setoffset(gemptycontour + 1, empty + 10 + 6 + 2 + 3);
+  // Glyphs placed past the end of the glyph data.
+  setoffset(gbase, 0xFFFFFF00);
+  setoffset(gbase + 1, 0xFFFFFFF0);
+  font.set("loca", loca);
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  Quadglyph g = quad(gpoint);
+  ASSERT_TRUE(g.ok);
+  EXPECT_EQ(g.points[0][0], std::make_pair(5, 7));
+  g = quad(gemptycontour);
+  ASSERT_TRUE(g.ok);
+  EXPECT_EQ(g.points[1][0], std::make_pair(0, 0));
+  EXPECT_EQ(storedrecord(gbase), std::string(1, '\1'));
+  EXPECT_EQ(storedrecord(galloff), std::string(1, '\1'));
+
+  // A loca table that does not hold every offset cannot be read.
+  font.set("loca", loca.substr(0, 4 * 5));
+  resetallstate();
+  EXPECT_THROW(readfontbytes(buildsfnt(font)), IoError);
+  EXPECT_EQ(stage, 8);
+}
+
+TEST_F(GlyfReader, ShortAndLongLocaOffsetsGiveTheSameGlyphs) {
+  std::string shortfont = readbytes(fixturepath("glyphs.ttf"));
+  ASSERT_EQ(getbe16(parsesfnt(shortfont).get("head"), 50), 0);
+  ASSERT_TRUE(readfontbytes(shortfont));
+  EXPECT_EQ(::loca.format, 0);
+  std::vector<std::string> records;
+  for (std::uint32_t id = 0; id < numglyphs; ++id) records.push_back(storedrecord(id));
+  resetallstate();
+  ASSERT_TRUE(readfontbytes(buildsfnt(withlongloca(parsesfnt(shortfont)))));
+  EXPECT_EQ(::loca.format, 1);
+  for (std::uint32_t id = 0; id < numglyphs; ++id) EXPECT_EQ(storedrecord(id), records[id]) << id;
+}
+
+std::vector<std::int32_t> steps;
+void recordstep(std::int32_t p) { steps.push_back(p); }
+void failingstep(std::int32_t) { throw std::runtime_error("window gone"); }
+
+TEST_F(GlyfReader, ProgressMovesInStepsOfMoreThanTen) {
+  steps.clear();
+  setprogresshandler(recordstep);
+  ASSERT_TRUE(readfixture("hmetrics.ttf"));  // 100 glyphs
+  setprogresshandler(nullptr);
+  ASSERT_FALSE(steps.empty());
+  std::int32_t last = 0;
+  for (std::int32_t p : steps) {
+    EXPECT_GT(p - last, 10);
+    EXPECT_LE(p, 101);
+    last = p;
+  }
+  EXPECT_EQ(steps.front(), 11);  // glyph 10: 10 + 1
+  EXPECT_EQ(lastprogress, steps.back());
+
+  // A failing progress window does not stop the read.
+  setprogresshandler(failingstep);
+  resetallstate();
+  EXPECT_TRUE(readfixture("hmetrics.ttf"));
+  setprogresshandler(nullptr);
+}
+
+}  // namespace
