@@ -48,8 +48,9 @@ struct Tdecodeinfo {
 // (the glyph loads empty) or its conversion could not be written back.
 bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full);
 
-// Stores rec as glyph ID glyphid and updates the directory, hmtx and monoadvance. A record
-// that still holds exactly what its stored record decodes to keeps that record byte for byte.
+// Stores rec as glyph ID glyphid and updates the directory, hmtx and monoadvance. An unmodified
+// record that still holds exactly what the stored record decodes to keeps that record byte for
+// byte (only the directory's bounds, hmtx and monoadvance change).
 // False (and "error" shown) when the record could not be read or resized; nothing changed then.
 bool storeglyph(Tnodes &rec, std::uint32_t glyphid);
 

@@ -1,0 +1,662 @@
+#include "model/codec.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editor/outlineops.h"
+#include "model/binio.h"
+#include "model/glyfpoints.h"
+#include "model/glyphstore.h"
+#include "model/hints.h"
+#include "model/messagebox.h"
+
+namespace {
+
+// ---- Little-endian fields of the records ----
+
+inline std::uint16_t rd16(const std::uint8_t *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+inline std::int32_t rd32(const std::uint8_t *p) {
+  return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                                   (std::uint32_t(p[3]) << 24));
+}
+inline void put16(std::vector<std::uint8_t> &o, std::uint16_t v) {
+  o.push_back(std::uint8_t(v));
+  o.push_back(std::uint8_t(v >> 8));
+}
+inline void put32(std::uint8_t *o, std::int32_t sv) {
+  auto v = static_cast<std::uint32_t>(sv);
+  o[0] = std::uint8_t(v);
+  o[1] = std::uint8_t(v >> 8);
+  o[2] = std::uint8_t(v >> 16);
+  o[3] = std::uint8_t(v >> 24);
+}
+
+// Positions are 32-bit in records; differences of two of them are taken in 64 bits and kept as
+// their low 32 bits, so hostile values wrap instead of overflowing.
+inline std::int32_t wrap32(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+inline TPoint diff(TPoint a, TPoint b) {
+  return {wrap32(std::int64_t(a.x) - b.x), wrap32(std::int64_t(a.y) - b.y)};
+}
+inline std::int16_t cut16(std::int64_t v) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu));
+}
+
+// A record that breaks a limit or its own length.
+struct BadRecord {};
+
+// ---- Kind 1 ----
+
+struct Tentry {
+  bool on;
+  TPoint p;
+};
+
+// The quadratic walk over the entries of n contours. r stands after the instructions.
+void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
+  static std::vector<std::uint16_t> counts;
+  static std::vector<std::size_t> flagat;
+  counts.resize(std::size_t(n));
+  flagat.resize(std::size_t(n));
+  std::uint64_t total = 0;
+  for (int c = 0; c < n; ++c) {
+    counts[std::size_t(c)] = r.le16();
+    flagat[std::size_t(c)] = r.pos();
+    r.skip(counts[std::size_t(c)]);
+    total += counts[std::size_t(c)];
+  }
+  if (total * 8 > r.remaining()) throw BadRecord{};
+  for (int c = 0; c < n; ++c) stored.contours[std::size_t(c) + 1].entries = counts[std::size_t(c)];
+
+  const std::uint8_t *d = r.data();
+  std::size_t posat = r.pos();
+  static std::vector<Tentry> src, list;
+  std::uint32_t u = 1;  // next slot
+  int made = 0;         // contours produced
+  for (int c = 0; c < n; ++c) {
+    const std::uint32_t m = counts[std::size_t(c)];
+    const std::uint8_t *fl = d + flagat[std::size_t(c)];
+    const std::uint8_t *ps = d + posat;
+    posat += 8 * std::size_t(m);
+    // A contour without entries has nothing to draw; once the walk reached the last slot the
+    // rest of the glyph is dropped.
+    if (m == 0 || u >= maxpoints) continue;
+
+    src.resize(m + 1);
+    for (std::uint32_t j = 0; j < m; ++j) src[j] = {(fl[j] & 1) != 0, {rd32(ps + 8 * j), rd32(ps + 8 * j + 4)}};
+    src[m] = src[0];  // the closing entry
+
+    // A contour that starts off-curve begins at its first on-curve entry instead.
+    bool alloff = false;
+    const std::vector<Tentry> *walk = &src;
+    if (!src[0].on) {
+      std::uint32_t k = 1;
+      while (k < m && !src[k].on) ++k;
+      if (k < m) {
+        list.clear();
+        list.insert(list.end(), src.begin() + k, src.begin() + m);
+        list.insert(list.end(), src.begin(), src.begin() + k + 1);
+        walk = &list;
+      } else {
+        alloff = true;
+      }
+    }
+    const std::vector<Tentry> &e = *walk;
+
+    const std::uint32_t start = u;
+    std::uint32_t j = 0;
+    for (; j <= m && u < maxpoints; ++j) {
+      if (alloff && j == 0) {
+        rec.pflag[u] = pfnode;  // the start node, placed when the contour is done
+        ++u;
+      }
+      const TPoint p = e[j].p;
+      if (e[j].on) {
+        rec.pt[u] = p;
+        rec.pt4[u] = p;
+        rec.pflag[u] = pfnode;
+        if (j > 0 && !e[j - 1].on) rec.pt3[u] = diff(e[j - 1].p, p);
+        ++u;
+      } else if (j == 0 || e[j - 1].on) {
+        const std::uint32_t q = u - 1;  // the point before carries it
+        rec.pt4[q] = p;
+        rec.pflag[q] = std::uint8_t(rec.pflag[q] | pfctrl);
+        rec.pt2[q] = diff(p, rec.pt[q]);
+      } else {
+        const TPoint a = e[j - 1].p;
+        const TPoint mid = {wrap32(a.x + (std::int64_t(p.x) - a.x) / 2), wrap32(a.y + (std::int64_t(p.y) - a.y) / 2)};
+        rec.pt[u] = mid;
+        rec.pt4[u] = p;
+        rec.pflag[u] = pfctrl;
+        const TPoint out = diff(p, mid);
+        rec.pt2[u] = out;
+        rec.pt3[u] = {wrap32(-std::int64_t(out.x)), wrap32(-std::int64_t(out.y))};
+        ++u;
+      }
+    }
+    const std::uint32_t count = u - start;
+    if (count == 0) continue;
+
+    if (alloff) {
+      const std::uint32_t last = u - 1;
+      rec.pt[start] = rec.pt[last];
+      rec.pt2[start] = diff(rec.pt4[last], rec.pt[start]);
+      rec.pflag[last] = pfnode;
+      if (count > 2) {
+        const TPoint ctrl = rec.pt4[last - 1];
+        rec.pt3[last] = diff(ctrl, rec.pt[last]);
+        rec.pt3[start] = diff(ctrl, rec.pt[start]);
+      }
+    } else if (count >= 2 && !e[m - 1].on) {
+      rec.pt3[start] = diff(rec.pt4[start + count - 2], rec.pt[start]);
+    }
+    ++made;
+    rec.cstart[std::size_t(made)] = std::uint16_t(start);
+    rec.ccount[std::size_t(made)] = std::uint16_t(count);
+  }
+  rec.ncontours = std::uint16_t(made);
+  rec.npoints = std::uint16_t(u - 1);
+
+  // Cubic handles from the quadratic ones: the smallest integer not below 2v/3.
+  for (std::uint32_t i = 1; i < u; ++i) {
+    TPoint &h2 = rec.pt2[i];
+    h2 = {wrap32(twothirdsup(h2.x)), wrap32(twothirdsup(h2.y))};
+    TPoint &h3 = rec.pt3[i];
+    h3 = {wrap32(twothirdsup(h3.x)), wrap32(twothirdsup(h3.y))};
+  }
+}
+
+// ---- Kind 7 ----
+
+void decodecubic(ByteReader r, int n, Tnodes &rec) {
+  std::uint32_t b;
+  if (n == 0) {
+    // No contour to size the arrays: the record's length does.
+    b = std::uint32_t(r.remaining() / 24);
+    if (b > pointslots) throw BadRecord{};
+  } else {
+    std::uint32_t lastend = 0;  // last slot of the contour before
+    for (int c = 1; c <= n; ++c) rec.cstart[std::size_t(c)] = r.le16();
+    for (int c = 1; c <= n; ++c) {
+      rec.ccount[std::size_t(c)] = r.le16();
+      const std::uint32_t s = rec.cstart[std::size_t(c)];
+      if (s < 1 || s <= lastend) throw BadRecord{};
+      lastend = s + rec.ccount[std::size_t(c)] - 1;
+      if (lastend + 2 > pointslots) throw BadRecord{};
+    }
+    b = lastend + 2;
+    if (std::uint64_t(b) * 24 > r.remaining()) throw BadRecord{};
+  }
+  const std::uint8_t *d = r.data() + r.pos();
+  if (b) {
+    for (auto *arr : {&rec.pt, &rec.pt3, &rec.pt2}) {
+      TPoint *o = arr->span(1, b);
+      for (std::uint32_t i = 0; i < b; ++i, d += 8) o[i] = {rd32(d), rd32(d + 4)};
+    }
+  }
+  rec.ncontours = std::uint16_t(n);
+  rec.npoints = std::uint16_t(n ? b : 0);
+  flagsfromhandles(rec);
+  rec.pscurves = true;
+}
+
+// ---- Encoding ----
+
+void putbounds(Tglyphdata &entry, const Tbound &b) {
+  entry.glyf.xMin = b.left;
+  entry.glyf.yMin = b.bottom;
+  entry.glyf.xMax = b.right;
+  entry.glyf.yMax = b.top;
+}
+
+bool encodecubicbody(const Tnodes &rec, Tglyphdata &entry, std::vector<std::uint8_t> &out) {
+  const int n = std::min<int>(rec.ncontours, maxcontours);
+  // An outline without contours keeps the one slot its record always had.
+  const std::uint32_t b = n ? std::uint32_t(rec.cstart[std::size_t(n)]) + rec.ccount[std::size_t(n)] + 1 : 1;
+  if (b > pointslots) return false;
+  const std::size_t base = out.size();
+  out.reserve(base + 4 * std::size_t(n) + 24 * std::size_t(b));
+  for (int c = 1; c <= n; ++c) put16(out, rec.cstart[std::size_t(c)]);
+  for (int c = 1; c <= n; ++c) put16(out, rec.ccount[std::size_t(c)]);
+  std::size_t at = out.size();
+  out.resize(at + 24 * std::size_t(b));
+  std::uint8_t *o = out.data() + at;
+  for (const auto *arr : {&rec.pt, &rec.pt3, &rec.pt2}) {
+    const TPoint *s = arr->cspan(1);
+    for (std::uint32_t i = 0; i < b; ++i, o += 8) {
+      put32(o, s[i].x);
+      put32(o + 4, s[i].y);
+    }
+  }
+  entry.recordsize = 4 * std::uint32_t(n) + 24 * b + 1;
+  putbounds(entry, rec.bounds);
+  entry.componentcount = 0;
+  entry.pointcount = std::uint16_t(b);
+  entry.glyf.numberOfContours = std::int16_t(n);
+  return true;
+}
+
+bool encodequadraticbody(const Tnodes &rec, Tglyphdata &entry, std::vector<std::uint8_t> &out) {
+  const int n = std::min<int>(rec.ncontours, maxcontours);
+  for (int c = 1; c <= n; ++c)
+    if (std::uint32_t(rec.cstart[std::size_t(c)]) + rec.ccount[std::size_t(c)] > pointslots + 1 ||
+        (rec.ccount[std::size_t(c)] && rec.cstart[std::size_t(c)] < 1))
+      return false;
+  static std::vector<TPoint> positions;
+  positions.clear();
+  for (int c = 1; c <= n; ++c) {
+    const std::uint32_t first = rec.cstart[std::size_t(c)];
+    const std::uint32_t cnt = rec.ccount[std::size_t(c)];
+    std::uint32_t m = cnt;
+    if (cnt && rec.pt[first].x == rec.pt[first + cnt - 1].x && rec.pt[first].y == rec.pt[first + cnt - 1].y)
+      m = cnt - 1;  // a closed contour is stored without its closing point
+    const std::size_t countat = out.size();
+    put16(out, 0);
+    std::uint32_t entries = 0;
+    for (std::uint32_t i = 0; i < m; ++i) {
+      const std::uint32_t p = first + i;
+      const std::uint8_t f = rec.pflag[p];
+      if ((f & pfnode) || i == 0) {
+        out.push_back(1);
+        positions.push_back(rec.pt[p]);
+        ++entries;
+      }
+      if (f & pfctrl) {
+        out.push_back(0);
+        positions.push_back(rec.pt4[p]);
+        ++entries;
+      }
+    }
+    out[countat] = std::uint8_t(entries);
+    out[countat + 1] = std::uint8_t(entries >> 8);
+  }
+  const std::size_t at = out.size();
+  out.resize(at + 8 * positions.size());
+  std::uint8_t *o = out.data() + at;
+  for (const TPoint &p : positions) {
+    put32(o, p.x);
+    put32(o + 4, p.y);
+    o += 8;
+  }
+  const std::uint32_t e = std::uint32_t(positions.size());
+  entry.recordsize = 1 + 2 * std::uint32_t(n) + 9 * e;
+  putbounds(entry, rec.bounds);
+  entry.componentcount = 0;
+  entry.pointcount = std::uint16_t(e);
+  entry.glyf.numberOfContours = std::int16_t(n);
+  return true;
+}
+
+// ---- Store access ----
+
+void reportstorefailure() { showmessagebox("error", "", 0); }
+
+// The whole record of slot n.
+void readrecord(std::uint32_t slot, std::vector<std::uint8_t> &bytes) {
+  bytes.clear();
+  if (!selectrecord(slot)) return;
+  bytes.resize(recordsize());
+  if (!bytes.empty()) storeread(bytes.data(), std::uint32_t(bytes.size()));
+}
+
+// Replaces the record of slot n by bytes. On a failed write the old record is put back as far as
+// the store allows. False when the record could not be replaced.
+bool rewriterecord(std::uint32_t slot, const std::vector<std::uint8_t> &bytes, const std::vector<std::uint8_t> &old) {
+  try {
+    if (!selectrecord(slot) || !resizerecord(std::uint32_t(bytes.size()))) return false;
+    if (!bytes.empty()) storewrite(bytes.data(), std::uint32_t(bytes.size()));
+    return true;
+  } catch (const IoError &) {
+  }
+  try {
+    if (selectrecord(slot) && resizerecord(std::uint32_t(old.size())) && !old.empty())
+      storewrite(old.data(), std::uint32_t(old.size()));
+  } catch (const IoError &) {
+  }
+  return false;
+}
+
+std::uint16_t hadvance(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].advanceWidth; }
+std::int16_t hlsb(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].lsb; }
+
+// Scratch records of storeglyph (static: a Tnodes is half a megabyte).
+Tnodes storedoutline;
+Tempglyph storedform;
+
+}  // namespace
+
+// ---- The record layer ----
+
+Tdecodeinfo decoderecord(const std::uint8_t *data, std::size_t size, const Tglyphdata &entry, Tnodes &rec,
+                         Tempglyph &stored, std::vector<std::uint8_t> *converted) {
+  Tdecodeinfo info;
+  clearnodes(rec);
+  zerobytes(stored);
+  if (size > 0) info.kind = data[0];
+
+  std::int32_t n = entry.glyf.numberOfContours;
+  if (n < 0 || n > std::int32_t(maxcontours)) n = 0;
+  const std::uint16_t k = entry.componentcount;
+  const std::uint32_t L = entry.instructionlength;
+  stored.ncontours = std::int16_t(n);
+  stored.ncomponents = k;
+  stored.instructionlength = std::uint16_t(L);
+
+  static std::vector<std::uint8_t> localconv;
+  try {
+    if (size < 1 + std::size_t(L)) throw BadRecord{};
+    ByteReader r(data, size);
+    r.skip(1 + L);
+
+    if (info.kind == recordrawglyf && k == 0 && n > 0) {
+      info.raw = true;
+      // The endPtsOfContours and the packed points, as the glyf table holds them, become the
+      // contour blocks of a kind-1 record.
+      if (r.remaining() < 2 * std::size_t(n)) throw BadRecord{};
+      const std::uint8_t *endpts = data + r.pos();
+      const std::size_t packedat = r.pos() + 2 * std::size_t(n);
+      std::vector<std::uint8_t> &conv = converted ? *converted : localconv;
+      conv.clear();
+      conv.push_back(recordquadratic);
+      conv.insert(conv.end(), data + 1, data + 1 + L);
+      Tglyfresult res = unpackglyfpoints(data + packedat, size - packedat, endpts, stored, entry.pointcount, conv);
+      if (res.status != Tglyfunpack::ok || res.shortdata) throw BadRecord{};
+      info.converted = true;
+      ByteReader cr(conv.data(), conv.size());
+      cr.skip(1 + L);
+      decodequadratic(cr, n, rec, stored);
+    } else if (k > 0) {
+      // A composite: its components go into the outline record. More than 20 read as none.
+      stored.ncontours = 0;
+      if (k > maxcomponents) stored.ncomponents = 0;
+      const std::uint32_t kk = stored.ncomponents;
+      if (std::size_t(kk) * sizeof(TNcomp) > r.remaining()) throw BadRecord{};
+      for (std::uint32_t c = 1; c <= kk; ++c) r.readrecord(rec.comp[c]);
+      rec.ncomponents = std::uint16_t(kk);
+    } else if (info.kind == recordcubic) {
+      decodecubic(r, n, rec);
+    } else {
+      decodequadratic(r, n, rec, stored);
+    }
+  } catch (const BadRecord &) {
+    info.valid = false;
+  } catch (const IoError &) {
+    info.valid = false;
+  }
+  if (!info.valid) {
+    info.converted = false;
+    clearnodes(rec);
+    stored.ncontours = 0;
+    stored.ncomponents = 0;
+    zerobytes(stored.contours);
+  }
+  // A CFF font edits every glyph as cubic curves.
+  if (!rec.pscurves && fontformat == 1) rec.pscurves = true;
+  return info;
+}
+
+bool encodesimplebody(const Tnodes &rec, Tglyphdata &entry, std::vector<std::uint8_t> &out) {
+  return rec.pscurves ? encodecubicbody(rec, entry, out) : encodequadraticbody(rec, entry, out);
+}
+
+bool sameglyphoutline(const Tnodes &a, const Tnodes &b) {
+  if (a.ncomponents || b.ncomponents) {
+    if (a.ncomponents != b.ncomponents || a.ncomponents > componentslots) return false;
+    return std::memcmp(&a.comp[1], &b.comp[1], sizeof(TNcomp) * a.ncomponents) == 0;
+  }
+  if (a.pscurves != b.pscurves || a.ncontours != b.ncontours || a.npoints != b.npoints) return false;
+  const int n = std::min<int>(a.ncontours, maxcontours);
+  std::uint32_t top = a.npoints;
+  for (int c = 1; c <= n; ++c) {
+    if (a.cstart[std::size_t(c)] != b.cstart[std::size_t(c)] || a.ccount[std::size_t(c)] != b.ccount[std::size_t(c)])
+      return false;
+    top = std::max<std::uint32_t>(top, std::uint32_t(a.cstart[std::size_t(c)]) + a.ccount[std::size_t(c)]);
+  }
+  top = std::min<std::uint32_t>(top, pointslots);
+  for (std::uint32_t i = 1; i <= top; ++i) {
+    const TPoint *pa[4] = {&a.pt[i], &a.pt2[i], &a.pt3[i], &a.pt4[i]};
+    const TPoint *pb[4] = {&b.pt[i], &b.pt2[i], &b.pt3[i], &b.pt4[i]};
+    for (int f = 0; f < 4; ++f)
+      if (pa[f]->x != pb[f]->x || pa[f]->y != pb[f]->y) return false;
+    // Selection and smooth bits are the editor's; the store never sees them.
+    if ((a.pflag[i] & (pfnode | pfctrl)) != (b.pflag[i] & (pfnode | pfctrl))) return false;
+  }
+  return true;
+}
+
+// ---- The store-level operations ----
+
+bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool full) {
+  if (full) clearhints();
+  clearnodes(rec);
+  zerobytes(stored);
+  if (glyphnumber < 1 || glyphnumber > maxglyphs) return false;
+  Tglyphdata &entry = glyphentry(glyphnumber - 1);
+
+  static std::vector<std::uint8_t> bytes, conv;
+  try {
+    readrecord(glyphnumber, bytes);
+  } catch (const IoError &) {
+    return false;
+  }
+  Tdecodeinfo info = decoderecord(bytes.data(), bytes.size(), entry, rec, stored, &conv);
+
+  bool ok = true;
+  if (info.converted) {
+    // The kind-1 form replaces the raw record; the load that converts leaves the mark as it was.
+    if (rewriterecord(glyphnumber, conv, bytes)) {
+      entry.recordsize = std::uint32_t(conv.size());
+    } else {
+      ok = false;
+      reportstorefailure();
+    }
+  } else if (!info.raw) {
+    entry.decoded = -1;
+  }
+
+  if (full && info.kind == recordcubic) {
+    const std::uint16_t L = entry.instructionlength;
+    // The outline was read from 1 + L onward whatever the hint block holds.
+    if (info.valid && L != 0) {
+      try {
+        selectrecord(glyphnumber);
+        skipbytes(1);
+        readhints(L);
+      } catch (const IoError &) {
+        clearhints();
+      }
+    }
+    linkhintpoints(rec);
+  }
+  return ok;
+}
+
+bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full) {
+  if (glyphid >= numglyphs) {
+    clearnodes(rec);
+    zerobytes(stored);
+    return true;
+  }
+  const bool ok = decodeglyph(rec, stored, glyphid + 1, full);
+  rec.modified = false;
+  const Tglyphdata &entry = glyphentry(glyphid);
+  stored.decoded = entry.decoded != 0;
+
+  std::int32_t x = entry.glyf.xMin;
+  for (std::uint32_t c = 1; c <= stored.ncomponents; ++c) {
+    if (!componenthasflag(rec, c, compmetrics)) continue;
+    const std::uint32_t g = rec.comp[c].glyph;
+    if (g >= numglyphs) continue;  // a component outside the font lends nothing
+    hmtx.hmetrics[glyphid] = hmtx.hmetrics[g];
+    x = (componenthasflag(rec, c, compxy) ? rec.comp[c].dx.get() : 0) + glyphentry(g).glyf.xMin;
+  }
+  rec.originx = cut16(x - hlsb(glyphid));
+  const std::int32_t adv = (fontInfo.monospaced && glyphid != 1) ? monoadvance : (hadvance(glyphid));
+  rec.advancex = cut16(std::int32_t(rec.originx) + adv);
+  return ok;
+}
+
+bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
+  if (glyphid >= numglyphs) return false;
+  const std::uint32_t slot = glyphid + 1;
+  Tglyphdata &entry = glyphentry(glyphid);
+
+  static std::vector<std::uint8_t> old, out;
+  try {
+    readrecord(slot, old);
+  } catch (const IoError &) {
+    reportstorefailure();
+    return false;
+  }
+
+  // New metrics (applied only once the record is in place).
+  const std::int16_t lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
+  const std::uint16_t advance = std::uint16_t(std::int32_t(rec.advancex) - rec.originx);
+  const bool ownadvance = !fontInfo.monospaced || glyphid == 1;
+  auto applymetrics = [&](Tglyphdata &e) {
+    putbounds(e, rec.bounds);
+    hmtx.hmetrics[glyphid].lsb = lsb;
+    if (glyphid != 1) monoadvance = advance;
+    if (ownadvance) hmtx.hmetrics[glyphid].advanceWidth = advance;
+  };
+
+  // An unmodified buffer that still holds what its record decodes to keeps that record byte for
+  // byte: a re-encoding would rewrite the flag bytes, rotate contours and renumber the points the
+  // instructions refer to. The comparison, not the flag alone, decides: an operation may change
+  // the buffer without setting modified.
+  static std::vector<std::uint8_t> scratch;
+  decoderecord(old.data(), old.size(), entry, storedoutline, storedform, &scratch);
+  if (!rec.modified && sameglyphoutline(rec, storedoutline)) {
+    applymetrics(entry);
+    return true;
+  }
+
+  if (rec.ncomponents == 0) removeemptycontours(rec);
+  const bool composite = rec.ncomponents > 0;
+  const std::uint8_t kind = (!composite && rec.pscurves) ? recordcubic : recordquadratic;
+  const int oldkind = old.empty() ? -1 : old[0];
+  std::uint32_t L = entry.instructionlength;
+  // A modified outline drops its instructions and hints; neither block passes into the other kind.
+  if (rec.modified) L = 0;
+  if (kind == recordcubic && oldkind != recordcubic) L = 0;
+  if (kind == recordquadratic && oldkind == recordcubic) L = 0;
+  if (old.size() < 1 + std::size_t(L)) L = 0;
+
+  out.clear();
+  out.push_back(kind);
+  out.insert(out.end(), old.begin() + 1, old.begin() + 1 + L);
+  Tglyphdata newentry = entry;
+  static TNcomp comps[componentslots + 1];
+  std::uint32_t k = 0;
+  if (composite) {
+    k = std::min<std::uint32_t>(rec.ncomponents, componentslots);
+    const std::int32_t advi = ownadvance ? advance : (hadvance(glyphid));
+    bool metricsgiven = false;
+    for (std::uint32_t c = 1; c <= k; ++c) {
+      comps[c] = rec.comp[c];
+      std::uint16_t f = comps[c].flags;
+      f = c < k ? std::uint16_t(f | compmore) : std::uint16_t(f & ~compmore);
+      f &= 0x01FF;
+      const std::uint32_t g = comps[c].glyph;
+      if (!metricsgiven && g < numglyphs) {
+        const std::int32_t gadv = g == glyphid ? advi : (hadvance(g));
+        const std::int32_t glsb = g == glyphid ? lsb : hlsb(g);
+        const std::int32_t dx = (f & compxy) ? comps[c].dx.get() : 0;
+        if (gadv == advi && glsb + dx == lsb) {
+          f |= compmetrics;
+          metricsgiven = true;
+        }
+      }
+      comps[c].flags = f;
+      const auto *p = reinterpret_cast<const std::uint8_t *>(&comps[c]);
+      out.insert(out.end(), p, p + sizeof(TNcomp));
+    }
+    newentry.glyf.numberOfContours = -1;
+    newentry.componentcount = std::uint16_t(k);
+  } else if (!encodesimplebody(rec, newentry, out)) {
+    reportstorefailure();
+    return false;
+  }
+  newentry.instructionlength = std::uint16_t(L);
+  newentry.recordsize = std::uint32_t(out.size());
+
+  if (!rewriterecord(slot, out, old)) {
+    reportstorefailure();
+    return false;
+  }
+  for (std::uint32_t c = 1; c <= k; ++c) rec.comp[c] = comps[c];
+  entry = newentry;
+  applymetrics(entry);
+  return true;
+}
+
+std::uint32_t encodesimpleglyph(const Tnodes &rec, Tglyphdata &entry, bool write) {
+  static std::vector<std::uint8_t> out;
+  out.clear();
+  if (!encodesimplebody(rec, entry, out)) return 0;
+  if (write && !out.empty()) {
+    storewrite(out.data(), std::uint32_t(out.size()));
+    if (rec.pscurves) {
+      const std::uint8_t k = recordcubic;
+      markpos(2);
+      recordstart();
+      storewrite(&k, 1);
+      gotomark(2);
+    }
+  }
+  return entry.recordsize;
+}
+
+std::uint32_t encodecubicglyph(const Tnodes &rec, Tglyphdata &entry, bool write) {
+  static std::vector<std::uint8_t> out;
+  out.clear();
+  if (!encodecubicbody(rec, entry, out)) return 0;
+  if (write) {
+    storewrite(out.data(), std::uint32_t(out.size()));
+    const std::uint8_t k = recordcubic;
+    markpos(2);
+    recordstart();
+    storewrite(&k, 1);
+    gotomark(2);
+  }
+  return entry.recordsize;
+}
+
+void setmetriclines(Tnodes &rec, std::uint32_t glyphid) {
+  if (glyphid >= maxglyphs) return;
+  rec.originx = cut16(std::int32_t(glyphentry(glyphid).glyf.xMin) - hlsb(glyphid));
+  const std::int32_t adv = (fontInfo.monospaced && glyphid != 1) ? monoadvance : (hadvance(glyphid));
+  rec.advancex = cut16(std::int32_t(rec.originx) + adv);
+}
+
+void glyphbounds(std::uint32_t glyphid, Tbound &bounds) {
+  zerobytes(bounds);
+  if (glyphid >= maxglyphs) return;
+  const Ttableglyf &g = glyphentry(glyphid).glyf;
+  bounds.top = g.yMax;
+  bounds.bottom = g.yMin;
+  bounds.right = g.xMax;
+  bounds.left = g.xMin;
+}
+
+bool iscompositeglyph(std::uint32_t glyphid) {
+  return glyphid < maxglyphs && glyphentry(glyphid).glyf.numberOfContours < 0;
+}
+
+bool anycubicglyph() {
+  for (std::uint32_t g = 1; g <= numglyphs; ++g) {
+    try {
+      if (!selectrecord(g) || recordsize() < 1) continue;
+      std::uint8_t kind = 0;
+      storeread(&kind, 1);
+      if (kind == recordcubic) return true;
+    } catch (const IoError &) {
+    }
+  }
+  return false;
+}
+
+std::uint16_t absword(std::uint16_t v) { return (v & 0x8000) ? std::uint16_t(0u - v) : v; }
+std::int16_t signedword(std::uint16_t v) { return static_cast<std::int16_t>(v); }
+bool hasbits(std::uint8_t value, std::uint8_t mask) { return (value & mask) == mask; }
