@@ -16,6 +16,7 @@
 #include "editor/undo.h"
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
+#include "shell/background.h"
 #include "shell/startup.h"
 
 TempTree::TempTree() {
@@ -65,6 +66,7 @@ void resetallstate() {
   resetcurrentglyphstate();
   resetundostate();
   resettoolstate();
+  resetbackgroundstate();
   resetfontreaderstate();
   // Shell and window layer last: it deletes the windows before the state they show goes.
   resetshellstate();

@@ -1,0 +1,9 @@
+#include "shell/background.h"
+
+Tbackground tbmp;
+
+void resetbackgroundstate() {
+  tbmp.scaled.reset();
+  tbmp.source.reset();
+  tbmp = Tbackground{};
+}
