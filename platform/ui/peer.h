@@ -1,6 +1,12 @@
 // Inside the window layer only: the widget set's half of a control, and the widget set itself.
 // A control tells its peer what changed; the peer mirrors it on screen (or, headless, keeps
 // what tests need to look at).
+//
+// Adding a control: a class in controls.h that holds its values and calls createpeer with a
+// new Kind at the end of its constructor, Change values for what the toolkit must mirror, and
+// a peer class in gtkwidgetset.cpp whose signal handlers call the control's event methods
+// (which report exceptions to the application object). The headless peer needs nothing new
+// unless the tests must see something the control does not hold itself.
 #pragma once
 
 #include <memory>
