@@ -122,7 +122,8 @@ void Thwindow::FormCreate(ui::Object &) {
   // measuring cleared, preview fill off, the kerning list showing all pairs, point mode 2,
   // current tool 1, and the view's colours and marker colours.
 
-  // 3.-6. The glyph view inside the window, the floating windows hidden above it.
+  // 3.-6. The glyph view inside the window, the floating windows hidden above it (the
+  // palette's point-mode buttons are set for point mode 2 once it has them).
   hPanelMain = new ThPanelMain(this);
   hPanelMain->show();
   htoolbox = new Thtoolbox(this);
@@ -133,7 +134,8 @@ void Thwindow::FormCreate(ui::Object &) {
   hkern->hide();
   kernmode = 0;
 
-  // 7. The status bar goes to the status operations.
+  // 7. The status bar goes to the status operations; the glyph view sizes its drawing area
+  // (getpanelsize) here once it has one.
   setstatusbar(this, hPanelMain, hStatusBar);
 
   // 8. View > Tools, the palette's Select tool, map mode 2 with block 1 and View > TT points
