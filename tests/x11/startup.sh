@@ -30,7 +30,7 @@ VORN_PID=$!
 
 wid=""
 for i in $(seq 1 200); do
-  wid=$(xdotool search --name '^(Vorn3\.2x|Vorn light 3\.2)$' 2>/dev/null | head -n 1)
+  wid=$(xdotool search --onlyvisible --name '^(Vorn3\.2x|Vorn light 3\.2)$' 2>/dev/null | head -n 1)
   [ -n "$wid" ] && break
   kill -0 "$VORN_PID" 2>/dev/null || fail "the program ended at start-up"
   sleep 0.1
