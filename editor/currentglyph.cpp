@@ -1,5 +1,17 @@
 #include "editor/currentglyph.h"
 
+#include <algorithm>
+
+#include "editor/outlineops.h"
+#include "editor/undo.h"
+#include "fontfiles/fontglyphs.h"
+#include "model/codec.h"
+#include "model/glyphnames.h"
+#include "model/kerning.h"
+#include "model/tables.h"
+#include "scripts/composites_expand.h"
+#include "shell/menustates.h"
+
 std::int32_t curglyph = 0;
 std::uint16_t curcontour = 0;
 std::uint16_t curpoint = 0;
@@ -13,7 +25,109 @@ std::uint8_t kernrepaint = 0;
 bool kernhadpairs = false;
 std::uint32_t kernfirstpair = 0;
 
+namespace {
+
+bool isglyphnumber(std::int32_t n) { return n >= 1 && n <= std::int32_t(numglyphs); }
+
+// Loads the kerning partner into its own record, components expanded.
+void loadkernpartner() {
+  loadglyph(kernoutline, kernglyphbuf, kernglyphs.partner, false);
+  if (kernoutline.ncomponents > 0)
+    expandcomponents(kernglyphbuf, kernoutline, std::int32_t(kernglyphs.partner) + 1, allcomponents);
+}
+
+// The kerning view follows the glyph n now loaded.
+void followkerning(std::int32_t n) {
+  const auto glyphid = static_cast<std::uint16_t>(n - 1);
+  Tkernpair pair{};
+  // The same glyph loaded again: the value shown goes back into the pair it came from.
+  if (kernhadpairs) {
+    getkernpair(kernfirstpair, pair);
+    if (pair.left == glyphid && pair.right == kernglyphs.partner) {
+      pair.value = kernglyphs.value;
+      setkernpair(kernfirstpair, pair);
+    }
+  }
+  std::uint32_t first = 0, last = 0;
+  kernhadpairs = kernpairrange(glyphid, first, last) > 0;
+  kernfirstpair = first;
+  if (kernhadpairs) {
+    getkernpair(first, pair);
+    kernglyphs.partner = pair.right;
+    kernglyphs.value = pair.value;
+  }
+  // The status bar's read-out is refreshed here by the main window.
+  loadkernpartner();
+  kernrepaint = 1;
+  // The kerning window is invalidated here once it exists.
+}
+
+}  // namespace
+
 void setfontopen(bool open) { fontopen = open ? 1 : 0; }
+
+void commitoutline(Tnodes &rec, std::int32_t n) {
+  if (!isglyphnumber(n)) return;
+  rec.bounds = outlinebounds(rec);
+  storeglyph(rec, static_cast<std::uint16_t>(n - 1));
+}
+
+void commitglyph(std::int32_t n) { commitoutline(outline, n); }
+
+void selectglyph(std::int32_t n) {
+  // Outside the font the buffer comes back empty, as for any glyph ID beyond the font.
+  const std::uint32_t glyphid = isglyphnumber(n) ? std::uint32_t(n - 1) : std::uint32_t(numglyphs);
+  loadglyph(outline, glyphbuf, glyphid, true);
+  marksmooth(outline);
+  if (fontformat == 1) outline.pscurves = true;
+  curpoint = 0;
+  curcontour = 0;
+  nselected = 0;
+  // The Point menu states are refreshed here by the main window.
+  dragmode = 0;
+  if (outline.ncomponents > 0) expandcomponents(glyphbuf, outline, n, allcomponents);
+  enablemenus();
+  // The glyph view's menu checks, the Undo and Redo items and the Point menu are refreshed
+  // here by the main window.
+  if (kernmode && isglyphnumber(n)) followkerning(n);
+}
+
+bool addglyph() {
+  if (numglyphs >= maxglyphs) return false;
+  curglyph = std::int32_t(numglyphs) + 1;
+  clearglyphname(numglyphs);
+  clearnodes(outline);
+  outline.advancex = static_cast<std::int16_t>(appendemptyglyph());
+  ++numglyphs;
+  clearundo();
+  glyphbuf.ncontours = 0;
+  glyphbuf.ncomponents = 0;
+  outline.ncontours = 0;
+  outline.npoints = 0;
+  if (fontformat == 1) outline.pscurves = true;
+  curcontour = 0;
+  curpoint = 0;
+  // The Point menu states are refreshed here by the main window.
+  commitglyph(curglyph);
+  // The glyph status panel, the glyph view's checks and the Point menu are refreshed and the
+  // glyph view invalidated here by the main window.
+  return true;
+}
+
+void dropcomponentrefs(std::uint16_t n) {
+  const std::uint32_t end = std::min<std::uint32_t>(n, numglyphs);
+  for (std::uint32_t g = 0; g < end; ++g) {
+    if (!iscompositeglyph(static_cast<std::uint16_t>(g))) continue;
+    selectglyph(std::int32_t(g) + 1);
+    const int count = std::min<int>(outline.ncomponents, componentslots);
+    bool refers = false;
+    for (int i = 1; i <= count && !refers; ++i) refers = outline.comp[i].glyph >= n;
+    if (!refers) continue;
+    // The expanded contours stay: the glyph becomes a simple glyph holding them.
+    outline.ncomponents = 0;
+    commitglyph(std::int32_t(g) + 1);
+  }
+}
 
 void resetcurrentglyphstate() {
   curglyph = 0;

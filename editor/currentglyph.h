@@ -42,6 +42,20 @@ extern std::uint32_t kernfirstpair;
 // ---- Operations ----
 
 void setfontopen(bool open);
+// Stores `outline` as glyph n. Nothing without a current glyph (n outside 1..numglyphs).
+void commitglyph(std::int32_t n);
+// Stores the given record as glyph n (its bounds recomputed first).
+void commitoutline(Tnodes &rec, std::int32_t n);
+// Loads glyph n into the edit buffer, expands its components and clears the selection and the
+// current point; in kerning mode the partner glyph follows.
+void selectglyph(std::int32_t n);
+// Appends an empty glyph, makes it current and stores it. False (nothing changed) when the
+// font already has 65,535 glyphs: the caller stops then.
+bool addglyph();
+// Before glyphs from ID n to the end are deleted: every composite below n that refers to one
+// of them becomes a simple glyph holding the contours of all its components. Loads through
+// selectglyph, so the caller commits the current glyph before and reloads it after.
+void dropcomponentrefs(std::uint16_t n);
 
 // Start-up state of this module (tests).
 void resetcurrentglyphstate();

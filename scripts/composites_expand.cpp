@@ -1,0 +1,184 @@
+#include "scripts/composites_expand.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "editor/outlineops.h"
+#include "model/codec.h"
+#include "model/tables.h"
+
+namespace {
+
+// Work records of each nesting level: level d loads the components of the record it expands
+// into its own pair. Half a megabyte each, so they live on the heap, made on first use and
+// kept for the run; loadglyph clears only the slots in use.
+struct Tworklevel {
+  std::unique_ptr<Tnodes> rec;
+  std::unique_ptr<Tempglyph> stored;
+};
+std::array<Tworklevel, maxcomponentdepth> levels;
+
+// Glyph IDs of the records being expanded, outermost first (-1: no glyph of the font).
+std::array<std::int32_t, maxcomponentdepth + 1> enclosing;
+std::uint32_t loadsleft = 0;
+
+Tworklevel &worklevel(int depth) {
+  Tworklevel &w = levels[static_cast<std::size_t>(depth)];
+  if (!w.rec) {
+    w.rec = std::make_unique<Tnodes>();  // value-initialised: all zero
+    w.stored = std::make_unique<Tempglyph>();
+  }
+  return w;
+}
+
+std::int32_t cut16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
+
+Texpandresult worse(Texpandresult a, Texpandresult b) {
+  return static_cast<int>(a) >= static_cast<int>(b) ? a : b;
+}
+
+bool isenclosing(std::int32_t glyphid, int depth) {
+  for (int d = 0; d <= depth; ++d)
+    if (enclosing[static_cast<std::size_t>(d)] == glyphid) return true;
+  return false;
+}
+
+// Empties the record's contours and point slots (the component list stays).
+void clearcontours(Tnodes &rec) {
+  rec.ncontours = 0;
+  rec.npoints = 0;
+  zerobytes(rec.cstart);
+  zerobytes(rec.ccount);
+  zerobytes(rec.cword);
+  rec.pt.clear();
+  rec.pt2.clear();
+  rec.pt3.clear();
+  rec.pt4.clear();
+  rec.pflag.clear();
+  rec.phint.clear();
+}
+
+// Appends the contours of `src` to `rec` as contours of component i. False when a limit
+// stopped it (the contours that fit stay).
+bool appendcontours(Tnodes &rec, std::uint32_t &nextfree, const Tnodes &src, std::uint16_t i) {
+  const int n = std::min<int>(src.ncontours, maxcontours);
+  for (int k = 1; k <= n; ++k) {
+    const std::uint32_t from = src.cstart[k];
+    const std::uint32_t count = src.ccount[k];
+    if (count == 0) continue;
+    if (from < 1 || from + count - 1 > pointslots) continue;  // not a contour of the record
+    if (rec.ncontours >= maxcontours || nextfree + count - 1 > maxpoints) return false;
+    const int j = ++rec.ncontours;
+    rec.cstart[j] = static_cast<std::uint16_t>(nextfree);
+    rec.ccount[j] = static_cast<std::uint16_t>(count);
+    rec.cword[j] = i;
+    std::copy_n(src.pt.cspan(from), count, rec.pt.span(nextfree, count));
+    std::copy_n(src.pt2.cspan(from), count, rec.pt2.span(nextfree, count));
+    std::copy_n(src.pt3.cspan(from), count, rec.pt3.span(nextfree, count));
+    std::copy_n(src.pt4.cspan(from), count, rec.pt4.span(nextfree, count));
+    std::copy_n(src.pflag.cspan(from), count, rec.pflag.span(nextfree, count));
+    nextfree += count;
+    placecomponentcontour(rec, j);
+  }
+  return true;
+}
+
+Texpandresult expandat(Tempglyph &stored, Tnodes &rec, Tcomponentrange range, int depth) {
+  Texpandresult result = Texpandresult::ok;
+  const int count = std::min<int>(rec.ncomponents, componentslots);
+  clearcontours(rec);
+  std::uint32_t nextfree = 1;
+  for (int i = 1; i <= count; ++i) {
+    if (i < range.first || i > range.last) continue;
+    const std::uint16_t g = rec.comp[i].glyph;
+    if (g >= numglyphs) continue;  // no such glyph: adds nothing
+    if (isenclosing(g, depth)) {
+      result = worse(result, Texpandresult::cycle);
+      continue;
+    }
+    if (loadsleft == 0) {
+      result = worse(result, Texpandresult::overflow);
+      break;
+    }
+    --loadsleft;
+    Tworklevel &w = worklevel(depth);
+    Tnodes &local = *w.rec;
+    Tempglyph &localstored = *w.stored;
+    loadglyph(local, localstored, g, false);
+    if (local.pscurves) rec.pscurves = true;
+    if (local.ncomponents > 0) {
+      if (depth + 1 >= maxcomponentdepth) {
+        result = worse(result, Texpandresult::cycle);
+        continue;
+      }
+      enclosing[static_cast<std::size_t>(depth + 1)] = g;
+      result = worse(result, expandat(localstored, local, allcomponents, depth + 1));
+    }
+    if (!appendcontours(rec, nextfree, local, static_cast<std::uint16_t>(i))) {
+      result = worse(result, Texpandresult::overflow);
+      break;
+    }
+  }
+  rec.npoints = static_cast<std::uint16_t>(nextfree - 1);
+  stored.ncontours = static_cast<std::int16_t>(rec.ncontours);
+  clearselection(rec);
+  return result;
+}
+
+}  // namespace
+
+double f2dot14toreal(std::uint16_t v) {
+  const int whole = static_cast<std::int16_t>(v) >> 14;  // arithmetic shift: -2..1
+  return (v & 0x3FFF) / 16384.0 + whole;
+}
+
+bool componenthasmatrix(const TNcomp &comp) {
+  return (comp.flags.get() & (compscale | compxyscale | comptwobytwo)) != 0;
+}
+
+Ttrans componentmatrix(const TNcomp &comp) {
+  return {f2dot14toreal(static_cast<std::uint16_t>(comp.xscale.get())),
+          f2dot14toreal(static_cast<std::uint16_t>(comp.scale10.get())),
+          f2dot14toreal(static_cast<std::uint16_t>(comp.scale01.get())),
+          f2dot14toreal(static_cast<std::uint16_t>(comp.yscale.get()))};
+}
+
+void shiftcontour(Tnodes &rec, int c, std::int32_t dx, std::int32_t dy) {
+  if (!validcontour(rec, c)) return;
+  const int first = rec.cstart[c];
+  for (int i = first; i < first + rec.ccount[c]; ++i) {
+    rec.pt[i] = {cut16(std::int64_t(rec.pt[i].x) + dx), cut16(std::int64_t(rec.pt[i].y) + dy)};
+    rec.pt4[i] = {cut16(std::int64_t(rec.pt4[i].x) + dx), cut16(std::int64_t(rec.pt4[i].y) + dy)};
+  }
+}
+
+void placecomponentcontour(Tnodes &rec, int j) {
+  if (j < 1 || j > int(maxcontours)) return;
+  const int k = rec.cword[j];
+  if (k < 1 || k > int(componentslots)) return;
+  const TNcomp &comp = rec.comp[k];
+  const std::int32_t dx = comp.dx.get();
+  const std::int32_t dy = comp.dy.get();
+  const bool offset = compflagset(comp, compxy);
+  if (offset) shiftcontour(rec, j, dx, dy);
+  if (componenthasmatrix(comp)) {
+    const TPoint centre = offset ? TPoint{dx, dy} : TPoint{0, 0};
+    transformcontour(rec, rec, j, componentmatrix(comp), centre);
+  }
+}
+
+Texpandresult expandcomponents(Tempglyph &stored, Tnodes &rec, std::int32_t glyphnumber,
+                               Tcomponentrange range) {
+  enclosing.fill(-1);
+  enclosing[0] = (glyphnumber >= 1 && glyphnumber <= int(maxglyphs)) ? glyphnumber - 1 : -1;
+  loadsleft = maxcomponentloads;
+  return expandat(stored, rec, range, 0);
+}
+
+void resetcompositestate() {
+  for (Tworklevel &w : levels) {
+    w.rec.reset();
+    w.stored.reset();
+  }
+}
