@@ -115,6 +115,13 @@ bool addglyph() {
 }
 
 void dropcomponentrefs(std::uint16_t n) {
+  // These loads are no glyph changes of the user's: the kerning view must not follow them (it
+  // would store the value shown into the pairs of the glyphs passed through).
+  struct Tkernpause {
+    std::uint8_t was = kernmode;
+    Tkernpause() { kernmode = 0; }
+    ~Tkernpause() { kernmode = was; }
+  } pause;
   const std::uint32_t end = std::min<std::uint32_t>(n, numglyphs);
   for (std::uint32_t g = 0; g < end; ++g) {
     if (!iscompositeglyph(static_cast<std::uint16_t>(g))) continue;

@@ -175,8 +175,17 @@ TEST_F(CurrentGlyph, AddGlyphStopsAtTheGlyphLimit) {
 TEST_F(CurrentGlyph, DropComponentRefsFlattensCompositesThatReferToDeletedGlyphs) {
   const std::string unchanged = glyphrecordbytes(3);
   // Glyphs from ID 5 on are going: glyph 4 (3 and 5) and glyph 6 (5) lose a component;
-  // glyph 3 and glyph 7 refer only to glyphs that stay.
+  // glyph 3 and glyph 7 refer only to glyphs that stay. Kerning mode does not follow the loads.
+  Tkernpair p{4, 3, -10};
+  addkernpair(p);
+  kernmode = 1;
+  kernglyphs = {3, 99};
+  kernhadpairs = true;
+  kernfirstpair = 1;
   dropcomponentrefs(5);
+  EXPECT_EQ(kernmode, 1);
+  getkernpair(1, p);
+  EXPECT_EQ(p.value, -10);
   EXPECT_EQ(glyphrecordbytes(3), unchanged);
   EXPECT_TRUE(iscompositeglyph(3));
   EXPECT_FALSE(iscompositeglyph(4));
