@@ -1,0 +1,640 @@
+#include "fontfiles/fontio.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+#include "fontfiles/fontglyphs.h"
+#include "fontfiles/glyfreader.h"
+#include "fontfiles/sfntreader.h"
+#include "fontfiles/sfntwriter.h"
+#include "model/codemaps.h"
+#include "model/encoding.h"
+#include "model/glyphnames.h"
+#include "model/glyphstore.h"
+#include "model/hints.h"
+#include "model/kerning.h"
+#include "model/names.h"
+#include "model/outline.h"
+#include "model/runfolder.h"
+#include "model/tables.h"
+
+std::uint16_t tempcounter = 0;
+std::string savepath;
+std::int32_t fixedpitchadvance = -1;
+
+namespace {
+
+// The folder of temporary copies when no run folder is open yet.
+constexpr const char *defaulttempfolder = "/tmp";
+
+std::int32_t nearest(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+
+// Copies the user's file into a new file of the run folder, created exclusively.
+bool copytorunfolder(const std::string &from, const std::string &to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = createrunfile(to);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  std::vector<char> block(1 << 16);
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(in, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out, block.data() + done, std::size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
+// The advance most glyphs of a fixed-pitch font share (glyph ID 1, the null glyph, aside);
+// the reader's choice when no glyph has an advance.
+std::uint16_t commonadvance() {
+  std::vector<std::uint16_t> advances;
+  advances.reserve(numglyphs);
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    std::uint16_t a = hmtx.hmetrics[id].advanceWidth.get();
+    if (id != 1 && a != 0) advances.push_back(a);
+  }
+  if (advances.empty()) return monoadvance;
+  std::sort(advances.begin(), advances.end());
+  std::uint16_t best = monoadvance;
+  std::size_t bestcount = 0;
+  for (std::size_t i = 0; i < advances.size();) {
+    std::size_t j = i;
+    while (j < advances.size() && advances[j] == advances[i]) ++j;
+    if (j - i > bestcount || (j - i == bestcount && advances[i] == monoadvance)) {
+      best = advances[i];
+      bestcount = j - i;
+    }
+    i = j;
+  }
+  return best;
+}
+
+// As many long metrics as the advances need: the trailing glyphs that share the last advance
+// need none of their own.
+std::uint16_t neededlongmetrics() {
+  std::uint32_t k = numglyphs;
+  while (k > 1 && hmtx.hmetrics[k - 1].advanceWidth.get() == hmtx.hmetrics[k - 2].advanceWidth.get()) --k;
+  return static_cast<std::uint16_t>(k);
+}
+
+// The first character of the BMP map at 32 or above (0 when none) and the last mapped code.
+void charindexes(std::uint16_t &first, std::uint16_t &last) {
+  std::uint32_t v = 0;
+  for (std::uint32_t s = 1; s <= codeMap.count && v < 32; ++s) {
+    std::uint32_t start = codeMap.start[s], end = codeMap.end[s];
+    v = (start < 32 && end >= 32) ? 32 : start;
+  }
+  first = v < 32 ? 0 : static_cast<std::uint16_t>(v);
+  last = (first != 0 && codeMap.count > 0) ? codeMap.end[codeMap.count] : 0;
+}
+
+}  // namespace
+
+std::int16_t scalefrom2048(std::int16_t v) {
+  std::uint32_t em = fontInfo.unitsperem;
+  if (em == 2048) return v;
+  return static_cast<std::int16_t>(nearest(double(em) * double(v) / 2048.0));
+}
+
+std::int16_t italictenths(std::int32_t angle) {
+  auto h = static_cast<std::int16_t>(static_cast<std::uint32_t>(angle) >> 16);
+  std::uint16_t l = static_cast<std::uint16_t>(static_cast<std::uint32_t>(angle) & 0xFFFF);
+  std::int32_t t = nearest(double(l) / 6.5536);
+  return static_cast<std::int16_t>(nearest((double(h) + double(t) / 10000.0) * 10.0 + 0.5));
+}
+
+void unpackfontinfo() {
+  Tmetrics &f = fontInfo;
+  const Ttablehead &h = headTable;
+  f.fontRevision = h.fontRevision;
+  f.headflags = h.flags;
+  f.unitsperem = h.unitsPerEm;
+  f.created = h.created.get();
+  f.modified = h.modified.get();
+  f.macStyle = h.macStyle;
+  f.lowestRecPPEM = h.lowestRecPPEM;
+  f.fontDirectionHint = h.fontDirectionHint;
+  f.xMin = h.xMin;
+  f.yMin = h.yMin;
+  f.xMax = h.xMax;
+  f.yMax = h.yMax;
+  f.indexToLocFormat = h.indexToLocFormat;
+  f.glyphDataFormat = h.glyphDataFormat;
+
+  const Ttablehhea &hh = hheaTable;
+  f.ascender = hh.ascender;
+  f.descender = hh.descender;
+  f.lineGap = hh.lineGap;
+  f.caretSlopeRise = hh.caretSlopeRise;
+  f.caretSlopeRun = hh.caretSlopeRun;
+  f.caretOffset = hh.caretOffset;
+
+  const Ttableos2 &o = os2Table;
+  f.usWeightClass = o.usWeightClass;
+  f.usWidthClass = o.usWidthClass;
+  f.fsType = o.fsType;
+  f.ySubscriptXSize = o.ySubscriptXSize;
+  f.ySubscriptYSize = o.ySubscriptYSize;
+  f.ySubscriptXOffset = o.ySubscriptXOffset;
+  f.ySubscriptYOffset = o.ySubscriptYOffset;
+  f.ySuperscriptXSize = o.ySuperscriptXSize;
+  f.ySuperscriptYSize = o.ySuperscriptYSize;
+  f.ySuperscriptXOffset = o.ySuperscriptXOffset;
+  f.ySuperscriptYOffset = o.ySuperscriptYOffset;
+  f.yStrikeoutSize = o.yStrikeoutSize;
+  f.yStrikeoutPosition = o.yStrikeoutPosition;
+  f.sFamilyClass = o.sFamilyClass;
+  f.panose = o.panose;
+  f.ulUnicodeRange1 = o.ulUnicodeRange1;
+  f.ulUnicodeRange2 = o.ulUnicodeRange2;
+  f.ulUnicodeRange3 = o.ulUnicodeRange3;
+  f.ulUnicodeRange4 = o.ulUnicodeRange4;
+  std::memcpy(f.achVendID, o.achVendID, 4);
+  f.fsSelection = o.fsSelection;
+  f.usFirstCharIndex = o.usFirstCharIndex;
+  f.usLastCharIndex = o.usLastCharIndex;
+  f.sTypoAscender = o.sTypoAscender;
+  f.sTypoDescender = o.sTypoDescender;
+  f.sTypoLineGap = o.sTypoLineGap;
+  f.usWinAscent = o.usWinAscent;
+  f.usWinDescent = o.usWinDescent;
+  f.ulCodePageRange1 = o.ulCodePageRange1;
+  f.ulCodePageRange2 = o.ulCodePageRange2;
+  f.sxHeight = o.sxHeight;
+  f.sCapHeight = o.sCapHeight;
+  f.usDefaultChar = o.usDefaultChar;
+  f.usBreakChar = o.usBreakChar;
+  f.usMaxContext = o.usMaxContext;
+
+  const Ttablepost &p = postTable;
+  f.italicAngle = p.italicAngle.get();
+  f.underlinePosition = p.underlinePosition;
+  f.underlineThickness = p.underlineThickness;
+  f.isFixedPitch = p.isFixedPitch.get();
+
+  const Ttablemaxp &m = maxpTable;
+  f.maxPoints = m.maxPoints;
+  f.maxContours = m.maxContours;
+  f.maxCompositePoints = m.maxCompositePoints;
+  f.maxCompositeContours = m.maxCompositeContours;
+  f.maxZones = m.maxZones;
+  f.maxTwilightPoints = m.maxTwilightPoints;
+  f.maxStorage = m.maxStorage;
+  f.maxFunctionDefs = m.maxFunctionDefs;
+  f.maxInstructionDefs = m.maxInstructionDefs;
+  f.maxStackElements = m.maxStackElements;
+  f.maxSizeOfInstructions = m.maxSizeOfInstructions;
+  f.maxComponentElements = m.maxComponentElements;
+  f.maxComponentDepth = m.maxComponentDepth;
+
+  headTable.checkSumAdjustment = 0;
+}
+
+void packfontinfo() {
+  const Tmetrics &f = fontInfo;
+  const bool cff = saveascff != 0;
+
+  Ttablehead &h = headTable;
+  h.version = 0x00010000;
+  h.fontRevision = f.fontRevision;
+  h.unitsPerEm = f.unitsperem;
+  h.created = f.created.get();
+  h.modified = f.modified.get();
+  h.macStyle = f.macStyle;
+  h.lowestRecPPEM = cff ? std::uint16_t(3) : f.lowestRecPPEM;
+  h.fontDirectionHint = f.fontDirectionHint;
+  std::uint16_t flags = f.headflags;
+  if (f.tableKeepFlags[keephinting] != keepall) flags = static_cast<std::uint16_t>(flags & ~0x0014u);
+  if (f.hdmxkeep == keepall) flags = static_cast<std::uint16_t>(flags | 0x0010u);
+  h.flags = flags;
+
+  std::uint16_t depth = f.maxComponentDepth;
+  if (maxpTable.maxCompositeContours.get() == 0)
+    depth = 0;
+  else if (depth == 0)
+    depth = 1;
+  maxpTable.maxComponentDepth = depth;
+
+  Ttablehhea &hh = hheaTable;
+  hh.ascender = f.ascender;
+  hh.descender = f.descender;
+  hh.lineGap = f.lineGap;
+  hh.caretSlopeRise = f.caretSlopeRise;
+  hh.caretSlopeRun = f.caretSlopeRun;
+  hh.caretOffset = f.caretOffset;
+
+  Ttableos2 &o = os2Table;
+  o.version = cff ? 2 : 3;
+  o.usWeightClass = f.usWeightClass;
+  o.usWidthClass = f.usWidthClass;
+  o.ySubscriptXSize = f.ySubscriptXSize;
+  o.ySubscriptYSize = f.ySubscriptYSize;
+  o.ySubscriptXOffset = f.ySubscriptXOffset;
+  o.ySubscriptYOffset = f.ySubscriptYOffset;
+  o.ySuperscriptXSize = f.ySuperscriptXSize;
+  o.ySuperscriptYSize = f.ySuperscriptYSize;
+  o.ySuperscriptXOffset = f.ySuperscriptXOffset;
+  o.ySuperscriptYOffset = f.ySuperscriptYOffset;
+  o.yStrikeoutSize = f.yStrikeoutSize;
+  o.yStrikeoutPosition = f.yStrikeoutPosition;
+  o.sFamilyClass = f.sFamilyClass;
+  o.panose = f.panose;
+  o.fsType = f.fsType;
+  std::memcpy(o.achVendID, f.achVendID, 4);
+  o.fsSelection = f.fsSelection;
+  o.sTypoAscender = f.sTypoAscender;
+  o.sTypoDescender = f.sTypoDescender;
+  o.sTypoLineGap = f.sTypoLineGap;
+  o.usWinAscent = f.usWinAscent;
+  o.usWinDescent = f.usWinDescent;
+  o.sxHeight = f.sxHeight;
+  o.sCapHeight = f.sCapHeight;
+  o.usDefaultChar = f.usDefaultChar;
+  o.usBreakChar = f.usBreakChar;
+  o.usMaxContext = f.layoutkeep == keepall ? f.usMaxContext : std::uint16_t(0);
+
+  std::uint32_t unicode1 = f.ulUnicodeRange1, unicode2 = f.ulUnicodeRange2;
+  std::uint32_t page1 = f.ulCodePageRange1, page2 = f.ulCodePageRange2;
+  if (f.symbolfont) {
+    unicode2 |= 1u << 28;  // Private Use Area
+    page1 = 0x80000000u;
+    page2 = 0;
+  }
+  if (cff) page1 = f.ulCodePageRange1 & 0x7FE5FFFFu;
+  if (unicode1 & 1u) page1 = f.ulCodePageRange1 | 1u;
+  if (page1 & 1u) unicode1 = f.ulUnicodeRange1 | 1u;
+  o.ulUnicodeRange1 = unicode1;
+  o.ulUnicodeRange2 = unicode2;
+  o.ulUnicodeRange3 = f.ulUnicodeRange3;
+  o.ulUnicodeRange4 = f.ulUnicodeRange4;
+  o.ulCodePageRange1 = page1;
+  o.ulCodePageRange2 = page2;
+
+  std::uint16_t first, last;
+  charindexes(first, last);
+  if (f.symbolfont) first = 0xF020;
+  o.usFirstCharIndex = first;
+  o.usLastCharIndex = last;
+
+  Ttablepost &p = postTable;
+  p.version = cff ? 0x00030000u : 0x00020000u;
+  p.italicAngle = f.italicAngle.get();
+  p.underlinePosition = f.underlinePosition;
+  p.underlineThickness = f.underlineThickness;
+  p.isFixedPitch = f.isFixedPitch.get() << 16;
+}
+
+bool openfont(const std::string &path, std::uint16_t fontnumber) {
+  stage = 0;
+  fontInfo.featureoption = 0;
+  if (layoutcompiler.clearfeaturefiles) layoutcompiler.clearfeaturefiles();
+  zerobytes(glyphHeaders);
+  clearpsnames();
+  codeMap.count = 1;
+  codemapedited(codeMap);
+  nkernpairs = 0;
+
+  ++tempcounter;
+  if (runfolder().empty()) openrunfolder(defaulttempfolder);
+  sourcefile = tidypath(runfolder() + "/tmp" + std::to_string(tempcounter) + runtag + ".ttf");
+  if (runfolder().empty() || !copytorunfolder(path, sourcefile)) {
+    stage = 9999;
+    return false;
+  }
+
+  openoverflow = 0;
+  zerobytes(fontInfo);
+  clearpsprivate();
+  fontInfo.cffwriterbyte = 3;
+  zerobytes(os2Table);
+  zerobytes(postTable);
+  zerobytes(maxpTable);
+  zerobytes(headTable);
+  zerobytes(hheaTable);
+  zerobytes(gaspTable);
+  clearhints();
+
+  bool result;
+  try {
+    result = readfontfile(sourcefile, fontnumber);
+  } catch (const std::exception &) {
+    intactglyphs = sourceglyphcount();
+    stage += 1000;
+    return false;
+  }
+
+  intactglyphs = sourceglyphcount();
+  if (os2Table.version.get() == 0 && os2Table.ulCodePageRange1.get() == 0 && os2Table.ulCodePageRange2.get() == 0)
+    os2Table.ulCodePageRange1 = 1;  // Latin 1
+  unpackfontinfo();
+
+  if (fontInfo.isFixedPitch.get() != 0) {
+    fontInfo.monospaced = -1;
+    monoadvance = commonadvance();
+    fixedpitchadvance = monoadvance;
+    nhmetrics = std::min<std::uint16_t>(3, numglyphs);
+  } else {
+    fontInfo.monospaced = 0;
+    fixedpitchadvance = -1;
+    nhmetrics = numglyphs;
+  }
+  nextralsb = static_cast<std::uint16_t>(numglyphs - nhmetrics);
+
+  fontInfo.symbolfont = (fontInfo.ulCodePageRange1 & 0x80000000u) ? -1 : 0;
+  if (!fontInfo.symbolfont && fontInfo.usFirstCharIndex >= 0xF000 && fontInfo.usLastCharIndex <= 0xF0FF) {
+    fontInfo.ulCodePageRange1 |= 0x80000000u;
+    fontInfo.symbolfont = -1;
+  }
+  if (fontInfo.symbolfont && !coderangeused(0xF021, 0xF0FF) && coderangeused(32, 127)) {
+    fontInfo.symbolfont = 0;
+    fontInfo.ulCodePageRange1 &= ~0x80000000u;
+  }
+
+  if (fontInfo.fsSelection & 0x0020) fontInfo.macStyle |= 0x0001;
+  if (fontInfo.fsSelection & 0x0001) fontInfo.macStyle |= 0x0002;
+
+  if (fontInfo.sxHeight == 0) {
+    std::uint16_t g = glyphforcode(0x78);
+    if (g != 0 && g < numglyphs) fontInfo.sxHeight = glyphentry(g).glyf.yMax.get();
+  }
+  if (fontInfo.sCapHeight == 0) {
+    std::uint16_t g = glyphforcode(0x48);
+    if (g != 0 && g < numglyphs) fontInfo.sCapHeight = glyphentry(g).glyf.yMax.get();
+  }
+  return result;
+}
+
+void newfont(std::uint16_t unitsperem) {
+  openoverflow = 0;
+  clearpsnames();
+  clearkernpairs();
+  zerobytes(sourceoffsettable);
+  zerobytes(os2Table);
+  zerobytes(postTable);
+  zerobytes(maxpTable);
+  zerobytes(headTable);
+  zerobytes(hheaTable);
+  zerobytes(fontInfo);
+  clearpsprivate();
+  zerobytes(glyphHeaders);
+  clearhints();
+  clearfontnames();
+  if (layoutcompiler.clearfeaturefiles) layoutcompiler.clearfeaturefiles();
+  fontInfo.featureoption = 0;
+  intactglyphs = 0;
+  fixedpitchadvance = -1;
+
+  Tmetrics &f = fontInfo;
+  f.fontRevision = 0x00010000;
+  f.headflags = 1;
+  f.unitsperem = unitsperem;
+  f.symbolfont = 0;
+  f.macStyle = 0;
+  f.lowestRecPPEM = unitsperem == 1000 ? 3 : 8;
+  f.fontDirectionHint = 0;
+  f.ascender = scalefrom2048(1972);
+  f.descender = scalefrom2048(-483);
+  f.lineGap = 0;
+  f.caretSlopeRise = 1;
+  f.caretSlopeRun = 0;
+  f.usWeightClass = 400;
+  f.usWidthClass = 5;
+  f.ySubscriptXSize = scalefrom2048(1351);
+  f.ySubscriptYSize = scalefrom2048(1351);
+  f.ySubscriptXOffset = 0;
+  f.ySubscriptYOffset = scalefrom2048(220);
+  f.ySuperscriptXSize = scalefrom2048(1351);
+  f.ySuperscriptYSize = scalefrom2048(1351);
+  f.ySuperscriptXOffset = 0;
+  f.ySuperscriptYOffset = scalefrom2048(565);
+  f.yStrikeoutSize = scalefrom2048(100);
+  f.yStrikeoutPosition = scalefrom2048(500);
+  f.sFamilyClass = 0;
+  f.ulUnicodeRange1 = 1;
+  f.ulUnicodeRange2 = f.ulUnicodeRange3 = f.ulUnicodeRange4 = 0;
+  std::memcpy(f.achVendID, "    ", 4);
+  f.fsSelection = 0;
+  f.sTypoAscender = scalefrom2048(1556);
+  f.sTypoDescender = scalefrom2048(-492);
+  f.sTypoLineGap = 0;
+  f.usWinAscent = static_cast<std::uint16_t>(scalefrom2048(1972));
+  f.usWinDescent = static_cast<std::uint16_t>(scalefrom2048(483));
+  f.ulCodePageRange1 = 1;
+  f.ulCodePageRange2 = 0;
+  f.sxHeight = scalefrom2048(1008);
+  f.sCapHeight = scalefrom2048(1455);
+  f.italicAngle = 0;
+  f.underlinePosition = scalefrom2048(-221);
+  f.underlineThickness = scalefrom2048(109);
+  f.isFixedPitch = 0;
+  f.maxZones = f.maxTwilightPoints = f.maxStorage = f.maxFunctionDefs = f.maxInstructionDefs = 0;
+  f.maxStackElements = 0;
+  f.maxComponentDepth = 1;
+
+  clearcodemap();
+  resetcodemap();
+  zerobytes(hmtx);
+  newglyphstore(runtag);
+  clearnodes(outline);
+
+  numglyphs = 0;
+  for (int i = 0; i < 4; ++i) {
+    appendemptyglyph();
+    ++numglyphs;
+  }
+  const std::int16_t advances[4] = {scalefrom2048(1240), 0, scalefrom2048(600), scalefrom2048(600)};
+  for (std::uint32_t id = 0; id < 4; ++id) {
+    hmtx.hmetrics[id].advanceWidth = static_cast<std::uint16_t>(advances[id]);
+    hmtx.hmetrics[id].lsb = 0;
+  }
+  nhmetrics = numglyphs;
+  nextralsb = 0;
+
+  assigncode(3, 32);
+  assigncode(2, 13);
+  assigncode(2, 9);
+  assigncode(1, 0);
+  assigncode(1, 29);
+  assigncode(1, 8);
+
+  zerobytes(gaspTable);
+}
+
+void setglyphcount(std::uint16_t n) {
+  if (n > numglyphs) return;
+  truncatestore(n);
+  truncatecodemaps(std::int32_t(n) - 1);
+  numglyphs = n;
+  // The source's glyph count stays: the copies of tables that refer to glyph IDs test it
+  // together with the glyphs still intact.
+  intactglyphs = std::min(intactglyphs, n);
+  for (std::uint32_t id = n; id < maxglyphs; ++id) zerobytes(glyphentry(id));
+  fontInfo.tableKeepFlags[keepbitmaps] = 0;
+}
+
+void preparemetrics(bool automaticvertical, bool automaticclassification) {
+  Tmetrics &f = fontInfo;
+  if (f.monospaced) {
+    f.isFixedPitch = 1;
+    // The common advance goes to every glyph that has it (all of them, in a font that has only
+    // just been made fixed-pitch); zero-width marks and wider glyphs keep theirs. Glyph ID 1,
+    // the null glyph, always keeps its own.
+    for (std::uint32_t id = 0; id < numglyphs; ++id) {
+      if (id == 1) continue;
+      TlongHorMetric &m = hmtx.hmetrics[id];
+      if (fixedpitchadvance < 0 || m.advanceWidth.get() == fixedpitchadvance) m.advanceWidth = monoadvance;
+    }
+    fixedpitchadvance = monoadvance;
+    nhmetrics = std::max(neededlongmetrics(), std::min<std::uint16_t>(3, numglyphs));
+  } else {
+    f.isFixedPitch = 0;
+    fixedpitchadvance = -1;
+    nhmetrics = numglyphs;
+  }
+  nextralsb = static_cast<std::uint16_t>(numglyphs - nhmetrics);
+
+  if (automaticvertical) {
+    std::int32_t u = f.unitsperem;
+    std::int32_t d = std::abs(std::int32_t(static_cast<std::int16_t>(f.usWinDescent)));
+    f.sTypoAscender = static_cast<std::int16_t>(u - d);
+    f.sTypoDescender = static_cast<std::int16_t>(-d);
+    f.sTypoLineGap = static_cast<std::int16_t>(std::int32_t(f.usWinAscent) + d - u);
+    f.ascender = f.sTypoAscender;
+    f.descender = f.sTypoDescender;
+    f.lineGap = f.sTypoLineGap;
+    auto scaled = [u](double factor) { return static_cast<std::int16_t>(nearest(u * factor)); };
+    f.ySubscriptXSize = f.ySubscriptYSize = f.ySuperscriptXSize = f.ySuperscriptYSize = scaled(0.65966796875);
+    f.ySubscriptXOffset = f.ySuperscriptXOffset = 0;
+    f.ySubscriptYOffset = scaled(0.107421875);
+    f.ySuperscriptYOffset = scaled(0.27587890625);
+    f.yStrikeoutSize = static_cast<std::int16_t>(nearest(f.sxHeight / 10.0));
+    f.yStrikeoutPosition = static_cast<std::int16_t>(nearest(f.sxHeight / 2.4));
+    f.lowestRecPPEM = 8;
+    f.fontDirectionHint = 0;
+    f.caretOffset = 0;
+    caretslope(italictenths(f.italicAngle.get()), f.caretSlopeRise, f.caretSlopeRun);
+  }
+
+  Tpanose &p = f.panose;
+  if (f.symbolfont) {
+    p.bFamilyType = 5;
+    p.bWeight = 1;
+    p.bContrast = 1;
+  } else if (p.bFamilyType == 5) {
+    p.bFamilyType = 2;
+  }
+
+  if (automaticclassification) {
+    if (f.monospaced) {
+      p.bProportion = (p.bFamilyType == 3 || p.bFamilyType == 5) ? 3 : 9;
+    } else {
+      std::uint16_t w = f.usWidthClass;
+      p.bProportion = w < 3 ? 8 : w <= 4 ? 6 : w == 5 ? 4 : w <= 7 ? 5 : 7;
+    }
+    if (f.italicAngle.get() != 0) p.bLetterform = 9;
+    if (f.symbolfont) p.bFamilyType = 5;
+    std::uint8_t familyclass = static_cast<std::uint8_t>(static_cast<std::uint16_t>(f.sFamilyClass) >> 8);
+    if (familyclass == 10) p.bFamilyType = 3;
+    if (familyclass == 8) p.bSerifStyle = 11;
+    std::int32_t weight = nearest((double(f.usWeightClass) + 100.0) / 100.0);
+    p.bWeight = (weight < 2 || weight > 11) ? 0 : static_cast<std::uint8_t>(weight);
+    if (f.sxHeight > 0 && f.sCapHeight > 0) {
+      double r = double(f.sxHeight) / double(f.sCapHeight);
+      p.bXHeight = r < 0.5 ? 2 : r > 0.66 ? 4 : 3;
+    }
+  }
+
+  f.macStyle &= 0x0013;
+  f.fsSelection &= 0x001E;
+  if (f.fsSelection & 0x0002) f.macStyle |= 0x0004;  // underscore
+  if (f.fsSelection & 0x0008) f.macStyle |= 0x0008;  // outlined
+  if (f.usWidthClass < 4) f.macStyle |= 0x0020;      // condensed
+  if (f.usWidthClass > 6) f.macStyle |= 0x0040;      // extended
+  if (f.macStyle & 0x0001) f.fsSelection |= 0x0020;  // bold
+  if (f.macStyle & 0x0002) f.fsSelection |= 0x0001;  // italic
+  if (!(f.macStyle & 0x0003) && f.usWidthClass == 5 && f.usWeightClass == 400) f.fsSelection |= 0x0040;
+}
+
+Tsaveresult savefont(const std::string &path, bool automaticvertical, bool automaticclassification) {
+  fontInfo.reserved238[0] = fontInfo.reserved238[1] = 0;
+  stage = 0;
+  const std::uint16_t glyphs = numglyphs;
+
+  if (layoutcompiler.resetcounters) layoutcompiler.resetcounters();
+  if (fontInfo.featureoption != 0 && (fontInfo.layoutkeep & keepwrite)) {
+    // The font asks for its layout tables to be compiled: without the compiler they cannot be.
+    if (!layoutcompileravailable()) {
+      stage = 57;
+      return Tsaveresult::failed;
+    }
+    if (layoutcompiler.hasfeaturefiles()) {
+      stage = layoutcompiler.compilefeatures(numglyphs);
+      layoutcompiler.renumberlookupglyphs(1);
+      layoutcompiler.renumberlookupglyphs(2);
+      if (stage > 0 && !layoutcompiler.continueaftererrors()) return Tsaveresult::declined;
+      if (layoutcompiler.hasgdefclasses()) layoutcompiler.renumberclasses();
+    }
+  }
+
+  fontInfo.symbolfont = (fontInfo.ulCodePageRange1 & 0x80000000u) ? -1 : 0;
+  if (fontInfo.symbolfont && glyphforcode(0xF020) == 0) {
+    std::uint16_t space = glyphforcode(32);
+    if (space != 0) assigncode(space, 0xF020);
+  }
+  if (fontInfo.usBreakChar == 0xF020) fontInfo.usBreakChar = 0;
+  if (fontInfo.usBreakChar == 0) fontInfo.usBreakChar = fontInfo.symbolfont ? 0xF020 : 32;
+
+  buildnamerecords();
+  preparemetrics(automaticvertical, automaticclassification);
+
+  // The name records just built are what the name table gets.
+  openoverflow = 0;
+  fontInfo.openedmark = 1;
+  recomputefontmetrics();
+  packfontinfo();
+
+  savepath = path;
+  bool ok;
+  try {
+    ok = writefontfile(path);
+  } catch (const std::exception &) {
+    ok = false;
+  }
+  numglyphs = glyphs;
+  return ok ? Tsaveresult::written : Tsaveresult::failed;
+}
+
+void resetfontiostate() {
+  tempcounter = 0;
+  savepath.clear();
+  fixedpitchadvance = -1;
+  resetsfntwriterstate();
+}

@@ -1,0 +1,676 @@
+#include "fontfiles/sfntwriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "fontfiles/cmap.h"
+#include "fontfiles/glyfwriter.h"
+#include "fontfiles/sfntreader.h"
+#include "fontfiles/tablewriters.h"
+#include "model/glyphnames.h"
+#include "model/glyphstore.h"
+#include "model/kerning.h"
+#include "model/names.h"
+#include "model/outline.h"
+
+std::string sourcefile;
+std::int32_t saveascff = 0;
+std::uint16_t intactglyphs = 0;
+Tcffwriter cffwriter = nullptr;
+Tlayoutcompiler layoutcompiler;
+
+namespace {
+
+constexpr std::uint32_t sfntversiontruetype = 0x00010000;
+constexpr std::uint32_t sfntversioncff = 0x4F54544F;  // "OTTO"
+constexpr std::uint32_t headmagic = 0x5F0F3CF5;
+constexpr std::uint32_t checksummagic = 0xB1B0AFBA;
+
+// Every tag the writer may put in a file, in ascending byte order: the directory order.
+constexpr const char *alltags[] = {"BASE", "CFF ", "DSIG", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS",
+                                   "GSUB", "JSTF", "LTSH", "OS/2", "PCLT", "VDMX", "VORG", "cmap",
+                                   "cvt ", "fpgm", "gasp", "glyf", "hdmx", "head", "hhea", "hmtx",
+                                   "kern", "loca", "maxp", "name", "post", "prep", "vhea", "vmtx"};
+
+bool source(const char *tag) { return findsourcetable(tag) != 0; }
+
+bool instructionskept() { return fontInfo.tableKeepFlags[keephinting] == keepall; }
+
+std::uint32_t compiled(std::uint32_t (*count)()) { return count ? count() : 0; }
+
+// Whether the current font model writes the table.
+bool chosen(const char *t) {
+  auto is = [t](const char *tag) { return std::memcmp(t, tag, 4) == 0; };
+  const bool n = sourceglyphsintact();
+  const bool features = fontInfo.featureoption != 0;
+  const bool layout = fontInfo.layoutkeep == keepall;
+  const bool compiling = features && (fontInfo.layoutkeep & keepwrite);
+  const bool cff = saveascff != 0;
+  const std::uint8_t *keep = fontInfo.tableKeepFlags;
+  if (is("BASE") || is("JSTF")) return source(t) && n && !features && layout;
+  if (is("CFF ")) return cff;
+  if (is("DSIG")) return layout;
+  if (is("EBDT") || is("EBLC") || is("EBSC"))
+    return source(t) && numglyphs >= sourceglyphcount() && intactglyphs >= sourceglyphcount() &&
+           keep[keepbitmaps] == keepall;
+  if (is("GDEF") || is("GPOS") || is("GSUB")) {
+    if (source(t) && n && layout && !features) return true;
+    if (!compiling) return false;
+    std::uint32_t gsub = compiled(layoutcompiler.gsublookups), gpos = compiled(layoutcompiler.gposlookups);
+    if (is("GSUB")) return gsub > 0;
+    if (is("GPOS")) return gpos > 0;
+    return (gsub > 0 || gpos > 0) && layoutcompiler.hasgdefclasses && layoutcompiler.hasgdefclasses();
+  }
+  if (is("LTSH")) return source(t) && instructionskept();
+  if (is("OS/2") || is("cmap") || is("head") || is("hhea") || is("hmtx") || is("maxp") || is("name") ||
+      is("post"))
+    return true;
+  if (is("PCLT")) return source(t) && keep[keeppcl] == keepall;
+  if (is("VDMX")) return source(t) && keep[keepvdmx] == keepall;
+  if (is("VORG")) return source(t) && n && layout;
+  if (is("cvt ") || is("fpgm") || is("prep")) return source(t) && !cff && instructionskept();
+  if (is("gasp")) return keep[keepgasp] == keepall;
+  if (is("glyf") || is("loca")) return !cff;
+  if (is("hdmx")) return source(t) && n && fontInfo.hdmxkeep == keepall;
+  if (is("kern")) return nkernpairs > 0 && keep[keepkerning] == keepall;
+  // vhea and vmtx need at least one long vertical metric of a glyph still there.
+  if (is("vhea") || is("vmtx")) return keep[keepvertical] == keepall && source(t) && vmtxlongmetrics() > 0;
+  return false;
+}
+
+// The new file in the target's folder that becomes the target once it is complete; removed
+// when the save ends any other way.
+struct Tsavefile {
+  std::string target;
+  std::string temp;
+  bool placed = false;
+  ~Tsavefile() {
+    if (!placed && !temp.empty()) ::unlink(temp.c_str());
+  }
+};
+
+// Creates the new file next to the target (through a link: next to the file it names), with
+// the mode a plain create would give it (an existing target's own mode).
+bool createsavefile(Tsavefile &f, const std::string &path) {
+  static unsigned counter = 0;
+  f.target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char *real = ::realpath(path.c_str(), nullptr);
+    if (real) {
+      f.target = real;
+      std::free(real);
+    }
+  }
+  std::string folder, name;
+  std::size_t slash = f.target.rfind('/');
+  if (slash == std::string::npos) {
+    folder = ".";
+    name = f.target;
+  } else {
+    folder = slash == 0 ? "/" : f.target.substr(0, slash);
+    name = f.target.substr(slash + 1);
+  }
+  if (name.empty()) return false;
+  bool existing = ::stat(f.target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = folder + (folder == "/" ? "" : "/") + "." + name + "." + std::to_string(::getpid()) + "-" +
+                       std::to_string(++counter) + ".part";
+    int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (existing) (void)::fchmod(fd, st.st_mode & 0777);
+    ::close(fd);
+    f.temp = temp;
+    return true;
+  }
+  return false;
+}
+
+// Puts the complete file in place of the target.
+bool placesavefile(Tsavefile &f) {
+  int fd = ::open(f.temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!synced || ::rename(f.temp.c_str(), f.target.c_str()) != 0) return false;
+  f.placed = true;
+  return true;
+}
+
+void writedirectory(OutputFile &file) {
+  file.seek(12);
+  for (std::uint32_t i = 1; i <= dircount; ++i) file.writerecord(tabledir[i]);
+}
+
+// A table the source font holds, copied whole when the directory has it.
+bool copytable(OutputFile &file, const char *tag) {
+  if (!findoutputtable(tag)) return true;
+  std::uint32_t length = 0;
+  if (!copysourcetable(file, length, tag)) return false;
+  endtable(file, length, tag);
+  return true;
+}
+
+// A fixed record, when the directory has it.
+void recordtable(OutputFile &file, const char *tag, const void *data, std::uint32_t count) {
+  if (!findoutputtable(tag)) return;
+  writetable(file, data, count, tag);
+  endtable(file, count, tag);
+}
+
+bool writepost(OutputFile &file) {
+  if (!starttable(file, "post")) return true;
+  std::uint64_t start = file.pos();
+  file.writerecord(postTable);
+  std::uint32_t length = sizeof postTable;
+  if (!saveascff) {
+    std::uint32_t names = writeposttable(file);
+    if (names == postnamestoomany) {
+      // More custom names than 16-bit indexes reach: a post table without glyph names.
+      postTable.version = 0x00030000;
+      std::uint64_t end = file.pos();
+      file.seek(start);
+      file.writerecord(postTable);
+      file.seek(end);
+    }
+    length += names;
+  }
+  endtable(file, length, "post");
+  return true;
+}
+
+void writeloca(OutputFile &file) {
+  if (!starttable(file, "loca")) return;
+  std::uint32_t count = std::uint32_t(numglyphs) + 1;
+  std::vector<std::uint8_t> bytes;
+  if (loca.format == 0) {
+    bytes.resize(2 * std::size_t(count));
+    for (std::uint32_t i = 0; i < count; ++i) {
+      bytes[2 * i] = std::uint8_t(loca.shortoffsets[i] >> 8);
+      bytes[2 * i + 1] = std::uint8_t(loca.shortoffsets[i]);
+    }
+  } else {
+    bytes.resize(4 * std::size_t(count));
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::uint32_t v = loca.longoffsets[i];
+      bytes[4 * i] = std::uint8_t(v >> 24);
+      bytes[4 * i + 1] = std::uint8_t(v >> 16);
+      bytes[4 * i + 2] = std::uint8_t(v >> 8);
+      bytes[4 * i + 3] = std::uint8_t(v);
+    }
+  }
+  file.write(bytes.data(), bytes.size());
+  endtable(file, std::uint32_t(bytes.size()), "loca");
+}
+
+bool writeltsh(OutputFile &file) {
+  if (!starttable(file, "LTSH")) return true;
+  headTable.flags = static_cast<std::uint16_t>(headTable.flags.get() | 0x0020);
+  file.u16(0);
+  file.u16(numglyphs);
+  std::uint32_t length = 4;
+  // yPels of the source's intact glyphs; 1 (no threshold) for glyphs added since.
+  std::uint32_t src = std::min<std::uint32_t>(intactglyphs, sourceglyphcount());
+  if (src < numglyphs) {
+    if (!copysourcetablepart(file, 4, src, length, "LTSH")) return false;
+    std::vector<std::uint8_t> ones(numglyphs - src, 1);
+    file.write(ones.data(), ones.size());
+    length += std::uint32_t(ones.size());
+  } else {
+    if (!copysourcetablepart(file, 4, numglyphs, length, "LTSH")) return false;
+  }
+  endtable(file, length, "LTSH");
+  return true;
+}
+
+// Long horizontal metrics written: never more than the glyphs, never none while there are glyphs.
+std::uint16_t longhmetrics() {
+  std::uint16_t longs = std::min(nhmetrics, numglyphs);
+  if (longs == 0 && numglyphs > 0) longs = 1;
+  return longs;
+}
+
+void writehmtx(OutputFile &file) {
+  if (!starttable(file, "hmtx")) return;
+  std::uint32_t longs = longhmetrics();
+  nextralsb = static_cast<std::uint16_t>(numglyphs - longs);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(4 * std::size_t(longs) + 2 * std::size_t(nextralsb));
+  for (std::uint32_t i = 0; i < numglyphs; ++i) {
+    const TlongHorMetric &m = hmtx.hmetrics[i];
+    if (i < longs) bytes.insert(bytes.end(), m.advanceWidth.b, m.advanceWidth.b + 2);
+    bytes.insert(bytes.end(), m.lsb.b, m.lsb.b + 2);
+  }
+  file.write(bytes.data(), bytes.size());
+  endtable(file, std::uint32_t(bytes.size()), "hmtx");
+}
+
+void writegasp(OutputFile &file) {
+  if (!starttable(file, "gasp")) return;
+  gaspTable.version = 1;
+  if (gaspTable.numRanges.get() > maxgaspranges) gaspTable.numRanges = static_cast<std::uint16_t>(maxgaspranges);
+  std::uint32_t length = 4 + 4 * std::uint32_t(gaspTable.numRanges.get());
+  file.write(&gaspTable, length);
+  endtable(file, length, "gasp");
+}
+
+bool writekern(OutputFile &file) {
+  if (!findoutputtable("kern")) return true;
+  std::uint32_t length = 0;
+  if (!writekerntable(file, length)) return false;
+  endtable(file, length, "kern");
+  return true;
+}
+
+bool writecff(OutputFile &file) {
+  if (!starttable(file, "CFF ")) return true;
+  // Without the CFF writer an .otf cannot be made.
+  if (!cffwriter) return false;
+  std::uint32_t length = cffwriter(file);
+  if (length == 0) return false;
+  endtable(file, length, "CFF ");
+  return true;
+}
+
+// GDEF (table 0), GSUB (1), GPOS (2): compiled from the feature files, or copied.
+bool writelayouttable(OutputFile &file, const char *tag, int table) {
+  if (!findoutputtable(tag)) return true;
+  if (fontInfo.featureoption == 0) return copytable(file, tag);
+  if (!starttable(file, tag)) return false;
+  std::uint32_t length = 0;
+  if (table == 0 && layoutcompiler.writegdef) length = layoutcompiler.writegdef(file);
+  if (table != 0 && layoutcompiler.writelayout) length = layoutcompiler.writelayout(file, table);
+  if (length == 0) return false;
+  endtable(file, length, tag);
+  return true;
+}
+
+bool writevertical(OutputFile &file) {
+  if (findoutputtable("vhea")) {
+    Ttablevhea vhea;
+    copybytes(vhea, vheaTable);
+    vhea.numOfLongVerMetrics = vmtxlongmetrics();
+    recordtable(file, "vhea", &vhea, sizeof vhea);
+  }
+  if (!starttable(file, "vmtx")) return true;
+  std::uint32_t length = 0;
+  if (!writevmtxtable(file, length)) return false;
+  endtable(file, length, "vmtx");
+  return true;
+}
+
+void writenames(OutputFile &file) {
+  if (!starttable(file, "name")) return;
+  std::uint64_t start = file.pos();
+  nameTable.header.format = 0;
+  nameTable.header.count = nnames;
+  nameTable.header.stringOffset = static_cast<std::uint16_t>(6 + 12 * std::uint32_t(nnames));
+  auto records = [&]() {
+    file.writerecord(nameTable.header);
+    for (std::uint32_t i = 1; i <= nnames; ++i) file.writerecord(nameTable.records[i]);
+  };
+  records();
+  writenamestrings(file);
+  std::uint64_t end = file.pos();
+  file.seek(start);
+  records();
+  file.seek(end);
+  endtable(file, std::uint32_t(end - start), "name");
+}
+
+void writecmap(OutputFile &file) {
+  if (!starttable(file, "cmap")) return;
+  buildcmaprecords();
+  std::uint64_t start = file.pos();
+  tableoffset = std::uint32_t(start);
+  std::uint32_t n = std::min<std::uint32_t>(cmapTable.numTables.get(), maxcmaprecords);
+  auto records = [&]() {
+    file.u16(cmapTable.version.get());
+    file.u16(static_cast<std::uint16_t>(n));
+    for (std::uint32_t i = 1; i <= n; ++i) file.writerecord(cmapTable.records[i]);
+  };
+  records();
+  file.zeros(2);
+  writecmaptable(file);
+  std::uint64_t end = file.pos();
+  file.seek(start);
+  records();
+  file.seek(end);
+  endtable(file, std::uint32_t(end - start), "cmap");
+}
+
+std::uint32_t sumwords(const std::uint8_t *p, std::size_t n) {
+  std::uint32_t sum = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) sum += (std::uint32_t(p[i]) << 24) | (std::uint32_t(p[i + 1]) << 16) |
+                                    (std::uint32_t(p[i + 2]) << 8) | std::uint32_t(p[i + 3]);
+  if (i < n) {
+    std::uint8_t last[4] = {0, 0, 0, 0};
+    std::memcpy(last, p + i, n - i);
+    sum += (std::uint32_t(last[0]) << 24) | (std::uint32_t(last[1]) << 16) | (std::uint32_t(last[2]) << 8) |
+           std::uint32_t(last[3]);
+  }
+  return sum;
+}
+
+}  // namespace
+
+bool sourceglyphsintact() {
+  return numglyphs == sourceglyphcount() && intactglyphs >= sourceglyphcount();
+}
+
+bool layoutcompileravailable() {
+  const Tlayoutcompiler &c = layoutcompiler;
+  return c.clearfeaturefiles && c.hasfeaturefiles && c.resetcounters && c.compilefeatures &&
+         c.renumberlookupglyphs && c.hasgdefclasses && c.renumberclasses && c.continueaftererrors &&
+         c.gsublookups && c.gposlookups && c.writegdef && c.writelayout;
+}
+
+std::uint32_t findsourcetable(const char *tag) {
+  std::uint32_t n = std::min<std::uint32_t>(sourceoffsettable.numTables.get(), maxtables);
+  for (std::uint32_t i = 1; i <= n; ++i)
+    if (std::memcmp(sourceDirectory(i).tag, tag, 4) == 0) return i;
+  return 0;
+}
+
+std::uint32_t findoutputtable(const char *tag) {
+  std::uint32_t n = std::min<std::uint32_t>(dircount, maxtables);
+  for (std::uint32_t i = 1; i <= n; ++i)
+    if (std::memcmp(tabledir[i].tag, tag, 4) == 0) return i;
+  return 0;
+}
+
+std::uint16_t choosetables() {
+  for (std::uint32_t i = 1; i <= maxtables; ++i) zerobytes(tabledir[i]);
+  std::uint16_t n = 0;
+  for (const char *tag : alltags) {
+    if (!chosen(tag)) continue;
+    ++n;
+    std::memcpy(tabledir[n].tag, tag, 4);
+  }
+  dircount = n;
+  return n;
+}
+
+std::uint32_t writetable(OutputFile &file, const void *data, std::uint32_t count, const char *tag) {
+  if (!starttable(file, tag)) return 0;
+  file.write(data, count);
+  return count;
+}
+
+bool starttable(OutputFile &file, const char *tag) {
+  std::uint32_t i = findoutputtable(tag);
+  if (!i) return false;
+  tabledir[i].offset = std::uint32_t(file.pos());
+  return true;
+}
+
+void endtable(OutputFile &file, std::uint32_t length, const char *tag) {
+  std::uint32_t i = findoutputtable(tag);
+  if (i) tabledir[i].length = length;
+  file.pad4();
+}
+
+void recomputefontmetrics() {
+  zerobytes(headTable);
+  nextralsb = 0;
+  zerobytes(hheaTable);
+  hheaTable.version = 0x00010000;
+  hheaTable.numberOfHMetrics = nhmetrics;
+  zerobytes(maxpTable);
+  maxpTable.version = saveascff ? 0x00005000u : 0x00010000u;
+  maxpTable.numGlyphs = numglyphs;
+
+  std::uint64_t sum = 0;
+  std::uint32_t counted = 0, advancemax = 0;
+  std::int32_t xmin = 16000, ymin = 16000, xmax = -16000, ymax = -16000;
+  std::int32_t minlsb = 16000, minrsb = 16000, maxextent = -16000;
+  bool outlines = false, lsbatxmin = true;
+  std::uint32_t maxpoints = 0, maxcontours = 0, maxcomppoints = 0, maxcompcontours = 0, maxelements = 0;
+  std::vector<std::uint8_t> record;
+
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    const TlongHorMetric &m = hmtx.hmetrics[id];
+    std::uint32_t advance = m.advanceWidth.get();
+    std::int32_t lsb = m.lsb.get();
+    if (advance != 0) {
+      sum += advance;
+      ++counted;
+    }
+    advancemax = std::max(advancemax, advance);
+    const Tglyphdata &e = glyphentry(id);
+    std::int32_t contours = e.glyf.numberOfContours.get();
+    if (contours == 0) continue;
+    std::int32_t gx0 = e.glyf.xMin.get(), gy0 = e.glyf.yMin.get(), gx1 = e.glyf.xMax.get(), gy1 = e.glyf.yMax.get();
+    outlines = true;
+    xmin = std::min(xmin, gx0);
+    ymin = std::min(ymin, gy0);
+    xmax = std::max(xmax, gx1);
+    ymax = std::max(ymax, gy1);
+    minlsb = std::min(minlsb, lsb);
+    minrsb = std::min(minrsb, std::int32_t(advance) - lsb - (gx1 - gx0));
+    maxextent = std::max(maxextent, lsb + (gx1 - gx0));
+    if (lsb != gx0) lsbatxmin = false;
+    if (contours > 0) {
+      maxpoints = std::max<std::uint32_t>(maxpoints, e.pointcount);
+      maxcontours = std::max<std::uint32_t>(maxcontours, std::uint32_t(contours));
+      continue;
+    }
+    std::uint32_t k = e.componentcount;
+    if (k == 0 || k > maxcomponents) continue;
+    maxelements = std::max(maxelements, k);
+    if (!selectrecord(id + 1)) continue;
+    std::uint32_t size = recordsize();
+    std::uint64_t need = 1 + std::uint64_t(e.instructionlength.get()) + 18ull * k;
+    if (need > size) continue;
+    record.resize(size);
+    storeread(record.data(), size);
+    const std::uint8_t *comps = record.data() + 1 + e.instructionlength.get();
+    std::uint32_t points = 0, cont = 0;
+    for (std::uint32_t c = 0; c < k; ++c) {
+      TNcomp comp;
+      std::memcpy(&comp, comps + 18 * std::size_t(c), sizeof comp);
+      std::uint32_t g = comp.glyph.get();
+      if (g >= numglyphs) continue;
+      const Tglyphdata &ce = glyphentry(g);
+      if (ce.glyf.numberOfContours.get() <= 0) continue;
+      cont += std::uint32_t(ce.glyf.numberOfContours.get());
+      points += ce.pointcount;
+    }
+    maxcomppoints = std::max(maxcomppoints, points);
+    maxcompcontours = std::max(maxcompcontours, cont);
+  }
+  if (!outlines) xmin = ymin = xmax = ymax = minlsb = minrsb = maxextent = 0;
+
+  headTable.xMin = static_cast<std::int16_t>(xmin);
+  headTable.yMin = static_cast<std::int16_t>(ymin);
+  headTable.xMax = static_cast<std::int16_t>(xmax);
+  headTable.yMax = static_cast<std::int16_t>(ymax);
+  hheaTable.advanceWidthMax = static_cast<std::uint16_t>(advancemax);
+  hheaTable.minLeftSideBearing = static_cast<std::int16_t>(minlsb);
+  hheaTable.minRightSideBearing = static_cast<std::int16_t>(minrsb);
+  hheaTable.xMaxExtent = static_cast<std::int16_t>(maxextent);
+  maxpTable.maxPoints = static_cast<std::uint16_t>(maxpoints);
+  maxpTable.maxContours = static_cast<std::uint16_t>(maxcontours);
+  maxpTable.maxCompositePoints = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcomppoints, 0xFFFF));
+  maxpTable.maxCompositeContours = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcompcontours, 0xFFFF));
+  maxpTable.maxComponentElements = static_cast<std::uint16_t>(maxelements);
+
+  fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags & ~0x0002u);
+  if (lsbatxmin) fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags | 0x0002u);
+
+  if (counted > 0) {
+    double average = double(sum) / double(counted);
+    os2Table.xAvgCharWidth = static_cast<std::int16_t>(std::nearbyint(average + 0.5) - 1);
+  }
+
+  if (instructionskept()) {
+    maxpTable.maxSizeOfInstructions = fontInfo.maxSizeOfInstructions;
+    maxpTable.maxZones = fontInfo.maxZones;
+    maxpTable.maxTwilightPoints = fontInfo.maxTwilightPoints;
+    maxpTable.maxStorage = fontInfo.maxStorage;
+    maxpTable.maxFunctionDefs = fontInfo.maxFunctionDefs;
+    maxpTable.maxInstructionDefs = fontInfo.maxInstructionDefs;
+    maxpTable.maxStackElements = fontInfo.maxStackElements;
+  }
+}
+
+bool finishfontfile(OutputFile &file) {
+  const std::uint64_t size = file.size();
+  std::uint32_t total = 0;
+  std::vector<std::uint8_t> block(1 << 16);
+  for (std::uint32_t i = 1; i <= dircount; ++i) {
+    Ttabledirectory &rec = tabledir[i];
+    std::uint64_t at = rec.offset.get();
+    std::uint64_t left = (std::uint64_t(rec.length.get()) + 3) & ~std::uint64_t(3);
+    if (at > size) return false;
+    // Padding past the end of the file counts as the zero bytes it would be.
+    left = std::min(left, size - at);
+    std::uint32_t sum = 0;
+    while (left > 0) {
+      std::size_t n = std::size_t(std::min<std::uint64_t>(left, block.size()));
+      file.readback(at, block.data(), n);
+      sum += sumwords(block.data(), n);
+      at += n;
+      left -= n;
+    }
+    rec.checkSum = sum;
+    total += sum;
+  }
+  total += sumwords(reinterpret_cast<const std::uint8_t *>(&offsettable), sizeof offsettable);
+  for (std::uint32_t i = 1; i <= dircount; ++i)
+    total += sumwords(reinterpret_cast<const std::uint8_t *>(&tabledir[i]), sizeof(Ttabledirectory));
+  headTable.checkSumAdjustment = checksummagic - total;
+
+  std::uint64_t end = file.pos();
+  writedirectory(file);
+  if (std::uint32_t head = findoutputtable("head")) {
+    file.seek(tabledir[head].offset.get());
+    file.writerecord(headTable);
+  }
+  file.seek(end);
+  return true;
+}
+
+bool writefontfile(const std::string &path) {
+  std::uint16_t n = choosetables();
+  zerobytes(offsettable);
+  offsettable.sfntVersion = saveascff ? sfntversioncff : sfntversiontruetype;
+  offsettable.numTables = n;
+  std::uint16_t range = 16, selector = 0;
+  while (std::uint32_t(range) * 2 <= 16u * n) {
+    range = static_cast<std::uint16_t>(range * 2);
+    ++selector;
+  }
+  offsettable.searchRange = range;
+  offsettable.entrySelector = selector;
+  offsettable.rangeShift = static_cast<std::uint16_t>(16 * n - range);
+
+  Tsavefile target;
+  if (!createsavefile(target, path)) return false;
+  OutputFile file;
+  file.create(target.temp);
+  file.writerecord(offsettable);
+  for (std::uint32_t i = 1; i <= n; ++i) file.writerecord(tabledir[i]);
+
+  // Every copy of this save reads the source once.
+  struct Tsourcehold {
+    Tsourcehold() { opensourcefile(); }
+    ~Tsourcehold() { closesourcefile(); }
+  } hold;
+
+  stage = 1;
+  recordtable(file, "OS/2", &os2Table, sizeof os2Table);
+  stage = 15;
+  if (!writepost(file)) return false;
+  for (const char *tag : {"fpgm", "prep", "cvt "})
+    if (!copytable(file, tag)) return false;
+  hheaTable.numberOfHMetrics = longhmetrics();
+  recordtable(file, "hhea", &hheaTable, sizeof hheaTable);
+  recordtable(file, "maxp", &maxpTable, saveascff ? 6 : sizeof maxpTable);
+
+  stage = 2;
+  if (findoutputtable("glyf")) {
+    std::uint32_t length = writeglyftable(file);
+    if (length == 0) return false;
+    endtable(file, length, "glyf");
+  }
+
+  stage = 3;
+  headTable.indexToLocFormat = loca.format;
+  writeloca(file);
+  if (!writeltsh(file)) return false;
+
+  stage = 4;
+  headTable.checkSumAdjustment = 0;
+  headTable.magicNumber = headmagic;
+  headTable.indexToLocFormat = loca.format;
+  recordtable(file, "head", &headTable, sizeof headTable);
+  writehmtx(file);
+  writegasp(file);
+
+  stage = 5;
+  for (const char *tag : {"EBDT", "EBLC", "EBSC", "hdmx"})
+    if (!copytable(file, tag)) return false;
+
+  stage = 55;
+  if (!writekern(file)) return false;
+
+  stage = 56;
+  for (const char *tag : {"PCLT", "VDMX", "BASE"})
+    if (!copytable(file, tag)) return false;
+  if (!writecff(file)) return false;
+  if (starttable(file, "DSIG")) {
+    file.u32(1);  // version
+    file.u16(0);  // numSignatures
+    file.u16(0);  // flags
+    endtable(file, 8, "DSIG");
+  }
+
+  stage = 57;
+  if (!writelayouttable(file, "GDEF", 0)) return false;
+  stage = 58;
+  if (!writelayouttable(file, "GPOS", 2)) return false;
+  stage = 59;
+  if (!writelayouttable(file, "GSUB", 1)) return false;
+  stage = 60;
+  for (const char *tag : {"JSTF", "VORG"})
+    if (!copytable(file, tag)) return false;
+  if (!writevertical(file)) return false;
+
+  stage = 7;
+  writenames(file);
+
+  stage = 8;
+  writecmap(file);
+  std::uint64_t end = file.pos();
+  writedirectory(file);
+  file.seek(end);
+
+  stage = 9;
+  if (!finishfontfile(file)) return false;
+  file.close();
+  if (!placesavefile(target)) return false;
+  stage = 10;
+  return true;
+}
+
+void resetsfntwriterstate() {
+  sourcefile.clear();
+  saveascff = 0;
+  intactglyphs = 0;
+  cffwriter = nullptr;
+  layoutcompiler = Tlayoutcompiler{};
+  closesourcefile();
+}

@@ -1,0 +1,98 @@
+// The sfnt writer: a .ttf (TrueType outlines) or .otf (CFF outlines) from the font model.
+//
+// It chooses the tables from the keep flags, writes the directory in tag order and the table
+// data in an order of its own, each table padded to 4 bytes, copies byte for byte from the
+// source font the tables the system does not regenerate, and fixes every checksum and head
+// checkSumAdjustment. The file is written under a new name in the target's folder and put in
+// place only when it is complete: a failed save leaves the user's file as it was.
+//
+// Failures are reported through false and `stage` (fontfiles/sfntreader.h); nothing here shows
+// a message. Input/output errors raise IoError, which the caller (savefont) turns into false.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/binio.h"
+#include "model/tables.h"
+
+// ---- State of the save and of the source font ------------------------------------------------
+
+// Path of the temporary copy of the font last opened: the source of every table copied.
+extern std::string sourcefile;
+// 1 writes CFF outlines (.otf), 0 TrueType outlines (.ttf).
+extern std::int32_t saveascff;
+// How many of the source font's first glyphs are still the source's own: the source glyph
+// count when a font is opened, lowered whenever the font is cut below it. Tables that refer to
+// glyph IDs (hdmx, layout tables, bitmaps) are copied only while every source glyph is intact
+// and the glyph count is the source's; per-glyph copies (LTSH, vmtx) take only intact glyphs.
+extern std::uint16_t intactglyphs;
+
+// The source font's glyph count as read, still present and unchanged.
+bool sourceglyphsintact();
+
+// ---- Steps supplied by later parts of the system ----------------------------------------------
+//
+// Each is a function pointer that stays null until the part that provides it is built. A null
+// step is not available: a save that needs it fails at the stage of its table.
+
+class OutputFile;
+
+// Writes the CFF table at the file's position and returns its length (0 = failure).
+using Tcffwriter = std::uint32_t (*)(OutputFile &file);
+extern Tcffwriter cffwriter;
+
+// The OpenType feature compiler and its GDEF, GSUB and GPOS writers.
+struct Tlayoutcompiler {
+  void (*clearfeaturefiles)() = nullptr;        // empties the font's feature-file list
+  bool (*hasfeaturefiles)() = nullptr;          // the list is not empty
+  void (*resetcounters)() = nullptr;            // lookups, classes and layout glyph count := 0
+  std::int32_t (*compilefeatures)(std::uint16_t glyphcount) = nullptr;  // files with errors
+  void (*renumberlookupglyphs)(int table) = nullptr;  // 1 GSUB, 2 GPOS
+  bool (*hasgdefclasses)() = nullptr;
+  void (*renumberclasses)() = nullptr;
+  // The error dialog after feature errors: true when the user goes on saving.
+  bool (*continueaftererrors)() = nullptr;
+  std::uint32_t (*gsublookups)() = nullptr;
+  std::uint32_t (*gposlookups)() = nullptr;
+  std::uint32_t (*writegdef)(OutputFile &file) = nullptr;             // length, 0 = failure
+  std::uint32_t (*writelayout)(OutputFile &file, int table) = nullptr;  // 1 GSUB, 2 GPOS
+};
+extern Tlayoutcompiler layoutcompiler;
+
+// The compiler's steps are all there.
+bool layoutcompileravailable();
+
+// ---- Operations ------------------------------------------------------------------------------
+
+// Writes the whole font to path. True when the file is complete and in place.
+bool writefontfile(const std::string &path);
+
+// The glyph-derived values of head, hhea, maxp and OS/2 (bounds, extents, maxima, average
+// advance) from the glyph directory, hmtx and the composite records. Clears head, hhea and maxp
+// first; savefont packs the rest of fontInfo afterwards.
+void recomputefontmetrics();
+
+// 1-based index of the tag among the source font's directory records (at most 50 of them, as
+// many as its offset table counts); 0 when absent.
+std::uint32_t findsourcetable(const char *tag);
+
+// 1-based index of the tag in the directory being written; 0 when absent.
+std::uint32_t findoutputtable(const char *tag);
+
+// Table framing: the tag's offset := the file position; false (or 0) when the tag is not in
+// the directory. endtable sets the unpadded length and pads the file to 4 bytes.
+std::uint32_t writetable(OutputFile &file, const void *data, std::uint32_t count, const char *tag);
+bool starttable(OutputFile &file, const char *tag);
+void endtable(OutputFile &file, std::uint32_t length, const char *tag);
+
+// The checksum pass over the open output file: every record's checkSum and head
+// checkSumAdjustment (into headTable), then the directory and head written again.
+bool finishfontfile(OutputFile &file);
+
+// Fills directory slots 1..50 with the tags the current font model gets, in tag order (offsets,
+// lengths and checksums 0) and returns their number, which also goes into dircount.
+std::uint16_t choosetables();
+
+// Start-up state of this module (tests).
+void resetsfntwriterstate();

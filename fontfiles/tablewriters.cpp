@@ -1,0 +1,196 @@
+#include "fontfiles/tablewriters.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "fontfiles/sfntreader.h"
+#include "fontfiles/sfntwriter.h"
+#include "model/binio.h"
+#include "model/kerning.h"
+#include "model/names.h"
+#include "model/tables.h"
+
+namespace {
+
+// The source file, when a save keeps it open for all its copies.
+InputFile sourcebytes;
+bool sourceheld = false;
+
+// The source record of the tag and a reader over the source file; false when either is missing.
+bool sourcetable(const char *tag, std::uint32_t &index, InputFile &local, const ByteReader *&file) {
+  index = findsourcetable(tag);
+  if (index == 0) return false;
+  if (sourceheld) {
+    file = &sourcebytes;
+    return true;
+  }
+  if (!local.open(sourcefile)) return false;
+  file = &local;
+  return true;
+}
+
+// Copies count bytes of the source file from offset to the output; false when the file does
+// not hold them.
+bool copyrange(OutputFile &out, const ByteReader &src, std::uint64_t offset, std::uint64_t count) {
+  if (offset > src.size() || count > src.size() - offset) return false;
+  out.write(src.data() + offset, std::size_t(count));
+  return true;
+}
+
+// Largest power of two not above n (n > 0) and its exponent.
+std::uint32_t powerbelow(std::uint32_t n, std::uint16_t &exponent) {
+  std::uint32_t p = 1;
+  exponent = 0;
+  while (p * 2 <= n) {
+    p *= 2;
+    ++exponent;
+  }
+  return p;
+}
+
+}  // namespace
+
+bool opensourcefile() {
+  closesourcefile();
+  if (!sourcebytes.open(sourcefile)) return false;
+  sourceheld = true;
+  return true;
+}
+
+void closesourcefile() {
+  sourcebytes.close();
+  sourceheld = false;
+}
+
+bool copysourcetable(OutputFile &file, std::uint32_t &length, const char *tag) {
+  std::uint32_t index;
+  InputFile local;
+  const ByteReader *src = nullptr;
+  if (!sourcetable(tag, index, local, src)) return false;
+  std::uint32_t out = findoutputtable(tag);
+  if (out == 0) return false;
+  const Ttabledirectory &rec = sourceDirectory(index);
+  Ttabledirectory &dst = tabledir[out];
+  dst.offset = std::uint32_t(file.pos());
+  dst.checkSum = rec.checkSum.get();
+  dst.length = rec.length.get();
+  if (!copyrange(file, *src, rec.offset, rec.length)) return false;
+  length = rec.length;
+  return true;
+}
+
+bool copysourcetablepart(OutputFile &file, std::uint32_t start, std::uint32_t count, std::uint32_t &length,
+                         const char *tag) {
+  std::uint32_t index;
+  InputFile local;
+  const ByteReader *src = nullptr;
+  if (!sourcetable(tag, index, local, src)) return false;
+  const Ttabledirectory &rec = sourceDirectory(index);
+  // Only bytes of the table itself are taken, never what follows it in the file.
+  if (std::uint64_t(start) + count > rec.length) return false;
+  if (!copyrange(file, *src, std::uint64_t(rec.offset) + start, count)) return false;
+  length += count;
+  return true;
+}
+
+bool writekerntable(OutputFile &file, std::uint32_t &length) {
+  // A format-0 subtable's length is 16-bit: 14 + 6 x 10,920 = 65,534 is the most it holds.
+  constexpr std::uint32_t maxsubtablepairs = 10920;
+  std::uint32_t kern = findoutputtable("kern");
+  if (kern) tabledir[kern].offset = std::uint32_t(file.pos());
+  std::vector<Tkern> pairs;
+  pairs.reserve(nkernpairs);
+  for (std::uint32_t i = 1; i <= nkernpairs; ++i) {
+    const Tkern &k = kernPairs[i];
+    if (k.left.get() < numglyphs && k.right.get() < numglyphs) pairs.push_back(k);
+  }
+  std::uint32_t subtables = std::max<std::uint32_t>(1, std::uint32_t((pairs.size() + maxsubtablepairs - 1) / maxsubtablepairs));
+  zerobytes(kernHeader);
+  kernHeader.version = 0;
+  kernHeader.nTables = static_cast<std::uint16_t>(subtables);
+  file.u16(0);
+  file.u16(static_cast<std::uint16_t>(subtables));
+  std::uint32_t written = 4;
+  for (std::uint32_t t = 0; t < subtables; ++t) {
+    std::size_t first = std::size_t(t) * maxsubtablepairs;
+    std::uint32_t n = std::uint32_t(std::min<std::size_t>(maxsubtablepairs, pairs.size() - std::min(pairs.size(), first)));
+    std::uint16_t selector = 0, range = 0, shift = 0;
+    if (n > 0) {
+      std::uint32_t p = powerbelow(n, selector);
+      range = static_cast<std::uint16_t>(6 * p);
+      shift = static_cast<std::uint16_t>(6 * n - 6 * p);
+    }
+    std::uint16_t sublength = static_cast<std::uint16_t>(14 + 6 * n);
+    if (t == 0) {
+      kernHeader.subversion = 0;
+      kernHeader.length = sublength;
+      kernHeader.coverage = 1;
+      kernHeader.nPairs = static_cast<std::uint16_t>(n);
+      kernHeader.searchRange = range;
+      kernHeader.entrySelector = selector;
+      kernHeader.rangeShift = shift;
+    }
+    file.u16(0);          // subtable version
+    file.u16(sublength);
+    file.u16(1);          // coverage: horizontal, format 0
+    file.u16(static_cast<std::uint16_t>(n));
+    file.u16(range);
+    file.u16(selector);
+    file.u16(shift);
+    if (n > 0) file.write(pairs.data() + first, std::size_t(n) * sizeof(Tkern));
+    written += 14 + 6 * n;
+  }
+  length += written;
+  return true;
+}
+
+std::uint16_t vmtxlongmetrics() {
+  std::uint16_t v = nvmetrics;
+  v = std::min(v, intactglyphs);
+  v = std::min(v, numglyphs);
+  return v;
+}
+
+bool writevmtxtable(OutputFile &file, std::uint32_t &length) {
+  // The source's metrics describe its glyphs 0..intactglyphs - 1 only: glyphs added since (or
+  // added back after a cut) get a top side bearing made from their bounds.
+  std::uint32_t source = std::min<std::uint32_t>(intactglyphs, sourceglyphcount());
+  std::uint32_t v = vmtxlongmetrics();
+  std::uint32_t copied = std::min<std::uint32_t>(source, numglyphs);
+  if (v < numglyphs) {
+    if (!copysourcetablepart(file, 0, 4 * v, length, "vmtx")) return false;
+    if (copied > v && !copysourcetablepart(file, 4 * v, 2 * (copied - v), length, "vmtx")) return false;
+    for (std::uint32_t id = std::max(copied, v); id < numglyphs; ++id) {
+      std::int32_t tsb = std::int32_t(fontInfo.usWinAscent) - glyphentry(id).glyf.yMax.get();
+      file.s16(static_cast<std::int16_t>(tsb));
+      length += 2;
+    }
+  } else {
+    if (!copysourcetablepart(file, 0, 4 * std::uint32_t(numglyphs), length, "vmtx")) return false;
+  }
+  return true;
+}
+
+std::uint32_t writenamestrings(OutputFile &file) {
+  const std::uint64_t start = file.pos();
+  for (std::uint32_t i = 1; i <= nnames; ++i) {
+    Ttablename &rec = nameTable.records[i];
+    const std::u16string &text = nameTable.strings[i];
+    std::uint64_t offset = file.pos() - start;
+    std::uint32_t width = (rec.encodingID.get() != 0 || rec.platformID.get() == 3 || rec.platformID.get() == 0) ? 2 : 1;
+    std::uint64_t bytes = std::uint64_t(width) * text.size();
+    if (offset > 0xFFFF || bytes > 0xFFFF) throw IoError("name strings beyond the name table's 16-bit offsets");
+    rec.offset = static_cast<std::uint16_t>(offset);
+    rec.length = static_cast<std::uint16_t>(bytes);
+    // Width 1 writes each unit's low byte: the reader kept a Macintosh string's bytes as units,
+    // so its bytes come back as they were.
+    std::vector<std::uint8_t> out;
+    out.reserve(std::size_t(bytes));
+    for (char16_t u : text) {
+      if (width == 2) out.push_back(std::uint8_t(u >> 8));
+      out.push_back(std::uint8_t(u));
+    }
+    file.write(out.data(), out.size());
+  }
+  return std::uint32_t(file.pos() - start);
+}

@@ -1,0 +1,46 @@
+// Table writers of the sfnt writer for the tables that are not one fixed record: kern from the
+// kerning pairs, the name strings, vmtx, and byte-for-byte copies of source tables. (glyf and
+// loca: fontfiles/glyfwriter.h.)
+//
+// Each is called with the output file positioned at the table's start (for the name strings:
+// after the name records), writes the table's bytes and reports how many. Output errors raise
+// IoError; a copy whose source table is missing or cut short gives false.
+#pragma once
+
+#include <cstdint>
+
+class OutputFile;
+
+// kern from kernPairs: every pair whose two glyphs lie below numglyphs, at most 10,920 pairs
+// per format-0 subtable (its length is 16-bit), as many subtables as needed. Adds the bytes
+// written to length.
+bool writekerntable(OutputFile &file, std::uint32_t &length);
+
+// vmtx: the source's long vertical metrics and top side bearings of the glyphs still intact,
+// then for every later glyph the bearing usWinAscent - yMax. Uses the long-metric count of the
+// vhea written (vmtxlongmetrics). Adds the bytes written to length; false when a copy fails.
+bool writevmtxtable(OutputFile &file, std::uint32_t &length);
+
+// The number of long vertical metrics vhea and vmtx get.
+std::uint16_t vmtxlongmetrics();
+
+// The strings of name records 1..nnames, right after the records; fills each record's offset
+// and length. Returns the bytes written. Raises IoError when the string storage or a string
+// outgrows the 16-bit offsets and lengths of the name table.
+std::uint32_t writenamestrings(OutputFile &file);
+
+// Copies the source's table with that tag whole, setting the tag's offset (the file position),
+// checkSum and length in the output directory from the source record; length := the source
+// length. False when the source has no such table, the output directory lacks the tag, or the
+// source file does not hold the table.
+bool copysourcetable(OutputFile &file, std::uint32_t &length, const char *tag);
+
+// Copies count bytes of the source's table from start on to the file's position (the directory
+// is not touched) and adds count to length. False when those bytes are not in the source table.
+bool copysourcetablepart(OutputFile &file, std::uint32_t start, std::uint32_t count, std::uint32_t &length,
+                         const char *tag);
+
+// Keeps the source file open for the copies of one save (it is read once), or closes it.
+// Without it each copy reads the source file itself.
+bool opensourcefile();
+void closesourcefile();
