@@ -1,0 +1,539 @@
+// The cmap reader and writer: the platform choice and subtable formats of the fixtures, damaged
+// subtables, and written subtables decoded by a decoder of this test's own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+
+#include "fontfiles/cmap.h"
+#include "fontfiles/sfntreader.h"
+#include "fontreadtest.h"
+#include "model/codemaps.h"
+#include "model/encoding.h"
+#include "model/names.h"
+#include "model/tables.h"
+
+namespace {
+
+using CmapTest = FontReadTest;
+
+// Reads a cmap table given as bytes, as the sfnt reader does at its stage 2 (no glyph count
+// yet, so nothing is trimmed).
+void readcmapbytes(const std::string &cmap) {
+  dircount = 1;
+  std::memcpy(tabledir[1].tag, "cmap", 4);
+  tabledir[1].offset = 0;
+  tabledir[1].length = std::uint32_t(cmap.size());
+  zerobytes(cmapTable);
+  std::uint32_t n = std::min<std::uint32_t>({getbe16(cmap, 2), maxcmaprecords, std::uint32_t((cmap.size() - 4) / 8)});
+  cmapTable.numTables = std::uint16_t(n);
+  std::memcpy(&cmapTable.records[1], cmap.data() + 4, 8 * n);
+  ByteReader file(reinterpret_cast<const std::uint8_t *>(cmap.data()), cmap.size());
+  readcmaptable(file);
+}
+
+std::string cmapof(const std::vector<std::tuple<int, int, std::string>> &subtables) {
+  std::string out = be16s(0) + be16s(std::uint32_t(subtables.size()));
+  std::string body;
+  std::size_t base = 4 + 8 * subtables.size();
+  for (const auto &[p, e, data] : subtables) {
+    out += be16s(p) + be16s(e) + be32s(std::uint32_t(base + body.size()));
+    body += data;
+  }
+  return out + body;
+}
+
+std::string format12(const std::vector<std::array<std::uint32_t, 3>> &groups) {
+  std::string s = be16s(12) + be16s(0) + be32s(16 + 12 * std::uint32_t(groups.size())) + be32s(0) +
+                  be32s(std::uint32_t(groups.size()));
+  for (const auto &g : groups) s += be32s(g[0]) + be32s(g[1]) + be32s(g[2]);
+  return s;
+}
+
+// Format 4 of (start, end, delta) segments without glyphIdArray; the end segment is added.
+std::string format4(std::vector<std::array<std::uint32_t, 3>> segs) {
+  segs.push_back({0xFFFF, 0xFFFF, 1});
+  std::uint32_t n = std::uint32_t(segs.size());
+  std::string s = be16s(4) + be16s(16 + 8 * n) + be16s(0) + be16s(2 * n) + be16s(0) + be16s(0) + be16s(0);
+  for (auto &g : segs) s += be16s(g[1]);
+  s += be16s(0);
+  for (auto &g : segs) s += be16s(g[0]);
+  for (auto &g : segs) s += be16s(g[2]);
+  for (std::uint32_t i = 0; i < n; ++i) s += be16s(0);
+  return s;
+}
+
+std::vector<std::array<std::uint32_t, 4>> segments(const Tcmap2 &map) {
+  std::vector<std::array<std::uint32_t, 4>> out;
+  for (std::uint32_t j = 1; j <= map.count; ++j) out.push_back({map.start[j], map.end[j], map.glyph[j], map.kind[j]});
+  return out;
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+TEST_F(CmapTest, WindowsFormat4GivesTheBmpMapAndFormat12TheRest) {
+  ASSERT_TRUE(readfixture("cmap_windows.ttf"));
+  EXPECT_EQ(glyphforcode(0x41), 1);
+  EXPECT_EQ(glyphforcode(0x42), 2);
+  EXPECT_EQ(glyphforcode(0x20), 3);
+  EXPECT_EQ(glyphforcode(0x43), 0);  // only in the format 12 subtable
+  EXPECT_EQ(glyphforhighcode(0x1F600), 6);
+  EXPECT_EQ(glyphforhighcode(0x1F601), 7);
+  EXPECT_EQ(codeMapHigh.count, 1);
+  // The Macintosh subtable adds the control code the Windows one leaves out.
+  EXPECT_EQ(glyphforcode(0x08), 5);
+  EXPECT_EQ(cmap0.glyphs[0x41], 1);
+  EXPECT_FALSE(languages.used[langunicode]);
+}
+
+TEST_F(CmapTest, UnicodeFormat12AddsTheCodesFormat4LeftOutInOrder) {
+  ASSERT_TRUE(readfixture("cmap_unicode.ttf"));
+  EXPECT_TRUE(languages.used[langunicode]);
+  EXPECT_EQ(glyphforcode(0x30), 3);
+  EXPECT_EQ(glyphforcode(0x41), 1);  // format 4 had it first
+  EXPECT_EQ(glyphforcode(0x43), 4);
+  EXPECT_EQ(glyphforcode(0x44), 5);
+  EXPECT_EQ(glyphforhighcode(0x10400), 6);
+  // The map stays sorted, so a save writes a valid format 4 subtable.
+  auto segs = segments(codeMap);
+  for (std::size_t i = 2; i < segs.size(); ++i) EXPECT_GT(segs[i][0], segs[i - 1][1]) << i;
+}
+
+TEST_F(CmapTest, AMacintoshOnlyFontMapsEveryCodeThroughTheCharacterSet) {
+  ASSERT_TRUE(readfixture("cmap_mac.ttf"));
+  EXPECT_EQ(glyphforcode(0x41), 1);
+  EXPECT_EQ(glyphforcode(macpage[0x8A]), 2);
+  EXPECT_EQ(macpage[0x8A], 0xE4);
+  EXPECT_EQ(glyphforcode(0x0D), 3);
+  EXPECT_EQ(glyphforcode(macpage[0xA5]), 4);
+}
+
+TEST_F(CmapTest, WithAWindowsSubtableOnlyUnmappedControlCodesComeFromTheMacintoshOne) {
+  ASSERT_TRUE(readfixture("cmap_macwin.ttf"));
+  EXPECT_EQ(glyphforcode(0x08), 1);
+  EXPECT_EQ(glyphforcode(0x0D), 6);
+  EXPECT_EQ(glyphforcode(0x1D), 3);
+  EXPECT_EQ(glyphforcode(0x41), 7);
+  EXPECT_EQ(glyphforcode(0x42), 0);
+}
+
+TEST_F(CmapTest, Format6EntriesPastTheMacintoshCodesAreSkipped) {
+  ASSERT_TRUE(readfixture("cmap_mac6.ttf"));
+  EXPECT_EQ(cmap6.entryCount, 10);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(glyphforcode(macpage[250 + i]), i + 1) << i;
+}
+
+TEST_F(CmapTest, MapsAreTrimmedToTheGlyphCountAndClearedForTheNextFont) {
+  Sfnttables font = parsesfnt(readbytes(fixturepath("cmap_windows.ttf")));  // 8 glyphs
+  font.set("cmap", cmapof({{3, 1, format4({{0x41, 0x50, std::uint32_t(1 - 0x41) & 0xFFFF}})},
+                           {3, 10, format12({{0x1F000, 0x1F010, 1}})}}));
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(glyphforcode(0x47), 7);
+  EXPECT_EQ(glyphforcode(0x48), 0);
+  EXPECT_EQ(glyphforhighcode(0x1F006), 7);
+  EXPECT_EQ(glyphforhighcode(0x1F007), 0);
+  ASSERT_EQ(codeMapHigh.count, 1);
+
+  // The next font has no supplementary codes: nothing of these stays.
+  ASSERT_TRUE(readfixture("basic.ttf"));
+  EXPECT_EQ(codeMapHigh.count, 0);
+  EXPECT_EQ(glyphforhighcode(0x1F001), 0);
+}
+
+TEST_F(CmapTest, Format12GroupsAreSplitAtPlanesAndCutAtTheLimits) {
+  readcmapbytes(cmapof({{3, 10, format12({
+                                    {0xFFF0, 0x10010, 100},   // crosses U+FFFF
+                                    {0x1FFFE, 0x20001, 200},  // crosses a plane boundary
+                                    {0x20, 0x30, 0xFFF8},     // glyphs would pass 65,535
+                                    {0x110000, 0x110005, 5},  // beyond the last code point
+                                    {0x60, 0x50, 7},          // end below start
+                                    {0x70, 0x70, 0x10000},    // glyph beyond 16 bits
+                                })}}));
+  EXPECT_EQ(glyphforcode(0xFFF0), 100);
+  EXPECT_EQ(glyphforcode(0xFFFF), 115);
+  EXPECT_EQ(glyphforhighcode(0x10000), 116);
+  EXPECT_EQ(glyphforhighcode(0x10010), 132);
+  EXPECT_EQ(glyphforhighcode(0x1FFFF), 201);
+  EXPECT_EQ(glyphforhighcode(0x20000), 202);
+  EXPECT_EQ(glyphforcode(0x26), 0xFFFE);
+  auto bmp = segments(codeMap);
+  ASSERT_GE(bmp.size(), 2u);
+  EXPECT_EQ(bmp[1], (std::array<std::uint32_t, 4>{0x20, 0x27, 0xFFF8, 0}));
+  EXPECT_EQ(glyphforcode(0x50), 0);
+  EXPECT_EQ(glyphforcode(0x70), 0);
+  auto high = segments(codeMapHigh);
+  ASSERT_EQ(high.size(), 3u);
+  EXPECT_EQ(high[1][3], 1u);
+  EXPECT_EQ(high[2][3], 2u);
+}
+
+TEST_F(CmapTest, DamagedSubtablesReadOnlyWhatTheyHold) {
+  // A format 4 subtable whose length runs past the table, subtables past the table's end, a
+  // format 12 group count far beyond its bytes.
+  std::string f4 = format4({{0x41, 0x42, std::uint32_t(5 - 0x41) & 0xFFFF}});
+  std::string longf4 = f4;
+  putbe16(longf4, 2, 0xFFF0);
+  std::string f12 = format12({{0x10000, 0x10001, 3}});
+  putbe32(f12, 12, 0x7FFFFFFF);
+  std::string cmap = cmapof({{3, 1, longf4}, {3, 10, f12}, {1, 0, std::string("\0\0", 2)}});
+  cmap += be16s(0);
+  std::string withfar = cmap;
+  readcmapbytes(withfar);
+  EXPECT_EQ(glyphforcode(0x41), 5);
+  EXPECT_EQ(glyphforhighcode(0x10001), 4);
+  // A record whose offset points past the table.
+  putbe32(withfar, 4 + 4, 0xFFFFFFF0);
+  readcmapbytes(withfar);
+  EXPECT_EQ(glyphforcode(0x41), 0);
+
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string bad = cmap;
+    for (int h = 0; h < 6; ++h) bad[4 + rng() % (bad.size() - 4)] = char(rng());
+    readcmapbytes(bad);
+  }
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+// A decoder of this test's own for the subtables the writer makes.
+struct Decoded {
+  std::map<std::uint32_t, std::uint32_t> codes;  // code -> glyph (glyph 0 left out)
+  std::vector<std::array<std::uint32_t, 3>> groups;
+  std::string error;
+};
+
+Decoded decodeformat4(const std::string &s) {
+  Decoded d;
+  if (getbe16(s, 0) != 4) d.error = "format";
+  std::uint32_t length = getbe16(s, 2);
+  if (length != s.size()) d.error = "length";
+  std::uint32_t n = getbe16(s, 6) / 2;
+  std::uint32_t q = 1, log = 0;
+  while (q * 2 <= n) q *= 2, ++log;
+  if (getbe16(s, 8) != 2 * q || getbe16(s, 10) != log || getbe16(s, 12) != 2 * n - 2 * q) d.error = "search fields";
+  std::size_t ends = 14, starts = 16 + 2 * n, deltas = starts + 2 * n, ranges = deltas + 2 * n;
+  if (getbe16(s, ends + 2 * (n - 1)) != 0xFFFF) d.error = "end marker";
+  std::int64_t prev = -1;
+  for (std::uint32_t k = 0; k < n; ++k) {
+    std::uint32_t e = getbe16(s, ends + 2 * k), st = getbe16(s, starts + 2 * k);
+    std::uint16_t delta = getbe16(s, deltas + 2 * k), ro = getbe16(s, ranges + 2 * k);
+    if (std::int64_t(st) <= prev || e < st) d.error = "segment order";
+    prev = e;
+    if (k == n - 1) break;
+    for (std::uint32_t c = st; c <= e; ++c) {
+      std::uint32_t g;
+      if (ro == 0) {
+        g = (c + delta) & 0xFFFF;
+      } else {
+        std::size_t at = ranges + 2 * k + ro + 2 * (c - st);
+        if (at + 2 > s.size()) {
+          d.error = "glyphIdArray";
+          return d;
+        }
+        g = getbe16(s, at);
+        if (g) g = (g + delta) & 0xFFFF;
+      }
+      if (g) d.codes[c] = g;
+    }
+  }
+  return d;
+}
+
+Decoded decodeformat12(const std::string &s) {
+  Decoded d;
+  if (getbe16(s, 0) != 12 || getbe32(s, 4) != s.size()) d.error = "header";
+  std::uint32_t n = getbe32(s, 12);
+  if (16 + 12 * std::size_t(n) != s.size()) d.error = "group count";
+  std::int64_t prev = -1;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint32_t st = getbe32(s, 16 + 12 * i), e = getbe32(s, 20 + 12 * i), g = getbe32(s, 24 + 12 * i);
+    if (std::int64_t(st) <= prev || e < st) d.error = "group order";
+    prev = e;
+    d.groups.push_back({st, e, g});
+    for (std::uint32_t c = st; c <= e; ++c)
+      if (g + (c - st)) d.codes[c] = g + (c - st);
+  }
+  return d;
+}
+
+// What a subtable must map: every code of the maps on a glyph of the font.
+std::map<std::uint32_t, std::uint32_t> expectedcodes(bool bmp, bool high, bool controls, bool zero) {
+  std::map<std::uint32_t, std::uint32_t> out;
+  if (bmp)
+    for (std::uint32_t c = zero ? 0 : 1; c <= (zero ? 0xFFFFu : 0xFFFEu); ++c) {
+      if (!controls && c < 32) continue;
+      std::uint32_t g = c == 0 ? codeMap.glyph[1] : glyphforcode(c);
+      if (g && g < numglyphs) out[c] = g;
+    }
+  if (high)
+    for (std::uint32_t j = 1; j <= codeMapHigh.count; ++j)
+      for (std::uint32_t c = codeMapHigh.start[j]; c <= codeMapHigh.end[j]; ++c) {
+        std::uint32_t code = (std::uint32_t(codeMapHigh.kind[j]) << 16) | c;
+        std::uint32_t g = glyphforhighcode(code);
+        if (g && g < numglyphs) out[code] = g;
+      }
+  return out;
+}
+
+class CmapWriter : public FontReadTest {
+ protected:
+  std::string written(std::uint32_t (*write)(OutputFile &)) {
+    OutputFile f;
+    f.create(tree.file("sub.bin"));
+    write(f);
+    f.close();
+    return readbytes(tree.file("sub.bin"));
+  }
+  // The whole table as the sfnt writer writes it.
+  std::string writetable() {
+    buildcmaprecords();
+    OutputFile f;
+    f.create(tree.file("cmap.bin"));
+    tableoffset = 0;
+    std::uint32_t n = cmapTable.numTables;
+    f.write(&cmapTable, 4 + 8 * n);
+    f.u16(0);
+    writecmaptable(f);
+    std::uint64_t end = f.pos();
+    f.seek(0);
+    f.write(&cmapTable, 4 + 8 * n);
+    f.seek(end);
+    f.close();
+    return readbytes(tree.file("cmap.bin"));
+  }
+  std::string subtableof(const std::string &cmap, int platform, int encoding) {
+    std::uint16_t n = getbe16(cmap, 2);
+    for (std::uint16_t i = 0; i < n; ++i)
+      if (getbe16(cmap, 4 + 8 * i) == platform && getbe16(cmap, 6 + 8 * i) == encoding) {
+        std::uint32_t off = getbe32(cmap, 8 + 8 * i);
+        std::uint16_t format = getbe16(cmap, off);
+        std::uint32_t len = format == 12 ? getbe32(cmap, off + 4) : getbe16(cmap, off + 2);
+        return cmap.substr(off, len);
+      }
+    return "";
+  }
+};
+
+std::uint32_t write4(OutputFile &f) { return writecmap4(f); }
+
+TEST_F(CmapWriter, RandomMapsComeBackCodeForCode) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 12; ++round) {
+    resetallstate();
+    clearcodemap();
+    resetcodemap();
+    numglyphs = std::uint16_t(500 + rng() % 3000);
+    int n = 50 + int(rng() % 2000);
+    for (int i = 0; i < n; ++i) {
+      std::uint32_t c = rng() % 4 == 0 ? rng() % 64 : rng() % 0x10000;
+      std::uint32_t g = rng() % 10 == 0 ? numglyphs + rng() % 50 : 1 + rng() % (numglyphs - 1);
+      // Runs of consecutive codes and glyphs, as real fonts have.
+      std::uint32_t run = rng() % 3 == 0 ? 1 + rng() % 40 : 1;
+      for (std::uint32_t k = 0; k < run && c + k <= 0xFFFF; ++k) assigncode(std::uint16_t(g + k), c + k);
+      if (rng() % 5 == 0) assignanycode(std::uint16_t(1 + rng() % (numglyphs - 1)), 0x10000 + rng() % 0x20000);
+    }
+    if (round % 3 == 0) assigncode(1, 0);  // U+0000 on a real glyph
+    bool controls = round % 2 == 0;
+
+    ASSERT_TRUE(buildcmap4(codeMap, controls));
+    Decoded d4 = decodeformat4(written(write4));
+    EXPECT_EQ(d4.error, "") << round;
+    EXPECT_EQ(d4.codes, expectedcodes(true, false, controls, false)) << round;
+
+    Decoded d12 = decodeformat12(written(writecmap12));
+    EXPECT_EQ(d12.error, "") << round;
+    EXPECT_EQ(d12.codes, expectedcodes(true, true, true, true)) << round;
+  }
+}
+
+TEST_F(CmapWriter, MacintoshSubtableIsFormat0UnlessAGlyphIsAbove255) {
+  numglyphs = 400;
+  assigncode(3, 0x41);
+  assigncode(4, 0xE4);  // Macintosh code 0x8A
+  buildcmaprecords();
+  std::string cmap = writetable();
+  std::string mac = subtableof(cmap, 1, 0);
+  ASSERT_EQ(mac.size(), 262u);
+  EXPECT_EQ(getbe16(mac, 0), 0);
+  EXPECT_EQ(std::uint8_t(mac[6 + 0x41]), 3);
+  EXPECT_EQ(std::uint8_t(mac[6 + 0x8A]), 4);
+  EXPECT_EQ(std::uint8_t(mac[6 + 0]), 1);  // code 0 shows the null glyph
+
+  assigncode(300, 0x42);
+  cmap = writetable();
+  mac = subtableof(cmap, 1, 0);
+  ASSERT_EQ(mac.size(), 522u);
+  EXPECT_EQ(getbe16(mac, 0), 6);
+  EXPECT_EQ(getbe16(mac, 8), 256);
+  EXPECT_EQ(getbe16(mac, 10 + 2 * 0x42), 300);
+}
+
+TEST_F(CmapWriter, ControlCodesOfANewFontAreLeftOut) {
+  numglyphs = 10;
+  for (std::uint32_t c : {0u, 8u, 29u}) assigncode(1, c);
+  for (std::uint32_t c : {9u, 13u}) assigncode(2, c);
+  assigncode(3, 32);
+  EXPECT_FALSE(controlcodesmapped());
+  std::string cmap = writetable();
+  Decoded d = decodeformat4(subtableof(cmap, 3, 1));
+  EXPECT_EQ(d.error, "");
+  EXPECT_EQ(d.codes, (std::map<std::uint32_t, std::uint32_t>{{32, 3}}));
+
+  assigncode(5, 1);
+  EXPECT_TRUE(controlcodesmapped());
+  d = decodeformat4(subtableof(writetable(), 3, 1));
+  EXPECT_EQ(d.codes, (std::map<std::uint32_t, std::uint32_t>{{1, 5}, {8, 1}, {9, 2}, {13, 2}, {29, 1}, {32, 3}}));
+}
+
+TEST_F(CmapWriter, SearchFieldsOfTenSegments) {
+  numglyphs = 100;
+  for (std::uint32_t k = 0; k < 9; ++k) assigncode(std::uint16_t(10 + 2 * k), 0x41 + 2 * k);
+  ASSERT_TRUE(buildcmap4(codeMap, false));
+  // Nine one-code segments that do not continue one another, and the end segment.
+  EXPECT_EQ(cmap4.segcount, 10u);
+  EXPECT_EQ(cmap4.searchRange, 16);
+  EXPECT_EQ(cmap4.entrySelector, 3);
+  EXPECT_EQ(cmap4.rangeShift, 4);
+}
+
+TEST_F(CmapWriter, RunsOfSingleCodesShareOneSegment) {
+  numglyphs = 100;
+  assigncode(50, 0x41);
+  assigncode(20, 0x42);
+  assigncode(70, 0x43);
+  assigncode(10, 0x61);
+  assigncode(11, 0x62);
+  ASSERT_TRUE(buildcmap4(codeMap, false));
+  ASSERT_EQ(cmap4.segcount, 3u);
+  EXPECT_EQ(cmap4.startCode[0], 0x41);
+  EXPECT_EQ(cmap4.endCode[0], 0x43);
+  EXPECT_EQ(cmap4.idRangeOffset[0], 2 * (3 - 0 + 0));
+  EXPECT_EQ(cmap4.glyphIdCount, 3u);
+  EXPECT_EQ(cmap4.startCode[1], 0x61);
+  EXPECT_EQ(cmap4.idRangeOffset[1], 0);
+  EXPECT_EQ(cmap4.idDelta[1], std::uint16_t(10 - 0x61));
+}
+
+TEST_F(CmapWriter, ASegmentEndingAtFFFFStopsBelowTheEndMarker) {
+  numglyphs = 100;
+  for (std::uint32_t c = 0xFFF0; c <= 0xFFFF; ++c) assigncode(std::uint16_t(20 + c - 0xFFF0), c);
+  ASSERT_TRUE(buildcmap4(codeMap, false));
+  ASSERT_EQ(cmap4.segcount, 2u);
+  EXPECT_EQ(cmap4.endCode[0], 0xFFFE);
+  EXPECT_EQ(cmap4.startCode[1], 0xFFFF);
+  Decoded d = decodeformat4(written(write4));
+  EXPECT_EQ(d.error, "");
+  EXPECT_EQ(d.codes.size(), 15u);
+}
+
+TEST_F(CmapWriter, AFormat4SubtableBeyond16BitsFailsTheSave) {
+  numglyphs = 60000;
+  // Alternate codes to alternate glyphs: one segment each, far more than 16-bit lengths hold.
+  for (std::uint32_t c = 0x100; c < 0x100 + 2 * 9000; c += 2) assigncode(std::uint16_t(c), c);
+  EXPECT_FALSE(buildcmap4(codeMap, false));
+  buildcmaprecords();
+  OutputFile f;
+  f.create(tree.file("x.bin"));
+  tableoffset = 0;
+  EXPECT_THROW(writecmaptable(f), IoError);
+}
+
+TEST_F(CmapWriter, SymbolFontsWriteOnlyTheSymbolArea) {
+  numglyphs = 100;
+  fontInfo.symbolfont = 1;
+  assigncode(3, 0x20);
+  assigncode(5, 0xF020);
+  assigncode(6, 0xF041);
+  assigncode(7, 0xF042);
+  assigncode(8, 0x41);
+  std::string cmap = writetable();
+  EXPECT_EQ(cmapTable.numTables, 2);
+  EXPECT_EQ(cmapTable.records[2].encodingID, 0);
+  Decoded d = decodeformat4(subtableof(cmap, 3, 0));
+  EXPECT_EQ(d.error, "");
+  EXPECT_EQ(d.codes, (std::map<std::uint32_t, std::uint32_t>{{0xF020, 5}, {0xF041, 6}, {0xF042, 7}}));
+  // The Macintosh subtable maps code 65 through 0xF041.
+  std::string mac = subtableof(cmap, 1, 0);
+  EXPECT_EQ(std::uint8_t(mac[6 + 65]), 6);
+  EXPECT_EQ(std::uint8_t(mac[6 + 32]), 5);
+}
+
+TEST_F(CmapWriter, EncodingRecordsFollowTheFont) {
+  numglyphs = 10;
+  buildcmaprecords();
+  ASSERT_EQ(cmapTable.numTables, 2);
+  EXPECT_EQ(cmapTable.records[1].platformID, 1);
+  EXPECT_EQ(cmapTable.records[2].encodingID, 1);
+  languages.used[langunicode] = true;
+  assignanycode(3, 0x1F600);
+  buildcmaprecords();
+  ASSERT_EQ(cmapTable.numTables, 4);
+  EXPECT_EQ(cmapTable.records[1].platformID, 0);
+  EXPECT_EQ(cmapTable.records[1].encodingID, 3);
+  EXPECT_EQ(cmapTable.records[4].platformID, 3);
+  EXPECT_EQ(cmapTable.records[4].encodingID, 10);
+}
+
+TEST_F(CmapWriter, Format12WritesCodeZeroOnce) {
+  numglyphs = 10;
+  // U+0000 on a real glyph, in the reserved segment only: one group.
+  assigncode(1, 0);
+  assigncode(4, 0x41);
+  Decoded d = decodeformat12(written(writecmap12));
+  EXPECT_EQ(d.error, "");
+  ASSERT_EQ(d.groups.size(), 2u);
+  EXPECT_EQ(d.groups[0], (std::array<std::uint32_t, 3>{0, 0, 1}));
+
+  // A font whose Windows subtable maps U+0000 too (segment 2 starts at 0): still one group.
+  resetcodemap();
+  appendcodesegment(codeMap, 0, 1, 2);
+  codeMap.glyph[1] = 1;
+  codemapedited(codeMap);
+  d = decodeformat12(written(writecmap12));
+  EXPECT_EQ(d.error, "");
+  ASSERT_EQ(d.groups.size(), 1u);
+  EXPECT_EQ(d.groups[0], (std::array<std::uint32_t, 3>{0, 1, 2}));
+
+  // The reserved segment on glyph 0 is not written.
+  resetcodemap();
+  assigncode(4, 0x41);
+  d = decodeformat12(written(writecmap12));
+  ASSERT_EQ(d.groups.size(), 1u);
+  EXPECT_EQ(d.groups[0][0], 0x41u);
+}
+
+TEST_F(CmapWriter, AWrittenTableReadsBackAsTheSameMaps) {
+  numglyphs = 300;
+  std::mt19937 rng(99);
+  for (int i = 0; i < 400; ++i) assigncode(std::uint16_t(1 + rng() % 299), 32 + rng() % 0x3000);
+  for (int i = 0; i < 40; ++i) assignanycode(std::uint16_t(1 + rng() % 299), 0x10000 + rng() % 0x30000);
+  languages.used[langunicode] = true;
+  auto bmp = expectedcodes(true, false, false, false);
+  auto high = expectedcodes(false, true, false, false);
+  std::string cmap = writetable();
+  readcmapbytes(cmap);
+  EXPECT_EQ(expectedcodes(true, false, false, false), bmp);
+  EXPECT_EQ(expectedcodes(false, true, false, false), high);
+}
+
+// The outside judge: a font whose cmap this writer made passes the sanitizer.
+TEST_F(CmapWriter, WrittenTablesPassTheSanitizer) {
+  if (std::system("command -v ots-sanitize > /dev/null 2>&1") != 0) GTEST_SKIP() << "ots-sanitize is not installed";
+  ASSERT_TRUE(readfixture("basic.ttf"));
+  assigncode(1, 0);
+  assignanycode(7, 0x1F600);
+  for (bool unicode : {false, true}) {
+    languages.used[langunicode] = unicode;
+    Sfnttables font = parsesfnt(readbytes(fixturepath("basic.ttf")));
+    font.set("cmap", writetable());
+    tree.write("judged.ttf", buildsfnt(font));
+    std::string cmd = "ots-sanitize " + tree.file("judged.ttf") + " " + tree.file("out.ttf") + " > " +
+                      tree.file("ots.txt") + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << tree.read("ots.txt");
+  }
+}
+
+}  // namespace
