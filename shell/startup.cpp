@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "model/encoding.h"
+#include "model/glyphstore.h"
 #include "model/messagebox.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -22,9 +24,10 @@ void startprogram(const std::vector<std::string> &arguments) {
   } catch (...) {
     // The shared data folder is only named here; nothing about it may stop the start.
   }
-  // loadblockfonts: the sample-font list of the Unicode blocks is read here.
-  // initglyphstore: the glyph store of this run is created here.
-  // initencodingtables: the encoding tables are filled here.
+  setencodingdatafolder(datafolder);
+  loadblockfonts();
+  initglyphstore(workfolder);
+  initencodingtables();
   ui::application.initialize();
   setcommandline(arguments);
 
