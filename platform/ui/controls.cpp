@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/ui/application.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/peer.h"
 
 namespace ui {
@@ -586,6 +587,94 @@ void MenuItem::click() {
   guarded([&] {
     if (enabled() && onclick) onclick(*this);
   });
+}
+
+}  // namespace ui
+
+// ---------------------------------------------------------------------------------------------
+// Progress bars, list boxes and the file dialogs
+
+namespace ui {
+
+ProgressBar::ProgressBar(Control *parent) : Control(parent) {
+  setbounds(0, 0, 100, 16);
+  createpeer(Kind::progressbar);
+}
+
+void ProgressBar::setrange(int min, int max) {
+  if (max < min) max = min;
+  min_ = min;
+  max_ = max;
+  position_ = std::clamp(position_, min_, max_);
+  changed(Change::progress);
+}
+
+void ProgressBar::setposition(int p) {
+  p = std::clamp(p, min_, max_);
+  if (p == position_) return;
+  position_ = p;
+  changed(Change::progress);
+}
+
+ListBox::ListBox(Control *parent) : Control(parent) {
+  setbounds(0, 0, 120, 100);
+  createpeer(Kind::listbox);
+}
+
+void ListBox::additem(const std::string &s) {
+  items_.push_back(s);
+  changed(Change::items);
+}
+
+void ListBox::clearitems() {
+  items_.clear();
+  itemindex_ = -1;
+  changed(Change::items);
+}
+
+void ListBox::setitemindex(int i) {
+  if (i < 0 || i >= count()) i = -1;
+  if (i == itemindex_) return;
+  itemindex_ = i;
+  changed(Change::itemindex);
+}
+
+void ListBox::widgetitemindex(int i) {
+  guarded([&] { itemindex_ = i < 0 || i >= count() ? -1 : i; });
+}
+
+bool FileDialog::execute() { return widgetset().filedialog(*this); }
+
+std::vector<FileDialog::Filterentry> FileDialog::filterentries() const {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= filter.size()) {
+    std::size_t bar = filter.find('|', start);
+    if (bar == std::string::npos) bar = filter.size();
+    parts.push_back(filter.substr(start, bar - start));
+    start = bar + 1;
+  }
+  std::vector<Filterentry> r;
+  if (filter.empty()) return r;
+  for (std::size_t i = 0; i < parts.size(); i += 2) {
+    Filterentry e;
+    e.description = parts[i];
+    if (i + 1 < parts.size()) {
+      const std::string &p = parts[i + 1];
+      std::size_t s = 0;
+      while (s <= p.size()) {
+        std::size_t semi = p.find(';', s);
+        if (semi == std::string::npos) semi = p.size();
+        std::string one = p.substr(s, semi - s);
+        while (!one.empty() && one.front() == ' ') one.erase(one.begin());
+        while (!one.empty() && one.back() == ' ') one.pop_back();
+        if (!one.empty()) e.patterns.push_back(one);
+        s = semi + 1;
+      }
+    }
+    r.push_back(std::move(e));
+  }
+  return r;
 }
 
 }  // namespace ui

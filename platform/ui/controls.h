@@ -27,7 +27,10 @@ class MainMenu;
 enum class Change : int;
 
 // What a control is, for the widget sets.
-enum class Kind { form, label, button, edit, checkbox, paintbox, statusbar, mainmenu, menuitem };
+enum class Kind {
+  form, label, button, edit, checkbox, paintbox, statusbar, mainmenu, menuitem, progressbar,
+  listbox,
+};
 
 // The surface a paint handler draws on: views draw into a draw::Bitmap off screen and copy it.
 class Canvas {
@@ -328,6 +331,43 @@ class MenuItem : public Control {
  private:
   bool checked_ = false;
   Shortcut shortcut_;
+};
+
+
+// A bar showing how far a long operation has come.
+class ProgressBar : public Control {
+ public:
+  explicit ProgressBar(Control *parent);
+  int min() const { return min_; }
+  int max() const { return max_; }
+  int position() const { return position_; }
+  void setrange(int min, int max);
+  // Kept within the range.
+  void setposition(int p);
+  bool smooth = true;
+
+ private:
+  int min_ = 0, max_ = 100, position_ = 0;
+};
+
+// A list of text lines of which the user selects one (or none: index -1).
+class ListBox : public Control {
+ public:
+  explicit ListBox(Control *parent);
+  const std::vector<std::string> &items() const { return items_; }
+  void additem(const std::string &s);
+  void clearitems();
+  int count() const { return int(items_.size()); }
+  int itemindex() const { return itemindex_; }
+  // -1 or an index outside the list selects nothing.
+  void setitemindex(int i);
+  bool showhint = false;
+  // For the widget sets: the user selected a line.
+  void widgetitemindex(int i);
+
+ private:
+  std::vector<std::string> items_;
+  int itemindex_ = -1;
 };
 
 }  // namespace ui

@@ -797,6 +797,102 @@ class Statuspeer : public Gtkpeer {
   std::vector<GtkWidget *> frames_, labels_;
 };
 
+class Progresspeer : public Gtkpeer {
+ public:
+  explicit Progresspeer(ProgressBar &c) : Gtkpeer(c), bar_(c) { install(gtk_progress_bar_new()); }
+
+ protected:
+  void applyall() override {
+    int span = bar_.max() - bar_.min();
+    double f = span > 0 ? double(bar_.position() - bar_.min()) / span : 0.0;
+    gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(outer_), f);
+  }
+  void changedmore(Change what) override {
+    if (what == Change::progress) applyall();
+  }
+
+ private:
+  ProgressBar &bar_;
+};
+
+class Listpeer : public Gtkpeer {
+ public:
+  explicit Listpeer(ListBox &c) : Gtkpeer(c), list_(c) {
+    GtkWidget *scroll = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_AUTOMATIC,
+                                   GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroll), GTK_SHADOW_IN);
+    store_ = gtk_list_store_new(1, G_TYPE_STRING);
+    view_ = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store_));
+    g_object_unref(store_);  // the view keeps it
+    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view_), FALSE);
+    GtkCellRenderer *cell = gtk_cell_renderer_text_new();
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view_), -1, "", cell, "text", 0,
+                                                nullptr);
+    gtk_container_add(GTK_CONTAINER(scroll), view_);
+    gtk_widget_show(view_);
+    mark(view_);
+    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(view_));
+    gtk_tree_selection_set_mode(sel, GTK_SELECTION_SINGLE);
+    connect(sel, "changed", onselection);
+    connect(view_, "row-activated", onactivated);
+    install(scroll);
+  }
+
+ protected:
+  void applyall() override {
+    fill();
+    select();
+  }
+  void changedmore(Change what) override {
+    if (what == Change::items) applyall();
+    if (what == Change::itemindex) select();
+  }
+  GtkWidget *focuswidget() override { return view_; }
+
+ private:
+  void fill() {
+    gtk_list_store_clear(store_);
+    for (const std::string &s : list_.items()) {
+      GtkTreeIter it;
+      gtk_list_store_append(store_, &it);
+      gtk_list_store_set(store_, &it, 0, utf8(s).c_str(), -1);
+    }
+  }
+  void select() {
+    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(view_));
+    int i = list_.itemindex();
+    if (i < 0) {
+      gtk_tree_selection_unselect_all(sel);
+      return;
+    }
+    GtkTreePath *path = gtk_tree_path_new_from_indices(i, -1);
+    gtk_tree_selection_select_path(sel, path);
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(view_), path, nullptr, FALSE);
+    gtk_tree_path_free(path);
+  }
+  static void onselection(GtkTreeSelection *sel, gpointer data) {
+    auto *p = static_cast<Listpeer *>(data);
+    if (p->updating_) return;
+    GtkTreeModel *model = nullptr;
+    GtkTreeIter it;
+    int index = -1;
+    if (gtk_tree_selection_get_selected(sel, &model, &it)) {
+      GtkTreePath *path = gtk_tree_model_get_path(model, &it);
+      index = gtk_tree_path_get_indices(path)[0];
+      gtk_tree_path_free(path);
+    }
+    p->list_.widgetitemindex(index);
+  }
+  static void onactivated(GtkTreeView *, GtkTreePath *, GtkTreeViewColumn *, gpointer data) {
+    static_cast<Listpeer *>(data)->c_.dblclick();
+  }
+
+  ListBox &list_;
+  GtkListStore *store_;
+  GtkWidget *view_;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Menus
 
@@ -979,6 +1075,10 @@ class Widgets : public Widgetset {
         return std::make_unique<Menubarpeer>(static_cast<MainMenu &>(c));
       case Kind::menuitem:
         return std::make_unique<Menuitempeer>(static_cast<MenuItem &>(c));
+      case Kind::progressbar:
+        return std::make_unique<Progresspeer>(static_cast<ProgressBar &>(c));
+      case Kind::listbox:
+        return std::make_unique<Listpeer>(static_cast<ListBox &>(c));
     }
     return nullptr;
   }
@@ -1005,14 +1105,7 @@ class Widgets : public Widgetset {
                           : icon == MB_ICONWARNING     ? GTK_MESSAGE_WARNING
                           : icon == MB_ICONINFORMATION ? GTK_MESSAGE_INFO
                                                        : GTK_MESSAGE_OTHER;
-    // Above the active window of the program, or else its main window.
-    GtkWindow *parent = nullptr;
-    for (Form *f : application.forms()) {
-      auto *p = dynamic_cast<Formpeer *>(f->peer());
-      if (!p || !p->window() || !f->visible()) continue;
-      if (f->active() || (!parent && f == application.mainform()))
-        parent = GTK_WINDOW(p->window());
-    }
+    GtkWindow *parent = activewindow();
     GtkWidget *d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
                                           utf8(plainlines(text)).c_str());
     gtk_window_set_title(GTK_WINDOW(d), utf8(caption).c_str());
@@ -1044,6 +1137,63 @@ class Widgets : public Widgetset {
     int r = gtk_dialog_run(GTK_DIALOG(d));
     gtk_widget_destroy(d);
     return r > 0 ? r : closed;
+  }
+
+  bool filedialog(FileDialog &d) override {
+    bool save = d.mode == FileDialog::Mode::save;
+    GtkWindow *parent = activewindow();
+    GtkWidget *dlg = gtk_file_chooser_dialog_new(
+        utf8(d.title).c_str(), parent,
+        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_CANCEL,
+        GTK_RESPONSE_CANCEL, save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser *fc = GTK_FILE_CHOOSER(dlg);
+    gtk_dialog_set_default_response(GTK_DIALOG(dlg), GTK_RESPONSE_ACCEPT);
+    gtk_window_set_keep_above(GTK_WINDOW(dlg), TRUE);
+    gtk_file_chooser_set_do_overwrite_confirmation(fc, d.overwriteprompt);
+    gtk_file_chooser_set_local_only(fc, TRUE);
+    if (!d.initialdir.empty() && g_file_test(d.initialdir.c_str(), G_FILE_TEST_IS_DIR))
+      gtk_file_chooser_set_current_folder(fc, d.initialdir.c_str());
+    if (!d.filename.empty()) {
+      if (save) {
+        gchar *base = g_path_get_basename(d.filename.c_str());
+        gtk_file_chooser_set_current_name(fc, base);
+        g_free(base);
+      } else if (g_file_test(d.filename.c_str(), G_FILE_TEST_EXISTS)) {
+        gtk_file_chooser_set_filename(fc, d.filename.c_str());
+      }
+    }
+    std::vector<GtkFileFilter *> filters;
+    for (const auto &e : d.filterentries()) {
+      GtkFileFilter *f = gtk_file_filter_new();
+      gtk_file_filter_set_name(f, utf8(e.description).c_str());
+      for (const std::string &p : e.patterns) gtk_file_filter_add_pattern(f, p.c_str());
+      gtk_file_chooser_add_filter(fc, f);  // the chooser takes the floating reference
+      filters.push_back(f);
+    }
+    if (d.filterindex >= 1 && d.filterindex <= int(filters.size()))
+      gtk_file_chooser_set_filter(fc, filters[std::size_t(d.filterindex - 1)]);
+    bool chosen = false;
+    while (gtk_dialog_run(GTK_DIALOG(dlg)) == GTK_RESPONSE_ACCEPT) {
+      gchar *name = gtk_file_chooser_get_filename(fc);
+      std::string path = name ? name : "";
+      g_free(name);
+      if (path.empty()) continue;
+      if (d.filemustexist && !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) continue;
+      if (d.pathmustexist) {
+        gchar *dir = g_path_get_dirname(path.c_str());
+        bool ok = g_file_test(dir, G_FILE_TEST_IS_DIR);
+        g_free(dir);
+        if (!ok) continue;
+      }
+      d.filename = path;
+      GtkFileFilter *now = gtk_file_chooser_get_filter(fc);
+      for (std::size_t i = 0; i < filters.size(); ++i)
+        if (filters[i] == now) d.filterindex = int(i + 1);
+      chosen = true;
+      break;
+    }
+    gtk_widget_destroy(dlg);
+    return chosen;
   }
 
   int screenwidth() const override { return gdk_screen_width(); }
@@ -1090,6 +1240,18 @@ class Widgets : public Widgetset {
   }
 
  private:
+  // The active window of the program, or else its main window: where dialogs stand above.
+  static GtkWindow *activewindow() {
+    GtkWindow *parent = nullptr;
+    for (Form *f : application.forms()) {
+      auto *p = dynamic_cast<Formpeer *>(f->peer());
+      if (!p || !p->window() || !f->visible()) continue;
+      if (f->active() || (!parent && f == application.mainform()))
+        parent = GTK_WINDOW(p->window());
+    }
+    return parent;
+  }
+
   // Every window of the toplevel: drawing areas have windows of their own.
   static void setcursortree(GtkWidget *w, GdkCursor *cur) {
     if (w->window && gtk_widget_get_has_window(w)) gdk_window_set_cursor(w->window, cur);

@@ -17,6 +17,8 @@ std::deque<int> answers;
 std::function<int(const Shownmessage &)> messagehandler;
 std::vector<Shownmessage> shown;
 std::deque<std::function<void(Form &)>> modalscripts;
+std::deque<std::function<bool(FileDialog &)>> filescripts;
+std::vector<FileDialog> filedialogsshown;
 std::vector<std::string> reported;
 std::vector<std::string> launched;
 bool launchok = true;
@@ -146,6 +148,14 @@ class Widgets : public Widgetset {
     if (messagehandler) return messagehandler(m);
     throw std::logic_error("no answer queued for the message box \"" + text + "\"");
   }
+  bool filedialog(FileDialog &d) override {
+    filedialogsshown.push_back(d);
+    if (filescripts.empty())
+      throw std::logic_error("no script queued for the file dialog \"" + d.title + "\"");
+    auto script = std::move(filescripts.front());
+    filescripts.pop_front();
+    return script(d);
+  }
   int screenwidth() const override { return screenw; }
   int screenheight() const override { return screenh; }
   void setcursor(Cursor) override {}
@@ -171,6 +181,10 @@ void setmessagehandler(std::function<int(const Shownmessage &)> handler) {
 }
 const std::vector<Shownmessage> &messages() { return shown; }
 void queuemodal(std::function<void(Form &)> script) { modalscripts.push_back(std::move(script)); }
+void queuefiledialog(std::function<bool(FileDialog &)> script) {
+  filescripts.push_back(std::move(script));
+}
+const std::vector<FileDialog> &filedialogs() { return filedialogsshown; }
 const std::vector<std::string> &exceptions() { return reported; }
 void setscreensize(int width, int height) {
   screenw = width;
@@ -193,6 +207,8 @@ void reset() {
   messagehandler = nullptr;
   shown.clear();
   modalscripts.clear();
+  filescripts.clear();
+  filedialogsshown.clear();
   reported.clear();
   launched.clear();
   launchok = true;

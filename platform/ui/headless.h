@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/filedialog.h"
 
 namespace draw {
 class Bitmap;
@@ -30,6 +31,13 @@ const std::vector<Shownmessage> &messages();
 // it as the user would (fill controls, click buttons). A form the script leaves open is closed
 // as by its close box. A modal run with no script throws.
 void queuemodal(std::function<void(Form &)> script);
+
+// Scripts for the next file dialogs, in order: each gets the dialog as the program set it up
+// and returns true for a chosen file (set in its filename and filterindex) or false for
+// Cancel. A file dialog with no script queued throws.
+void queuefiledialog(std::function<bool(FileDialog &)> script);
+// Copies of the file dialogs shown since the last reset, as the program set them up.
+const std::vector<FileDialog> &filedialogs();
 
 // Exceptions the application object reported, as their texts.
 const std::vector<std::string> &exceptions();

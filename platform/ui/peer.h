@@ -13,12 +13,13 @@
 #include <string>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/filedialog.h"
 
 namespace ui {
 
 enum class Change : int {
   bounds, caption, enabled, visible, colour, hint, checked, shortcut, panels, paneltext,
-  borderstyle, formstyle, windowstate, isdefault, menu,
+  borderstyle, formstyle, windowstate, isdefault, menu, progress, items, itemindex,
 };
 
 class Peer {
@@ -52,6 +53,8 @@ class Widgetset {
   virtual void reportexception(const std::string &what) = 0;
   // A form was queued for release: the widget set deletes it once the current event is over.
   virtual void releasequeued() {}
+  // Runs a common file dialog modally; true when the user chose a file (then in d.filename).
+  virtual bool filedialog(FileDialog &d) = 0;
 };
 
 // The widget set in use: the GTK one once initgtk() succeeded, otherwise the headless one.
