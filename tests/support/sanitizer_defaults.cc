@@ -9,3 +9,16 @@ const char *__lsan_default_suppressions() {
          "leak:libgdk_pixbuf-2.0\n";
 }
 }
+
+#include <cstdlib>
+
+namespace {
+// Tests find the source tree and the committed test data through these variables; ctest's
+// discovered tests cannot pass them, so every test program sets them for itself.
+struct TestFolders {
+  TestFolders() {
+    setenv("VORN_SOURCE_DIR", VORN_SOURCE_DIR_PATH, 0);
+    setenv("VORN_TEST_DATA", VORN_TEST_DATA_DIR, 0);
+  }
+} testfolders;
+}  // namespace
