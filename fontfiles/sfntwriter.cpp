@@ -364,6 +364,55 @@ std::uint32_t sumwords(const std::uint8_t *p, std::size_t n) {
   return sum;
 }
 
+// Points and contours a composite glyph holds once every component, nested ones included, is
+// placed; `known` marks a glyph whose sizes are worked out.
+struct Tcompositesize {
+  std::uint32_t points = 0;
+  std::uint32_t contours = 0;
+  std::uint8_t state = 0;  // 0 not yet, 1 being worked out, 2 known
+};
+
+// Nesting deeper than this (or a glyph that contains itself) adds nothing more.
+constexpr int maxnesting = 16;
+
+Tcompositesize compositesize(std::uint32_t id, int depth, std::vector<Tcompositesize> &sizes) {
+  Tcompositesize none;
+  if (id >= numglyphs || depth > maxnesting) return none;
+  Tcompositesize &known = sizes[id];
+  if (known.state == 2) return known;
+  if (known.state == 1) return none;
+  const Tglyphdata &e = glyphentry(id);
+  std::int32_t contours = e.glyf.numberOfContours.get();
+  Tcompositesize result;
+  if (contours > 0) {
+    result.points = e.pointcount;
+    result.contours = std::uint32_t(contours);
+  } else if (contours < 0 && e.componentcount > 0 && e.componentcount <= maxcomponents) {
+    known.state = 1;
+    std::vector<std::uint8_t> record;
+    std::uint32_t k = e.componentcount;
+    if (selectrecord(id + 1)) {
+      std::uint32_t size = recordsize();
+      std::uint64_t need = 1 + std::uint64_t(e.instructionlength.get()) + 18ull * k;
+      if (need <= size) {
+        record.resize(size);
+        storeread(record.data(), size);
+        const std::uint8_t *comps = record.data() + 1 + e.instructionlength.get();
+        for (std::uint32_t c = 0; c < k; ++c) {
+          TNcomp comp;
+          std::memcpy(&comp, comps + 18 * std::size_t(c), sizeof comp);
+          Tcompositesize part = compositesize(comp.glyph.get(), depth + 1, sizes);
+          result.points += part.points;
+          result.contours += part.contours;
+        }
+      }
+    }
+  }
+  result.state = 2;
+  sizes[id] = result;
+  return result;
+}
+
 }  // namespace
 
 bool sourceglyphsintact() {
@@ -438,7 +487,7 @@ void recomputefontmetrics() {
   std::int32_t minlsb = 16000, minrsb = 16000, maxextent = -16000;
   bool outlines = false, lsbatxmin = true;
   std::uint32_t maxpoints = 0, maxcontours = 0, maxcomppoints = 0, maxcompcontours = 0, maxelements = 0;
-  std::vector<std::uint8_t> record;
+  std::vector<Tcompositesize> sizes(numglyphs);
 
   for (std::uint32_t id = 0; id < numglyphs; ++id) {
     const TlongHorMetric &m = hmtx.hmetrics[id];
@@ -470,26 +519,9 @@ void recomputefontmetrics() {
     std::uint32_t k = e.componentcount;
     if (k == 0 || k > maxcomponents) continue;
     maxelements = std::max(maxelements, k);
-    if (!selectrecord(id + 1)) continue;
-    std::uint32_t size = recordsize();
-    std::uint64_t need = 1 + std::uint64_t(e.instructionlength.get()) + 18ull * k;
-    if (need > size) continue;
-    record.resize(size);
-    storeread(record.data(), size);
-    const std::uint8_t *comps = record.data() + 1 + e.instructionlength.get();
-    std::uint32_t points = 0, cont = 0;
-    for (std::uint32_t c = 0; c < k; ++c) {
-      TNcomp comp;
-      std::memcpy(&comp, comps + 18 * std::size_t(c), sizeof comp);
-      std::uint32_t g = comp.glyph.get();
-      if (g >= numglyphs) continue;
-      const Tglyphdata &ce = glyphentry(g);
-      if (ce.glyf.numberOfContours.get() <= 0) continue;
-      cont += std::uint32_t(ce.glyf.numberOfContours.get());
-      points += ce.pointcount;
-    }
-    maxcomppoints = std::max(maxcomppoints, points);
-    maxcompcontours = std::max(maxcompcontours, cont);
+    Tcompositesize total = compositesize(id, 0, sizes);
+    maxcomppoints = std::max(maxcomppoints, total.points);
+    maxcompcontours = std::max(maxcompcontours, total.contours);
   }
   if (!outlines) xmin = ymin = xmax = ymax = minlsb = minrsb = maxextent = 0;
 
@@ -515,9 +547,11 @@ void recomputefontmetrics() {
     os2Table.xAvgCharWidth = static_cast<std::int16_t>(std::nearbyint(average + 0.5) - 1);
   }
 
+  // A TrueType maxp has one or two zones; a font without instructions still has the glyph zone.
+  maxpTable.maxZones = 1;
   if (instructionskept()) {
     maxpTable.maxSizeOfInstructions = fontInfo.maxSizeOfInstructions;
-    maxpTable.maxZones = fontInfo.maxZones;
+    if (fontInfo.maxZones != 0) maxpTable.maxZones = fontInfo.maxZones;
     maxpTable.maxTwilightPoints = fontInfo.maxTwilightPoints;
     maxpTable.maxStorage = fontInfo.maxStorage;
     maxpTable.maxFunctionDefs = fontInfo.maxFunctionDefs;

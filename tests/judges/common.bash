@@ -1,0 +1,45 @@
+# Shared by the round-trip judges: run the editor's open-and-save driver on a real font and
+# have outside tools judge the result. Sourced with the build folder as $1.
+set -euo pipefail
+
+BUILD="$1"
+ROUNDTRIP="$BUILD/bench/roundtrip"
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+
+if [ ! -x "$ROUNDTRIP" ]; then
+  echo "FAIL: $ROUNDTRIP was not built"
+  exit 1
+fi
+
+need() {
+  if [ ! -f "$1" ]; then
+    echo "FAIL: $1 is missing (tools/install-deps installs its package)"
+    exit 1
+  fi
+}
+
+# judge SOURCE FACE MODE TEXT: MODE "same" opens and saves, "edited" also commits every glyph.
+judge() {
+  local src="$1" face="$2" mode="$3" text="$4"
+  local out="$WORK/out.ttf" args=()
+  need "$src"
+  [ "$mode" = edited ] && args+=(--edit)
+  case "$src" in *.ttc) args+=(--font "$face") ;; *) face=0 ;; esac
+  echo "== $(basename "$src") face $face, $mode"
+  rm -f "$out"
+  "$ROUNDTRIP" "$src" "$out" "${args[@]}"
+  local ots
+  if ! ots="$(ots-sanitize "$out" /dev/null 2>&1)"; then
+    echo "$ots"
+    echo "FAIL: ots-sanitize rejects the saved font"
+    exit 1
+  fi
+  if grep -q WARNING <<<"$ots"; then
+    echo "$ots"
+    echo "FAIL: ots-sanitize had to repair the saved font"
+    exit 1
+  fi
+  /usr/bin/python3 "$HERE/fontcompare.py" "$src" "$face" "$out" "$mode" "$text"
+}
