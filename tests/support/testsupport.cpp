@@ -14,6 +14,7 @@
 #include "editor/currentglyph.h"
 #include "editor/toolstate.h"
 #include "editor/undo.h"
+#include "fontfiles/fontio.h"
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
 #include "shell/background.h"
@@ -68,6 +69,7 @@ void resetallstate() {
   resettoolstate();
   resetbackgroundstate();
   resetfontreaderstate();
+  resetfontiostate();
   // Shell and window layer last: it deletes the windows before the state they show goes.
   resetshellstate();
 }
