@@ -14,7 +14,6 @@ namespace {
 
 // ---- Little-endian fields of the records ----
 
-inline std::uint16_t rd16(const std::uint8_t *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 inline std::int32_t rd32(const std::uint8_t *p) {
   return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
                                    (std::uint32_t(p[3]) << 24));
