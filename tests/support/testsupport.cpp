@@ -12,8 +12,12 @@
 #include "model/kerning.h"
 #include "model/names.h"
 #include "editor/currentglyph.h"
+#include "editor/hittest.h"
+#include "editor/nodekinds.h"
+#include "editor/paint.h"
 #include "editor/toolstate.h"
 #include "editor/undo.h"
+#include "editor/view.h"
 #include "fontfiles/fontio.h"
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
@@ -67,6 +71,10 @@ void resetallstate() {
   resetcurrentglyphstate();
   resetundostate();
   resettoolstate();
+  resetviewstate();
+  resethitteststate();
+  resetnodekindsstate();
+  resetpaintstate();
   resetbackgroundstate();
   resetfontreaderstate();
   resetfontiostate();
