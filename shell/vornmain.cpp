@@ -10,6 +10,7 @@
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "shell/cmapwnd.h"
+#include "shell/filecommands.h"
 #include "shell/kernwnd.h"
 #include "shell/menustates.h"
 #include "shell/panelmain.h"
@@ -181,7 +182,7 @@ void Thwindow::FormCreate(ui::Object &) {
   // 17. A font named on the command line.
   if (!commandline.empty() && !commandline.front().empty()) {
     startupfontpath = commandline.front();
-    // The Open command opens it here, without asking for a file, once it exists.
+    opencommand();  // takes the path instead of asking for a file
   }
 }
 
@@ -226,11 +227,8 @@ void Thwindow::ExitClicked(ui::Object &) { close(); }
 
 void Thwindow::CloseForm(ui::Object &, ui::Closeaction &action) {
   if (fontopen) {
-    // Kerning mode is left here first, once the kerning window can leave it.
-    int answer = showmessagebox("Save before closing?", "Close", mbYesNoCancel | mbIconQuestion);
-    if (answer == idYes) {
-      // The Save command runs here once the file commands exist.
-    } else if (answer != idNo) {
+    // Cancel, or a save that wrote nothing, keeps the window open.
+    if (!savebeforeclosing()) {
       action = ui::Closeaction::none;
       return;
     }

@@ -22,6 +22,9 @@
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
 #include "shell/background.h"
+#include "shell/dialogs/exchange.h"
+#include "shell/filecommands.h"
+#include "shell/progress.h"
 #include "shell/startup.h"
 
 TempTree::TempTree() {
@@ -62,6 +65,9 @@ void resetallstate() {
   // Each subsystem adds its own reset call here as it grows state.
   // Shell and window layer first: the windows go before the state they show.
   resetshellstate();
+  resetprogressstate();
+  resetdialogstate();
+  resetfilecommandstate();
   resetmodelstate();
   resetcodemapstate();
   resetkerningstate();

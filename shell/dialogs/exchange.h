@@ -1,0 +1,107 @@
+// The exchange records through which a command and its dialog pass values: the caller fills
+// what the dialog reads, runs the dialog through its launcher and reads the record afterwards.
+// Each dialog sets its cancel value first (or the caller does), so a dialog closed by its
+// title bar leaves that value and the caller changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A point or node as the Point / Node properties dialogs show it.
+struct tinfo {
+  std::int32_t unusedx, unusedy;  // not used by the dialogs
+  std::int32_t x, y;              // position
+  std::int32_t c1x, c1y;          // control point 1
+  std::int32_t c2x, c2y;          // control point 2
+  std::uint8_t unusedbyte;
+  std::uint16_t mode;             // 1 node with cubic control points, 2 TrueType point
+  bool oncurve;
+  std::uint16_t number;           // the point's number within its contour (set by the caller)
+  bool changed;                   // OK found a difference
+  bool hasc1, hasc2;
+  bool keeponcurve;               // the TrueType point must stay on the curve
+};
+
+// Move points.
+struct tpmove {
+  std::int16_t absx, absy;  // absolute position
+  std::int16_t relx, rely;  // relative offset
+  std::uint8_t hasabsolute; // 1 when one point is moved: an absolute position means something
+  bool ok;                  // cleared at opening, set only by OK
+};
+
+// Glyph metrics.
+struct tgmetrics {
+  std::int16_t xmin, xmax;      // of the outline
+  std::int16_t origin, advance; // x of the origin and advance lines
+  std::int16_t lsb;             // xmin - origin
+  std::int16_t rsb;             // advance - xmax
+  std::uint16_t width;          // advance - origin
+  std::uint16_t result;         // the caller sets 0; Cancel sets 2
+};
+
+// Stretch, skew, rotate and stroke.
+struct ttraninfo {
+  bool apply;          // false unless OK succeeded
+  std::int32_t tool;   // 12 rotate, 13 stretch, 14 skew, 18 stroke
+  std::int32_t originx, originy;
+  double value1;       // stretch x percentage, skew x angle, rotation angle, stroke width
+  double value2;       // stretch y percentage, skew y angle
+};
+
+// Run Action, Edit Actions and Action shortcuts.
+struct tactiondata {
+  std::string lastaction;      // the last action run
+  std::int16_t mode;           // 0 current glyph, 1 all glyphs, 2 range
+  std::uint16_t rangefrom, rangeto;  // glyph numbers
+  std::uint16_t rangelimit;    // highest glyph number a range may name; Cancel sets 0
+  std::int16_t decomp;         // kept in the settings under "Decomp"; Run sets 0
+  std::int16_t openingmode;    // mode at opening
+  std::string currentaction;   // current action of Edit Actions
+  std::string keyactions[10];  // shortcut-key action names (keys 1 to 7 used; empty = none)
+  std::int16_t run;            // Run sets 1
+};
+
+extern tinfo pointdlgparams;  // the point or node as the command found it
+extern tinfo pointdlgresult;  // copy at opening, then the edited values
+extern tpmove movedlgparams;
+extern tpmove movedlgwork;
+extern tgmetrics gmetricsorig, gmetricswork;
+extern std::uint16_t dlggridsize;  // 0 = no change
+// Map: in, the first glyph number (low 16 bits) and the last (high 16 bits); out, the chosen
+// code point, 0 = cancelled.
+extern std::int32_t dlgmapcode;
+extern std::int32_t findkind;   // 1..4, remembered between uses
+// Find glyph: -2 cancelled, -1 invalid, 0 a PostScript-name search, else the number;
+// Delete glyphs: -1 cancelled, else the first glyph number to delete.
+extern std::int32_t dlgvalue;
+extern std::string findname;
+extern std::int32_t findnumber;
+extern std::int32_t rangefrom, rangeto;
+extern std::uint8_t saveentire, saveconfirmed, savewholefont;
+extern ttraninfo transformparams;
+// Alignment zone: kind (1 = baseline zone), top, bottom; top and bottom 0x7FFF = cancelled.
+extern std::int16_t alignzonestate[3];
+extern std::string psname, psdefaultname;  // empty psname = use the default name
+extern std::uint8_t pseditable;
+extern std::uint16_t kernleft, kernright, kernaction;
+extern std::int32_t cgwset;  // -1 = cancelled
+extern std::string cgwtext;
+extern tactiondata actiondata;
+extern std::string infotext;
+extern std::int32_t renamemode;  // -1 = cancelled
+extern std::u16string fontnamefamily, fontnamesubfamily, fontnamefull;
+extern std::uint16_t namelanguage;
+extern std::uint8_t automaticmetrics[2];  // automatic metrics; automatic classification
+extern std::string featureerrortext;
+extern std::uint16_t featureerrorresult;  // 0 Ignore, 1 Cancel
+
+// Two glyph numbers packed into one exchange value (first in the low 16 bits), and back. The
+// packing is unsigned: a last glyph number of 32,768 or more must not make the value negative
+// in arithmetic.
+std::int32_t packglyphrange(std::uint16_t first, std::uint16_t last);
+std::uint16_t rangefirst(std::int32_t packed);
+std::uint16_t rangelast(std::int32_t packed);
+
+// Every record back to its start-up value (tests).
+void resetdialogstate();

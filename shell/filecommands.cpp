@@ -1,0 +1,405 @@
+#include "shell/filecommands.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "editor/currentglyph.h"
+#include "editor/undo.h"
+#include "fontfiles/glyfreader.h"
+#include "fontfiles/sfntreader.h"
+#include "fontfiles/sfntwriter.h"
+#include "model/codec.h"
+#include "model/codemaps.h"
+#include "model/messagebox.h"
+#include "model/bytes.h"
+#include "model/tables.h"
+#include "platform/ui/application.h"
+#include "shell/cmapwnd.h"
+#include "shell/dialogs/dlg_ttc.h"
+#include "shell/dialogs/exchange.h"
+#include "shell/menustates.h"
+#include "shell/panelmain.h"
+#include "shell/progress.h"
+#include "shell/settings.h"
+#include "shell/toolbox.h"
+#include "shell/utilities.h"
+#include "shell/vornmain.h"
+
+std::string fontpath;
+ui::FileDialog OpenDialog1(ui::FileDialog::Mode::open);
+ui::FileDialog SaveDialog1(ui::FileDialog::Mode::save);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string stagetext() { return inttext(stage); }
+
+void pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::string folderof(const std::string &path) {
+  return fs::path(path).parent_path().string();
+}
+
+// The file name without its folder and extension.
+std::string barename(const std::string &path) { return fs::path(path).stem().string(); }
+
+void repaintglyphview() {
+  if (hPanelMain) hPanelMain->repaint();
+}
+
+// Asking (the file dialog): the floating windows stay hidden and the activation handlers keep
+// away from them until the dialog is over, on every way out.
+class Asking {
+ public:
+  Asking() {
+    msgshowing = 1;
+    if (htoolbox) htoolbox->hide();
+    if (hcmapwnd) hcmapwnd->hide();
+  }
+  ~Asking() {
+    if (htoolbox) htoolbox->setvisible(showtools);
+    if (hcmapwnd) hcmapwnd->setvisible(showmap);
+    msgshowing = 0;
+  }
+  Asking(const Asking &) = delete;
+  Asking &operator=(const Asking &) = delete;
+};
+
+bool ask(ui::FileDialog &dialog) {
+  Asking a;
+  return dialog.execute();
+}
+
+// Working: the progress window up, the windows disabled and the floating windows hidden while
+// the reader or writer runs. Everything is restored on every way out; finish() ends the work
+// with the bar at 100.
+class Working {
+ public:
+  explicit Working(const char *text) {
+    createprogress();
+    Thprogress->hProgressBar->setrange(0, 100);
+    Thprogress->setcaption(text);
+    Thprogress->update();
+    setwindowsenabled(false);
+    statusmessage(text);
+    pause(100);
+    hidetoolwindows();
+  }
+  ~Working() {
+    if (!restored_) restore();
+    freeprogress();
+  }
+  Working(const Working &) = delete;
+  Working &operator=(const Working &) = delete;
+
+  void finish() {
+    restore();
+    if (Thprogress) {
+      Thprogress->hProgressBar->setposition(100);
+      Thprogress->update();
+    }
+    pause(100);
+    freeprogress();
+  }
+
+ private:
+  static void setwindowsenabled(bool v) {
+    if (hwindow) hwindow->setenabled(v);
+    if (hcmapwnd) hcmapwnd->setenabled(v);
+    if (htoolbox) htoolbox->setenabled(v);
+  }
+  void restore() {
+    restored_ = true;
+    showtoolwindows();
+    setwindowsenabled(true);
+  }
+  bool restored_ = false;
+};
+
+void reloadmaptable() {
+  // The map window loads its table again here (code page table in map mode 2, the block's
+  // glyph names in map mode 1) once it has one.
+}
+
+void clearcollection() {
+  ttcfonts.fontcount = 0;
+  for (std::string &n : ttcfonts.fontnames) n.clear();
+  ttcfonts.chosenfont = 0;
+}
+
+bool iscollectionpath(const std::string &path) {
+  if (path.size() <= 3) return false;
+  std::string ext = fs::path(path).extension().string();
+  if (ext.size() != 4) return false;
+  for (char &c : ext) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return ext == ".TTC";
+}
+
+}  // namespace
+
+void setfontpath(const std::string &path) { fontpath = path.substr(0, 255); }
+
+int fontkindofpath(const std::string &path) {
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot + 1 >= path.size()) return 1;
+  char c = path[dot + 1];
+  return c == 'o' || c == 'O' ? 2 : 1;
+}
+
+std::string savetargetpath(const std::string &chosen, int filterindex) {
+  std::size_t slash = chosen.rfind('/');
+  std::size_t namestart = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = chosen.rfind('.');
+  std::string remains = chosen;
+  if (dot != std::string::npos && dot >= namestart) remains = chosen.substr(0, dot);
+  // A name that still has an extension is written as it is.
+  if (remains.find('.', namestart) != std::string::npos) return remains;
+  return remains + (filterindex == 2 ? ".otf" : ".ttf");
+}
+
+Tsaveresult dosavefont(const std::string &path) {
+  fontInfo.modified = secondssince1904();
+  return savefont(path, automaticmetrics[0] != 0, automaticmetrics[1] != 0);
+}
+
+bool doopenfont(const std::string &path) {
+  bool ok = openfont(path, ttcfonts.chosenfont);
+  // The map window shows block 1 from here on, whatever the result, once it has blocks.
+  return ok;
+}
+
+bool savefontas(ui::FileDialog &dialog) {
+  bool shown = false;
+  try {
+    clearundo();
+    curcontour = 0;
+    curpoint = 0;
+    updatepointmenus();
+
+    std::string folder = folderof(fontpath);
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) folder = lastfontfolder;
+    dialog.initialdir = folder;
+    dialog.title = "Save";
+    dialog.filename = barename(fontpath);
+    dialog.pathmustexist = true;
+    dialog.filemustexist = false;
+    dialog.hidereadonly = true;
+    dialog.overwriteprompt = false;
+    dialog.filter = fontInfo.layoutkeep == 3
+                        ? "OpenType TT font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf"
+                        : "TrueType font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf";
+    dialog.filterindex = fontInfo.filekind + 1;
+    if (!ask(dialog)) return false;
+
+    saveascff = dialog.filterindex == 2 ? 1 : 0;
+    std::string path = savetargetpath(dialog.filename, dialog.filterindex);
+    fontInfo.modified = secondssince1904();
+
+    if (saveascff == 0 && anycubicglyph()) {
+      shown = true;
+      showmessagebox(
+          "This font contains glyph(s) with PostScript curves.\r\nTo save as a TrueType font you "
+          "must first convert all glyphs to TrueType curves.\r\nUse \"Convert to TT curves\" "
+          "from the \"Global\" menu.",
+          "Attention", mbOK | mbIconWarning);
+      return false;
+    }
+
+    Tsaveresult result;
+    {
+      Working work("Saving . . .");
+      result = dosavefont(path);
+      work.finish();
+    }
+
+    if (result == Tsaveresult::declined) return false;  // the user chose not to save
+    if (result != Tsaveresult::written) {
+      shown = true;
+      showmessagebox(stage == 0 ? "Could not save file here. Try a different directory."
+                                : "Could not save file.",
+                     "Error " + stagetext(), mbOK | mbIconWarning);
+      return false;
+    }
+
+    fontInfo.filekind = std::uint8_t(fontkindofpath(path) - 1);
+    setfontpath(path);
+    std::error_code cec;
+    fs::current_path(folderof(path), cec);
+    return true;
+  } catch (...) {
+    if (!shown) {
+      showmessagebox("Unable to save", "Error" + stagetext(), mbOK | mbIconWarning);
+    }
+    return false;
+  }
+}
+
+bool openfontdialog(ui::FileDialog &dialog) {
+  try {
+    clearcollection();
+    clearundo();
+
+    std::string path;
+    if (!startupfontpath.empty()) {
+      path = startupfontpath;
+      startupfontpath.clear();
+    } else {
+      dialog.initialdir = lastfontfolder;
+      dialog.title = "Open";
+      dialog.filename.clear();
+      dialog.filemustexist = true;
+      dialog.pathmustexist = false;
+      dialog.hidereadonly = true;
+      dialog.overwriteprompt = false;
+      dialog.filter =
+          "TrueType or OpenType fonts (*.ttf *.otf )|*.ttf;*.otf|TrueType or OpenType TT fonts "
+          "(*.ttf)|*.ttf|OpenType PS fonts (*.otf)|*.otf";
+      dialog.filterindex = 1;
+      if (!ask(dialog)) return false;
+      lastfontfolder = folderof(dialog.filename);
+      path = dialog.filename;
+    }
+
+    if (iscollectionpath(path)) {
+      if (!listcollectionfonts(path)) {
+        showmessagebox("Unable to open TrueType font collection.", "Error" + stagetext(),
+                       mbOK | mbIconWarning);
+        return false;
+      }
+      std::uint8_t before = msgshowing;
+      msgshowing = 1;
+      try {
+        showttcdialog();
+      } catch (...) {
+        msgshowing = before;
+        throw;
+      }
+      msgshowing = before;
+    }
+    if (ttcfonts.fontcount > 0 && ttcfonts.chosenfont == 0) return false;
+
+    bool ok;
+    {
+      Working work("Opening . . .");
+      ok = doopenfont(path);
+      work.finish();
+    }
+    if (!ok) {
+      showmessagebox("Could not open file", "Error #" + stagetext(), mbOK | mbIconWarning);
+      return false;
+    }
+
+    fontInfo.filekind = std::uint8_t(fontkindofpath(path) - 1);
+    setfontpath(path);
+    curglyph = 4;
+    if (openoverflow != 0) {
+      showmessagebox("Buffer oveflow - unable to open", "Error", mbOK | mbIconWarning);
+      return false;
+    }
+    repaintglyphview();
+    setcaption();
+    return true;
+  } catch (...) {
+    showmessagebox("Unable to open " + inttext(failglyph), "Error" + stagetext(),
+                   mbOK | mbIconWarning);
+    return false;
+  }
+}
+
+bool savecommand() {
+  if (!fontopen) return false;
+  commitglyph(curglyph);
+  clearundo();
+  bool saved = savefontas(SaveDialog1);
+  selectglyph(curglyph);
+  reloadmaptable();
+  if (curglyph > numglyphs) {
+    curglyph = numglyphs;
+    selectglyph(curglyph);
+    showglyphstatus(curglyph);
+  }
+  repaintglyphview();
+  clearreadout();
+  return saved;
+}
+
+bool savebeforeclosing() {
+  // Kerning mode is left here first (Closekern), once the kerning window can leave it.
+  int answer = showmessagebox("Save before closing?", "Close", mbYesNoCancel | mbIconQuestion);
+  if (answer == idNo) return true;
+  if (answer != idYes) return false;
+  saveentire = 1;
+  savewholefont = 1;
+  bool saved = savecommand();
+  reloadmaptable();
+  // A save that wrote nothing keeps the font open: nothing may be lost.
+  return saved;
+}
+
+void closefont() {
+  clearundo();
+  clearcodemap();
+  // The glyph-list bookmarks are removed and the map window is reset, scrolled to its top
+  // when shown and rebuilt here, once it has them; the alignment zones are hidden and the
+  // background picture dropped here as those arrive.
+  setpointmode(1);
+  updateglyphmenus();
+  setfontopen(false);
+  enablemenus();
+  // The New font dialog's default names are cleared here once it exists.
+  numglyphs = 0;
+  curglyph = 1;
+  showglyphstatus(curglyph);
+  curcontour = 0;
+  curpoint = 0;
+  updatepointmenus();
+  updateglyphmenus();
+  repaintglyphview();
+}
+
+void opencommand() {
+  if (fontopen) {
+    if (!savebeforeclosing()) return;
+    closefont();
+  }
+  if (openfontdialog(OpenDialog1)) {
+    saveentire = 0;
+    fontInfo.openedmark = 1;
+    curpoint = 0;
+    curcontour = 0;
+    nselected = 0;
+    setfontopen(true);
+    // The Gasp dialog's initially selected range row becomes none here once it exists.
+    enablemenus();
+    // The glyph view takes its default colour here once it has one.
+    repaintglyphview();
+    curglyph = 1;
+    selectglyph(curglyph);
+    showglyphstatus(curglyph);
+    setpointmode(1);
+    curpoint = 1;
+    curcontour = 1;
+    // centerglyph fits the glyph into the view here once the view commands exist.
+  }
+  // The map window is rebuilt here when it is shown, once it has contents.
+  curcontour = 0;
+  curpoint = 0;
+  automaticmetrics[0] = 0;
+  automaticmetrics[1] = 0;
+  updatepointmenus();
+  updateglyphmenus();
+  clearreadout();
+}
+
+void resetfilecommandstate() {
+  fontpath.clear();
+  OpenDialog1 = ui::FileDialog(ui::FileDialog::Mode::open);
+  SaveDialog1 = ui::FileDialog(ui::FileDialog::Mode::save);
+}

@@ -1,0 +1,61 @@
+// The font file commands of the File menu, the tool bar, the command line and the save
+// prompts: Save as (.ttf or .otf), Open (a .ttf, an .otf or one font of a .ttc), the Save and
+// Open commands that wrap them, and the "Save before closing?" prompt of Open, Close and exit.
+//
+// Save as and Open ask for a file with a common file dialog handed in by the caller, show the
+// progress window while the font-file reader or writer works and turn a failure into a message
+// with the stage where the work stopped. They leave the edit buffer, the map window and the
+// menus alone; savecommand and opencommand take care of those.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fontfiles/fontio.h"
+#include "platform/ui/filedialog.h"
+
+// The full path of the font file last opened or saved (at most 255 characters): the Save
+// dialog's initial folder and file name.
+extern std::string fontpath;
+void setfontpath(const std::string &path);
+
+// The main window's common file dialogs.
+extern ui::FileDialog OpenDialog1;
+extern ui::FileDialog SaveDialog1;
+
+// 2 when the character after the path's last "." is "o" or "O", otherwise 1.
+int fontkindofpath(const std::string &path);
+
+// Where Save as writes the chosen file with filter 1 (.ttf) or 2 (.otf): the name loses its
+// extension; when what remains has none, the filter's extension is appended ("font" and
+// "font.otf" with filter 1 give "font.ttf"; "my.font.ttf" gives "my.font").
+std::string savetargetpath(const std::string &chosen, int filterindex);
+
+// Stamps the modification time and saves the font with the two automatic-metrics options.
+Tsaveresult dosavefont(const std::string &path);
+// Opens the path with the collection font chosen in ttcfonts (0 for a single font).
+bool doopenfont(const std::string &path);
+
+// Save as through the dialog; true only when the file was written.
+bool savefontas(ui::FileDialog &dialog);
+// Open through the dialog (or the command-line path, once); true when a font is loaded.
+bool openfontdialog(ui::FileDialog &dialog);
+
+// Save (File > Save as and the tool button): commits the edit buffer, saves through
+// SaveDialog1 and reloads the current glyph. True when the font was written. Nothing (false)
+// without an open font.
+bool savecommand();
+// Open (File > Open and the command-line font): offers to save and closes the open font, then
+// opens through OpenDialog1 and makes glyph 1 current.
+void opencommand();
+
+// "Save before closing?" with Yes, No and Cancel (kerning mode left first). Yes saves the
+// whole font. False when the font must stay open: Cancel, or Yes and the save did not write
+// the file (cancelled, refused, declined or failed). True for No, and for Yes with the font
+// saved.
+bool savebeforeclosing();
+// Closes the open font: the editor, the code maps and the menus as without a font.
+void closefont();
+
+// Start-up state (tests).
+void resetfilecommandstate();

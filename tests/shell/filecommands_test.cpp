@@ -1,0 +1,375 @@
+// The font file commands on the headless widget set, with the main window started and every
+// folder inside a temporary tree: Open (file dialog, command line, collections, failures),
+// Save as (target paths, filters, the cubic refusal, failures, a declined save), and the
+// "Save before closing?" answers of Open and of closing the main window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "editor/currentglyph.h"
+#include "editor/undo.h"
+#include "fontfiles/sfntreader.h"
+#include "fontfiles/sfntwriter.h"
+#include "glyphfixture.h"
+#include "model/messagebox.h"
+#include "model/tables.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "shell/cmapwnd.h"
+#include "shell/dialogs/dlg_ttc.h"
+#include "shell/dialogs/exchange.h"
+#include "shell/filecommands.h"
+#include "shell/folders.h"
+#include "shell/progress.h"
+#include "shell/startup.h"
+#include "shell/toolbox.h"
+#include "shell/vornmain.h"
+#include "testsupport.h"
+
+namespace fs = std::filesystem;
+using ui::headless::filedialogs;
+using ui::headless::messages;
+using ui::headless::queueanswer;
+using ui::headless::queuefiledialog;
+
+namespace {
+
+std::string fontfile(const std::string &name) { return testdatadir() + "/fonts/" + name; }
+
+// A file dialog script that picks path with the filter index.
+auto choose(const std::string &path, int filter = 1) {
+  return [path, filter](ui::FileDialog &d) {
+    d.filename = path;
+    d.filterindex = filter;
+    return true;
+  };
+}
+bool cancel(ui::FileDialog &) { return false; }
+
+class FileCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetallstate();
+    setfolderrootfortests(tree.path());
+    fs::create_directories(tree.file("etc/opt/rudorodev"));
+    fs::create_directories(tree.file("tmp"));
+    fs::create_directories(tree.file("out"));
+  }
+  void TearDown() override { resetallstate(); }
+
+  void start(std::vector<std::string> args = {}) {
+    startprogram(args);
+    ASSERT_NE(hwindow, nullptr);
+  }
+  // Opens a font through File > Open with no font open.
+  void openfile(const std::string &path) {
+    queuefiledialog(choose(path));
+    opencommand();
+    ASSERT_EQ(fontopen, 1) << path;
+  }
+  // Everything the frame of a command restores.
+  void expectrestored() {
+    EXPECT_EQ(Thprogress, nullptr);
+    EXPECT_TRUE(hwindow->enabled());
+    EXPECT_TRUE(hcmapwnd->enabled());
+    EXPECT_TRUE(htoolbox->enabled());
+    EXPECT_EQ(msgshowing, 0);
+  }
+  std::string out(const std::string &name) { return tree.file("out/" + name); }
+
+  TempTree tree;
+};
+
+}  // namespace
+
+TEST(FilePaths, SaveTargetsAndKinds) {
+  struct Case {
+    const char *chosen;
+    int filter;
+    const char *target;
+  } cases[] = {
+      {"/d/font.ttf", 2, "/d/font.otf"},   {"/d/font", 1, "/d/font.ttf"},
+      {"/d/font.otf", 1, "/d/font.ttf"},   {"/d/my.font.ttf", 1, "/d/my.font"},
+      {"/d.x/font", 2, "/d.x/font.otf"},   {"font.TTF", 1, "font.ttf"},
+      {"/d/font.", 1, "/d/font.ttf"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(savetargetpath(c.chosen, c.filter), c.target) << c.chosen;
+
+  struct Kind {
+    const char *path;
+    int kind;
+  } kinds[] = {{"a.otf", 2}, {"a.OTF", 2}, {"a.ttf", 1}, {"a", 1}, {"a.", 1}, {"/x.o/a", 2},
+               {"a.ttc", 1}};
+  for (const Kind &k : kinds) EXPECT_EQ(fontkindofpath(k.path), k.kind) << k.path;
+
+  setfontpath(std::string(300, 'a'));
+  EXPECT_EQ(fontpath.size(), 255u);
+}
+
+TEST_F(FileCommands, OpenThroughTheDialog) {
+  start();
+  std::string folder = lastfontfolder;
+  queuefiledialog(choose(fontfile("basic.ttf")));
+  opencommand();
+  ASSERT_EQ(filedialogs().size(), 1u);
+  const ui::FileDialog &d = filedialogs()[0];
+  EXPECT_EQ(d.title, "Open");
+  EXPECT_EQ(d.initialdir, folder);
+  EXPECT_EQ(d.filter,
+            "TrueType or OpenType fonts (*.ttf *.otf )|*.ttf;*.otf|TrueType or OpenType TT fonts "
+            "(*.ttf)|*.ttf|OpenType PS fonts (*.otf)|*.otf");
+  EXPECT_EQ(d.filterindex, 1);
+  EXPECT_TRUE(d.filemustexist);
+
+  EXPECT_EQ(fontopen, 1);
+  EXPECT_EQ(numglyphs, 8);
+  EXPECT_EQ(curglyph, 1);
+  EXPECT_EQ(curcontour, 0);
+  EXPECT_EQ(curpoint, 0);
+  EXPECT_EQ(fontpath, fontfile("basic.ttf"));
+  EXPECT_EQ(lastfontfolder, testdatadir() + "/fonts");
+  EXPECT_EQ(fontInfo.filekind, 0);
+  EXPECT_EQ(fontInfo.openedmark, 1);
+  EXPECT_EQ(ttcfonts.fontcount, 0);
+  EXPECT_TRUE(messages().empty());
+  expectrestored();
+}
+
+TEST_F(FileCommands, CancelledOpenChangesNothing) {
+  start();
+  std::string folder = lastfontfolder;
+  queuefiledialog(cancel);
+  opencommand();
+  EXPECT_EQ(fontopen, 0);
+  EXPECT_EQ(fontpath, "");
+  EXPECT_EQ(lastfontfolder, folder);
+  EXPECT_TRUE(messages().empty());
+  expectrestored();
+}
+
+TEST_F(FileCommands, CommandLineFontIsOpenedOnceWithoutADialog) {
+  start({fontfile("basic.ttf")});
+  EXPECT_TRUE(filedialogs().empty());
+  EXPECT_EQ(fontopen, 1);
+  EXPECT_EQ(startupfontpath, "");
+  EXPECT_EQ(hwindow->caption().rfind("Vorn light 3.2", 0), 0u);
+
+  // The next Open asks for a file. Answering No closes the font even though the dialog is
+  // then cancelled.
+  queueanswer(ui::IDNO);
+  queuefiledialog(cancel);
+  opencommand();
+  EXPECT_EQ(filedialogs().size(), 1u);
+  EXPECT_EQ(fontopen, 0);
+  EXPECT_EQ(numglyphs, 0);
+  EXPECT_EQ(curglyph, 1);
+}
+
+TEST_F(FileCommands, CollectionFontChosenFromTheList) {
+  start();
+  queuefiledialog(choose(fontfile("collection.ttc")));
+  std::vector<std::string> listed;
+  ui::headless::queuemodal([&](ui::Form &f) {
+    auto &d = static_cast<TForm_ttc &>(f);
+    listed = d.d_ttclist->items();
+    EXPECT_EQ(msgshowing, 1);
+    d.d_ttclist->setitemindex(2);
+    d.IDOk->click();
+  });
+  opencommand();
+  EXPECT_EQ(listed.size(), 3u);
+  EXPECT_EQ(ttcfonts.chosenfont, 3);
+  EXPECT_EQ(fontopen, 1);
+  EXPECT_EQ(numglyphs, 5);  // the third font of the collection
+  EXPECT_EQ(fontInfo.filekind, 0);
+  expectrestored();
+}
+
+TEST_F(FileCommands, CollectionChoiceCancelledEndsQuietly) {
+  start();
+  queuefiledialog(choose(fontfile("collection.ttc")));
+  ui::headless::queuemodal([](ui::Form &f) { static_cast<TForm_ttc &>(f).IDCancel->click(); });
+  opencommand();
+  EXPECT_EQ(fontopen, 0);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(fontpath, "");
+}
+
+TEST_F(FileCommands, OpenFailuresAreReportedWithTheirStage) {
+  start();
+  tree.write("bad.TTC", "not a collection at all");
+  queuefiledialog(choose(tree.file("bad.TTC")));
+  queueanswer(ui::IDOK);
+  opencommand();
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text, "Unable to open TrueType font collection.");
+  EXPECT_EQ(messages()[0].caption, "Error" + std::to_string(stage));
+  EXPECT_EQ(fontopen, 0);
+
+  tree.write("bad.ttf", std::string(64, '\x01'));
+  queuefiledialog(choose(tree.file("bad.ttf")));
+  queueanswer(ui::IDOK);
+  opencommand();
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1].text, "Could not open file");
+  EXPECT_EQ(messages()[1].caption, "Error #" + std::to_string(stage));
+  EXPECT_EQ(messages()[1].flags, mbOK | mbIconWarning);
+  EXPECT_EQ(fontopen, 0);
+  expectrestored();
+}
+
+TEST_F(FileCommands, SaveAsWritesTheChosenTarget) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  queuefiledialog(choose(out("copy.otf"), 1));  // filter 1: written as .ttf
+  EXPECT_TRUE(savecommand());
+  ASSERT_EQ(filedialogs().size(), 2u);
+  const ui::FileDialog &d = filedialogs()[1];
+  EXPECT_EQ(d.title, "Save");
+  EXPECT_EQ(d.initialdir, testdatadir() + "/fonts");
+  EXPECT_EQ(d.filename, "basic");
+  EXPECT_EQ(d.filter, "TrueType font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf");
+  EXPECT_EQ(d.filterindex, 1);
+  EXPECT_FALSE(d.overwriteprompt);
+  EXPECT_TRUE(d.pathmustexist);
+
+  EXPECT_TRUE(fs::exists(out("copy.ttf")));
+  EXPECT_EQ(fontpath, out("copy.ttf"));
+  EXPECT_EQ(fs::current_path(), fs::path(tree.file("out")));
+  EXPECT_EQ(saveascff, 0);
+  EXPECT_EQ(fontopen, 1);
+  EXPECT_EQ(curglyph, 1);
+  EXPECT_TRUE(messages().empty());
+  expectrestored();
+  std::string cmd = "ots-sanitize '" + out("copy.ttf") + "' >/dev/null 2>&1";
+  if (std::system("command -v ots-sanitize >/dev/null 2>&1") == 0)
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << "ots-sanitize rejects the saved font";
+
+  // The next Save dialog starts in the folder of the file last saved, on its name.
+  queuefiledialog(cancel);
+  EXPECT_FALSE(savecommand());
+  EXPECT_EQ(filedialogs()[2].initialdir, tree.file("out"));
+  EXPECT_EQ(filedialogs()[2].filename, "copy");
+}
+
+TEST_F(FileCommands, CubicGlyphsRefuseTrueTypeOutput) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  storesimpleglyph(3, {{{100, 0}, {100, 500}, {400, 500}, {400, 0}}}, true);
+  queuefiledialog(choose(out("cubic"), 1));
+  queueanswer(ui::IDOK);
+  EXPECT_FALSE(savecommand());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text,
+            "This font contains glyph(s) with PostScript curves.\r\nTo save as a TrueType font "
+            "you must first convert all glyphs to TrueType curves.\r\nUse \"Convert to TT "
+            "curves\" from the \"Global\" menu.");
+  EXPECT_EQ(messages()[0].caption, "Attention");
+  EXPECT_FALSE(fs::exists(out("cubic.ttf")));
+  EXPECT_EQ(fontpath, fontfile("basic.ttf"));
+  expectrestored();
+}
+
+TEST_F(FileCommands, SaveFailureKeepsTheFontAndTellsTheStage) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  queuefiledialog(choose(tree.file("missing/folder/x.ttf"), 1));
+  queueanswer(ui::IDOK);
+  EXPECT_FALSE(savecommand());
+  ASSERT_EQ(messages().size(), 1u);
+  const std::string expected = stage == 0 ? "Could not save file here. Try a different directory."
+                                          : "Could not save file.";
+  EXPECT_EQ(messages()[0].text, expected);
+  EXPECT_EQ(messages()[0].caption, "Error " + std::to_string(stage));
+  EXPECT_EQ(fontpath, fontfile("basic.ttf"));
+  EXPECT_EQ(fontopen, 1);
+  expectrestored();
+}
+
+namespace {
+bool declineafterfeatureerrors() { return false; }
+}  // namespace
+
+TEST_F(FileCommands, DeclinedSaveIsNotRecordedAsSaved) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  fontInfo.featureoption = 1;
+  fontInfo.layoutkeep = keepall;
+  Tlayoutcompiler saved = layoutcompiler;
+  layoutcompiler.clearfeaturefiles = [] {};
+  layoutcompiler.hasfeaturefiles = [] { return true; };
+  layoutcompiler.resetcounters = [] {};
+  layoutcompiler.compilefeatures = [](std::uint16_t) { return std::int32_t(1); };
+  layoutcompiler.renumberlookupglyphs = [](int) {};
+  layoutcompiler.hasgdefclasses = [] { return false; };
+  layoutcompiler.renumberclasses = [] {};
+  layoutcompiler.continueaftererrors = declineafterfeatureerrors;
+  layoutcompiler.gsublookups = [] { return std::uint32_t(0); };
+  layoutcompiler.gposlookups = [] { return std::uint32_t(0); };
+  layoutcompiler.writegdef = [](OutputFile &) { return std::uint32_t(0); };
+  layoutcompiler.writelayout = [](OutputFile &, int) { return std::uint32_t(0); };
+
+  queuefiledialog(choose(out("declined.ttf"), 1));
+  bool result = savecommand();
+  layoutcompiler = saved;
+  EXPECT_FALSE(result);
+  EXPECT_FALSE(fs::exists(out("declined.ttf")));
+  EXPECT_EQ(fontpath, fontfile("basic.ttf"));
+  EXPECT_TRUE(messages().empty());
+  expectrestored();
+}
+
+TEST_F(FileCommands, SavePromptOfOpen) {
+  start();
+  openfile(fontfile("basic.ttf"));
+
+  // Cancel: nothing changes, no file dialog.
+  queueanswer(ui::IDCANCEL);
+  opencommand();
+  EXPECT_EQ(fontopen, 1);
+  EXPECT_EQ(filedialogs().size(), 1u);
+  EXPECT_EQ(messages().back().text, "Save before closing?");
+  EXPECT_EQ(messages().back().caption, "Close");
+  EXPECT_EQ(messages().back().flags, mbYesNoCancel | mbIconQuestion);
+
+  // Yes, and the Save dialog cancelled: the font stays open and Open goes no further.
+  queueanswer(ui::IDYES);
+  queuefiledialog(cancel);
+  opencommand();
+  EXPECT_EQ(fontopen, 1);
+  EXPECT_EQ(numglyphs, 8);
+  EXPECT_EQ(filedialogs().size(), 2u);
+  EXPECT_EQ(filedialogs().back().title, "Save");
+
+  // Yes and saved: the font closes and the chosen one opens.
+  queueanswer(ui::IDYES);
+  queuefiledialog(choose(out("saved.ttf"), 1));
+  queuefiledialog(choose(fontfile("collection.ttc")));
+  ui::headless::queuemodal([](ui::Form &f) { static_cast<TForm_ttc &>(f).IDOk->click(); });
+  opencommand();
+  EXPECT_TRUE(fs::exists(out("saved.ttf")));
+  EXPECT_EQ(saveentire, 0);
+  EXPECT_EQ(savewholefont, 1);
+  EXPECT_EQ(fontopen, 1);
+  EXPECT_EQ(numglyphs, 3);  // the first font of the collection
+  expectrestored();
+}
+
+TEST_F(FileCommands, ClosingTheMainWindowWithAFailedSaveKeepsIt) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  queueanswer(ui::IDYES);
+  queuefiledialog(cancel);
+  hwindow->close();
+  EXPECT_FALSE(ui::application.terminated());
+  EXPECT_EQ(fontopen, 1);
+  EXPECT_FALSE(fs::exists(tree.file("etc/opt/rudorodev/vornconfig.ini")));
+
+  queueanswer(ui::IDYES);
+  queuefiledialog(choose(out("last.ttf"), 1));
+  hwindow->close();
+  EXPECT_TRUE(ui::application.terminated());
+  EXPECT_TRUE(fs::exists(out("last.ttf")));
+}
