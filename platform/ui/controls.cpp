@@ -677,4 +677,65 @@ std::vector<FileDialog::Filterentry> FileDialog::filterentries() const {
   return r;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Tool bar, tool buttons, pop-up menus
+
+ToolBar::ToolBar(Control *parent) : Control(parent) {
+  setbounds(0, 0, parent ? parent->clientwidth() : 100, 26);
+  createpeer(Kind::toolbar);
+  setalign(Align::top);
+}
+
+void ToolBar::setbuttonsize(int width, int height) {
+  buttonwidth_ = std::max(width, 1);
+  buttonheight_ = std::max(height, 1);
+  arrange();
+}
+
+void ToolBar::setborder(int pixels) {
+  border_ = std::max(pixels, 0);
+  arrange();
+}
+
+void ToolBar::arrange() {
+  int x = border_;
+  for (Control *c : children()) {
+    auto *b = dynamic_cast<ToolButton *>(c);
+    if (!b || !b->visible()) continue;
+    int w = b->isseparator() ? 8 : buttonwidth_;
+    b->setbounds(x, border_, w, buttonheight_);
+    x += w;
+  }
+}
+
+ToolButton::ToolButton(ToolBar *parent, bool separator) : Control(parent), separator_(separator) {
+  createpeer(Kind::toolbutton);
+  if (parent) parent->arrange();
+}
+
+void ToolButton::setimagefile(const std::string &path) {
+  if (path == imagefile_) return;
+  imagefile_ = path;
+  changed(Change::image);
+}
+
+void ToolButton::visiblechanged() {
+  if (auto *bar = dynamic_cast<ToolBar *>(parent())) bar->arrange();
+}
+
+PopupMenu::PopupMenu(Control *parent) : Control(parent) {
+  setvisible(false);
+  createpeer(Kind::popupmenu);
+}
+
+PopupMenu::~PopupMenu() { deletechildren(); }
+
+void PopupMenu::popup(int x, int y) {
+  if (onpopup) onpopup(*this);
+  popupx_ = x;
+  popupy_ = y;
+  ++popups_;
+  changed(Change::popup);
+}
+
 }  // namespace ui

@@ -29,7 +29,7 @@ enum class Change : int;
 // What a control is, for the widget sets.
 enum class Kind {
   form, label, button, edit, checkbox, paintbox, statusbar, mainmenu, menuitem, progressbar,
-  listbox,
+  listbox, toolbar, toolbutton, popupmenu,
 };
 
 // The surface a paint handler draws on: views draw into a draw::Bitmap off screen and copy it.
@@ -316,6 +316,56 @@ class MainMenu : public Control {
  public:
   explicit MainMenu(Form *form);
   ~MainMenu() override;
+};
+
+// A tool bar at the top of a form: a row of tool buttons and separators, laid out left to
+// right from its left border with buttons of one size. Hidden buttons take no room.
+class ToolBar : public Control {
+ public:
+  explicit ToolBar(Control *parent);  // aligned to the top
+  int buttonwidth() const { return buttonwidth_; }
+  int buttonheight() const { return buttonheight_; }
+  void setbuttonsize(int width, int height);
+  int border() const { return border_; }
+  void setborder(int pixels);
+  // Places the buttons; the buttons call it when they come, go or change visibility.
+  void arrange();
+
+ private:
+  int buttonwidth_ = 23, buttonheight_ = 22, border_ = 0;
+};
+
+// A button of a tool bar: a picture (a PNG file; none when it is empty or cannot be read) with
+// its hint as the tool tip, or a separator.
+class ToolButton : public Control {
+ public:
+  explicit ToolButton(ToolBar *parent, bool separator = false);
+  bool isseparator() const { return separator_; }
+  const std::string &imagefile() const { return imagefile_; }
+  void setimagefile(const std::string &path);
+
+ protected:
+  void visiblechanged() override;
+
+ private:
+  bool separator_;
+  std::string imagefile_;
+};
+
+// A pop-up menu: its items (MenuItem children) appear at a screen position on popup().
+class PopupMenu : public Control {
+ public:
+  explicit PopupMenu(Control *parent);
+  ~PopupMenu() override;
+  // Shows the menu with its top-left corner at the screen position.
+  void popup(int x, int y);
+  int popupx() const { return popupx_; }
+  int popupy() const { return popupy_; }
+  int popupcount() const { return popups_; }  // how often it was shown (tests)
+  Notifyevent onpopup;                         // runs before the menu shows
+
+ private:
+  int popupx_ = 0, popupy_ = 0, popups_ = 0;
 };
 
 class MenuItem : public Control {

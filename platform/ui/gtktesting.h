@@ -2,6 +2,8 @@
 // a window, done through the toolkit itself.
 #pragma once
 
+#include <string>
+
 #include "platform/ui/controls.h"
 
 namespace ui::gtktesting {
@@ -11,5 +13,23 @@ namespace ui::gtktesting {
 bool senddelete(Form &form);
 // True when the form's window is on screen.
 bool ismapped(Form &form);
+
+// What the toolkit shows for a menu item: its label, its accelerator as the menu displays it,
+// and whether it is sensitive, visible and a check item (with its mark).
+struct Menuitemview {
+  bool found = false, separator = false, sensitive = false, visible = false, checkitem = false,
+       active = false;
+  std::string label, accel;
+};
+Menuitemview describemenuitem(MenuItem &item);
+// The accelerator text the toolkit displays for a shortcut ("" for none).
+std::string shortcutlabel(Shortcut s);
+
+// What the toolkit shows for a tool button.
+struct Toolbuttonview {
+  bool found = false, visible = false, hasimage = false;
+  std::string tooltip;
+};
+Toolbuttonview describetoolbutton(ToolButton &button);
 
 }  // namespace ui::gtktesting

@@ -13,6 +13,7 @@
 
 #include "platform/draw/bitmap.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gtktesting.h"
 #include "platform/ui/peer.h"
 
 namespace ui {
@@ -894,6 +895,102 @@ class Listpeer : public Gtkpeer {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Tool bars and pop-up menus
+
+class Toolbarpeer : public Gtkpeer {
+ public:
+  explicit Toolbarpeer(Control &c) : Gtkpeer(c) {
+    GtkWidget *box = gtk_event_box_new();
+    fixed_ = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(box), fixed_);
+    gtk_widget_show(fixed_);
+    mark(fixed_);
+    install(box);
+  }
+  GtkWidget *container() override { return fixed_; }
+
+ private:
+  GtkWidget *fixed_;
+};
+
+class Toolbuttonpeer : public Gtkpeer {
+ public:
+  explicit Toolbuttonpeer(ToolButton &b) : Gtkpeer(b), button_(b) {
+    GtkWidget *w;
+    if (b.isseparator()) {
+      w = gtk_vseparator_new();
+    } else {
+      w = gtk_button_new();
+      gtk_button_set_relief(GTK_BUTTON(w), GTK_RELIEF_NONE);
+      // A tool button never takes the focus: keys stay with the window and its view.
+      gtk_widget_set_can_focus(w, FALSE);
+      connect(w, "clicked", onclicked);
+    }
+    install(w);
+  }
+
+ protected:
+  void applyall() override { setimage(); }
+  void changedmore(Change what) override {
+    if (what == Change::image) setimage();
+  }
+
+ private:
+  void setimage() {
+    if (button_.isseparator()) return;
+    GtkWidget *image = nullptr;
+    if (!button_.imagefile().empty()) {
+      if (GdkPixbuf *pb = gdk_pixbuf_new_from_file(button_.imagefile().c_str(), nullptr)) {
+        image = gtk_image_new_from_pixbuf(pb);
+        g_object_unref(pb);
+      }
+    }
+    if (GtkWidget *old = gtk_bin_get_child(GTK_BIN(outer_)))
+      gtk_container_remove(GTK_CONTAINER(outer_), old);
+    if (image) {
+      gtk_container_add(GTK_CONTAINER(outer_), image);
+      gtk_widget_show(image);
+    }
+  }
+  static void onclicked(GtkButton *, gpointer data) {
+    auto *p = static_cast<Toolbuttonpeer *>(data);
+    if (!p->updating_) p->c_.click();
+  }
+
+  ToolButton &button_;
+};
+
+class Popuppeer : public Gtkpeer {
+ public:
+  explicit Popuppeer(PopupMenu &m) : Gtkpeer(m), menu_(m) {
+    // A GtkMenu belongs to its own toplevel; the peer's destructor destroys it.
+    outer_ = gtk_menu_new();
+    track(outer_);
+    mark(outer_);
+  }
+  GtkWidget *container() override { return outer_; }
+
+ protected:
+  void placebounds() override {}
+  void setvisibility() override {}
+  void changedmore(Change what) override {
+    if (what == Change::popup)
+      gtk_menu_popup(GTK_MENU(outer_), nullptr, nullptr, position, this, 0,
+                     gtk_get_current_event_time());
+  }
+
+ private:
+  static void position(GtkMenu *, gint *x, gint *y, gboolean *pushin, gpointer data) {
+    auto *p = static_cast<Popuppeer *>(data);
+    *x = p->menu_.popupx();
+    *y = p->menu_.popupy();
+    *pushin = TRUE;
+  }
+
+  PopupMenu &menu_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Menus
 
 class Menubarpeer : public Gtkpeer {
@@ -1077,6 +1174,12 @@ class Widgets : public Widgetset {
         return std::make_unique<Menuitempeer>(static_cast<MenuItem &>(c));
       case Kind::progressbar:
         return std::make_unique<Progresspeer>(static_cast<ProgressBar &>(c));
+      case Kind::toolbar:
+        return std::make_unique<Toolbarpeer>(c);
+      case Kind::toolbutton:
+        return std::make_unique<Toolbuttonpeer>(static_cast<ToolButton &>(c));
+      case Kind::popupmenu:
+        return std::make_unique<Popuppeer>(static_cast<PopupMenu &>(c));
       case Kind::listbox:
         return std::make_unique<Listpeer>(static_cast<ListBox &>(c));
     }
@@ -1283,6 +1386,54 @@ bool senddelete(Form &form) {
   gdk_event_put(e);  // the queue keeps a copy
   gdk_event_free(e);
   return true;
+}
+
+Menuitemview describemenuitem(MenuItem &item) {
+  Menuitemview v;
+  auto *p = dynamic_cast<Gtkpeer *>(item.peer());
+  GtkWidget *w = p ? p->outer() : nullptr;
+  if (!w || !GTK_IS_MENU_ITEM(w)) return v;
+  v.found = true;
+  v.separator = GTK_IS_SEPARATOR_MENU_ITEM(w);
+  v.sensitive = gtk_widget_get_sensitive(w);
+  v.visible = gtk_widget_get_visible(w);
+  v.checkitem = GTK_IS_CHECK_MENU_ITEM(w);
+  v.active = v.checkitem && gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(w));
+  GtkWidget *label = gtk_bin_get_child(GTK_BIN(w));
+  if (label && GTK_IS_LABEL(label)) v.label = gtk_label_get_text(GTK_LABEL(label));
+  if (label && GTK_IS_ACCEL_LABEL(label)) {
+    gtk_accel_label_refetch(GTK_ACCEL_LABEL(label));
+    const gchar *a = GTK_ACCEL_LABEL(label)->accel_string;
+    v.accel = a ? a : "";
+  }
+  return v;
+}
+
+std::string shortcutlabel(Shortcut s) {
+  if (!s.key) return "";
+  gchar *l = gtk_accelerator_get_label(keyvalof(s.key), modsof(s.shift));
+  std::string r = l ? l : "";
+  g_free(l);
+  return r;
+}
+
+Toolbuttonview describetoolbutton(ToolButton &button) {
+  Toolbuttonview v;
+  auto *p = dynamic_cast<Gtkpeer *>(button.peer());
+  GtkWidget *w = p ? p->outer() : nullptr;
+  if (!w) return v;
+  v.found = true;
+  v.visible = gtk_widget_get_visible(w);
+  if (gchar *t = gtk_widget_get_tooltip_text(w)) {
+    v.tooltip = t;
+    g_free(t);
+  }
+  if (GTK_IS_BIN(w)) {
+    GtkWidget *child = gtk_bin_get_child(GTK_BIN(w));
+    v.hasimage = child && GTK_IS_IMAGE(child) &&
+                 gtk_image_get_storage_type(GTK_IMAGE(child)) == GTK_IMAGE_PIXBUF;
+  }
+  return v;
 }
 
 bool ismapped(Form &form) {

@@ -19,7 +19,10 @@ namespace ui {
 
 enum class Change : int {
   bounds, caption, enabled, visible, colour, hint, checked, shortcut, panels, paneltext,
-  borderstyle, formstyle, windowstate, isdefault, menu, progress, items, itemindex,
+  borderstyle, formstyle, windowstate, isdefault, menu,
+  progress, items, itemindex,
+  image,  // a tool button's picture
+  popup,  // a pop-up menu is to be shown
 };
 
 class Peer {
