@@ -1,7 +1,6 @@
-// Gesture state of the glyph view's mouse tools: the current palette tool, the drag mode and
-// positions of the gesture in progress, the rubber-band rectangle, the hover and closing-hint
-// marks the paint shows, the freehand stroke and the knife's cut flag, the pan, the kerning drag
-// and the background frame drag. The mouse tools (editor/tools.h) write it; the paint reads it.
+// Gesture state of the glyph view's mouse tools beyond what the paint reads: the marquee's
+// contour flag, the Shift flag of the last move, the nudge and pop-up flags, the pan, the
+// kerning drag and the background frame drag; and the numbers of the tools and drag modes.
 //
 // `dragmode` itself, `curcontour` and `curpoint` live with the current glyph
 // (editor/currentglyph.h).
@@ -9,7 +8,8 @@
 
 #include <cstdint>
 
-#include "model/array1.h"
+#include "editor/nodekinds.h"
+#include "editor/paint.h"
 #include "model/outline.h"
 #include "platform/ui/types.h"
 
@@ -57,34 +57,14 @@ enum : std::int16_t {
   dmsmoothhandles = 404,
 };
 
-// A font position in 16 bits (`dragpos`, the last mouse position).
-struct Tpoint16 {
-  std::int16_t x;
-  std::int16_t y;
-};
+// Shared with the paint, which reads them: `curtool`, `downpos`, `dragpos`, `marquee`,
+// `lastmouse`, `hoverend`, `measurestate`, the freehand stroke and the knife's cut flag
+// (editor/paint.h); `dragging` and `curisnode` (editor/nodekinds.h).
 
-constexpr int maxfreehandpoints = 2000;
-
-extern std::int32_t curtool;          // 1..18, see above
-extern std::uint8_t dragging;         // a left-button gesture is in progress
-extern std::uint8_t curisnode;        // TrueType points mode: the node (1) or its control point (0) is current
-extern TPoint downpos;                // font position where the gesture started (pixels while panning
-                                      // or dragging the kerning partner)
-extern Tpoint16 dragpos;              // font position of the mouse during the gesture
-extern ui::Rect marquee;              // pixel rectangle of the marquee, rectangle or ellipse being dragged
 extern std::uint8_t marqueecontours;  // Ctrl was held when the marquee started
-extern std::int16_t hoverend;         // contour whose open end is under the mouse; 0 none, -1 after the paint used it
-extern std::int32_t measurestate;     // 1 while the closing hint is shown
 extern std::uint16_t shiftheld;       // 1 while Shift is held during a mouse move
-extern Tpoint16 lastmousepos;         // pixels of the last move (hit tests of the paint); 0 outside the view
 extern std::uint8_t nudging;          // an arrow-key nudge series is running; every mouse press ends it
 extern std::uint8_t popupopened;      // the point pop-up was opened by this press (no pan starts)
-
-// Freehand stroke: points 1..freehandcount in pixels.
-extern Arr1<Tpoint16, maxfreehandpoints> freehandstroke;
-extern std::int32_t freehandcount;
-// Knife: the cut line crosses the outline (the paint draws it wider).
-extern std::uint8_t knifecut;
 
 // Right-button pan.
 struct Tpanstate {

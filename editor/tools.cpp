@@ -1,0 +1,431 @@
+#include "editor/tools.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/currentglyph.h"
+#include "editor/curves.h"
+#include "editor/hittest.h"
+#include "editor/outlineops.h"
+#include "editor/tools_internal.h"
+#include "editor/undo.h"
+#include "editor/view.h"
+#include "platform/ui/controls.h"
+#include "shell/background.h"
+#include "shell/settings.h"
+
+TPoint lastpress{0, 0};
+
+std::uint8_t marqueecontours = 0;
+std::uint16_t shiftheld = 0;
+std::uint8_t nudging = 0;
+std::uint8_t popupopened = 0;
+Tpanstate panstate{};
+Tkerndrag kerndrag{};
+Tframedrag framedrag{};
+
+namespace tools {
+
+Tgesture gesture;
+bool afternode = true;
+
+ui::Rect unite(const ui::Rect &a, const ui::Rect &b) {
+  if (a == ui::Rect{}) return b;
+  if (b == ui::Rect{}) return a;
+  return ui::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                  std::max(a.bottom, b.bottom)};
+}
+
+bool currentvalid() {
+  return validcontour(outline, curcontour) && curpoint >= 1 && curpoint <= outline.ccount[curcontour];
+}
+
+void nocurrent() {
+  curcontour = 0;
+  curpoint = 0;
+}
+
+bool toolroom(int points, int contours, int conversions) {
+  int growth = outline.pscurves ? 0 : 3 * conversions;
+  return roomfor(outline, points + growth, contours);
+}
+
+ui::Rect refuse() {
+  dragmode = dmidle;
+  dragging = 0;
+  return norepaint;
+}
+
+std::int16_t mousefx(int x) { return cut16(fontx(x)); }
+std::int16_t mousefy(int y) { return cut16(fonty(y)); }
+std::int16_t snappedfx(int x) { return snapx(mousefx(x)); }
+std::int16_t snappedfy(int y) { return snapy(mousefy(y)); }
+
+int appendnode(int c, std::int32_t x, std::int32_t y, TPoint in, TPoint out) {
+  if (!addpoint(outline, c, x, y, in, out)) return 0;
+  int nc = c > int(outline.ncontours) ? outline.ncontours : c;
+  int i = pointindex(outline, nc, outline.ccount[nc]);
+  // The slot may hold a control point left over from an earlier use.
+  outline.pt4[i] = outline.pt[i];
+  return i;
+}
+
+int appendfirstcopy(int c) {
+  int first = pointindex(outline, c, 1);
+  TPoint p = outline.pt[first], in = outline.pt3[first], out = outline.pt2[first];
+  TPoint ctrl = outline.pt4[first];
+  std::uint8_t flag = outline.pflag[first];
+  int i = appendnode(c, p.x, p.y, in, out);
+  if (i) {
+    outline.pt4[i] = ctrl;
+    outline.pflag[i] = flag;
+  }
+  return i;
+}
+
+}  // namespace tools
+
+using namespace tools;
+
+namespace {
+
+// The background picture's frame in pixels.
+ui::Rect backgroundframe() {
+  int l = screenx(tbmp.x), t = screeny(tbmp.y);
+  return ui::Rect{l, t, l + tbmp.screenwidth, t + tbmp.screenheight};
+}
+
+// The frame handle under the mouse: 1 the centre mark, 2 to 5 the corners from the top-left
+// clockwise; 0 none.
+int framehandle(int x, int y) {
+  ui::Rect r = backgroundframe();
+  int s = sensitivity;
+  if (hitnear(x, y, (r.left + r.right) / 2, (r.top + r.bottom) / 2, s)) return 1;
+  if (hitnear(x, y, r.left, r.top, s)) return 2;
+  if (hitnear(x, y, r.right, r.top, s)) return 3;
+  if (hitnear(x, y, r.right, r.bottom, s)) return 4;
+  if (hitnear(x, y, r.left, r.bottom, s)) return 5;
+  return 0;
+}
+
+ui::Rect framedragmove(int x, int y) {
+  int dx = x - framedrag.pressx, dy = y - framedrag.pressy;
+  ui::Rect r = framedrag.saved;
+  switch (framedrag.mode) {
+    case 1:
+      r = ui::Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+      break;
+    case 2:
+      r.left += dx;
+      r.top += dy;
+      break;
+    case 3:
+      r.right += dx;
+      r.top += dy;
+      break;
+    case 4:
+      r.right += dx;
+      r.bottom += dy;
+      break;
+    case 5:
+      r.left += dx;
+      r.bottom += dy;
+      break;
+  }
+  // A frame narrower or lower than 8 pixels is refused: the previous one stays.
+  if (r.right >= r.left + 8 && r.bottom >= r.top + 8) framedrag.current = r;
+  return wholeview();
+}
+
+ui::Rect framedragend() {
+  const ui::Rect &r = framedrag.current;
+  tbmp.x = cut16(fontx(r.left));
+  tbmp.y = cut16(fonty(r.top));
+  if (framedrag.mode >= 2 && zoom > 0) {
+    std::int64_t h = roundhalfeven(double(r.bottom - r.top) / zoom);
+    tbmp.height = std::uint16_t(std::clamp<std::int64_t>(h, 1, 65535));
+  }
+  // The picture is refitted to its new place and height here (fitbackground), once the
+  // background picture commands exist.
+  framedrag.mode = 0;
+  dragging = 0;
+  return wholeview();
+}
+
+bool insideview(int x, int y) { return x >= 1 && y >= 1 && x <= viewsize.width && y <= viewsize.height; }
+
+}  // namespace
+
+// ---- Handle tests ----
+
+bool hasinhandle(const Tnodes &rec, int i) { return rec.pt3[i].x != 0 || rec.pt3[i].y != 0; }
+
+bool hasouthandle(const Tnodes &rec, int i) { return rec.pt2[i].x != 0 || rec.pt2[i].y != 0; }
+
+bool symmetrichandles(const Tnodes &rec, int i) {
+  TPoint in = rec.pt3[i], out = rec.pt2[i];
+  return out.x != 0 && out.y != 0 && std::int64_t(out.x) == -std::int64_t(in.x) &&
+         std::int64_t(out.y) == -std::int64_t(in.y);
+}
+
+bool lackshandle(const Tnodes &rec, int i) {
+  return rec.pscurves && (!hasinhandle(rec, i) || !hasouthandle(rec, i));
+}
+
+int pickhandle(const Tnodes &rec, int c, int n, std::int32_t x, std::int32_t y) {
+  int i = pointindex(rec, c, n);
+  if (hasinhandle(rec, i)) return 3;
+  if (hasouthandle(rec, i)) return 2;
+  TPoint p = rec.pt[i], prev = rec.pt[prevpoint(rec, c, n)], next = rec.pt[nextpoint(rec, c, n)];
+  auto angle = [&](std::int64_t tx, std::int64_t ty) { return vectorangle(cut16(tx - p.x), cut16(ty - p.y)); };
+  int aprev = angle(prev.x, prev.y), anext = angle(next.x, next.y), amouse = angle(x, y);
+  int dprev = std::abs(amouse - aprev), dnext = std::abs(amouse - anext);
+  if (dprev > 180) dprev = 360 - dprev;
+  if (dnext > 180) dnext = 360 - dnext;
+  return dprev < dnext ? 2 : 3;
+}
+
+void selectcontourends(Tnodes &rec, int c) {
+  if (!validcontour(rec, c) || rec.ccount[c] < 1) return;
+  int first = pointindex(rec, c, 1), last = pointindex(rec, c, rec.ccount[c]);
+  constexpr std::uint8_t both = pfselected | pfctrlselected;
+  if ((rec.pflag[first] & both) == both || (rec.pflag[last] & both) == both) {
+    rec.pflag[first] |= both;
+    rec.pflag[last] |= both;
+  }
+}
+
+bool gluetarget(int x, int y, int &c, int &n) {
+  bool isnode = false;
+  int hc = 0, hn = 0;
+  if (!hittestpoint(x, y, sensitivity, hc, hn, isnode) || hc == curcontour) return false;
+  c = hc;
+  n = hn;
+  return true;
+}
+
+// ---- Tool handlers ----
+
+ui::Rect tooldown(int x, int y, ui::Shiftstate shift) {
+  popupopened = 0;
+  nudging = 0;
+  hovering = false;
+  // The view's cursor returns to the arrow here once the main window's cursors exist.
+  gesture = Tgesture{x, y, false};
+  if (backgroundframeshown()) {
+    if (int m = framehandle(x, y)) {
+      framedrag.mode = m;
+      framedrag.saved = framedrag.current = backgroundframe();
+      framedrag.pressx = x;
+      framedrag.pressy = y;
+      dragging = 1;
+      return norepaint;
+    }
+  }
+  if (!fontopen || curtool < 1) return norepaint;
+  downpos = TPoint{fontx(x), fonty(y)};
+  if (curtool == toolselect) return selectdown(x, y, shift);
+  return drawdown(x, y, shift);
+}
+
+ui::Rect tooldrag(int x, int y, ui::Shiftstate shift) {
+  if (framedrag.mode) return framedragmove(x, y);
+  lastmouse = Tsmallpoint{std::int16_t(x > 32767 || x < 1 ? 0 : x), std::int16_t(y > 32767 || y < 1 ? 0 : y)};
+  ui::Rect r = norepaint;
+  if (panstate.active) {
+    viewx = std::int32_t(std::int64_t(panstate.viewx) + x - panstate.pressx);
+    viewy = std::int32_t(std::int64_t(panstate.pressy) + panstate.viewy - y);
+    if (!insideview(x, y)) panstate.active = 0;
+    r = wholeview();
+  }
+  if (!fontopen) return r;
+  if ((curtool >= toolpen && curtool <= tooloff) || curtool == toolline) {
+    int s = sensitivity;
+    if (currentvalid() && hitnode(x, y, s + 1, curcontour, 1)) r = wholeview();
+    if (dragmode == dmidle) {
+      int h = hitopenend(x, y, s + 1);
+      if (h != 0 || hoverend != -1) hoverend = std::int16_t(h);
+    }
+  }
+  if (x != gesture.pressx || y != gesture.pressy) gesture.moved = true;
+  ui::Rect t = curtool == toolselect ? selectdrag(x, y, shift) : drawdrag(x, y, shift);
+  if (r == wholeview() || t == wholeview()) return wholeview();
+  return t == norepaint ? r : (r == norepaint ? t : unite(r, t));
+}
+
+ui::Rect toolup(int x, int y) {
+  if (framedrag.mode) return framedragend();
+  ui::Rect r = curtool == toolselect ? selectup(x, y) : drawup(x, y);
+  // The Point menu follows the current point here once the main window has its menu states.
+  dragging = 0;
+  return r;
+}
+
+// ---- Mouse events ----
+
+void hPanelMouseDown(ui::Mousebutton button, ui::Shiftstate shift, int x, int y) {
+  lastpress = TPoint{x, y};
+  if (!fontopen) return;
+  panstate.active = 0;
+  // The view's cursor is restored here once the main window's cursors exist.
+  if (button == ui::Mousebutton::right) {
+    hPanelRightMouseDown(shift, x, y);
+    return;
+  }
+  if (button != ui::Mousebutton::left) return;
+  if (kernmode && kernglyphs.partner != 0) {
+    kerndrag.active = 1;
+    kerndrag.value = kernglyphs.value;
+    // The size-west-east cursor shows here once the main window's cursors exist.
+    panstate.viewx = viewx;
+    panstate.viewy = viewy;
+    panstate.pressx = x;
+    panstate.pressy = y;
+    downpos = TPoint{x, y};
+    return;
+  }
+  ui::Rect r = tooldown(x, y, shift);
+  if (!(r == norepaint)) InvalidateRect(r);
+}
+
+void hPanelMouseMove(ui::Shiftstate shift, int x, int y) {
+  if (!fontopen) return;
+  if (!(shift & (ui::ssLeft | ui::ssRight))) {
+    // The release went elsewhere: whatever was held ends here.
+    panstate.active = 0;
+    dragging = 0;
+    kerndrag.active = 0;
+    framedrag.mode = 0;
+  }
+  shiftheld = (shift & ui::ssShift) ? 1 : 0;
+  if (kerndrag.active) {
+    if (!insideview(x, y)) {
+      kerndrag.active = 0;
+      return;
+    }
+    double d = zoom > 0 ? double(std::int64_t(downpos.x) - x) / zoom : 0.0;
+    kernglyphs.value = cut16(kerndrag.value - roundhalfeven(d));
+    // The kerning window's value box and the read-out show the new value here once the
+    // kerning window and the status bar have them.
+    invalidateview();
+    return;
+  }
+  bool panning = panstate.active != 0;
+  ui::Rect r = tooldrag(x, y, shift);
+  if (measurestate == 1 || hoverend != 0) r = wholeview();
+  if (!(r == norepaint)) InvalidateRect(r);
+  if (panning) doscrolls(false);
+}
+
+void hPanelMouseUp(ui::Mousebutton button, ui::Shiftstate, int x, int y) {
+  if (!fontopen) return;
+  if (panstate.active || button == ui::Mousebutton::right) {
+    panstate.active = 0;
+    // The view's cursor is restored here once the main window's cursors exist.
+    adjustrulers();
+    hPanelRightMouseUp();
+    return;
+  }
+  if (kernmode) {
+    kerndrag.active = 0;
+    return;
+  }
+  if (button != ui::Mousebutton::left) return;
+  panstate.active = 0;
+  popupopened = 0;
+  hovering = false;
+  // A click without movement leaves no undo step.
+  canceldragsnapshot();
+  if (dragmode == dmorigin || dragmode == dmadvance) {
+    dragmode = dmidle;
+    dragging = 0;
+    // The read-out follows here once the status bar has it.
+    invalidateview();
+    return;
+  }
+  toolup(x, y);
+  dragging = 0;
+  invalidateview();
+}
+
+void hPanelRightMouseDown(ui::Shiftstate, int x, int y) {
+  if (!fontopen) return;
+  nudging = 0;
+  downpos = TPoint{fontx(x), fonty(y)};
+  if (showzones && x > viewsize.width - 14) {
+    // The alignment-zone pop-up opens here for this row, once the glyph view's pop-ups exist.
+    return;
+  }
+  if (curtool == toolrotate || curtool == toolstretch || curtool == toolskew || curtool == toolstroke) {
+    // The Rotate, Stretch (also for Skew) or Stroke dialog runs here on the whole outline about
+    // this point, once the transform dialogs exist.
+    return;
+  }
+  int c = 0, n = 0;
+  bool isnode = true;
+  if (!dragging && hittestpoint(x, y, sensitivity, c, n, isnode)) {
+    bool hadcurrent = currentvalid();
+    curcontour = std::uint16_t(c);
+    curpoint = std::uint16_t(n);
+    curisnode = isnode ? 1 : 0;
+    dragmode = dmmovepoint;
+    if (!hadcurrent && nselected > 0) {
+      int i = pointindex(outline, c, n);
+      std::uint8_t bit = pointmode == 1 ? std::uint8_t(pfselected | pfctrlselected) : std::uint8_t(isnode ? pfselected : pfctrlselected);
+      if (outline.pflag[i] & bit) {
+        // The pop-up then acts on the selection.
+        nocurrent();
+      } else {
+        clearselection(outline);
+        nselected = 0;
+      }
+    }
+    // The Point menu and the read-out follow here, and the point pop-up opens at the cursor,
+    // once the main window and the glyph view's pop-ups exist.
+    invalidateview();
+    popupopened = 1;
+    return;
+  }
+  if (!popupopened) {
+    // The size-all cursor shows here once the main window's cursors exist.
+    panstate.active = 1;
+    panstate.viewx = viewx;
+    panstate.viewy = viewy;
+    panstate.pressx = x;
+    panstate.pressy = y;
+    downpos = TPoint{x, y};
+  }
+}
+
+void hPanelRightMouseUp() {
+  // The view's cursor is restored here once the main window's cursors exist.
+  doscrolls(false);
+  if (tbmp.loaded && tbmp.shown) {
+    // The picture is refitted to the new view here (fitbackground), once the background picture
+    // commands exist.
+    invalidateview();
+  }
+}
+
+void attachmousetools(ui::Control &panel) {
+  panel.onmousedown = [](ui::Object &, ui::Mousebutton b, ui::Shiftstate s, int x, int y) {
+    hPanelMouseDown(b, s, x, y);
+  };
+  panel.onmousemove = [](ui::Object &, ui::Shiftstate s, int x, int y) { hPanelMouseMove(s, x, y); };
+  panel.onmouseup = [](ui::Object &, ui::Mousebutton b, ui::Shiftstate s, int x, int y) {
+    hPanelMouseUp(b, s, x, y);
+  };
+}
+
+void resettoolstate() {
+  marqueecontours = 0;
+  shiftheld = 0;
+  nudging = 0;
+  popupopened = 0;
+  panstate = {};
+  kerndrag = {};
+  framedrag = {};
+  gesture = Tgesture{};
+  afternode = true;
+  lastpress = TPoint{0, 0};
+}
