@@ -56,12 +56,12 @@ class Bitmapcanvas : public Canvas {
 
 class Peer : public ui::Peer {
  public:
-  explicit Peer(Control &c) : c_(c) {}
+  // The form is taken while the control is whole: a peer goes when the control is already
+  // down to its Control part, where no cast could find the form any more.
+  explicit Peer(Control &c) : c_(c), form_(dynamic_cast<Form *>(&c)) {}
   ~Peer() override {
     if (focus == &c_) focus = nullptr;
-    if (auto *f = dynamic_cast<Form *>(&c_)) {
-      zorder.erase(std::remove(zorder.begin(), zorder.end(), f), zorder.end());
-    }
+    if (form_) zorder.erase(std::remove(zorder.begin(), zorder.end(), form_), zorder.end());
   }
 
   void changed(Change what) override {
@@ -124,6 +124,7 @@ class Peer : public ui::Peer {
   }
 
   Control &c_;
+  Form *form_;
   bool dirty_ = true;
   draw::Bitmap painted_;
 };

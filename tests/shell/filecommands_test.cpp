@@ -52,12 +52,16 @@ class FileCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     resetallstate();
+    cwd = fs::current_path();  // a successful Save as moves it
     setfolderrootfortests(tree.path());
     fs::create_directories(tree.file("etc/opt/rudorodev"));
     fs::create_directories(tree.file("tmp"));
     fs::create_directories(tree.file("out"));
   }
-  void TearDown() override { resetallstate(); }
+  void TearDown() override {
+    fs::current_path(cwd);
+    resetallstate();
+  }
 
   void start(std::vector<std::string> args = {}) {
     startprogram(args);
@@ -79,6 +83,7 @@ class FileCommands : public ::testing::Test {
   }
   std::string out(const std::string &name) { return tree.file("out/" + name); }
 
+  fs::path cwd;
   TempTree tree;
 };
 

@@ -75,9 +75,15 @@ TEST_F(MainWindow, StartsWithItsFoldersWindowsAndCaption) {
   EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(MainWindow, CommandLineFontIsKept) {
+TEST_F(MainWindow, CommandLineFontIsOpenedAtStartUp) {
+  // The Open command takes the path without a dialog; a file that is not there is reported.
+  queueanswer(ui::IDOK);
   start("", {"/fonts/a b.ttf"});
-  EXPECT_EQ(startupfontpath, "/fonts/a b.ttf");
+  EXPECT_EQ(startupfontpath, "");
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text, "Could not open file");
+  EXPECT_EQ(fontopen, 0);
+  EXPECT_EQ(msgshowing, 0);
 }
 
 TEST_F(MainWindow, WindowPlacementFromTheSettings) {
