@@ -309,8 +309,7 @@ bool buildcmap4(Tcmap2 &map, bool includecontrolcodes) {
     addsegment(from, to, delta);
     nextfree = to + 1;
   }
-  std::uint32_t final = addsegment(0xFFFF, 0xFFFF, 1);
-  (void)final;
+  addsegment(0xFFFF, 0xFFFF, 1);
   std::uint32_t segcount = cmap4.segcount;
   for (auto [k, p] : runs) {
     std::uint32_t offset = 2 * (segcount - k + p);

@@ -73,6 +73,7 @@ struct Tcmapdelta {
   std::uint32_t glyphIdCount;
   be16 glyphIdArray[65536];
 };
+static_assert(offsetof(Tcmapdelta, rangeShift) == 12);  // the 14-byte header is written whole
 extern Tcmapdelta cmap4;
 
 // Every Macintosh code maps to a glyph below 256 and below numglyphs: the Macintosh subtable

@@ -121,9 +121,8 @@ bool readnames(ByteReader &file) {
   ByteReader names = tablebytes(file, "name");
   std::uint32_t stringstart = nameTable.header.stringOffset;
   tableoffset += stringstart;
-  std::uint32_t count = nameTable.header.count;
-  if (names.size() < 6) count = 0;
-  count = std::min<std::uint32_t>(count, std::uint32_t((names.size() - std::min<std::size_t>(names.size(), 6)) / 12));
+  std::uint32_t room = names.size() >= 6 ? std::uint32_t((names.size() - 6) / 12) : 0;
+  std::uint32_t count = std::min<std::uint32_t>(nameTable.header.count, room);
   names.seek(std::min<std::size_t>(6, names.size()));
   nnames = 0;
   for (std::uint32_t i = 0; i < count && nnames < maxnamerecords; ++i) {
@@ -293,8 +292,14 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   stage = 2;
   if (!readcmap(file)) return false;
 
-  stage = 3;
+  // Tables read tolerantly keep zeros where they are short.
   zerobytes(hheaTable);
+  zerobytes(maxpTable);
+  zerobytes(headTable);
+  zerobytes(os2Table);
+  zerobytes(postTable);
+
+  stage = 3;
   if (!readtable(file, &hheaTable, sizeof hheaTable, "hhea")) return false;
   if (!readtable(file, &maxpTable, hastable("CFF ") ? 6 : sizeof maxpTable, "maxp")) return false;
   numglyphs = maxpTable.numGlyphs;
@@ -436,9 +441,12 @@ bool listcollectionfonts(const std::string &path) {
     for (std::uint32_t k = 1; k <= maxcollectionfonts; ++k) ttcfonts.fontnames[k].clear();
     ttcfonts.fontcount = static_cast<std::uint16_t>(count);
     for (std::uint32_t k = 1; k <= count; ++k) {
-      if (!readdirectory(file, static_cast<std::uint16_t>(k))) return false;
       zerobytes(nameTable.header);
-      if (!readtable(file, &nameTable.header, sizeof(Tnameheader), "name")) return false;
+      if (!readdirectory(file, static_cast<std::uint16_t>(k)) ||
+          !readtable(file, &nameTable.header, sizeof(Tnameheader), "name")) {
+        ttcfonts.fontcount = 0;
+        return false;
+      }
       ByteReader names = tablebytes(file, "name");
       std::uint32_t stringstart = nameTable.header.stringOffset;
       std::uint32_t room = names.size() >= 6 ? std::uint32_t((names.size() - 6) / 12) : 0;
