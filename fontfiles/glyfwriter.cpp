@@ -57,21 +57,28 @@ void putheader(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::int
   put16(out, static_cast<std::uint16_t>(entry.glyf.yMax.get()));
 }
 
-// One coordinate delta in the packed form: the flag bits it sets and its bytes.
-void packdelta(std::int32_t from, std::int32_t to, std::uint8_t &flag, std::uint8_t same, std::uint8_t shortbit,
-               std::vector<std::uint8_t> &data) {
+// One coordinate delta in the packed form: the flag bits it sets and its bytes at out (which
+// moves past them).
+inline void packdelta(std::int32_t from, std::int32_t to, std::uint8_t &flag, std::uint8_t same, std::uint8_t shortbit,
+                      std::uint8_t *&out) {
   auto d = static_cast<std::int16_t>(static_cast<std::uint16_t>(to - from));
   if (d == 0) {
     flag |= same;
   } else if (d > 0 && d <= 255) {
     flag |= std::uint8_t(shortbit | same);
-    data.push_back(std::uint8_t(d));
+    *out++ = std::uint8_t(d);
   } else if (d < 0 && d >= -255) {
     flag |= shortbit;
-    data.push_back(std::uint8_t(-d));
+    *out++ = std::uint8_t(-d);
   } else {
-    put16(data, static_cast<std::uint16_t>(d));
+    *out++ = std::uint8_t(std::uint16_t(d) >> 8);
+    *out++ = std::uint8_t(d);
   }
+}
+
+inline std::int32_t getle32(const std::uint8_t *p) {
+  return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                                   (std::uint32_t(p[3]) << 24));
 }
 
 // A simple glyph of `contours` contour blocks (entry counts and entry bytes, then the positions,
@@ -100,19 +107,22 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
   if (std::size_t(total) * 8 > blocks.remaining()) throw IoError("positions past the record");
   const std::uint8_t *pos = blocks.data() + blocks.pos();
 
-  xbytes.clear();
-  ybytes.clear();
+  // At most two bytes per coordinate.
+  xbytes.resize(2 * std::size_t(total));
+  ybytes.resize(2 * std::size_t(total));
+  std::uint8_t *xo = xbytes.data(), *yo = ybytes.data();
   std::int32_t px = 0, py = 0;
   for (std::uint32_t i = 0; i < total; ++i) {
-    ByteReader p(pos + 8 * std::size_t(i), 8);
-    auto x = static_cast<std::int32_t>(p.le32());
-    auto y = static_cast<std::int32_t>(p.le32());
+    const std::uint8_t *p = pos + 8 * std::size_t(i);
+    std::int32_t x = getle32(p), y = getle32(p + 4);
     std::uint8_t &flag = flagbytes[i];
-    packdelta(px, x, flag, 0x10, 0x02, xbytes);
-    packdelta(py, y, flag, 0x20, 0x04, ybytes);
+    packdelta(px, x, flag, 0x10, 0x02, xo);
+    packdelta(py, y, flag, 0x20, 0x04, yo);
     px = x;
     py = y;
   }
+  xbytes.resize(std::size_t(xo - xbytes.data()));
+  ybytes.resize(std::size_t(yo - ybytes.data()));
 
   putheader(out, entry, static_cast<std::int16_t>(kept));
   out.insert(out.end(), endpoints.begin(), endpoints.end());

@@ -1,0 +1,396 @@
+// Opening, creating, cutting and saving fonts: the temporary copy, the values unpacked and the
+// derived fixes, the blank font, fixed-pitch advances, glyph cuts against the copied tables,
+// names, symbol fonts, and the save protocol around the feature compiler.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "fontfiles/fontglyphs.h"
+#include "fontfiles/fontio.h"
+#include "fontfiles/sfntreader.h"
+#include "fontfiles/sfntwriter.h"
+#include "model/binio.h"
+#include "model/codemaps.h"
+#include "model/encoding.h"
+#include "model/glyphstore.h"
+#include "model/kerning.h"
+#include "model/names.h"
+#include "model/runfolder.h"
+#include "model/tables.h"
+#include "savedfont.h"
+#include "sfntbuild.h"
+#include "testsupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *dejavusans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class FontIo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetallstate();
+    setencodingdatafolder(sourcedir() + "/data");
+    initencodingtables();
+    initlanguages();
+    ASSERT_TRUE(initglyphstore(tree.path()));
+  }
+
+  std::string path(const std::string &name) { return tree.file(name); }
+
+  Tsavedfont save(const std::string &name) {
+    EXPECT_EQ(savefont(path(name), false, false), Tsaveresult::written) << "stage " << stage;
+    Tsavedfont f = readsavedfont(path(name));
+    expectsfntinvariants(f);
+    return f;
+  }
+
+  void reopen(const std::string &name) {
+    ASSERT_TRUE(openfont(path(name), 0)) << "stage " << stage;
+  }
+
+  // Rewrites one table of a saved file (checksums are not the reader's business).
+  void patch(const std::string &name, const std::string &tag, std::size_t at, const std::string &bytes) {
+    Sfnttables t = parsesfnt(readbytes(path(name)));
+    std::string table = t.get(tag);
+    ASSERT_LE(at + bytes.size(), table.size());
+    table.replace(at, bytes.size(), bytes);
+    t.set(tag, table);
+    writebytes(path(name), buildsfnt(t));
+  }
+
+  void appendglyphs(int n) {
+    for (int i = 0; i < n; ++i) {
+      appendemptyglyph();
+      ++numglyphs;
+    }
+  }
+
+  std::vector<std::uint16_t> advances() {
+    std::vector<std::uint16_t> v;
+    for (std::uint32_t i = 0; i < numglyphs; ++i) v.push_back(hmtx.hmetrics[i].advanceWidth);
+    return v;
+  }
+
+  TempTree tree;
+};
+
+bool sanitized(const std::string &file) {
+  std::string cmd = "ots-sanitize '" + file + "' /dev/null > /dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+TEST(FontIoValues, ScaleFrom2048AndItalicTenths) {
+  resetallstate();
+  struct Case {
+    std::uint16_t em;
+    std::int16_t v, expect;
+  } scales[] = {{1000, 1972, 963}, {2048, 1972, 1972}, {1000, -483, -236}, {1000, 1240, 605},
+                {1000, 600, 293}, {1000, 1024, 500}, {4096, 3, 6}};
+  for (const Case &c : scales) {
+    fontInfo.unitsperem = c.em;
+    EXPECT_EQ(scalefrom2048(c.v), c.expect) << c.em << " " << c.v;
+  }
+  EXPECT_EQ(italictenths(std::int32_t(0xFFF40000u)), -120);
+  EXPECT_EQ(italictenths(0x00018000), 16);
+  EXPECT_EQ(italictenths(0), 0);
+}
+
+TEST_F(FontIo, ANewFontHasTheBlankFontsValues) {
+  newfont(1000);
+  EXPECT_EQ(numglyphs, 4);
+  EXPECT_EQ(fontInfo.lowestRecPPEM, 3);
+  EXPECT_EQ(fontInfo.ascender, 963);
+  EXPECT_EQ(fontInfo.descender, -236);
+  EXPECT_EQ(fontInfo.usWinDescent, 236);
+  EXPECT_EQ(advances(), (std::vector<std::uint16_t>{605, 0, 293, 293}));
+  EXPECT_EQ(glyphforcode(32), 3);
+  EXPECT_EQ(glyphforcode(13), 2);
+  EXPECT_EQ(glyphforcode(9), 2);
+  EXPECT_EQ(glyphforcode(29), 1);
+  EXPECT_EQ(glyphforcode(8), 1);
+  EXPECT_EQ(std::string(fontInfo.achVendID, 4), "    ");
+  newfont(2048);
+  EXPECT_EQ(fontInfo.ascender, 1972);
+  EXPECT_EQ(fontInfo.lowestRecPPEM, 8);
+  EXPECT_EQ(advances(), (std::vector<std::uint16_t>{1240, 0, 600, 600}));
+}
+
+TEST_F(FontIo, ANewFontSavesAsAFontOthersRead) {
+  newfont(1000);
+  Tsavedfont f = save("new.ttf");
+  EXPECT_TRUE(sanitized(path("new.ttf")));
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(lib, path("new.ttf").c_str(), 0, &face), 0);
+  EXPECT_EQ(face->num_glyphs, 4);
+  EXPECT_EQ(face->units_per_EM, 1000);
+  EXPECT_EQ(FT_Get_Char_Index(face, 32), 3u);
+  ASSERT_EQ(FT_Load_Glyph(face, 3, FT_LOAD_NO_SCALE), 0);
+  EXPECT_EQ(face->glyph->advance.x, 293);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  // post 2.0 names the glyphs; no instructions, so no hinting flags in head.
+  EXPECT_EQ(getbe32(f.table("post"), 0), 0x00020000u);
+  EXPECT_EQ(getbe16(f.table("head"), 16) & 0x0014, 0);
+}
+
+TEST_F(FontIo, OpeningReadsAPrivateCopyOfTheFile) {
+  newfont(1000);
+  save("a.ttf");
+  ASSERT_TRUE(openfont(path("a.ttf"), 0));
+  EXPECT_EQ(sourcefile, runfolder() + "/tmp1" + runtag + ".ttf");
+  EXPECT_EQ(readbytes(sourcefile), readbytes(path("a.ttf")));
+  struct stat st {};
+  ASSERT_EQ(::stat(sourcefile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_TRUE(openfont(path("a.ttf"), 0));
+  EXPECT_EQ(sourcefile, runfolder() + "/tmp2" + runtag + ".ttf");
+
+  // A file already standing at the next name is never reused or written through.
+  std::string planted = runfolder() + "/tmp3" + runtag + ".ttf";
+  writebytes(planted, "planted");
+  EXPECT_FALSE(openfont(path("a.ttf"), 0));
+  EXPECT_EQ(stage, 9999);
+  EXPECT_EQ(readbytes(planted), "planted");
+
+  EXPECT_FALSE(openfont(path("missing.ttf"), 0));
+  EXPECT_EQ(stage, 9999);
+
+  // The copies go with the run folder.
+  std::string copy = runfolder() + "/tmp2" + runtag + ".ttf";
+  closerunfolder();
+  EXPECT_FALSE(fs::exists(copy));
+}
+
+TEST_F(FontIo, DamagedFilesFailWithTheirStage) {
+  newfont(1000);
+  save("good.ttf");
+  std::string good = readbytes(path("good.ttf"));
+  struct Case {
+    const char *what;
+    std::string bytes;
+    std::int32_t stage;
+  } cases[] = {
+      {"empty", "", 1000},
+      {"offset table only", good.substr(0, 12), 1000},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    writebytes(path("bad.ttf"), c.bytes);
+    EXPECT_FALSE(openfont(path("bad.ttf"), 0));
+    EXPECT_EQ(stage, c.stage);
+  }
+}
+
+TEST_F(FontIo, OpeningUnpacksTheFontWideValues) {
+  ASSERT_TRUE(fs::exists(dejavusans));
+  ASSERT_TRUE(openfont(dejavusans, 0)) << "stage " << stage;
+  Sfnttables t = parsesfnt(readbytes(dejavusans));
+  std::string head = t.get("head"), os2 = t.get("OS/2"), hhea = t.get("hhea"), post = t.get("post"),
+              maxp = t.get("maxp");
+  EXPECT_EQ(fontInfo.unitsperem, getbe16(head, 18));
+  EXPECT_EQ(fontInfo.fontRevision, getbe32(head, 4));
+  EXPECT_EQ(fontInfo.ascender, std::int16_t(getbe16(hhea, 4)));
+  EXPECT_EQ(fontInfo.usWeightClass, getbe16(os2, 4));
+  EXPECT_EQ(fontInfo.sTypoAscender, std::int16_t(getbe16(os2, 68)));
+  EXPECT_EQ(fontInfo.ulCodePageRange1, getbe32(os2, 78));
+  EXPECT_EQ(std::string(fontInfo.achVendID, 4), os2.substr(58, 4));
+  EXPECT_EQ(std::int32_t(fontInfo.italicAngle), std::int32_t(getbe32(post, 4)));
+  EXPECT_EQ(fontInfo.maxStackElements, getbe16(maxp, 24));
+  EXPECT_EQ(headTable.checkSumAdjustment, 0u);
+  EXPECT_EQ(fontInfo.tableKeepFlags[keephinting], keepall);
+  EXPECT_EQ(fontInfo.tableKeepFlags[keepkerning], keepall);
+  EXPECT_EQ(fontInfo.layoutkeep, keepall);
+  EXPECT_FALSE(fontInfo.monospaced);
+  EXPECT_FALSE(fontInfo.symbolfont);
+  EXPECT_EQ(fontInfo.cffwriterbyte, 3);
+  EXPECT_EQ(intactglyphs, numglyphs);
+}
+
+TEST_F(FontIo, SymbolFontsAreRecognisedAndSavedAsSymbolFonts) {
+  // A font whose only printable codes lie in the symbol area, its code page bit clear.
+  newfont(1000);
+  assigncode(0, 32);
+  assigncode(3, 0xF020);
+  assigncode(2, 0xF041);
+  save("sym.ttf");
+  patch("sym.ttf", "OS/2", 64, be16s(0xF020) + be16s(0xF0FF));
+  patch("sym.ttf", "OS/2", 78, be32s(1));
+  reopen("sym.ttf");
+  EXPECT_TRUE(fontInfo.symbolfont);
+  EXPECT_TRUE(fontInfo.ulCodePageRange1 & 0x80000000u);
+
+  // The same ranges over a font of Latin capitals are no symbol font.
+  newfont(1000);
+  for (std::uint32_t c = 0x41; c <= 0x5A; ++c) assigncode(3, c);
+  save("latin.ttf");
+  patch("latin.ttf", "OS/2", 64, be16s(0xF020) + be16s(0xF0FF));
+  reopen("latin.ttf");
+  EXPECT_FALSE(fontInfo.symbolfont);
+  EXPECT_FALSE(fontInfo.ulCodePageRange1 & 0x80000000u);
+
+  // Saving a symbol font maps the space to 0xF020 as well and starts its range there.
+  newfont(1000);
+  fontInfo.ulCodePageRange1 |= 0x80000000u;
+  Tsavedfont f = save("sym2.ttf");
+  EXPECT_EQ(glyphforcode(0xF020), 3);
+  EXPECT_EQ(getbe16(f.table("OS/2"), 64), 0xF020);
+  EXPECT_TRUE(getbe32(f.table("OS/2"), 78) & 0x80000000u);
+  EXPECT_TRUE(sanitized(path("sym2.ttf")));
+  reopen("sym2.ttf");
+  EXPECT_TRUE(fontInfo.symbolfont);
+  EXPECT_EQ(glyphforcode(0xF020), 3);
+}
+
+TEST_F(FontIo, MissingHeightsComeFromTheGlyphsOfXAndH) {
+  newfont(1000);
+  appendglyphs(2);
+  putquadglyph(4, {{{0, 0}, {100, 0}, {100, 480}}});
+  putquadglyph(5, {{{0, 0}, {100, 0}, {100, 700}}});
+  assigncode(4, 'x');
+  assigncode(5, 'H');
+  fontInfo.sxHeight = 0;
+  fontInfo.sCapHeight = 0;
+  save("heights.ttf");
+  reopen("heights.ttf");
+  EXPECT_EQ(fontInfo.sxHeight, 480);
+  EXPECT_EQ(fontInfo.sCapHeight, 700);
+}
+
+TEST_F(FontIo, TheNameRecordsBuiltForASaveAreWrittenWithTheirStrings) {
+  newfont(1000);
+  setfontnames(u"Testfamily", u"Regular", u"Testfamily Regular", false);
+  Tsavedfont f = save("named.ttf");
+  std::string name = f.table("name");
+  ASSERT_GE(name.size(), 6u);
+  EXPECT_GT(getbe16(name, 2), 0);
+  EXPECT_NE(name.find(std::string("\0T\0e\0s\0t\0f\0a\0m\0i\0l\0y", 20)), std::string::npos);
+  reopen("named.ttf");
+  EXPECT_EQ(languages.names[langdefault].name[1], u"Testfamily");
+  EXPECT_EQ(languages.names[langdefault].name[4], u"Testfamily Regular");
+}
+
+TEST_F(FontIo, FixedPitchFontsKeepEveryAdvance) {
+  // Made fixed-pitch in the editor: every glyph but the null glyph takes the common advance,
+  // written with three long metrics.
+  newfont(1000);
+  appendglyphs(3);
+  fontInfo.monospaced = -1;
+  monoadvance = 600;
+  Tsavedfont f = save("mono.ttf");
+  EXPECT_EQ(getbe32(f.table("post"), 12), 0x00010000u);
+  EXPECT_EQ(getbe16(f.table("hhea"), 34), 3);
+  EXPECT_EQ(f.table("hmtx").size(), 3u * 4u + 4u * 2u);
+  reopen("mono.ttf");
+  EXPECT_EQ(advances(), (std::vector<std::uint16_t>{600, 0, 600, 600, 600, 600, 600}));
+
+  // Opened fixed-pitch with a zero-width mark and a double-width glyph: nothing changes.
+  newfont(1000);
+  appendglyphs(3);
+  const std::vector<std::uint16_t> mixed{600, 0, 600, 600, 0, 1200, 600};
+  for (std::uint32_t i = 0; i < mixed.size(); ++i) hmtx.hmetrics[i].advanceWidth = mixed[i];
+  save("mixed.ttf");
+  patch("mixed.ttf", "post", 12, be32s(0x00010000));
+  reopen("mixed.ttf");
+  EXPECT_TRUE(fontInfo.monospaced);
+  EXPECT_EQ(monoadvance, 600);
+  f = save("mixed2.ttf");
+  EXPECT_EQ(getbe16(f.table("hhea"), 34), 7);
+  EXPECT_EQ(getbe32(f.table("post"), 12), 0x00010000u);
+  reopen("mixed2.ttf");
+  EXPECT_EQ(advances(), mixed);
+
+  // A new common advance reaches the glyphs that had the old one.
+  monoadvance = 650;
+  save("mixed3.ttf");
+  reopen("mixed3.ttf");
+  EXPECT_EQ(advances(), (std::vector<std::uint16_t>{650, 0, 650, 650, 0, 1200, 650}));
+
+  // Cut to two glyphs: never more long metrics than glyphs.
+  setglyphcount(2);
+  f = save("two.ttf");
+  EXPECT_EQ(getbe16(f.table("hhea"), 34), 2);
+  EXPECT_EQ(f.table("hmtx").size(), 8u);
+  EXPECT_TRUE(sanitized(path("two.ttf")));
+}
+
+TEST_F(FontIo, CuttingGlyphsStopsTheCopiesOfTablesThatNameGlyphs) {
+  ASSERT_TRUE(openfont(dejavusans, 0)) << "stage " << stage;
+  const std::uint16_t count = numglyphs;
+  Tsavedfont whole = save("whole.ttf");
+  for (const char *tag : {"GDEF", "GPOS", "GSUB"}) EXPECT_NE(whole.find(tag), nullptr) << tag;
+
+  setglyphcount(static_cast<std::uint16_t>(count - 1));
+  EXPECT_EQ(sourceglyphcount(), count);
+  Tsavedfont cut = save("cut.ttf");
+  for (const char *tag : {"GDEF", "GPOS", "GSUB"}) EXPECT_EQ(cut.find(tag), nullptr) << tag;
+  EXPECT_TRUE(sanitized(path("cut.ttf")));
+
+  appendglyphs(1);
+  Tsavedfont again = save("again.ttf");
+  for (const char *tag : {"GDEF", "GPOS", "GSUB"}) EXPECT_EQ(again.find(tag), nullptr) << tag;
+  EXPECT_TRUE(sanitized(path("again.ttf")));
+}
+
+TEST_F(FontIo, TooManyGlyphNamesForPostTwoGiveAPostWithoutNames) {
+  newfont(1000);
+  appendglyphs(65535 - 4);
+  ASSERT_EQ(numglyphs, 65535);
+  Tsavedfont f = save("full.ttf");
+  EXPECT_EQ(f.table("post").size(), 32u);
+  EXPECT_EQ(getbe32(f.table("post"), 0), 0x00030000u);
+  EXPECT_EQ(getbe16(f.table("maxp"), 4), 65535);
+  EXPECT_TRUE(sanitized(path("full.ttf")));
+}
+
+// A feature compiler that finds errors in the font's feature files.
+bool userwantsto = false;
+std::int32_t compileerrors = 0;
+std::uint32_t one() { return 1; }
+std::uint32_t none() { return 0; }
+std::uint32_t writefour(OutputFile &f, int) {
+  f.write("GSUB", 4);
+  return 4;
+}
+std::uint32_t writenothing(OutputFile &) { return 0; }
+
+void installcompiler() {
+  layoutcompiler.clearfeaturefiles = [] {};
+  layoutcompiler.hasfeaturefiles = [] { return true; };
+  layoutcompiler.resetcounters = [] {};
+  layoutcompiler.compilefeatures = [](std::uint16_t) { return compileerrors; };
+  layoutcompiler.renumberlookupglyphs = [](int) {};
+  layoutcompiler.hasgdefclasses = [] { return false; };
+  layoutcompiler.renumberclasses = [] {};
+  layoutcompiler.continueaftererrors = [] { return userwantsto; };
+  layoutcompiler.gsublookups = one;
+  layoutcompiler.gposlookups = none;
+  layoutcompiler.writegdef = writenothing;
+  layoutcompiler.writelayout = writefour;
+}
+
+TEST_F(FontIo, ASaveDeclinedAfterFeatureErrorsWritesNothing) {
+  newfont(1000);
+  installcompiler();
+  fontInfo.featureoption = 1;
+  fontInfo.layoutkeep = keepall;
+  compileerrors = 2;
+  userwantsto = false;
+  EXPECT_EQ(savefont(path("declined.ttf"), false, false), Tsaveresult::declined);
+  EXPECT_FALSE(fs::exists(path("declined.ttf")));
+
+  userwantsto = true;
+  Tsavedfont f = save("anyway.ttf");
+  EXPECT_EQ(f.table("GSUB"), "GSUB");
+  EXPECT_EQ(f.find("GPOS"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,375 @@
+// The sfnt writer: which tables a font gets, the directory and data order, the copies from the
+// source font, the recomputed metrics, and what a failed save leaves behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fontfiles/fontglyphs.h"
+#include "fontfiles/fontio.h"
+#include "fontfiles/sfntreader.h"
+#include "fontfiles/sfntwriter.h"
+#include "model/encoding.h"
+#include "model/glyphstore.h"
+#include "model/kerning.h"
+#include "model/names.h"
+#include "model/tables.h"
+#include "savedfont.h"
+#include "sfntbuild.h"
+#include "testsupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::set<std::string> basetables = {"OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post"};
+
+class SfntWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetallstate();
+    setencodingdatafolder(sourcedir() + "/data");
+    initencodingtables();
+    initlanguages();
+    ASSERT_TRUE(initglyphstore(tree.path()));
+    fs::create_directories(tree.file("out"));
+  }
+
+  // A new four-glyph font whose source (the file it was "opened" from) holds every table the
+  // writer may copy, each with contents of its own.
+  void fontwithsource() {
+    newfont(1000);
+    fontformat = 0;
+    Sfnttables t;
+    for (const char *tag : {"BASE", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "PCLT", "VDMX",
+                            "VORG", "cvt ", "fpgm", "hdmx", "prep"})
+      t.set(tag, std::string("contents of ") + tag + std::string(std::size_t(tag[0]) % 7, '!'));
+    t.set("LTSH", be16s(0) + be16s(4) + "\x01\x02\x03\x04");
+    std::string vmtx;
+    for (int i = 0; i < 4; ++i) vmtx += be16s(1000) + be16s(std::uint32_t(100 + i));
+    t.set("vmtx", vmtx);
+    t.set("vhea", be32s(0x00011000) + std::string(30, '\0') + be16s(4));
+    setsourcefont(tree.file("source.ttf"), t);
+    setsourcecountword(4);
+    intactglyphs = 4;
+    nvmetrics = 4;
+  }
+
+  void keepeverything() {
+    for (int i = 0; i <= keepvertical; ++i) fontInfo.tableKeepFlags[i] = keepall;
+    fontInfo.layoutkeep = keepall;
+    fontInfo.hdmxkeep = keepall;
+    Tkernpair p{3, 3, -20};
+    addkernpair(p);
+  }
+
+  std::set<std::string> chosentags() {
+    choosetables();
+    std::set<std::string> s;
+    for (std::uint32_t i = 1; i <= dircount; ++i) s.insert(std::string(tabledir[i].tag, 4));
+    return s;
+  }
+
+  Tsavedfont save(const std::string &name = "out/font.ttf") {
+    EXPECT_EQ(savefont(tree.file(name), false, false), Tsaveresult::written) << "stage " << stage;
+    Tsavedfont f = readsavedfont(tree.file(name));
+    expectsfntinvariants(f);
+    return f;
+  }
+
+  // The files in the output folder.
+  std::vector<std::string> outfiles() {
+    std::vector<std::string> v;
+    for (const auto &e : fs::directory_iterator(tree.file("out"))) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+
+  TempTree tree;
+};
+
+std::set<std::string> with(std::set<std::string> s, std::initializer_list<const char *> add,
+                           std::initializer_list<const char *> drop = {}) {
+  for (const char *t : add) s.insert(t);
+  for (const char *t : drop) s.erase(t);
+  return s;
+}
+
+std::uint32_t gsubcount() { return 2; }
+std::uint32_t nocount() { return 0; }
+bool classes() { return true; }
+
+TEST_F(SfntWriter, TableChoiceFollowsKeepFlagsSourceAndGlyphCount) {
+  struct Case {
+    const char *what;
+    std::function<void()> setup;
+    std::set<std::string> expect;
+  } cases[] = {
+      {"nothing kept", [] {}, basetables},
+      {"hinting", [] { fontInfo.tableKeepFlags[keephinting] = keepall; },
+       with(basetables, {"LTSH", "cvt ", "fpgm", "prep"})},
+      {"hinting, CFF outlines", [] { fontInfo.tableKeepFlags[keephinting] = keepall; saveascff = 1; },
+       with(basetables, {"LTSH", "CFF "}, {"glyf", "loca"})},
+      {"layout", [] { fontInfo.layoutkeep = keepall; },
+       with(basetables, {"BASE", "DSIG", "GDEF", "GPOS", "GSUB", "JSTF", "VORG"})},
+      {"layout, features compiled to nothing", [] { fontInfo.layoutkeep = keepall; fontInfo.featureoption = 1; },
+       with(basetables, {"DSIG", "VORG"})},
+      {"layout, features compiled", [] {
+         fontInfo.layoutkeep = keepall;
+         fontInfo.featureoption = 1;
+         layoutcompiler.gsublookups = gsubcount;
+         layoutcompiler.gposlookups = nocount;
+         layoutcompiler.hasgdefclasses = classes;
+       }, with(basetables, {"DSIG", "VORG", "GDEF", "GSUB"})},
+      {"layout, a glyph appended", [] { fontInfo.layoutkeep = keepall; appendemptyglyph(); ++numglyphs; },
+       with(basetables, {"DSIG"})},
+      {"bitmaps", [] { fontInfo.tableKeepFlags[keepbitmaps] = keepall; },
+       with(basetables, {"EBDT", "EBLC", "EBSC"})},
+      {"bitmaps, a glyph appended", [] {
+         fontInfo.tableKeepFlags[keepbitmaps] = keepall;
+         appendemptyglyph();
+         ++numglyphs;
+       }, with(basetables, {"EBDT", "EBLC", "EBSC"})},
+      {"bitmaps, cut and appended again", [] {
+         setglyphcount(3);
+         appendemptyglyph();
+         ++numglyphs;
+         fontInfo.tableKeepFlags[keepbitmaps] = keepall;
+       }, basetables},
+      {"hdmx present only", [] { fontInfo.hdmxkeep = keeppresent; }, basetables},
+      {"hdmx", [] { fontInfo.hdmxkeep = keepall; }, with(basetables, {"hdmx"})},
+      {"hdmx, cut and appended again", [] {
+         fontInfo.hdmxkeep = keepall;
+         setglyphcount(3);
+         appendemptyglyph();
+         ++numglyphs;
+       }, basetables},
+      {"PCLT and VDMX", [] {
+         fontInfo.tableKeepFlags[keeppcl] = keepall;
+         fontInfo.tableKeepFlags[keepvdmx] = keepall;
+       }, with(basetables, {"PCLT", "VDMX"})},
+      {"vertical", [] { fontInfo.tableKeepFlags[keepvertical] = keepall; }, with(basetables, {"vhea", "vmtx"})},
+      {"vertical without long metrics", [] { fontInfo.tableKeepFlags[keepvertical] = keepall; nvmetrics = 0; },
+       basetables},
+      {"kern without pairs", [] { fontInfo.tableKeepFlags[keepkerning] = keepall; }, basetables},
+      {"kern", [] {
+         fontInfo.tableKeepFlags[keepkerning] = keepall;
+         Tkernpair p{1, 2, 3};
+         addkernpair(p);
+       }, with(basetables, {"kern"})},
+      {"gasp", [] { fontInfo.tableKeepFlags[keepgasp] = keepall; }, with(basetables, {"gasp"})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    ASSERT_TRUE(initglyphstore(tree.path()));
+    fontwithsource();
+    c.setup();
+    EXPECT_EQ(chosentags(), c.expect);
+    resetallstate();
+  }
+}
+
+TEST_F(SfntWriter, ANewFontHasTenTablesInTagOrder) {
+  newfont(1000);
+  Tsavedfont f = save();
+  EXPECT_EQ(f.version, 0x00010000u);
+  ASSERT_EQ(f.numtables, 10);
+  EXPECT_EQ(f.searchrange, 128);
+  EXPECT_EQ(f.entryselector, 3);
+  EXPECT_EQ(f.rangeshift, 32);
+  std::vector<std::string> list = f.tags();
+  std::set<std::string> tags(list.begin(), list.end());
+  EXPECT_EQ(tags, basetables);
+  // head is 54 bytes long and followed by two zero bytes of padding.
+  const Tsavedtable *head = f.find("head");
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->length, 54u);
+  EXPECT_EQ(getbe32(f.bytes, head->offset + 12), 0x5F0F3CF5u);
+  EXPECT_EQ(f.bytes.substr(head->offset + 54, 2), std::string(2, '\0'));
+  // A font without outlines: bounds 0, a glyf of one byte that no glyph uses.
+  EXPECT_EQ(f.table("head").substr(36, 8), std::string(8, '\0'));
+  EXPECT_EQ(f.table("glyf"), std::string(1, '\0'));
+  EXPECT_EQ(f.table("loca"), std::string(20, '\0'));
+  // The average of the non-zero advances 605, 293, 293.
+  EXPECT_EQ(std::int16_t(getbe16(f.table("OS/2"), 2)), 397);
+}
+
+TEST_F(SfntWriter, CopiedTablesAreByteForByteAndDataComesInTheWritersOrder) {
+  fontwithsource();
+  keepeverything();
+  Tsavedfont f = save();
+  ASSERT_EQ(f.numtables, 31);
+  EXPECT_EQ(f.searchrange, 256);
+  EXPECT_EQ(f.entryselector, 4);
+  EXPECT_EQ(f.rangeshift, 16 * 31 - 256);
+
+  Sfnttables src = parsesfnt(readbytes(tree.file("source.ttf")));
+  for (const char *tag : {"BASE", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "PCLT", "VDMX", "VORG",
+                          "cvt ", "fpgm", "hdmx", "prep", "vmtx"})
+    EXPECT_EQ(f.table(tag), src.get(tag)) << tag;
+  EXPECT_EQ(f.table("LTSH"), src.get("LTSH"));
+  EXPECT_EQ(f.table("DSIG"), be32s(1) + be16s(0) + be16s(0));
+
+  std::vector<Tsavedtable> byoffset = f.tables;
+  std::sort(byoffset.begin(), byoffset.end(), [](auto &a, auto &b) { return a.offset < b.offset; });
+  std::vector<std::string> order;
+  for (const auto &t : byoffset) order.push_back(t.tag);
+  EXPECT_EQ(order, (std::vector<std::string>{"OS/2", "post", "fpgm", "prep", "cvt ", "hhea", "maxp", "glyf", "loca",
+                                             "LTSH", "head", "hmtx", "gasp", "EBDT", "EBLC", "EBSC", "hdmx", "kern",
+                                             "PCLT", "VDMX", "BASE", "DSIG", "GDEF", "GPOS", "GSUB", "JSTF", "VORG",
+                                             "vhea", "vmtx", "name", "cmap"}));
+  EXPECT_EQ(byoffset.front().offset, 12u + 16u * 31u);
+}
+
+TEST_F(SfntWriter, LtshTakesTheSourceBytesThenOnesForNewGlyphs) {
+  newfont(1000);
+  Sfnttables t;
+  t.set("LTSH", be16s(0) + be16s(8) + "\x09\x08\x07\x06\x05\x04\x03\x02");
+  setsourcefont(tree.file("source.ttf"), t);
+  for (int i = 0; i < 6; ++i) {
+    appendemptyglyph();
+    ++numglyphs;
+  }
+  setsourcecountword(8);
+  intactglyphs = 8;
+  fontInfo.tableKeepFlags[keephinting] = keepall;
+  Tsavedfont f = save();
+  EXPECT_EQ(f.table("LTSH"), be16s(0) + be16s(10) + "\x09\x08\x07\x06\x05\x04\x03\x02\x01\x01");
+  EXPECT_TRUE(getbe16(f.table("head"), 16) & 0x0020);
+}
+
+TEST_F(SfntWriter, RecomputedMetrics) {
+  newfont(1000);
+  // Advances 500, 500, 501 and one of 0: the average of the non-zero ones, 500.33, gives 500.
+  for (int i = 0; i < 4; ++i) hmtx.hmetrics[i].advanceWidth = static_cast<std::uint16_t>(i == 1 ? 0 : 500 + (i == 3));
+  recomputefontmetrics();
+  EXPECT_EQ(os2Table.xAvgCharWidth, 500);
+  hmtx.hmetrics[3].advanceWidth = 500;
+  recomputefontmetrics();
+  EXPECT_EQ(os2Table.xAvgCharWidth, 499) << "an average of exactly 500";
+  EXPECT_EQ(hheaTable.advanceWidthMax, 500);
+  EXPECT_EQ(headTable.xMin, 0);
+  EXPECT_EQ(headTable.yMax, 0);
+
+  // Glyph 0 a square of 4 points; 1 two of them; 2 glyph 1 and glyph 0 again, nested.
+  for (int i = 0; i < 3; ++i) {
+    appendemptyglyph();
+    ++numglyphs;
+  }
+  putquadglyph(4, {{{10, 0}, {110, 0}, {110, 100}, {10, 100}}});
+  putcompositerecord(5, {makecomponent(4, 0, 0, 0x0002), makecomponent(4, 200, 0, 0x0002)});
+  putcompositerecord(6, {makecomponent(5, 0, 0, 0x0002), makecomponent(4, 0, 300, 0x0002)});
+  for (std::uint16_t id : {5, 6}) {
+    glyphentry(id).glyf.xMin = 10;
+    glyphentry(id).glyf.xMax = 310;
+    glyphentry(id).glyf.yMax = static_cast<std::int16_t>(id == 5 ? 100 : 400);
+  }
+  for (std::uint16_t id : {4, 5, 6}) hmtx.hmetrics[id].lsb = 10;
+  recomputefontmetrics();
+  EXPECT_EQ(maxpTable.maxPoints, 4);
+  EXPECT_EQ(maxpTable.maxContours, 1);
+  EXPECT_EQ(maxpTable.maxCompositePoints, 12);
+  EXPECT_EQ(maxpTable.maxCompositeContours, 3);
+  EXPECT_EQ(maxpTable.maxComponentElements, 2);
+  EXPECT_EQ(maxpTable.maxZones, 1);
+  EXPECT_EQ(headTable.xMin, 10);
+  EXPECT_EQ(headTable.xMax, 310);
+  EXPECT_EQ(headTable.yMax, 400);
+  EXPECT_EQ(hheaTable.minLeftSideBearing, 10);
+  EXPECT_EQ(hheaTable.xMaxExtent, 310);
+  EXPECT_EQ(hheaTable.minRightSideBearing, 500 - 10 - 300);
+  EXPECT_TRUE(fontInfo.headflags & 0x0002) << "every outline starts at its left side bearing";
+  hmtx.hmetrics[6].lsb = 0;
+  recomputefontmetrics();
+  EXPECT_FALSE(fontInfo.headflags & 0x0002);
+
+  // A composite that contains itself counts once, and the sum stops.
+  putcompositerecord(5, {makecomponent(5, 0, 0, 0x0002), makecomponent(4, 0, 0, 0x0002)});
+  recomputefontmetrics();
+  EXPECT_EQ(maxpTable.maxCompositePoints, 8);
+}
+
+TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
+  struct Case {
+    const char *what;
+    std::function<void()> setup;
+    std::int32_t stage;
+  } cases[] = {
+      {"an .otf without a CFF writer", [] { saveascff = 1; }, 56},
+      {"a source table too short to copy", [this] {
+         Sfnttables t;
+         t.set("LTSH", be16s(0) + be16s(8) + "\x01");
+         setsourcefont(tree.file("source.ttf"), t);
+         setsourcecountword(4);
+         intactglyphs = 4;
+         fontInfo.tableKeepFlags[keephinting] = keepall;
+       }, 3},
+      {"a glyph record that cannot be written", [] { putrecordbytes(2, std::string(1, '\7')); }, 2003},
+      {"features asked for without the compiler", [] {
+         fontInfo.featureoption = 1;
+         fontInfo.layoutkeep = keepall;
+       }, 57},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    ASSERT_TRUE(initglyphstore(tree.path()));
+    newfont(1000);
+    putquadglyph(2, {{{0, 0}, {10, 0}, {10, 10}}});
+    c.setup();
+    writebytes(tree.file("out/font.ttf"), "the user's file");
+    EXPECT_EQ(savefont(tree.file("out/font.ttf"), false, false), Tsaveresult::failed);
+    EXPECT_EQ(stage, c.stage);
+    EXPECT_EQ(readbytes(tree.file("out/font.ttf")), "the user's file");
+    EXPECT_EQ(outfiles(), std::vector<std::string>{"font.ttf"}) << "no partial file is left";
+  }
+  // A folder that does not exist: nothing could be created.
+  resetallstate();
+  ASSERT_TRUE(initglyphstore(tree.path()));
+  newfont(1000);
+  EXPECT_EQ(savefont(tree.file("nowhere/font.ttf"), false, false), Tsaveresult::failed);
+  EXPECT_EQ(stage, 0);
+}
+
+TEST_F(SfntWriter, ASavedFileGetsThePermissionsAPlainCreateWould) {
+  newfont(1000);
+  mode_t old = ::umask(022);
+  save("out/new.ttf");
+  writebytes(tree.file("out/private.ttf"), "old");
+  ::chmod(tree.file("out/private.ttf").c_str(), 0600);
+  save("out/private.ttf");
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat(tree.file("out/new.ttf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_EQ(::stat(tree.file("out/private.ttf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // Saving through a link writes the file it names and keeps the link.
+  fs::create_symlink(tree.file("out/new.ttf"), tree.file("out/link.ttf"));
+  writebytes(tree.file("out/new.ttf"), "old");
+  save("out/link.ttf");
+  EXPECT_TRUE(fs::is_symlink(tree.file("out/link.ttf")));
+  EXPECT_NE(readbytes(tree.file("out/new.ttf")), "old");
+}
+
+TEST_F(SfntWriter, SourceTablesAreFoundAmongEveryRecordRead) {
+  Sfnttables t;
+  const char *tags[] = {"AAA0", "AAA1", "AAA2", "AAA3", "AAA4", "AAA5", "AAA6", "AAA7", "AAA8", "AAA9",
+                        "AAB0", "AAB1", "AAB2", "AAB3", "AAB4", "AAB5", "AAB6", "AAB7", "AAB8", "AAB9",
+                        "AAC0", "AAC1", "AAC2", "AAC3", "AAC4", "AAC5", "AAC6", "AAC7", "AAC8", "AAC9",
+                        "AAD0", "AAD1", "AAD2", "AAD3", "AAD4", "AAD5", "AAD6", "AAD7", "AAD8", "AAD9"};
+  for (const char *tag : tags) t.set(tag, "x");
+  t.set("prep", "y");
+  setsourcefont(tree.file("source.ttf"), t);
+  EXPECT_EQ(findsourcetable("prep"), 41u) << "the 41st record counts too";
+  EXPECT_EQ(findsourcetable("AAA0"), 1u);
+  EXPECT_EQ(findsourcetable("fpgm"), 0u);
+}
+
+}  // namespace
