@@ -524,11 +524,13 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
   // byte: a re-encoding would rewrite the flag bytes, rotate contours and renumber the points the
   // instructions refer to. The comparison, not the flag alone, decides: an operation may change
   // the buffer without setting modified.
-  static std::vector<std::uint8_t> scratch;
-  decoderecord(old.data(), old.size(), entry, storedoutline, storedform, &scratch);
-  if (!rec.modified && sameglyphoutline(rec, storedoutline)) {
-    applymetrics(entry);
-    return true;
+  if (!rec.modified) {
+    static std::vector<std::uint8_t> scratch;
+    decoderecord(old.data(), old.size(), entry, storedoutline, storedform, &scratch);
+    if (sameglyphoutline(rec, storedoutline)) {
+      applymetrics(entry);
+      return true;
+    }
   }
 
   if (rec.ncomponents == 0) removeemptycontours(rec);
