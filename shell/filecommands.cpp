@@ -8,6 +8,7 @@
 
 #include "editor/currentglyph.h"
 #include "editor/undo.h"
+#include "editor/view.h"
 #include "fontfiles/glyfreader.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
@@ -20,6 +21,7 @@
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
+#include "shell/keyboard.h"
 #include "shell/menustates.h"
 #include "shell/panelmain.h"
 #include "shell/progress.h"
@@ -48,10 +50,6 @@ std::string folderof(const std::string &path) {
 
 // The file name without its folder and extension.
 std::string barename(const std::string &path) { return fs::path(path).stem().string(); }
-
-void repaintglyphview() {
-  if (hPanelMain) hPanelMain->repaint();
-}
 
 // Asking (the file dialog): the floating windows stay hidden and the activation handlers keep
 // away from them until the dialog is over, on every way out.
@@ -303,7 +301,7 @@ bool openfontdialog(ui::FileDialog &dialog) {
       showmessagebox("Buffer oveflow - unable to open", "Error", mbOK | mbIconWarning);
       return false;
     }
-    repaintglyphview();
+    invalidateview();
     setcaption();
     return true;
   } catch (...) {
@@ -325,7 +323,7 @@ bool savecommand() {
     selectglyph(curglyph);
     showglyphstatus(curglyph);
   }
-  repaintglyphview();
+  repaintview();
   clearreadout();
   return saved;
 }
@@ -361,7 +359,7 @@ void closefont() {
   curpoint = 0;
   updatepointmenus();
   updateglyphmenus();
-  repaintglyphview();
+  repaintview();
 }
 
 void opencommand() {
@@ -378,15 +376,15 @@ void opencommand() {
     setfontopen(true);
     // The Gasp dialog's initially selected range row becomes none here once it exists.
     enablemenus();
-    // The glyph view takes its default colour here once it has one.
-    repaintglyphview();
+    if (hPanelMain) hPanelMain->setcolour(ui::clDefault);
+    repaintview();
     curglyph = 1;
     selectglyph(curglyph);
     showglyphstatus(curglyph);
     setpointmode(1);
     curpoint = 1;
     curcontour = 1;
-    // centerglyph fits the glyph into the view here once the view commands exist.
+    centerglyph();
   }
   // The map window is rebuilt here when it is shown, once it has contents.
   curcontour = 0;
