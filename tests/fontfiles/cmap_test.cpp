@@ -388,6 +388,45 @@ TEST_F(CmapWriter, ControlCodesOfANewFontAreLeftOut) {
   EXPECT_EQ(d.codes, (std::map<std::uint32_t, std::uint32_t>{{1, 5}, {8, 1}, {9, 2}, {13, 2}, {29, 1}, {32, 3}}));
 }
 
+std::string hexbytes(const std::string &s) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (i && i % 2 == 0) out += ' ';
+    out += digits[std::uint8_t(s[i]) >> 4];
+    out += digits[std::uint8_t(s[i]) & 15];
+  }
+  return out;
+}
+
+TEST_F(CmapWriter, SubtablesOfANewFontByteForByte) {
+  numglyphs = 4;
+  for (std::uint32_t c : {0u, 8u, 29u}) assigncode(1, c);
+  for (std::uint32_t c : {9u, 13u}) assigncode(2, c);
+  assigncode(3, 32);
+  std::string cmap = writetable();
+  // (1,0) format 0, (3,1) format 4; no supplementary codes, no Unicode names.
+  EXPECT_EQ(hexbytes(cmap.substr(0, 22)), "0000 0002 0001 0000 0000 0016 0003 0001 0000 011C 0000");
+  std::string mac = subtableof(cmap, 1, 0);
+  std::string expectedmac(262, '\0');
+  putbe16(expectedmac, 2, 262);
+  expectedmac[6 + 0] = 1;
+  for (int c : {8, 29}) expectedmac[6 + c] = 1;
+  for (int c : {9, 13}) expectedmac[6 + c] = 2;
+  expectedmac[6 + 32] = 3;
+  EXPECT_EQ(hexbytes(mac), hexbytes(expectedmac));
+  // One run segment for U+0020 and the end segment.
+  EXPECT_EQ(hexbytes(subtableof(cmap, 3, 1)),
+            "0004 0022 0000 0004 0004 0001 0000 0020 FFFF 0000 0020 FFFF 0000 0001 0004 0000 0003");
+  EXPECT_EQ(cmap.size(), 22u + 262 + 34);
+  // Format 12 of the same map: the reserved segment on glyph 1, then every other segment (8 and
+  // 9 on glyphs 1 and 2 are one).
+  EXPECT_EQ(hexbytes(written(writecmap12)),
+            "000C 0000 0000 004C 0000 0000 0000 0005 "
+            "0000 0000 0000 0000 0000 0001 0000 0008 0000 0009 0000 0001 0000 000D 0000 000D 0000 0002 "
+            "0000 001D 0000 001D 0000 0001 0000 0020 0000 0020 0000 0003");
+}
+
 TEST_F(CmapWriter, SearchFieldsOfTenSegments) {
   numglyphs = 100;
   for (std::uint32_t k = 0; k < 9; ++k) assigncode(std::uint16_t(10 + 2 * k), 0x41 + 2 * k);
