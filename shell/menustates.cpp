@@ -290,10 +290,12 @@ std::string readouttext(std::int16_t x, std::int16_t y, bool line) {
     case toolstroke:  // 5.
       t = "stroke=" + rounded(readoutvalues.strokewidth);
       break;
+    // The bounds are taken from the outline as it is now: the record's own are refreshed
+    // only when it is stored.
     case dmorigin:  // 6.
       t = "p1 @ x=" + num(outline.originx) + "  " + "  AW=" +
           num(std::int64_t(outline.advancex) - outline.originx) + "  LSB=" +
-          num(std::int64_t(outline.bounds.left) - outline.originx);
+          num(std::int64_t(outlinebounds(outline).left) - outline.originx);
       break;
     case toolruler: {  // 7.
       std::uint16_t dx = std::uint16_t(std::llabs(std::int64_t(x) - downpos.x));
@@ -306,7 +308,7 @@ std::string readouttext(std::int16_t x, std::int16_t y, bool line) {
     case dmadvance:  // 8.
       t = "p2 @ x=" + num(outline.advancex) + "  " + "  AW=" +
           num(std::int64_t(outline.advancex) - outline.originx) + "  RSB=" +
-          num(std::int64_t(outline.advancex) - outline.bounds.right);
+          num(std::int64_t(outline.advancex) - outlinebounds(outline).right);
       break;
     case toolrotate:  // 9.
       t = "angle=" + rounded(readoutvalues.angle);
@@ -595,3 +597,8 @@ void resetmenustates() {
   pointmodeimages = Tpointmodeimages{23, 24, 8};
   readoutvalues = Treadoutvalues{};
 }
+
+namespace {
+// The model holds the design captions from the start.
+[[maybe_unused]] const bool designstate = (resetmenustates(), true);
+}  // namespace

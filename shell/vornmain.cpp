@@ -1,16 +1,25 @@
 #include "shell/vornmain.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 #include <filesystem>
 #include <system_error>
 
 #include "editor/currentglyph.h"
+#include "editor/hittest.h"
+#include "editor/paint.h"
+#include "editor/toolstate.h"
 #include "editor/undo.h"
+#include "editor/view.h"
 #include "model/messagebox.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "shell/cmapwnd.h"
+#include "shell/editcommands.h"
 #include "shell/filecommands.h"
+#include "shell/folders.h"
+#include "shell/keyboard.h"
 #include "shell/kernwnd.h"
 #include "shell/menustates.h"
 #include "shell/panelmain.h"
@@ -41,6 +50,42 @@ constexpr int panelwidths[] = {1, 200, 420, 150, 50};
 
 }  // namespace
 
+const Ttoolbuttondef toolbuttons[] = {
+    {"ButtonSave", "Save font (.otf, .ttf)", 0},
+    {"ButtonSaveglyphs", "Save glyph (.gfs) data", 0},
+    {"ButtonAddglyphs", "Add glyph (.gfs) data", 1},
+    {nullptr, nullptr, -1},
+    {"ButtonUndo", "Undo", 2},
+    {"ButtonRedo", "Redo", 3},
+    {nullptr, nullptr, -1},
+    {"ButtonAdd", "Add new glyph", 4},
+    {"ButtonErase", "Erase all contours", 5},
+    {"ButtonDecompose", "Decompose composite glyph", 6},
+    {nullptr, nullptr, -1},
+    {"ButtonFirst", "First glyph", 6},
+    {"ButtonPrevious", "Previous glyph", 7},
+    {"ButtonFind", "Find glyph", 8},
+    {"ButtonNext", "Next glyph", 9},
+    {"ButtonLast", "Last glyph", 10},
+    {nullptr, nullptr, -1},
+    {"ButtonCenter", "Centre glyph view", 11},
+    {"ButtonReduce", "Reduce glyph view", 12},
+    {"ButtonMagnify", "Magnify glyph view", 13},
+    {nullptr, nullptr, -1},
+    {"ButtonTrace", "Trace graphic", 14},
+    {"ButtonInfo", "Glyph information", 15},
+    {"ButtonMap", "Change mapping window mode", 16},
+    {"ButtonAction", "Run Action", 17},
+    {nullptr, nullptr, -1},
+};
+const int toolbuttoncount = int(std::size(toolbuttons));
+
+std::string toolbarimagefile(int image) {
+  char name[32];
+  std::snprintf(name, sizeof name, "toolbar%02d.png", image);
+  return datafolder + "/icons/" + name;
+}
+
 std::string buildtext() { return std::string("Build: 3.2.007x") + "  " + " Linux " + "i386"; }
 
 void setcommandline(const std::vector<std::string> &arguments) { commandline = arguments; }
@@ -52,15 +97,10 @@ Thwindow::Thwindow() {
   setcolour(0xDCDCDC);
   keypreview = true;
 
-  hmMenu = new ui::MainMenu(this);
-  hmMenu->name = "hmMenu";
-  hmFile = new ui::MenuItem(hmMenu);
-  hmFile->name = "hmFile";
-  hmFile->setcaption("File");
-  hmExit_1006 = new ui::MenuItem(hmFile);
-  hmExit_1006->name = "hmExit_1006";
-  hmExit_1006->setcaption("Exit");
-  hmExit_1006->onclick = [this](ui::Object &s) { ExitClicked(s); };
+  buildmenus();
+  hmFile = headings.front();
+  hmExit_1006 = menuitems[miExit];
+  buildtoolbar();
 
   hStatusBar = new ui::StatusBar(this);
   hStatusBar->name = "hStatusBar";
@@ -72,6 +112,137 @@ Thwindow::Thwindow() {
   onwindowstatechange = [this](ui::Object &s) { StateChange(s); };
   onactivate = [this](ui::Object &s) { FormActivate(s); };
   onresize = [this](ui::Object &s) { mainResize(s); };
+  onkeydown = [this](ui::Object &s, int &key, ui::Shiftstate shift) { FormKeyDown(s, key, shift); };
+}
+
+namespace {
+
+using Handler = void (Thwindow::*)(ui::Object &);
+struct Thandler {
+  int id;
+  Handler handler;
+};
+
+// The items whose commands exist. The other items are connected by the commands' own modules
+// as they arrive: New and About, the glyph data files, Kerning mode, Grid size, Preferences,
+// the Font menu's dialogs, and the Glyph, Contour, Point and Global commands.
+constexpr Thandler menuhandlers[] = {
+    {miNew, &Thwindow::NewClicked},
+    {miOpen, &Thwindow::OpenClicked},
+    {miSaveas, &Thwindow::SaveasClicked},
+    {miClose, &Thwindow::CloseClicked},
+    {miSaveglyps, &Thwindow::hmSaveglyps_1004Click},
+    {miAddglyps, &Thwindow::hmAddglyps_1005Click},
+    {miExit, &Thwindow::ExitClicked},
+    {miUndo, &Thwindow::hmUndo_1199Click},
+    {miRedo, &Thwindow::hmRedo_1200Click},
+    {miCopy, &Thwindow::hmCopy_1201Click},
+    {miCopyglyph, &Thwindow::hmCopyglyph_1202Click},
+    {miPaste, &Thwindow::hmPaste_1203Click},
+    {miPastemetrics, &Thwindow::hmPastemetrics_1204Click},
+    {miClearclipboard, &Thwindow::hmClearclipboard_1205Click},
+    {miTools, &Thwindow::hmTools_1499Click},
+    {miMapping, &Thwindow::hmMapping_1500Click},
+    {miNodes, &Thwindow::hmNodes_1502Click},
+    {miTTpoints, &Thwindow::hmTTpoints_1503Click},
+    {miShowgrid, &Thwindow::hmShowgrid_1505Click},
+    {miSnaptogrid, &Thwindow::hmSnaptogrid_1506Click},
+    {miPreviewfill, &Thwindow::hmPreviewfill_1507Click},
+    {miManual, &Thwindow::hmManualClick},
+};
+
+struct Tbuttonhandler {
+  const char *name;
+  Handler handler;
+};
+constexpr Tbuttonhandler buttonhandlers[] = {
+    {"ButtonSave", &Thwindow::SaveasClicked},
+    {"ButtonSaveglyphs", &Thwindow::hmSaveglyps_1004Click},
+    {"ButtonAddglyphs", &Thwindow::hmAddglyps_1005Click},
+    {"ButtonUndo", &Thwindow::hmUndo_1199Click},
+    {"ButtonRedo", &Thwindow::hmRedo_1200Click},
+    {"ButtonFirst", &Thwindow::ButtonFirstClick},
+    {"ButtonPrevious", &Thwindow::ButtonPreviousClick},
+    {"ButtonFind", &Thwindow::ButtonFindClick},
+    {"ButtonNext", &Thwindow::ButtonNextClick},
+    {"ButtonLast", &Thwindow::ButtonLastClick},
+    {"ButtonCenter", &Thwindow::ButtonCenterClick},
+    {"ButtonReduce", &Thwindow::ButtonReduceClick},
+    {"ButtonMagnify", &Thwindow::ButtonMagnifyClick},
+    {"ButtonMap", &Thwindow::ButtonMapClick},
+    // New glyph, Erase all contours, Decompose, Trace graphic, Glyph information and Run
+    // Action are connected with the glyph commands.
+};
+
+}  // namespace
+
+void Thwindow::buildmenus() {
+  hmMenu = new ui::MainMenu(this);
+  hmMenu->name = "hmMenu";
+  ui::MenuItem *menu = nullptr;     // the top-level menu being filled
+  ui::MenuItem *submenu = nullptr;  // the nested menu being filled, if any
+  for (int i = 0; i < menutreesize; ++i) {
+    const Tmenuentry &e = menutree[i];
+    if (e.kind == Tmenukind::heading) {
+      menu = new ui::MenuItem(hmMenu);
+      menu->name = e.name;
+      menu->setcaption(e.caption);
+      headings.push_back(menu);
+      submenu = nullptr;
+      continue;
+    }
+    if (e.kind == Tmenukind::endsubmenu) {
+      submenu = nullptr;
+      continue;
+    }
+    auto *m = new ui::MenuItem(submenu ? submenu : menu);
+    if (e.kind == Tmenukind::separator) {
+      m->setcaption("-");
+      continue;
+    }
+    m->name = e.name;
+    m->setcaption(e.caption);
+    m->setshortcut(e.shortcut);
+    menuitems[e.id] = m;
+    if (e.kind == Tmenukind::submenu) submenu = m;
+  }
+  for (const Thandler &h : menuhandlers) {
+    Handler f = h.handler;
+    menuitems[h.id]->onclick = [this, f](ui::Object &s) { (this->*f)(s); };
+  }
+  for (int id = 0; id < menuidcount; ++id)
+    if (menuitems[id]) setmenucontrol(id, menuitems[id]);
+}
+
+void Thwindow::buildtoolbar() {
+  hToolBar = new ui::ToolBar(this);
+  hToolBar->name = "hToolBar";
+  hToolBar->setheight(38);
+  hToolBar->setbuttonsize(32, 32);
+  hToolBar->setborder(4);
+  for (int i = 0; i < toolbuttoncount; ++i) {
+    const Ttoolbuttondef &d = toolbuttons[i];
+    auto *b = new ui::ToolButton(hToolBar, d.image < 0);
+    if (d.image < 0) continue;
+    b->name = d.name;
+    b->sethint(d.hint);
+    for (const Tbuttonhandler &h : buttonhandlers) {
+      if (std::string_view(h.name) != d.name) continue;
+      Handler f = h.handler;
+      b->onclick = [this, f](ui::Object &s) { (this->*f)(s); };
+    }
+  }
+  // The Decompose button stays hidden: the Glyph menu's item does its work.
+  if (auto *b = hToolBar->findas<ui::ToolButton>("ButtonDecompose")) b->hide();
+}
+
+// The pictures come from the install folder, which start-up has fixed by now.
+static void settoolbarimages(ui::ToolBar *bar) {
+  for (int i = 0; i < toolbuttoncount; ++i) {
+    const Ttoolbuttondef &d = toolbuttons[i];
+    if (d.image < 0) continue;
+    if (auto *b = bar->findas<ui::ToolButton>(d.name)) b->setimagefile(toolbarimagefile(d.image));
+  }
 }
 
 Thwindow::~Thwindow() {
@@ -92,6 +263,9 @@ Thwindow::~Thwindow() {
     hkern = nullptr;
     ::hmMenu = nullptr;
   }
+  // The items' controls go with the menu.
+  for (int id = 0; id < menuidcount; ++id)
+    if (menucontrol(id) == menuitems[id]) setmenucontrol(id, nullptr);
 }
 
 void Thwindow::FormCreate(ui::Object &) {
@@ -117,11 +291,17 @@ void Thwindow::FormCreate(ui::Object &) {
   nselected = 0;
   cmxadjust = 0;
   cmyadjust = 0;
+  menustate[miAbout].caption = "About Vorn light…";
+  snaptogrid = 0;
+  showzones = 0;
+  measurestate = 0;
+  previewfill = 0;
+  pointmode = 2;
+  curtool = toolselect;
   // The glyph view's own defaults join these as it grows: Find search kind 1, the view's
-  // pop-up enabled, the "About Vorn light…" item caption, zoom 0.2 with its ruler step, snap
-  // off, alignment zones hidden, background picture cleared and hidden, rulers width 0,
-  // measuring cleared, preview fill off, the kerning list showing all pairs, point mode 2,
-  // current tool 1, and the view's colours and marker colours.
+  // pop-up enabled, zoom 0.2 with its ruler step, background picture cleared and hidden,
+  // rulers width 0, the kerning list showing all pairs, and the view's colours and marker
+  // colours.
 
   // 3.-6. The glyph view inside the window, the floating windows hidden above it (the
   // palette's point-mode buttons are set for point mode 2 once it has them).
@@ -139,8 +319,11 @@ void Thwindow::FormCreate(ui::Object &) {
   // (getpanelsize) here once it has one.
   setstatusbar(this, hPanelMain, hStatusBar);
 
-  // 8. View > Tools, the palette's Select tool, map mode 2 with block 1 and View > TT points
-  // are set here once the menus, the palette and the map window exist.
+  // 8. View > Tools and View > TT points; the palette's Select tool is pressed and the map
+  // window takes map mode 2 with block 1 here once the palette and the map window have them.
+  menustate[miTools].checked = showtools != 0;
+  menustate[miTTpoints].checked = true;
+  menustate[miNodes].checked = false;
 
   // 9. Window references.
   hwindow = this;
@@ -168,8 +351,15 @@ void Thwindow::FormCreate(ui::Object &) {
   htoolbox->setleft(50);
   htoolbox->settop(toolboxhorizontal ? hcmapwnd->top() - 40 : hcmapwnd->top() + 60);
 
-  // 12.-13. View > Show grid and Snap to grid take their checks, and the About text is
-  // composed, once the menus and the About box exist.
+  // 12.-13. View > Show grid and Snap to grid take their checks (the About text is composed
+  // here once the About box exists).
+  menustate[miShowgrid].checked = showgrid != 0;
+  menustate[miSnaptogrid].checked = snaptogrid != 0;
+  settoolbarimages(hToolBar);
+  updateundomenus();
+  updatepointmenus();
+  showglyphstatus(curglyph);
+  showtoolname();
 
   // 14.-15.
   setPanel();
@@ -225,6 +415,79 @@ void Thwindow::mainResize(ui::Object &) { setPanel(); }
 
 void Thwindow::ExitClicked(ui::Object &) { close(); }
 
+void Thwindow::FormKeyDown(ui::Object &, int &key, ui::Shiftstate shift) { KeyDown(key, shift); }
+
+// ---- File ----
+
+void Thwindow::NewClicked(ui::Object &) {
+  // The New font dialog runs here (Part of the new-font command) once it exists.
+}
+
+void Thwindow::OpenClicked(ui::Object &) { opencommand(); }
+
+void Thwindow::SaveasClicked(ui::Object &) { savecommand(); }
+
+void Thwindow::CloseClicked(ui::Object &) {
+  if (fontopen) {
+    if (!savebeforeclosing()) return;
+    closefont();
+    // The clipboard stays, but its components no longer name glyphs of an open font.
+    newfontserial();
+  }
+  if (hPanelMain) hPanelMain->setcolour(0x808080);
+  repaintview();
+}
+
+void Thwindow::hmSaveglyps_1004Click(ui::Object &) {
+  // The glyph data save dialog and saveglyphdata run here once the glyph data files have their
+  // commands.
+}
+
+void Thwindow::hmAddglyps_1005Click(ui::Object &) {
+  // openglyphdata runs here (also without a font) once the glyph data files have their
+  // commands.
+}
+
+// ---- Edit ----
+
+void Thwindow::hmUndo_1199Click(ui::Object &) { editundo(); }
+void Thwindow::hmRedo_1200Click(ui::Object &) { editredo(); }
+void Thwindow::hmCopy_1201Click(ui::Object &) { editcopy(); }
+void Thwindow::hmCopyglyph_1202Click(ui::Object &) { editcopyglyph(); }
+void Thwindow::hmPaste_1203Click(ui::Object &) { editpaste(); }
+void Thwindow::hmPastemetrics_1204Click(ui::Object &) { editpastemetrics(); }
+void Thwindow::hmClearclipboard_1205Click(ui::Object &) { editclearclipboard(); }
+
+// ---- View ----
+
+void Thwindow::hmTools_1499Click(ui::Object &) { viewtools(); }
+void Thwindow::hmMapping_1500Click(ui::Object &) { viewmapping(); }
+void Thwindow::hmNodes_1502Click(ui::Object &) { viewnodes(); }
+void Thwindow::hmTTpoints_1503Click(ui::Object &) { viewttpoints(); }
+void Thwindow::hmShowgrid_1505Click(ui::Object &) { viewshowgrid(); }
+void Thwindow::hmSnaptogrid_1506Click(ui::Object &) { viewsnaptogrid(); }
+void Thwindow::hmPreviewfill_1507Click(ui::Object &) { viewpreviewfill(); }
+
+// ---- Help ----
+
+void Thwindow::hmManualClick(ui::Object &) { helpmanual(); }
+
+// ---- Tool buttons ----
+
+void Thwindow::ButtonFirstClick(ui::Object &) { firstglyph(); }
+void Thwindow::ButtonPreviousClick(ui::Object &) { previousglyph(); }
+void Thwindow::ButtonFindClick(ui::Object &) { findglyph(); }
+void Thwindow::ButtonNextClick(ui::Object &) { nextglyph(); }
+void Thwindow::ButtonLastClick(ui::Object &) { lastglyph(); }
+void Thwindow::ButtonCenterClick(ui::Object &) { centerglyph(); }
+void Thwindow::ButtonReduceClick(ui::Object &) {
+  if (fontopen) PanelReduce();
+}
+void Thwindow::ButtonMagnifyClick(ui::Object &) {
+  if (fontopen) PanelMagnify();
+}
+void Thwindow::ButtonMapClick(ui::Object &) { ::ButtonMapClick(); }
+
 void Thwindow::CloseForm(ui::Object &, ui::Closeaction &action) {
   if (fontopen) {
     // Cancel, or a save that wrote nothing, keeps the window open.
@@ -256,6 +519,8 @@ void resetmainwindowstate() {
   htoolbox = nullptr;
   hkern = nullptr;
   hmMenu = nullptr;
+  resetmenustates();
+  reseteditcommandstate();
   startupfontpath.clear();
   lastfontfolder.clear();
   commandline.clear();

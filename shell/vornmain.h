@@ -1,6 +1,7 @@
-// The main window `Thwindow` (`hwindow`): its creation (editor defaults, the floating windows,
-// the settings, window placement), the activation rules of the floating windows, the layout
-// of the glyph view and the close sequence that writes the settings back.
+// The main window `Thwindow` (`hwindow`): its creation (editor defaults, the menus, the tool
+// bar, the floating windows, the settings, window placement), the activation rules of the
+// floating windows, the layout of the glyph view, the command handlers of the menus and tool
+// buttons, the keys, and the close sequence that writes the settings back.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,23 @@
 #include <vector>
 
 #include "platform/ui/controls.h"
+#include "shell/menustates.h"
 
 class ThPanelMain;
 class Thtoolbox;
 class Thcmapwnd;
 class Thkern;
+
+// One tool button of the main window's tool bar; a separator has no name.
+struct Ttoolbuttondef {
+  const char *name;
+  const char *hint;
+  int image;  // index into the tool bar's pictures; -1 for a separator
+};
+extern const Ttoolbuttondef toolbuttons[];
+extern const int toolbuttoncount;
+// The picture file of a tool bar image: "<install folder>/icons/toolbar<NN>.png".
+std::string toolbarimagefile(int image);
 
 class Thwindow : public ui::Form {
  public:
@@ -24,8 +37,10 @@ class Thwindow : public ui::Form {
   ui::MenuItem *hmFile;
   ui::MenuItem *hmExit_1006;
   ui::StatusBar *hStatusBar;
-  // The tool bar arrives with the menus and commands; until then there is none.
-  ui::Control *hToolBar = nullptr;
+  ui::ToolBar *hToolBar;
+  // Every item of the menu tree by its id, and the headings by their names.
+  ui::MenuItem *menuitems[menuidcount] = {};
+  std::vector<ui::MenuItem *> headings;
 
   void FormCreate(ui::Object &sender);
   void CloseForm(ui::Object &sender, ui::Closeaction &action);
@@ -34,7 +49,48 @@ class Thwindow : public ui::Form {
   void StateChange(ui::Object &sender);
   void FormActivate(ui::Object &sender);
   void mainResize(ui::Object &sender);
+  void FormKeyDown(ui::Object &sender, int &key, ui::Shiftstate shift);
+
+  // File
+  void NewClicked(ui::Object &sender);
+  void OpenClicked(ui::Object &sender);
+  void SaveasClicked(ui::Object &sender);
+  void CloseClicked(ui::Object &sender);
+  void hmSaveglyps_1004Click(ui::Object &sender);
+  void hmAddglyps_1005Click(ui::Object &sender);
   void ExitClicked(ui::Object &sender);
+  // Edit
+  void hmUndo_1199Click(ui::Object &sender);
+  void hmRedo_1200Click(ui::Object &sender);
+  void hmCopy_1201Click(ui::Object &sender);
+  void hmCopyglyph_1202Click(ui::Object &sender);
+  void hmPaste_1203Click(ui::Object &sender);
+  void hmPastemetrics_1204Click(ui::Object &sender);
+  void hmClearclipboard_1205Click(ui::Object &sender);
+  // View
+  void hmTools_1499Click(ui::Object &sender);
+  void hmMapping_1500Click(ui::Object &sender);
+  void hmNodes_1502Click(ui::Object &sender);
+  void hmTTpoints_1503Click(ui::Object &sender);
+  void hmShowgrid_1505Click(ui::Object &sender);
+  void hmSnaptogrid_1506Click(ui::Object &sender);
+  void hmPreviewfill_1507Click(ui::Object &sender);
+  // Help
+  void hmManualClick(ui::Object &sender);
+  // Tool buttons
+  void ButtonFirstClick(ui::Object &sender);
+  void ButtonPreviousClick(ui::Object &sender);
+  void ButtonFindClick(ui::Object &sender);
+  void ButtonNextClick(ui::Object &sender);
+  void ButtonLastClick(ui::Object &sender);
+  void ButtonCenterClick(ui::Object &sender);
+  void ButtonReduceClick(ui::Object &sender);
+  void ButtonMagnifyClick(ui::Object &sender);
+  void ButtonMapClick(ui::Object &sender);
+
+ private:
+  void buildmenus();
+  void buildtoolbar();
 };
 
 // Window references, kept for the whole run by FormCreate.

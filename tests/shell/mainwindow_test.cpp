@@ -131,9 +131,11 @@ TEST_F(MainWindow, WindowPlacementFromTheSettings) {
 
 TEST_F(MainWindow, GlyphViewFillsTheSpaceAboveTheStatusBar) {
   start("Winwidth=801\r\nWinheight=451\r\n");
-  EXPECT_EQ(hPanelMain->boundsrect(), (ui::Rect{0, -1, 801, 428}));
+  // Below the tool bar (38 pixels and a 2-pixel gap).
+  EXPECT_EQ(hwindow->hToolBar->boundsrect(), (ui::Rect{0, 0, 801, 38}));
+  EXPECT_EQ(hPanelMain->boundsrect(), (ui::Rect{0, 40, 801, 428}));
   hwindow->setbounds(40, 40, 600, 300);
-  EXPECT_EQ(hPanelMain->boundsrect(), (ui::Rect{0, -1, 600, 277}));
+  EXPECT_EQ(hPanelMain->boundsrect(), (ui::Rect{0, 40, 600, 277}));
   EXPECT_EQ(hwindow->hStatusBar->boundsrect(), (ui::Rect{0, 277, 600, 300}));
 }
 
