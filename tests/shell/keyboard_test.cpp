@@ -1,0 +1,267 @@
+// The main window's keys, glyph navigation, the map window's mode and glyph centring. Headless.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/currentglyph.h"
+#include "editor/hittest.h"
+#include "editor/nodekinds.h"
+#include "editor/outlineops.h"
+#include "editor/toolstate.h"
+#include "editor/undo.h"
+#include "editor/view.h"
+#include "glyphfixture.h"
+#include "mainwindowfixture.h"
+#include "model/outline.h"
+#include "model/tables.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "shell/background.h"
+#include "shell/cmapwnd.h"
+#include "shell/keyboard.h"
+#include "shell/menustates.h"
+#include "shell/panelmain.h"
+#include "shell/settings.h"
+#include "shell/vornmain.h"
+
+namespace {
+
+using C = Tkeycommand;
+
+class Keys : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    startfont(4);
+    storesimpleglyph(0, {{{0, 0}, {0, 100}, {100, 100}, {100, 0}}});
+    storesimpleglyph(1, {{{0, 0}, {0, 100}, {100, 100}, {100, 0}}});
+    openfont();
+    // A control of the window with the focus: it counts the keys that reach it.
+    hPanelMain->onkeydown = [this](ui::Object &, int &, ui::Shiftstate) { ++reached; };
+  }
+  // A key pressed while the glyph view has the focus; the key left afterwards.
+  int press(int key, ui::Shiftstate s = 0) { return hPanelMain->keydown(key, s); }
+  int reached = 0;
+};
+
+std::vector<C> commands(int key, ui::Shiftstate s) {
+  Tkeymatches m = matchkey(key, s);
+  return std::vector<C>(m.commands, m.commands + m.count);
+}
+
+}  // namespace
+
+TEST(KeyTable, KeysAndModifiers) {
+  struct Case {
+    int key;
+    ui::Shiftstate shift;
+    std::vector<C> want;
+  } cases[] = {
+      {ui::VK_HOME, 0, {C::firstglyph}},
+      {ui::VK_HOME, ui::ssCtrl | ui::ssShift, {C::firstglyph}},
+      {ui::VK_END, 0, {C::lastglyph}},
+      {ui::VK_NEXT, 0, {C::nextglyph}},
+      {ui::VK_PRIOR, 0, {C::previousglyph}},
+      {'F', ui::ssCtrl, {C::findglyph}},
+      {'F', 0, {}},
+      {'Y', ui::ssCtrl, {C::mapmode}},
+      {'T', ui::ssCtrl | ui::ssShift, {C::togglepointmode}},
+      {'T', ui::ssShift, {}},
+      {ui::VK_ESCAPE, 0, {C::escape}},
+      {ui::VK_RETURN, 0, {C::escape}},
+      {ui::VK_LEFT, ui::ssShift, {C::nudgeleft}},
+      {ui::VK_ADD, 0, {C::magnify}},
+      {ui::VK_SUBTRACT, 0, {C::reduce}},
+      {ui::VK_OEM_PLUS, 0, {}},  // only the keypad's plus zooms
+      {ui::VK_OEM_PERIOD, 0, {C::thresholdup}},
+      {ui::VK_OEM_COMMA, 0, {C::thresholddown}},
+      {ui::VK_F1 + 3, 0, {C::actionkey}},
+      {'8', 0, {}},  // a Point menu shortcut
+  };
+  for (const Case &c : cases) EXPECT_EQ(commands(c.key, c.shift), c.want) << c.key;
+}
+
+TEST(KeyTable, NudgeStep) {
+  struct Case {
+    double zoom;
+    int plain, shifted;
+  } cases[] = {{0.2, 5, 50}, {0.1, 10, 100}, {4, 1, 10}, {1.0 / 24, 24, 240}, {0.4, 2, 20}};
+  for (const Case &c : cases) {
+    zoom = c.zoom;
+    EXPECT_EQ(nudgestep(false), c.plain) << c.zoom;
+    EXPECT_EQ(nudgestep(true), c.shifted) << c.zoom;
+  }
+  resetviewstate();
+}
+
+TEST_F(Keys, OneActionPerPress) {
+  EXPECT_EQ(press(ui::VK_NEXT), 0);  // used up by the main window
+  EXPECT_EQ(curglyph, 2);
+  EXPECT_EQ(reached, 0);
+  // A key the main window leaves alone goes on to the focused control.
+  EXPECT_EQ(press('Q'), 'Q');
+  EXPECT_EQ(reached, 1);
+  // Without a font the keys pass through untouched.
+  setfontopen(false);
+  EXPECT_EQ(press(ui::VK_PRIOR), ui::VK_PRIOR);
+  EXPECT_EQ(curglyph, 2);
+  EXPECT_EQ(reached, 2);
+}
+
+TEST_F(Keys, NavigationBounds) {
+  beginedit();
+  press(ui::VK_PRIOR);  // on glyph 1: nothing
+  EXPECT_EQ(curglyph, 1);
+  EXPECT_EQ(undocount(), 1);
+  press(ui::VK_HOME);  // reloads glyph 1 and drops its history
+  EXPECT_EQ(curglyph, 1);
+  EXPECT_EQ(undocount(), 0);
+  press(ui::VK_END);
+  EXPECT_EQ(curglyph, 4);
+  EXPECT_EQ(paneltext(1), "Glyph #: 3    TT");
+  press(ui::VK_NEXT);  // on the last glyph: nothing
+  EXPECT_EQ(curglyph, 4);
+  press(ui::VK_PRIOR);
+  EXPECT_EQ(curglyph, 3);
+  // The tool buttons go the same way.
+  hwindow->findas<ui::ToolButton>("ButtonFirst")->click();
+  EXPECT_EQ(curglyph, 1);
+  hwindow->findas<ui::ToolButton>("ButtonNext")->click();
+  EXPECT_EQ(curglyph, 2);
+  // An edit is committed before the glyph changes.
+  outline.originx = -7;
+  outline.modified = true;
+  press(ui::VK_HOME);
+  press(ui::VK_NEXT);
+  EXPECT_EQ(outline.originx, -7);
+}
+
+TEST_F(Keys, EscapeDropsThePointTheSelectionAndTheGesture) {
+  curcontour = 1;
+  curpoint = 2;
+  dragmode = dmpencontinue;
+  selectcontour(outline, 1);
+  nselected = 4;
+  EXPECT_EQ(press(ui::VK_ESCAPE), 0);
+  EXPECT_EQ(curcontour, 0);
+  EXPECT_EQ(curpoint, 0);
+  EXPECT_EQ(dragmode, dmidle);
+  EXPECT_EQ(nselected, 0);
+  EXPECT_FALSE(anyselected(outline, selpointsandctrl));
+  EXPECT_FALSE(menustate[miProperties].enabled);
+  // A gesture that is no continuation stays.
+  curcontour = 1;
+  curpoint = 2;
+  dragmode = dmmovepoint;
+  press(ui::VK_RETURN);
+  EXPECT_EQ(dragmode, dmmovepoint);
+  EXPECT_EQ(curpoint, 0);
+}
+
+TEST_F(Keys, PointModeToggle) {
+  ASSERT_EQ(pointmode, 2);
+  press('T', ui::ssCtrl);
+  EXPECT_EQ(pointmode, 1);
+  EXPECT_TRUE(menustate[miNodes].checked);
+  press('T', ui::ssCtrl);
+  EXPECT_EQ(pointmode, 2);
+  EXPECT_EQ(menustate[miSmooth].caption, "Off curve");
+}
+
+TEST_F(Keys, MapWindowMode) {
+  hcmapwnd->hide();
+  showmap = 0;
+  mapmode = 3;
+  press('Y', ui::ssCtrl);
+  EXPECT_TRUE(hcmapwnd->visible());
+  EXPECT_EQ(showmap, 1);
+  EXPECT_TRUE(menustate[miMapping].checked);
+  EXPECT_EQ(mapmode, 3);
+  press('Y', ui::ssCtrl);
+  EXPECT_EQ(mapmode, 1);
+  // The tool button works without a font.
+  setfontopen(false);
+  hwindow->findas<ui::ToolButton>("ButtonMap")->click();
+  EXPECT_EQ(mapmode, 2);
+  // Shown by Ctrl+Y, it stays shown across deactivation.
+  ui::application.setactive(false);
+  ui::application.setactive(true);
+  EXPECT_TRUE(hcmapwnd->visible());
+}
+
+TEST_F(Keys, GreyThreshold) {
+  tbmp.loaded = tbmp.shown = true;
+  tbmp.threshold = 250;
+  EXPECT_EQ(press(ui::VK_OEM_PERIOD), ui::VK_OEM_PERIOD);  // not in reposition mode
+  EXPECT_EQ(tbmp.threshold, 250);
+  tbmp.reposition = true;
+  EXPECT_EQ(press(ui::VK_OEM_PERIOD), 0);
+  EXPECT_EQ(tbmp.threshold, 250);
+  tbmp.threshold = 245;
+  press(ui::VK_OEM_PERIOD);
+  EXPECT_EQ(tbmp.threshold, 250);
+  EXPECT_EQ(paneltext(2), "Grey threshold: 250 (< and > to adjust)");
+  tbmp.threshold = 5;
+  press(ui::VK_OEM_COMMA);
+  EXPECT_EQ(tbmp.threshold, 5);
+  tbmp.threshold = 10;
+  press(ui::VK_OEM_COMMA);
+  EXPECT_EQ(tbmp.threshold, 5);
+}
+
+TEST_F(Keys, KeypadZoom) {
+  zoom = 0.2;
+  EXPECT_EQ(press(ui::VK_ADD), 0);
+  EXPECT_DOUBLE_EQ(zoom, 0.25);
+  press(ui::VK_SUBTRACT);
+  EXPECT_DOUBLE_EQ(zoom, 0.2);
+}
+
+TEST_F(Keys, CentreAWideAndATallGlyph) {
+  // E = 800 + 200 = 1000.
+  struct Case {
+    std::int16_t origin, advance;
+    double zoom;
+  } cases[] = {
+      {0, 3000, 0.8 * 600 / 3000},   // wider than high: the advance fills 80 % of the width
+      {-100, 500, 0.8 * 400 / 1000}, // the font's height fills 80 % of the height
+  };
+  for (const Case &c : cases) {
+    outline.originx = c.origin;
+    outline.advancex = c.advance;
+    Tcentreview v = centreview(600, 400);
+    EXPECT_DOUBLE_EQ(v.zoom, c.zoom);
+    EXPECT_EQ(v.vieworiginy, 400);
+    // The middle of the advance width sits in the middle of the view.
+    double mid = c.advance - std::nearbyint((c.advance - c.origin) / 2.0);
+    EXPECT_NEAR(v.viewx + mid * v.zoom, 300, 1);
+    // The box from descent to ascent is centred vertically: its top and bottom pixels.
+    double top = v.vieworiginy - v.viewy - 800 * v.zoom;
+    double bottom = v.vieworiginy - v.viewy + 200 * v.zoom;
+    EXPECT_NEAR(top, 400 - bottom, 1.5);
+  }
+}
+
+TEST_F(Keys, CentreWithNothingToFitFallsBackToTheEm) {
+  outline.originx = 0;
+  outline.advancex = 0;
+  fontInfo.usWinAscent = 0;
+  fontInfo.usWinDescent = 0;
+  Tcentreview v = centreview(600, 400);
+  EXPECT_DOUBLE_EQ(v.zoom, 0.8 * 400 / 1000);
+  // A negative width with no em: a zoom the view can show.
+  outline.advancex = -50;
+  fontInfo.unitsperem = 0;
+  v = centreview(600, 400);
+  EXPECT_TRUE(v.zoom >= 1.0 / 24 && v.zoom <= 4.0);
+  // A small em may legitimately pass a zoom of 4.
+  outline.advancex = 10;
+  fontInfo.usWinAscent = 16;
+  v = centreview(600, 400);
+  EXPECT_DOUBLE_EQ(v.zoom, 0.8 * 400 / 16);
+  // The command applies it to the view.
+  viewsize = Tviewsize{600, 400};
+  hwindow->findas<ui::ToolButton>("ButtonCenter")->click();
+  EXPECT_DOUBLE_EQ(zoom, 20);
+  EXPECT_EQ(vieworiginy, 400);
+}
