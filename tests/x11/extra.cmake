@@ -2,3 +2,8 @@
 add_executable(vorn_closetest ${CMAKE_CURRENT_SOURCE_DIR}/x11/closetest.cpp)
 target_link_libraries(vorn_closetest PRIVATE vorncore)
 target_compile_options(vorn_closetest PRIVATE ${VORN_WARNINGS})
+
+# The editor end to end, run by x11/editor.sh under Xvfb.
+add_executable(vorn_editortest ${CMAKE_CURRENT_SOURCE_DIR}/x11/editortest.cpp)
+target_link_libraries(vorn_editortest PRIVATE vorncore)
+target_compile_options(vorn_editortest PRIVATE ${VORN_WARNINGS})

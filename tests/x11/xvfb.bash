@@ -6,7 +6,9 @@ XVFB_PID=""
 start_xvfb() {
   local fdfile n i
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  # XVFB_ARGS: further server options of one test (for example -fbdir for screenshots).
+  # shellcheck disable=SC2086
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp ${XVFB_ARGS:-} 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
   for i in $(seq 1 100); do
     if [ -s "$fdfile" ]; then break; fi

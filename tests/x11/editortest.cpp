@@ -1,0 +1,96 @@
+// The editor end to end, as x11/editor.sh drives it under Xvfb: the real program's start-up and
+// event loop with every folder inside a temporary tree (nothing touches the real folders).
+// Releasing F12 in the main window writes what the script checks to <root>/state.txt.
+// Arguments: the root of the folder tree, then the program's own arguments.
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/currentglyph.h"
+#include "editor/undo.h"
+#include "editor/view.h"
+#include "model/outline.h"
+#include "model/tables.h"
+#include "platform/ui/application.h"
+#include "platform/ui/viewwidget.h"
+#include "shell/filecommands.h"
+#include "shell/folders.h"
+#include "shell/startup.h"
+#include "shell/vornmain.h"
+
+namespace {
+
+std::string root;
+
+// The first real node of the first contour (slot 0: none).
+std::uint32_t firstnode() {
+  if (outline.ncontours == 0) return 0;
+  std::uint32_t first = outline.cstart[1], count = outline.ccount[1];
+  for (std::uint32_t s = first; s < first + count; ++s)
+    if (pointisnode(outline, s)) return s;
+  return 0;
+}
+
+void writestate() {
+  std::ofstream f(root + "/state.new");
+  f << "caption=" << hwindow->caption() << "\n";
+  f << "fontopen=" << int(fontopen) << "\n";
+  f << "numglyphs=" << numglyphs << "\n";
+  f << "curglyph=" << curglyph << "\n";
+  f << "undo=" << undocount() << "\n";
+  f << "fontpath=" << fontpath << "\n";
+  f << "formheight=" << hwindow->height() << "\n";
+  f << "zoom=" << zoom << "\n";
+  std::uint32_t s = firstnode();
+  f << "node=" << s << "\n";
+  if (s != 0 && glyphview.panel) {
+    f << "px=" << outline.pt[s].x << "\npy=" << outline.pt[s].y << "\n";
+    // The node's pixel within the window's client area below the menu bar.
+    int x = screenx(outline.pt[s].x), y = screeny(outline.pt[s].y);
+    for (ui::Control *c = static_cast<ui::Control *>(glyphview.panel); c && c != hwindow;
+         c = c->parent()) {
+      x += c->left();
+      y += c->top();
+    }
+    f << "sx=" << x << "\nsy=" << y << "\n";
+  }
+  f.close();
+  std::rename((root + "/state.new").c_str(), (root + "/state.txt").c_str());
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: vorn_editortest ROOT [FONT]\n");
+    return 2;
+  }
+  root = argv[1];
+  std::vector<std::string> arguments(argv + 2, argv + argc);
+  setfolderrootfortests(root);
+  if (!ui::initgtk(argc, argv)) {
+    std::fprintf(stderr, "vorn_editortest: cannot open the display\n");
+    return 1;
+  }
+  try {
+    startprogram(arguments);
+  } catch (...) {
+    ui::application.handleexception(std::current_exception());
+    ui::application.destroyforms();
+    return 1;
+  }
+  auto previous = hwindow->onkeyup;
+  hwindow->onkeyup = [previous](ui::Object &sender, int &key, ui::Shiftstate shift) {
+    if (key == ui::VK_F12) {
+      writestate();
+      key = 0;
+      return;
+    }
+    if (previous) previous(sender, key, shift);
+  };
+  ui::application.run();
+  ui::application.destroyforms();
+  return 0;
+}
