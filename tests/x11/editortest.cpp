@@ -2,7 +2,11 @@
 // event loop with every folder inside a temporary tree (nothing touches the real folders).
 // Releasing F12 in the main window writes what the script checks to <root>/state.txt.
 // Arguments: the root of the folder tree, then the program's own arguments.
+// With --progress in place of the root: the progress window is put up and its close box is
+// pressed through the toolkit (a delete event); exit code 0 when that set the cancel flag.
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <string>
@@ -14,9 +18,11 @@
 #include "model/outline.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gtktesting.h"
 #include "platform/ui/viewwidget.h"
 #include "shell/filecommands.h"
 #include "shell/folders.h"
+#include "shell/progress.h"
 #include "shell/startup.h"
 #include "shell/vornmain.h"
 
@@ -60,12 +66,42 @@ void writestate() {
   std::rename((root + "/state.new").c_str(), (root + "/state.txt").c_str());
 }
 
+// Waits (handing out events) until done() or the time is up.
+template <class F>
+bool waitfor(F done, int seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ui::application.processmessages();
+  }
+  return true;
+}
+
+int progresscheck() {
+  ui::application.initialize();
+  createprogress();
+  if (!waitfor([] { return ui::gtktesting::ismapped(*Thprogress); }, 20)) {
+    std::fprintf(stderr, "the progress window did not show\n");
+    return 1;
+  }
+  if (progresscancelled() || !ui::gtktesting::senddelete(*Thprogress)) return 1;
+  bool cancelled = waitfor([] { return progresscancelled(); }, 20);
+  bool stillthere = Thprogress != nullptr && Thprogress->visible();
+  freeprogress();
+  std::printf("cancelled=%d stillthere=%d\n", int(cancelled), int(stillthere));
+  return cancelled && stillthere ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: vorn_editortest ROOT [FONT]\n");
     return 2;
+  }
+  if (std::strcmp(argv[1], "--progress") == 0) {
+    if (!ui::initgtk(argc, argv)) return 1;
+    return progresscheck();
   }
   root = argv[1];
   std::vector<std::string> arguments(argv + 2, argv + argc);
