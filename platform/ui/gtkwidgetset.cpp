@@ -31,6 +31,23 @@ std::string utf8(const std::string &s) {
   return r;
 }
 
+// A file pattern that matches names in any case ("*.ttf" also finds "FONT.TTF").
+std::string anycase(const std::string &pattern) {
+  std::string r;
+  for (char c : pattern) {
+    char lower = g_ascii_tolower(c), upper = g_ascii_toupper(c);
+    if (lower != upper) {
+      r += '[';
+      r += lower;
+      r += upper;
+      r += ']';
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
 // Message texts use "\r\n" line breaks.
 std::string plainlines(const std::string &s) {
   std::string r;
@@ -1269,7 +1286,7 @@ class Widgets : public Widgetset {
     for (const auto &e : d.filterentries()) {
       GtkFileFilter *f = gtk_file_filter_new();
       gtk_file_filter_set_name(f, utf8(e.description).c_str());
-      for (const std::string &p : e.patterns) gtk_file_filter_add_pattern(f, p.c_str());
+      for (const std::string &p : e.patterns) gtk_file_filter_add_pattern(f, anycase(p).c_str());
       gtk_file_chooser_add_filter(fc, f);  // the chooser takes the floating reference
       filters.push_back(f);
     }
