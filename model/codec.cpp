@@ -546,7 +546,7 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
 
   out.clear();
   out.push_back(kind);
-  out.insert(out.end(), old.begin() + 1, old.begin() + 1 + L);
+  if (L) out.insert(out.end(), old.begin() + 1, old.begin() + 1 + L);
   Tglyphdata newentry = entry;
   static TNcomp comps[componentslots + 1];
   std::uint32_t k = 0;
