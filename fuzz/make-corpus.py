@@ -4,7 +4,8 @@
 Each input: a switch byte, the directory entry (numberOfContours, component count, instruction
 length, point count; big-endian 16-bit each), then the store record (see fuzz/codecinput.h).
 Besides hand-made records of every kind, a few glyphs of DejaVu Sans are taken as kind-1 and as
-raw glyf (kind 0x80) records. Run with Debian's python3 (fontTools):
+raw glyf (kind 0x80) records. Inputs the fuzzer once failed on are kept in the same folder
+(the script leaves other files alone). Run with Debian's python3 (fontTools):
     /usr/bin/python3 fuzz/make-corpus.py
 """
 import os
