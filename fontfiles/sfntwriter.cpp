@@ -365,7 +365,7 @@ std::uint32_t sumwords(const std::uint8_t *p, std::size_t n) {
 }
 
 // Points and contours a composite glyph holds once every component, nested ones included, is
-// placed; `known` marks a glyph whose sizes are worked out.
+// placed.
 struct Tcompositesize {
   std::uint32_t points = 0;
   std::uint32_t contours = 0;
@@ -618,11 +618,17 @@ bool writefontfile(const std::string &path) {
   file.writerecord(offsettable);
   for (std::uint32_t i = 1; i <= n; ++i) file.writerecord(tabledir[i]);
 
-  // Every copy of this save reads the source once.
+  // Every copy of this save reads the source once; a save that copies nothing never reads it.
+  bool copies = false;
+  for (const char *tag : {"BASE", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "LTSH", "PCLT", "VDMX",
+                          "VORG", "cvt ", "fpgm", "hdmx", "prep", "vmtx"})
+    copies = copies || findoutputtable(tag) != 0;
   struct Tsourcehold {
-    Tsourcehold() { opensourcefile(); }
+    explicit Tsourcehold(bool open) {
+      if (open) opensourcefile();
+    }
     ~Tsourcehold() { closesourcefile(); }
-  } hold;
+  } hold(copies);
 
   stage = 1;
   recordtable(file, "OS/2", &os2Table, sizeof os2Table);

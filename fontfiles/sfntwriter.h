@@ -31,10 +31,10 @@ extern std::uint16_t intactglyphs;
 // The source font's glyph count as read, still present and unchanged.
 bool sourceglyphsintact();
 
-// ---- Steps supplied by later parts of the system ----------------------------------------------
+// ---- Steps other modules supply ------------------------------------------------------------------
 //
-// Each is a function pointer that stays null until the part that provides it is built. A null
-// step is not available: a save that needs it fails at the stage of its table.
+// Each is a function pointer that stays null until the module that provides it installs it. A
+// null step is not available: a save that needs it fails at the stage of its table.
 
 class OutputFile;
 
