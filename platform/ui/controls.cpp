@@ -616,6 +616,27 @@ void ProgressBar::setposition(int p) {
   changed(Change::progress);
 }
 
+Memo::Memo(Control *parent) : Control(parent) {
+  setbounds(0, 0, 185, 90);
+  createpeer(Kind::memo);
+}
+
+void Memo::setreadonly(bool v) {
+  if (v == readonly_) return;
+  readonly_ = v;
+  changed(Change::readonly);
+}
+
+void Memo::setwordwrap(bool v) {
+  if (v == wordwrap_) return;
+  wordwrap_ = v;
+  changed(Change::readonly);
+}
+
+void Memo::textchanged() {
+  if (onchange) onchange(*this);
+}
+
 ListBox::ListBox(Control *parent) : Control(parent) {
   setbounds(0, 0, 120, 100);
   createpeer(Kind::listbox);

@@ -29,7 +29,7 @@ enum class Change : int;
 // What a control is, for the widget sets.
 enum class Kind {
   form, label, button, edit, checkbox, paintbox, statusbar, mainmenu, menuitem, progressbar,
-  listbox, toolbar, toolbutton, popupmenu,
+  listbox, toolbar, toolbutton, popupmenu, memo,
 };
 
 // The surface a paint handler draws on: views draw into a draw::Bitmap off screen and copy it.
@@ -398,6 +398,25 @@ class ProgressBar : public Control {
 
  private:
   int min_ = 0, max_ = 100, position_ = 0;
+};
+
+// A text of several lines ("\r\n" or "\n" between them) with scroll bars; the text is the
+// control's caption.
+class Memo : public Control {
+ public:
+  explicit Memo(Control *parent);
+  bool readonly() const { return readonly_; }
+  void setreadonly(bool v);
+  bool wordwrap() const { return wordwrap_; }
+  void setwordwrap(bool v);
+  // Runs whenever the text changes, set by the program or typed by the user.
+  Notifyevent onchange;
+
+ protected:
+  void textchanged() override;
+
+ private:
+  bool readonly_ = false, wordwrap_ = true;
 };
 
 // A list of text lines of which the user selects one (or none: index -1).

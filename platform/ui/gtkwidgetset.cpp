@@ -833,6 +833,60 @@ class Progresspeer : public Gtkpeer {
   ProgressBar &bar_;
 };
 
+class Memopeer : public Gtkpeer {
+ public:
+  explicit Memopeer(Memo &c) : Gtkpeer(c), memo_(c) {
+    GtkWidget *scroll = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_AUTOMATIC,
+                                   GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroll), GTK_SHADOW_IN);
+    view_ = gtk_text_view_new();
+    gtk_container_add(GTK_CONTAINER(scroll), view_);
+    gtk_widget_show(view_);
+    mark(view_);
+    connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view_)), "changed", onchanged);
+    install(scroll);
+  }
+
+ protected:
+  void applyall() override {
+    settext();
+    setmode();
+  }
+  void changedmore(Change what) override {
+    if (what == Change::caption) settext();
+    if (what == Change::readonly) setmode();
+  }
+  GtkWidget *focuswidget() override { return view_; }
+  GtkWidget *colourwidget() override { return view_; }
+
+ private:
+  void settext() {
+    std::string t = utf8(plainlines(memo_.caption()));
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view_)), t.data(),
+                             gint(t.size()));
+  }
+  void setmode() {
+    gtk_text_view_set_editable(GTK_TEXT_VIEW(view_), !memo_.readonly());
+    gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(view_), !memo_.readonly());
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view_),
+                                memo_.wordwrap() ? GTK_WRAP_WORD_CHAR : GTK_WRAP_NONE);
+  }
+  static void onchanged(GtkTextBuffer *b, gpointer data) {
+    auto *p = static_cast<Memopeer *>(data);
+    if (p->updating_) return;
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(b, &start, &end);
+    gchar *t = gtk_text_buffer_get_text(b, &start, &end, FALSE);
+    std::string text = t ? t : "";
+    g_free(t);
+    p->c_.widgettext(text);
+  }
+
+  Memo &memo_;
+  GtkWidget *view_;
+};
+
 class Listpeer : public Gtkpeer {
  public:
   explicit Listpeer(ListBox &c) : Gtkpeer(c), list_(c) {
@@ -1199,6 +1253,8 @@ class Widgets : public Widgetset {
         return std::make_unique<Popuppeer>(static_cast<PopupMenu &>(c));
       case Kind::listbox:
         return std::make_unique<Listpeer>(static_cast<ListBox &>(c));
+      case Kind::memo:
+        return std::make_unique<Memopeer>(static_cast<Memo &>(c));
     }
     return nullptr;
   }
@@ -1420,8 +1476,10 @@ Menuitemview describemenuitem(MenuItem &item) {
   if (label && GTK_IS_LABEL(label)) v.label = gtk_label_get_text(GTK_LABEL(label));
   if (label && GTK_IS_ACCEL_LABEL(label)) {
     gtk_accel_label_refetch(GTK_ACCEL_LABEL(label));
-    const gchar *a = GTK_ACCEL_LABEL(label)->accel_string;
-    v.accel = a ? a : "";
+    // The toolkit pads the text it draws after the label; only the text itself counts.
+    std::string a = GTK_ACCEL_LABEL(label)->accel_string ? GTK_ACCEL_LABEL(label)->accel_string : "";
+    a.erase(0, a.find_first_not_of(' '));
+    v.accel = a;
   }
   return v;
 }

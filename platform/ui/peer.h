@@ -20,7 +20,7 @@ namespace ui {
 enum class Change : int {
   bounds, caption, enabled, visible, colour, hint, checked, shortcut, panels, paneltext,
   borderstyle, formstyle, windowstate, isdefault, menu,
-  progress, items, itemindex,
+  progress, items, itemindex, readonly,
   image,  // a tool button's picture
   popup,  // a pop-up menu is to be shown
 };

@@ -10,8 +10,9 @@ std::uint16_t errordialogresult = 1;
 TForm_error::TForm_error() {
   name = "Form_error";
   setcaption("OpenType feature error");
-  D_info = new ui::Label(this);
+  D_info = new ui::Memo(this);
   D_info->name = "D_info";
+  D_info->setreadonly(true);
   D_info->setbounds(12, 12, 416, 150);
   IDOk = addbutton(this, "IDOk", "Ignore", 256, 172, 80, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };

@@ -10,7 +10,7 @@
 class TForm_error : public ui::Form {
  public:
   TForm_error();
-  ui::Label *D_info;
+  ui::Memo *D_info;
   ui::Button *IDOk;
   ui::Button *IDCancel;
   void FormCreate(ui::Object &sender);

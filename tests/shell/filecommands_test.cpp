@@ -249,8 +249,9 @@ TEST_F(FileCommands, SaveAsWritesTheChosenTarget) {
   EXPECT_TRUE(messages().empty());
   expectrestored();
   std::string cmd = "ots-sanitize '" + out("copy.ttf") + "' >/dev/null 2>&1";
-  if (std::system("command -v ots-sanitize >/dev/null 2>&1") == 0)
+  if (std::system("command -v ots-sanitize >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << "ots-sanitize rejects the saved font";
+  }
 
   // The next Save dialog starts in the folder of the file last saved, on its name.
   queuefiledialog(cancel);
