@@ -96,7 +96,10 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
     if (m == 0) continue;
     if (m > blocks.remaining()) throw IoError("contour flags past the record");
     const std::uint8_t *f = blocks.data() + blocks.pos();
-    for (std::uint32_t i = 0; i < m; ++i) flagbytes.push_back(std::uint8_t(f[i] & 1));
+    std::size_t at = flagbytes.size();
+    flagbytes.resize(at + m);
+    std::uint8_t *d = flagbytes.data() + at;
+    for (std::uint32_t i = 0; i < m; ++i) d[i] = std::uint8_t(f[i] & 1);
     blocks.skip(m);
     total += m;
     if (total > 0xFFFF) throw IoError("too many points for glyf");
