@@ -12,6 +12,7 @@
 #include "editor/view.h"
 #include "platform/ui/controls.h"
 #include "shell/background.h"
+#include "shell/menustates.h"
 #include "shell/settings.h"
 
 TPoint lastpress{0, 0};
@@ -47,7 +48,12 @@ void nocurrent() {
 
 bool toolroom(int points, int contours, int conversions) {
   int growth = outline.pscurves ? 0 : 3 * conversions;
-  return roomfor(outline, points + growth, contours);
+  if (!roomfor(outline, points + growth, contours)) return false;
+  // The conversion writes no control point past slot 15,984: a segment ending beyond slot
+  // 15,982 would stay unconverted. Every new segment must end below that, whatever the
+  // growth of the ones before it.
+  if (conversions > 0 && !outline.pscurves && lastslot(outline) + points + growth > 15985) return false;
+  return true;
 }
 
 ui::Rect refuse() {
@@ -66,7 +72,7 @@ int appendnode(int c, std::int32_t x, std::int32_t y, TPoint in, TPoint out) {
   int nc = c > int(outline.ncontours) ? outline.ncontours : c;
   int i = pointindex(outline, nc, outline.ccount[nc]);
   // The slot may hold a control point left over from an earlier use.
-  outline.pt4[i] = outline.pt[i];
+  outline.pt4[i] = (outline.pflag[i] & pfctrl) ? outline.pt[i] : TPoint{0, 0};
   return i;
 }
 
@@ -176,7 +182,9 @@ int pickhandle(const Tnodes &rec, int c, int n, std::int32_t x, std::int32_t y) 
   int i = pointindex(rec, c, n);
   if (hasinhandle(rec, i)) return 3;
   if (hasouthandle(rec, i)) return 2;
-  TPoint p = rec.pt[i], prev = rec.pt[prevpoint(rec, c, n)], next = rec.pt[nextpoint(rec, c, n)];
+  // The next point along the contour: point n + 1 while there is one (an open contour does not
+  // wrap to its start), point 2 after the closing point.
+  TPoint p = rec.pt[i], prev = rec.pt[prevpoint(rec, c, n)], next = rec.pt[nextpointindex(rec, c, n)];
   auto angle = [&](std::int64_t tx, std::int64_t ty) { return vectorangle(cut16(tx - p.x), cut16(ty - p.y)); };
   int aprev = angle(prev.x, prev.y), anext = angle(next.x, next.y), amouse = angle(x, y);
   int dprev = std::abs(amouse - aprev), dnext = std::abs(amouse - anext);
@@ -210,7 +218,6 @@ ui::Rect tooldown(int x, int y, ui::Shiftstate shift) {
   popupopened = 0;
   nudging = 0;
   hovering = false;
-  // The view's cursor returns to the arrow here once the main window's cursors exist.
   gesture = Tgesture{x, y, false};
   if (backgroundframeshown()) {
     if (int m = framehandle(x, y)) {
@@ -256,7 +263,7 @@ ui::Rect tooldrag(int x, int y, ui::Shiftstate shift) {
 ui::Rect toolup(int x, int y) {
   if (framedrag.mode) return framedragend();
   ui::Rect r = curtool == toolselect ? selectup(x, y) : drawup(x, y);
-  // The Point menu follows the current point here once the main window has its menu states.
+  updatepointmenus();
   dragging = 0;
   return r;
 }
@@ -267,7 +274,7 @@ void hPanelMouseDown(ui::Mousebutton button, ui::Shiftstate shift, int x, int y)
   lastpress = TPoint{x, y};
   if (!fontopen) return;
   panstate.active = 0;
-  // The view's cursor is restored here once the main window's cursors exist.
+  normalcursor();
   if (button == ui::Mousebutton::right) {
     hPanelRightMouseDown(shift, x, y);
     return;
@@ -276,7 +283,7 @@ void hPanelMouseDown(ui::Mousebutton button, ui::Shiftstate shift, int x, int y)
   if (kernmode && kernglyphs.partner != 0) {
     kerndrag.active = 1;
     kerndrag.value = kernglyphs.value;
-    // The size-west-east cursor shows here once the main window's cursors exist.
+    // The partner is dragged sideways; the cursor set has no west-east shape, so it stays.
     panstate.viewx = viewx;
     panstate.viewy = viewy;
     panstate.pressx = x;
@@ -305,8 +312,8 @@ void hPanelMouseMove(ui::Shiftstate shift, int x, int y) {
     }
     double d = zoom > 0 ? double(std::int64_t(downpos.x) - x) / zoom : 0.0;
     kernglyphs.value = cut16(kerndrag.value - roundhalfeven(d));
-    // The kerning window's value box and the read-out show the new value here once the
-    // kerning window and the status bar have them.
+    // The kerning window's value box shows the new value here, once the kerning window has it.
+    showreadout(mousefx(x), mousefy(y), false);
     invalidateview();
     return;
   }
@@ -321,7 +328,7 @@ void hPanelMouseUp(ui::Mousebutton button, ui::Shiftstate, int x, int y) {
   if (!fontopen) return;
   if (panstate.active || button == ui::Mousebutton::right) {
     panstate.active = 0;
-    // The view's cursor is restored here once the main window's cursors exist.
+    normalcursor();
     adjustrulers();
     hPanelRightMouseUp();
     return;
@@ -339,7 +346,7 @@ void hPanelMouseUp(ui::Mousebutton button, ui::Shiftstate, int x, int y) {
   if (dragmode == dmorigin || dragmode == dmadvance) {
     dragmode = dmidle;
     dragging = 0;
-    // The read-out follows here once the status bar has it.
+    showreadout(mousefx(x), mousefy(y), false);
     invalidateview();
     return;
   }
@@ -380,14 +387,15 @@ void hPanelRightMouseDown(ui::Shiftstate, int x, int y) {
         nselected = 0;
       }
     }
-    // The Point menu and the read-out follow here, and the point pop-up opens at the cursor,
-    // once the main window and the glyph view's pop-ups exist.
+    updatepointmenus();
+    showreadout(mousefx(x), mousefy(y), false);
     invalidateview();
+    // The point pop-up opens here at the cursor, once the glyph view's pop-ups exist.
     popupopened = 1;
     return;
   }
   if (!popupopened) {
-    // The size-all cursor shows here once the main window's cursors exist.
+    cursorsizeall();
     panstate.active = 1;
     panstate.viewx = viewx;
     panstate.viewy = viewy;
@@ -398,7 +406,7 @@ void hPanelRightMouseDown(ui::Shiftstate, int x, int y) {
 }
 
 void hPanelRightMouseUp() {
-  // The view's cursor is restored here once the main window's cursors exist.
+  normalcursor();
   doscrolls(false);
   if (tbmp.loaded && tbmp.shown) {
     // The picture is refitted to the new view here (fitbackground), once the background picture

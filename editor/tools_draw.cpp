@@ -14,6 +14,7 @@
 #include "editor/tools_internal.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "shell/menustates.h"
 #include "shell/settings.h"
 
 namespace tools {
@@ -156,6 +157,7 @@ ui::Rect pendown(int x, int y) {
   } else {
     int i = appendnode(o.ncontours + 1, p.x, p.y, zero, zero);
     o.pflag[i] = pfnewcontour;
+    o.pt4[i] = p;  // its control point starts on it until the handles are pulled
     curcontour = o.ncontours;
     curpoint = 1;
   }
@@ -269,6 +271,7 @@ ui::Rect curvedown(int x, int y) {
     int i = appendnode(c, p.x, p.y, zero, zero);
     if (smooth) {
       o.pflag[i] |= pfctrl;
+      o.pt4[i] = p;
     } else {
       o.pflag[i - 1] &= std::uint8_t(~pfctrl);
       o.pt2[i - 1] = zero;
@@ -276,7 +279,10 @@ ui::Rect curvedown(int x, int y) {
     curpoint = o.ccount[c];
   } else {
     int i = appendnode(o.ncontours + 1, p.x, p.y, zero, zero);
-    if (smooth) o.pflag[i] = pfnewcontour;
+    if (smooth) {
+      o.pflag[i] = pfnewcontour;
+      o.pt4[i] = p;
+    }
     curcontour = o.ncontours;
     curpoint = 1;
   }
@@ -288,8 +294,8 @@ ui::Rect curvedown(int x, int y) {
 ui::Rect curvedrag(int x, int y) {
   Tnodes &o = outline;
   if (!dragging) {
-    // The read-out follows the hover test here once the status bar has it.
-    hovertest(x, y);
+    bool line = hovertest(x, y);
+    showreadout(mousefx(x), mousefy(y), line);
     return norepaint;
   }
   if (!gesture.moved || !currentvalid()) return norepaint;
@@ -400,7 +406,8 @@ ui::Rect ondown(int x, int y) {
 
 ui::Rect ondrag(int x, int y) {
   if (!dragging) {
-    hovertest(x, y);
+    bool line = hovertest(x, y);
+    showreadout(mousefx(x), mousefy(y), line);
     return norepaint;
   }
   if (!gesture.moved || !currentvalid()) return norepaint;
@@ -517,7 +524,7 @@ ui::Rect shapedrag(int x, int y, ui::Shiftstate shift) {
     if (h < w) my = my >= sy ? sy + w : sy - w;
   }
   marquee = ui::Rect{std::min(sx, mx), std::min(sy, my), std::max(sx, mx), std::max(sy, my)};
-  // The read-out shows the marquee's width and height in pixels here once the status bar has it.
+  showreadout(cut16(marquee.width()), cut16(marquee.height()), false);
   return grow(unite(old, marquee), 2);
 }
 
@@ -613,7 +620,7 @@ ui::Rect rulerdrag(int x, int y) {
     end = isnode ? outline.pt[i] : outline.pt4[i];
   }
   setdragpos(end);
-  // The read-out shows the measurement here once the status bar has it.
+  showreadout(dragpos.x, dragpos.y, false);
   return grow(unite(old, linebox(downpos, dragpoint())), 8);
 }
 

@@ -12,6 +12,7 @@
 #include "editor/view.h"
 #include "model/tables.h"
 #include "scripts/composites_expand.h"
+#include "shell/menustates.h"
 #include "shell/settings.h"
 
 namespace tools {
@@ -263,7 +264,7 @@ ui::Rect selectdown(int x, int y, ui::Shiftstate shift) {
         dragmode = mode;
         o.bounds = outlinebounds(o);
         begindrag();
-        // The read-out follows here once the status bar has it.
+        showreadout(mousefx(x), mousefy(y), false);
         return metricrect();
       }
     }
@@ -322,7 +323,7 @@ ui::Rect selectdown(int x, int y, ui::Shiftstate shift) {
         dragmode = dmmovepoint;
         dragging = 1;
         begindrag();
-        // The read-out follows here once the status bar has it.
+        showreadout(mousefx(x), mousefy(y), false);
         if (pointmode == 1 && shiftkey) dragmode = lackshandle(o, pointindex(o, c, n)) ? dmpullhandle : dmidle;
       }
     } else {
