@@ -7,3 +7,7 @@ target_compile_options(vorn_closetest PRIVATE ${VORN_WARNINGS})
 add_executable(vorn_editortest ${CMAKE_CURRENT_SOURCE_DIR}/x11/editortest.cpp)
 target_link_libraries(vorn_editortest PRIVATE vorncore)
 target_compile_options(vorn_editortest PRIVATE ${VORN_WARNINGS})
+# The menus and tool bar of the real GTK main window, run by x11/menus.sh under Xvfb.
+add_executable(vorn_menutest ${CMAKE_CURRENT_SOURCE_DIR}/x11/menutest.cpp)
+target_link_libraries(vorn_menutest PRIVATE vorncore)
+target_compile_options(vorn_menutest PRIVATE ${VORN_WARNINGS})
