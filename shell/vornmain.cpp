@@ -423,7 +423,13 @@ void Thwindow::NewClicked(ui::Object &) {
   // The New font dialog runs here (Part of the new-font command) once it exists.
 }
 
-void Thwindow::OpenClicked(ui::Object &) { opencommand(); }
+void Thwindow::OpenClicked(ui::Object &) {
+  const std::uint8_t wasopen = fontopen;
+  const std::string waspath = fontpath;
+  opencommand();
+  // Another font (or none): the clipboard's components no longer name its glyphs.
+  if (fontopen != wasopen || fontpath != waspath || !fontopen) newfontserial();
+}
 
 void Thwindow::SaveasClicked(ui::Object &) { savecommand(); }
 

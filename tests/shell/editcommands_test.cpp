@@ -17,6 +17,7 @@
 #include "model/outline.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/headless.h"
 #include "shell/background.h"
 #include "shell/cmapwnd.h"
@@ -258,6 +259,22 @@ TEST_F(EditCommands, ClipboardSurvivesClose) {
   EXPECT_EQ(fontopen, 0);
   EXPECT_EQ(clipkind, clipwholeglyph);
   EXPECT_NE(clipfontserial, fontserial);
+}
+
+TEST_F(EditCommands, ClipboardFromAnotherOpenedFontPastesContours) {
+  copywhole(gsquare);
+  queueanswer(idNo);  // no save of the fixture font
+  ui::headless::queuefiledialog([](ui::FileDialog &d) {
+    d.filename = testdatadir() + "/fonts/basic.ttf";
+    return true;
+  });
+  hwindow->menuitems[miOpen]->click();
+  ASSERT_EQ(fontopen, 1);
+  EXPECT_EQ(clipkind, clipwholeglyph);
+  EXPECT_NE(clipfontserial, fontserial);
+  // Whatever the current glyph holds, the copied glyph is never referred to as a component.
+  Tpasteplan p = pasteplan();
+  EXPECT_EQ(p.way, Tpasteway::contours);
 }
 
 TEST_F(EditCommands, CloseAnsweredNo) {
