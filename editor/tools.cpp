@@ -378,7 +378,8 @@ void hPanelRightMouseDown(ui::Shiftstate, int x, int y) {
     dragmode = dmmovepoint;
     if (!hadcurrent && nselected > 0) {
       int i = pointindex(outline, c, n);
-      std::uint8_t bit = pointmode == 1 ? std::uint8_t(pfselected | pfctrlselected) : std::uint8_t(isnode ? pfselected : pfctrlselected);
+      std::uint8_t bit = pointmode == 1 ? std::uint8_t(pfselected | pfctrlselected)
+                                        : std::uint8_t(isnode ? pfselected : pfctrlselected);
       if (outline.pflag[i] & bit) {
         // The pop-up then acts on the selection.
         nocurrent();

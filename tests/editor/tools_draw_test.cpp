@@ -16,11 +16,13 @@ using Draw = ToolGesture;
 std::string text(const std::vector<Tttpoint> &pts) {
   std::string t;
   for (const Tttpoint &p : pts)
-    t += std::string(t.empty() ? "" : " ") + (p.on ? "on(" : "off(") + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    t += std::string(t.empty() ? "" : " ") + (p.on ? "on(" : "off(") + std::to_string(p.x) + "," +
+         std::to_string(p.y) + ")";
   return t;
 }
 bool has(const std::vector<Tttpoint> &pts, Tttpoint q) {
-  return std::find_if(pts.begin(), pts.end(), [&](const Tttpoint &p) { return p.on == q.on && p.x == q.x && p.y == q.y; }) != pts.end();
+  auto same = [&](const Tttpoint &p) { return p.on == q.on && p.x == q.x && p.y == q.y; };
+  return std::find_if(pts.begin(), pts.end(), same) != pts.end();
 }
 
 TEST_F(Draw, APenSequenceGivesItsFlagsAndHandlesAndClosesOnPointOne) {
@@ -262,6 +264,22 @@ TEST_F(Draw, OpenToolsKeepTheirGestureStateAndLeaveTheOutlineAlone) {
   up(0, 0);
 }
 
+TEST_F(Draw, GlueMakesThePressedPointCurrentAndFindsPointsOfOtherContours) {
+  buildoutline(outline, {{node(100, 100), node(300, 100)}, {node(100, 300), node(300, 300)}}, true);
+  curtool = toolglue;
+  down(301, 99);
+  EXPECT_EQ(curcontour, 1);
+  EXPECT_EQ(curpoint, 2);
+  EXPECT_EQ(downpos, (TPoint{300, 100}));
+  int c = 0, n = 0;
+  EXPECT_TRUE(gluetarget(px(102), py(302), c, n));
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(n, 1);
+  EXPECT_FALSE(gluetarget(px(100), py(100), c, n));  // the current contour's own point
+  EXPECT_FALSE(gluetarget(px(200), py(200), c, n));
+  up(301, 99);
+}
+
 // A press that would pass 16,000 points or 1,000 contours is refused: the record, its modified
 // flag and the history stay as they were, and no gesture or continuation remains.
 TEST_F(Draw, PressesBeyondTheLimitsAreRefused) {
@@ -291,7 +309,10 @@ TEST_F(Draw, PressesBeyondTheLimitsAreRefused) {
     SCOPED_TRACE(k.what);
     std::vector<Contour> contours;
     if (k.contours > 1) {
-      for (int c = 0; c < k.contours; ++c) contours.push_back({node(10 * (c % 90), 990 - c / 90), node(10 * (c % 90) + 5, 990 - c / 90)});
+      for (int c = 0; c < k.contours; ++c) {
+        int x = 10 * (c % 90), y = 990 - c / 90;
+        contours.push_back({node(x, y), node(x + 5, y)});
+      }
     } else {
       Contour one;
       for (int n = 0; n < k.slots; ++n) one.push_back(node(n % 2 ? 600 : 400, 950));
