@@ -13,7 +13,8 @@ What must hold:
 - outlines are the same curves: "same" asks for the same points and on-curve flags; "edited"
   allows what committing an edited glyph does: a contour starting on another point of the same
   cycle, an explicit on-curve start (to within half a unit) on a contour of off-curve points
-  only, and contours of fewer than two points dropped;
+  only, and contours of fewer than two points (a lone point, or a point and its control point)
+  dropped;
 - composites keep their component glyph IDs and offsets;
 - the tables the editor copies from the source are byte for byte the source's, and no table
   outside the editor's table set is carried;
@@ -120,22 +121,31 @@ def samecycle(a, b, tolerance):
     return False
 
 
+def droppable(contour):
+    """A contour that committing removes: under two points, or a single on-curve point with its
+    control point (one node and its closing repeat in the editor)."""
+    return len(contour) < 2 or (len(contour) == 2 and not all(p[2] for p in contour))
+
+
+def contour_same(a, b):
+    if samecycle(a, b, 0):
+        return True
+    ea, eb = expanded(a), expanded(b)
+    # An all-off-curve contour gains an explicit start point at an implied one.
+    if not any(p[2] for p in a) and len(eb) == len(ea) and samecycle(ea, eb, 0.5):
+        return True
+    return samecycle(ea, eb, 0)
+
+
 def edited_same(src, out):
-    src = [c for c in src if len(c) >= 2]
-    if len(src) != len(out):
-        return False
-    for a, b in zip(src, out):
-        if samecycle(a, b, 0):
-            continue
-        ea, eb = expanded(a), expanded(b)
-        # An all-off-curve contour gains an explicit start point at an implied one.
-        if not any(p[2] for p in a) and len(eb) == len(ea):
-            if samecycle(ea, eb, 0.5):
-                continue
-        if samecycle(ea, eb, 0):
-            continue
-        return False
-    return True
+    """out is src, contour by contour, less contours that committing removes."""
+    k = 0
+    for a in src:
+        if k < len(out) and contour_same(a, out[k]):
+            k += 1
+        elif not droppable(a):
+            return False
+    return k == len(out)
 
 
 def shape(path, face, text, funcs, extents):
