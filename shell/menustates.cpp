@@ -240,6 +240,33 @@ void applymenustates() {
   for (int id = 0; id < menuidcount; ++id) applyone(id);
 }
 
+namespace {
+
+// The point pop-up forgets its items' registrations when it goes.
+class Pointpopup : public ui::PopupMenu {
+ public:
+  using ui::PopupMenu::PopupMenu;
+  ~Pointpopup() override {
+    for (int id = piProperties; id <= piMove; ++id)
+      if (controls[id] && controls[id]->parent() == this) controls[id] = nullptr;
+  }
+};
+
+}  // namespace
+
+ui::PopupMenu *buildpointpopup(ui::Control *parent) {
+  auto *menu = new Pointpopup(parent);
+  menu->name = "hPointPopupMenu";
+  for (const Tmenuentry &e : pointpopuptree) {
+    auto *m = new ui::MenuItem(menu);
+    m->setcaption(e.caption);
+    if (e.kind != K::item) continue;
+    m->name = e.name;
+    setmenucontrol(e.id, m);
+  }
+  return menu;
+}
+
 // ---- Status bar ----
 
 std::string glyphstatustext(std::int32_t n) {
@@ -477,6 +504,7 @@ void setpointmode(int mode) {
   // 4.
   showtoolname();
   nselected = 0;
+  clearselection(outline);
   repaintview();
 }
 

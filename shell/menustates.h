@@ -16,7 +16,9 @@
 #include "platform/ui/types.h"
 
 namespace ui {
+class Control;
 class MenuItem;
+class PopupMenu;
 class StatusBar;
 }  // namespace ui
 
@@ -81,6 +83,9 @@ void setmenucontrol(int id, ui::MenuItem *control);
 ui::MenuItem *menucontrol(int id);
 // Hands every item's state to its control.
 void applymenustates();
+// Builds the glyph view's point pop-up (`hPointPopupMenu`) in parent from pointpopuptree and
+// registers its items; their commands are connected by the glyph view's point commands.
+ui::PopupMenu *buildpointpopup(ui::Control *parent);
 
 // The palette buttons' hints, indexed by tool (1..18). setpointmode writes the hint of
 // `ToolStraight` (tool 5); the palette writes the Touch-up hint as its mode changes.

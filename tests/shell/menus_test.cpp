@@ -429,3 +429,25 @@ TEST_F(Menus, LongOperationBracket) {
   EXPECT_TRUE(checked(miKern));
   kernmode = 0;
 }
+
+TEST_F(Menus, PointPopUpMirrorsItsItems) {
+  openthree();
+  ui::PopupMenu *pop = buildpointpopup(hwindow);
+  ASSERT_EQ(pop->children().size(), 9u);
+  EXPECT_EQ(pop->name, "hPointPopupMenu");
+  EXPECT_EQ(menucontrol(piMove)->name, "hmMove_CON3505");
+  EXPECT_TRUE(pop->children()[2]->caption() == "-");
+  curcontour = 0;
+  curpoint = 0;
+  nselected = 0;
+  updatepointmenus();
+  EXPECT_FALSE(menucontrol(piProperties)->enabled());
+  setpointmode(2);
+  EXPECT_EQ(menucontrol(piUnlinked)->caption(), "On curve");
+  EXPECT_FALSE(menucontrol(piSymmetric)->visible());
+  pop->popup(30, 40);
+  EXPECT_EQ(pop->popupcount(), 1);
+  delete pop;
+  EXPECT_EQ(menucontrol(piMove), nullptr);
+  updatepointmenus();  // nothing left to reach
+}
