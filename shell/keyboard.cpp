@@ -10,10 +10,15 @@
 #include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "model/codemaps.h"
+#include "model/encoding.h"
+#include "model/glyphnames.h"
+#include "model/messagebox.h"
 #include "model/outline.h"
 #include "model/tables.h"
 #include "shell/background.h"
 #include "shell/cmapwnd.h"
+#include "shell/dialogs/exchange.h"
 #include "shell/menustates.h"
 #include "shell/settings.h"
 #include "shell/vornmain.h"
@@ -209,8 +214,62 @@ void lastglyph() { gotoglyph(numglyphs); }
 
 void findglyph() {
   if (!fontopen) return;
-  // The find dialog (Tform_find) runs here once the dialogs exist; its request then chooses the
-  // glyph by index, character, Unicode code or PostScript name.
+  // The find dialog (Tform_find, with the busy cursor bracket) runs here once it exists, and
+  // findglyphresult() then goes to the glyph it asked for.
+}
+
+void findglyphresult() {
+  if (!fontopen) return;
+  // 1. What the editor held is kept before anything moves.
+  commitglyph(curglyph);
+  hovering = false;
+  measurestate = 0;
+  // 2. Cancelled.
+  if (dlgvalue == -2) {
+    dlgvalue = 0;
+    return;
+  }
+  // 3. A name: a glyph's own name, else the code its name stands for.
+  bool byname = false, namegavecode = false;
+  if (!findname.empty()) {
+    dlgvalue = 0;
+    findnumber = 0;
+    if (std::uint16_t id = glyphbyname(findname)) {
+      dlgvalue = id;
+      byname = true;
+    } else {
+      std::uint32_t code = codefromglyphlist(findname);
+      if (!code) code = unicodefromname(findname);
+      findnumber = std::int32_t(code);
+      namegavecode = code != 0;
+    }
+  }
+  const bool psname = findkind == 4 && !byname;
+  auto fail = [](const char *text) {
+    showmessagebox(text, "Error", mbOK | mbIconWarning);
+    dlgvalue = curglyph - 1;
+  };
+  std::int32_t target;
+  if (findkind == 1 || byname) {
+    // 4. By glyph ID.
+    if (dlgvalue < 0 || dlgvalue > std::int32_t(numglyphs) - 1) {
+      fail("Out of range");
+      return;
+    }
+    target = dlgvalue + 1;
+  } else {
+    // 5. By code, in either map; an unmapped code gives glyph number 1.
+    target = std::int32_t(glyphforanycode(std::uint32_t(std::max(findnumber, 0)))) + 1;
+  }
+  if (target == 1 && psname && namegavecode) {
+    fail("No glyph mapped to that character.");  // 6.
+    return;
+  }
+  if (target == 1 && (dlgvalue != 0 || psname)) {
+    fail("Glyph not found.");  // 7.
+    return;
+  }
+  gotoglyph(target);  // 8.
 }
 
 void ButtonMapClick() {

@@ -47,6 +47,10 @@ void nextglyph();
 void lastglyph();
 // Find: the find dialog and the search.
 void findglyph();
+// The search after the find dialog, from its exchange values (`dlgvalue`, `findkind`,
+// `findname`, `findnumber`): goes to the glyph found, or tells "Out of range", "No glyph mapped
+// to that character." or "Glyph not found." and leaves the current glyph.
+void findglyphresult();
 // The map window's mode button (also without a font).
 void ButtonMapClick();
 // Centres the glyph in the view and fits its advance width or the font's height.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
@@ -12,12 +13,17 @@
 #include "editor/view.h"
 #include "glyphfixture.h"
 #include "mainwindowfixture.h"
+#include "model/messagebox.h"
 #include "model/outline.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/filedialog.h"
+#include "platform/ui/headless.h"
 #include "shell/background.h"
 #include "shell/cmapwnd.h"
+#include "shell/dialogs/exchange.h"
+#include "shell/filecommands.h"
 #include "shell/keyboard.h"
 #include "shell/menustates.h"
 #include "shell/panelmain.h"
@@ -264,4 +270,72 @@ TEST_F(Keys, CentreWithNothingToFitFallsBackToTheEm) {
   hwindow->findas<ui::ToolButton>("ButtonCenter")->click();
   EXPECT_DOUBLE_EQ(zoom, 20);
   EXPECT_EQ(vieworiginy, 400);
+}
+
+namespace {
+
+// A real font opened through File > Open: glyph names and character maps as read.
+class Find : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    std::filesystem::create_directories(tree.file("tmp"));
+    ui::headless::queuefiledialog([](ui::FileDialog &d) {
+      d.filename = testdatadir() + "/fonts/basic.ttf";
+      return true;
+    });
+    opencommand();
+    ASSERT_EQ(fontopen, 1);
+    ASSERT_EQ(numglyphs, 8);
+  }
+  // Runs a search as the dialog would leave it; the messages shown.
+  std::vector<std::string> find(int kind, std::int32_t value, const std::string &name = "") {
+    findkind = kind;
+    dlgvalue = value;
+    findname = name;
+    findnumber = name.empty() ? value : 0;
+    std::size_t before = ui::headless::messages().size();
+    ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return idOK; });
+    findglyphresult();
+    std::vector<std::string> shown;
+    for (std::size_t i = before; i < ui::headless::messages().size(); ++i)
+      shown.push_back(ui::headless::messages()[i].text);
+    return shown;
+  }
+};
+
+}  // namespace
+
+TEST_F(Find, ByIndexCharacterCodeAndName) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char *what;
+    int kind;
+    std::int32_t value;
+    const char *name;
+    std::int32_t glyph;  // current glyph number afterwards
+    V messages;
+  } cases[] = {
+      {"glyph index", 1, 4, "", 5, {}},
+      {"index equal to the glyph count", 1, 8, "", 5, {"Out of range"}},
+      {"invalid index", 1, -1, "", 5, {"Out of range"}},
+      {"character", 2, 'B', "", 5, {}},
+      {"Unicode code", 3, 0xC5, "", 7, {}},
+      {"a glyph's own name", 4, 0, "A.alt", 8, {}},
+      {"a uni name of a mapped character", 4, 0, "uni0043", 6, {}},
+      {"a uni name of an unmapped character", 4, 0, "uni0416", 6,
+       {"No glyph mapped to that character."}},
+      {"a name that means nothing", 4, 0, "nothing.here", 6, {"Glyph not found."}},
+      {"an unmapped character", 2, 'Z', "", 6, {"Glyph not found."}},
+      {"cancelled", 1, -2, "", 6, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(find(c.kind, c.value, c.name), c.messages);
+    EXPECT_EQ(curglyph, c.glyph);
+    if (!c.messages.empty()) {
+      EXPECT_EQ(dlgvalue, curglyph - 1);
+    }
+  }
+  EXPECT_EQ(dlgvalue, 0);  // a cancelled search leaves 0
 }
