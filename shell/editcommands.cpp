@@ -69,7 +69,7 @@ bool safecomponents(const std::vector<std::uint16_t> &ids) {
   return true;
 }
 
-// The Part's decision, steps 2 to 5, with or without the contours fallback forced.
+// The paste rules, steps 2 to 5, with or without the contours fallback forced.
 Tpasteplan decide(bool ascontours) {
   Tpasteplan p;
   const bool composite = outline.ncomponents > 0;

@@ -420,7 +420,7 @@ void Thwindow::FormKeyDown(ui::Object &, int &key, ui::Shiftstate shift) { KeyDo
 // ---- File ----
 
 void Thwindow::NewClicked(ui::Object &) {
-  // The New font dialog runs here (Part of the new-font command) once it exists.
+  // The New font dialog runs here once the new-font command exists.
 }
 
 void Thwindow::OpenClicked(ui::Object &) {

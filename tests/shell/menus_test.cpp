@@ -66,7 +66,7 @@ TEST_F(Menus, TreeHasEveryItemOnceWithItsCaptionAndShortcut) {
   EXPECT_EQ(file, (std::vector<std::string>{"New…", "Open (.ttf .otf)", "-", "Save as (.ttf .otf)",
                                             "Close", "-", "Save (.gfs) data…", "Open (.gfs) data",
                                             "-", "Exit"}));
-  // A few shortcuts as the Part gives them.
+  // A few shortcuts with two modifiers, a key of its own and a digit.
   EXPECT_EQ(item("hmSaveas_1002")->shortcut(), (ui::Shortcut{'S', ui::ssCtrl | ui::ssShift}));
   EXPECT_EQ(item("hmClearglyph_2503")->shortcut(),
             (ui::Shortcut{ui::VK_DELETE, ui::ssCtrl | ui::ssShift}));
