@@ -112,12 +112,6 @@ std::int32_t kernglyphx(std::int32_t x) {
 
 std::int32_t kernglyphy(std::int32_t y) { return screeny(y); }
 
-double f2dot14toreal(std::uint16_t v) {
-  int i = v >> 14;
-  if (i > 1) i -= 4;
-  return i + (v & 0x3FFF) / 16384.0;
-}
-
 std::uint16_t realtof2dot14(double d) {
   if (!std::isfinite(d)) return 0;
   // The integer part only matters in its low two bits; keep it in range before converting.

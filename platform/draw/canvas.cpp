@@ -98,6 +98,7 @@ struct Canvas::Impl {
   bool havefont = false;
   // Path canvas.
   std::vector<Pathcmd> path;
+  std::vector<std::uint8_t> mask;  // coverage of a stroke, one byte per pixel of the clip
 
   ~Impl() {
     if (layout) g_object_unref(layout);
@@ -115,8 +116,9 @@ Canvas::Canvas(Bitmap &bitmap) : bitmap_(bitmap), impl_(std::make_unique<Impl>()
     impl_->cr = nullptr;
     throw std::bad_alloc();
   }
-  cairo_set_line_cap(impl_->cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(impl_->cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(impl_->cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(impl_->cr, CAIRO_LINE_JOIN_BEVEL);
+  cairo_set_tolerance(impl_->cr, 0.5);
   cairo_surface_flush(impl_->surface);
   impl_->data = cairo_image_surface_get_data(impl_->surface);
   impl_->stride = cairo_image_surface_get_stride(impl_->surface);
@@ -231,7 +233,9 @@ void Canvas::line(int x1, int y1, int x2, int y2, ui::Colour c, bool lastpixel) 
   std::uint32_t w = pixelword(c, 255);
   for (std::int64_t k = k0; k <= k1; ++k) {
     std::int64_t a = a0 + sa * k;
-    std::int64_t off = n == 0 ? 0 : (2 * k * across + n) / (2 * n);
+    // 128 bits: with coordinates near the 32-bit ends the product passes 64 bits.
+    std::int64_t off =
+        n == 0 ? 0 : std::int64_t((__int128(2) * k * across + n) / (__int128(2) * n));
     std::int64_t b = b0 + sb * off;
     std::int64_t x = xmajor ? a : b, y = xmajor ? b : a;
     if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) continue;
@@ -256,13 +260,9 @@ void Canvas::flushstroke() {
   if (impl_->strokestyle == Penstyle::dash) {
     const double dashes[] = {5.0 * impl_->strokewidth, 3.0 * impl_->strokewidth};
     cairo_set_dash(cr, dashes, 2, 0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   }
   cairo_stroke(cr);
-  if (impl_->strokestyle == Penstyle::dash) {
-    cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  }
+  if (impl_->strokestyle == Penstyle::dash) cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 void Canvas::aaline(double x1, double y1, double x2, double y2, ui::Colour c, double width) {
@@ -285,6 +285,14 @@ void Canvas::aapolyline(const Pointf *points, int count, ui::Colour c, double wi
     maxy = std::max(maxy, points[i].y + 0.5);
   }
   if (maxx < l || minx > r || maxy < t || miny > b) return;
+  if (width == 1 && penstyle_ == Penstyle::solid) {
+    // Thin solid lines are drawn straight into the pixels: the 2D library's stroker is slow on
+    // the many short segments of a flattened outline.
+    topixels();
+    for (int i = 1; i < count; ++i) thinline(points[i - 1], points[i], c);
+    if (closed && count > 2) thinline(points[count - 1], points[0], c);
+    return;
+  }
   if (impl_->strokepending &&
       (impl_->strokecolour != c || impl_->strokewidth != width || impl_->strokestyle != penstyle_))
     flushstroke();
@@ -308,6 +316,54 @@ void Canvas::aapolyline(const Pointf *points, int count, ui::Colour c, double wi
   impl_->strokecolour = c;
   impl_->strokewidth = width;
   impl_->strokestyle = penstyle_;
+}
+
+// An antialiased line of one pixel's width through pixel centres (Xiaolin Wu's method: along
+// the longer axis, each step covers the two pixels across that the line passes between, in
+// proportion to its distance from them; the end pixels by the part of them the line reaches).
+void Canvas::thinline(Pointf a, Pointf b, ui::Colour colour) {
+  double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
+  // Cut to the clip (with a margin the end pixels' coverage needs).
+  if (!clipsegment(x0, y0, x1, y1, clip_.left - 2.0, clip_.top - 2.0, clip_.right + 1.0,
+                   clip_.bottom + 1.0))
+    return;
+  const bool steep = std::fabs(y1 - y0) > std::fabs(x1 - x0);
+  if (steep) {
+    std::swap(x0, y0);
+    std::swap(x1, y1);
+  }
+  if (x0 > x1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const double dx = x1 - x0, gradient = dx == 0 ? 1.0 : (y1 - y0) / dx;
+  auto plot = [&](double along, double across, double coverage) {
+    long u = long(along), v = long(across);
+    long x = steep ? v : u, y = steep ? u : v;
+    if (x < clip_.left || x >= clip_.right || y < clip_.top || y >= clip_.bottom) return;
+    int k = int(coverage * 255 + 0.5);
+    if (k <= 0) return;
+    blendover(reinterpret_cast<std::uint32_t *>(impl_->data + std::size_t(y) * impl_->stride) + x,
+              pixelword(colour, k));
+  };
+  auto frac = [](double v) { return v - std::floor(v); };
+  // The two ends.
+  double xend = std::round(x0), yend = y0 + gradient * (xend - x0);
+  double gap = 1 - frac(x0 + 0.5);
+  plot(xend, std::floor(yend), (1 - frac(yend)) * gap);
+  plot(xend, std::floor(yend) + 1, frac(yend) * gap);
+  const double xfirst = xend, yfirst = yend;
+  xend = std::round(x1);
+  yend = y1 + gradient * (xend - x1);
+  gap = frac(x1 + 0.5);
+  plot(xend, std::floor(yend), (1 - frac(yend)) * gap);
+  plot(xend, std::floor(yend) + 1, frac(yend) * gap);
+  // The steps between them.
+  for (double x = xfirst + 1; x < xend; ++x) {
+    double y = yfirst + gradient * (x - xfirst);
+    plot(x, std::floor(y), 1 - frac(y));
+    plot(x, std::floor(y) + 1, frac(y));
+  }
 }
 
 void Canvas::fillpolygon(const Pointf *points, int count, ui::Colour c) {
@@ -492,17 +548,112 @@ bool buildpath(cairo_t *cr, const std::vector<Pathcmd> &path) {
 
 }  // namespace
 
+// The stroke is the union of round-ended pieces of the given width along the flattened path,
+// each pixel covered by its distance from the nearest piece. Coverage is gathered in a mask
+// first (the greatest per pixel), so pieces that meet do not darken each other.
 void Canvas::strokepath() {
-  if (!impl_->cr || clip_.empty() || !(pathwidth_ > 0) || !finite(pathwidth_)) return;
-  flushstroke();
-  tolibrary();
-  cairo_t *cr = impl_->cr;
-  if (buildpath(cr, impl_->path)) {
-    setsource(cr, pathstroke_);
-    cairo_set_line_width(cr, pathwidth_);
-    cairo_stroke(cr);
+  if (!impl_->data || clip_.empty() || !(pathwidth_ > 0) || !finite(pathwidth_)) return;
+  const double half = std::min(pathwidth_, 1000.0) / 2;
+  const int mw = clip_.width(), mh = clip_.height();
+  std::vector<std::uint8_t> &mask = impl_->mask;
+  mask.assign(std::size_t(mw) * std::size_t(mh), 0);
+  int bx0 = mw, by0 = mh, bx1 = -1, by1 = -1;  // what the pieces touched, in mask pixels
+
+  // Pixels nearer than inner are covered whole, those at outer or beyond not at all.
+  const double outer = half + 0.5, inner = std::max(half - 0.5, 0.0);
+  const double outer2 = outer * outer, inner2 = inner * inner;
+  auto piece = [&](Pointf a, Pointf b) {
+    double l = std::min(a.x, b.x) - outer, r = std::max(a.x, b.x) + outer;
+    double t = std::min(a.y, b.y) - outer, btm = std::max(a.y, b.y) + outer;
+    if (r < clip_.left || l >= clip_.right || btm < clip_.top || t >= clip_.bottom) return;
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const bool xmajor = std::fabs(dx) >= std::fabs(dy);
+    // Across the longer axis the piece reaches outer / cos of its slope.
+    const double slope = xmajor ? (dx == 0 ? 0 : dy / dx) : dy == 0 ? 0 : dx / dy;
+    const double reach = outer * std::sqrt(1 + slope * slope);
+    const long lo = long(std::ceil(xmajor ? l : t)), hi = long(std::floor(xmajor ? r : btm));
+    const long amin = xmajor ? clip_.left : clip_.top, amax = (xmajor ? clip_.right : clip_.bottom) - 1;
+    const long cmin = xmajor ? clip_.top : clip_.left, cmax = (xmajor ? clip_.bottom : clip_.right) - 1;
+    const double inv = len2 > 0 ? 1 / len2 : 0;
+    for (long u = std::max(lo, amin); u <= std::min(hi, amax); ++u) {
+      // Where the piece's centre line crosses this row or column, kept within the piece.
+      double centre;
+      if (xmajor)
+        centre = dx == 0 ? a.y : a.y + std::clamp((u - a.x) / dx, 0.0, 1.0) * dy;
+      else
+        centre = dy == 0 ? a.x : a.x + std::clamp((u - a.y) / dy, 0.0, 1.0) * dx;
+      long v0 = std::max(long(std::ceil(centre - reach)), cmin);
+      long v1 = std::min(long(std::floor(centre + reach)), cmax);
+      if (v0 > v1) continue;
+      for (long v = v0; v <= v1; ++v) {
+        double px = xmajor ? u : v, py = xmajor ? v : u;
+        double tt = std::clamp(((px - a.x) * dx + (py - a.y) * dy) * inv, 0.0, 1.0);
+        double ex = px - (a.x + tt * dx), ey = py - (a.y + tt * dy);
+        double d2 = ex * ex + ey * ey;
+        if (d2 >= outer2) continue;
+        int k = d2 <= inner2 ? 255 : int((outer - std::sqrt(d2)) * 255 + 0.5);
+        if (k <= 0) continue;
+        if (k > 255) k = 255;
+        int mx = int((xmajor ? u : v) - clip_.left), my = int((xmajor ? v : u) - clip_.top);
+        std::uint8_t &m = mask[std::size_t(my) * std::size_t(mw) + std::size_t(mx)];
+        if (k > m) m = std::uint8_t(k);
+      }
+      int c0 = int(v0 - (xmajor ? clip_.top : clip_.left)), c1 = int(v1 - (xmajor ? clip_.top : clip_.left));
+      int along = int(u - (xmajor ? clip_.left : clip_.top));
+      if (xmajor) {
+        bx0 = std::min(bx0, along);
+        bx1 = std::max(bx1, along);
+        by0 = std::min(by0, c0);
+        by1 = std::max(by1, c1);
+      } else {
+        by0 = std::min(by0, along);
+        by1 = std::max(by1, along);
+        bx0 = std::min(bx0, c0);
+        bx1 = std::max(bx1, c1);
+      }
+    }
+  };
+
+  // The path, flattened; each subpath's pieces from its own points.
+  std::vector<Pointf> flat;
+  Pointf start{}, at{};
+  bool open = false;
+  for (const Pathcmd &cmd : impl_->path) {
+    switch (cmd.kind) {
+      case Pathcmd::move:
+        start = at = cmd.p[0];
+        open = finite(at.x) && finite(at.y);
+        break;
+      case Pathcmd::line:
+        if (!open || !finite(cmd.p[0].x) || !finite(cmd.p[0].y)) break;
+        piece(at, cmd.p[0]);
+        at = cmd.p[0];
+        break;
+      case Pathcmd::curve: {
+        if (!open) break;
+        bool ok = true;
+        for (const Pointf &q : cmd.p) ok = ok && finite(q.x) && finite(q.y);
+        if (!ok) break;
+        flattencubic(at, cmd.p[0], cmd.p[1], cmd.p[2], flat);
+        for (std::size_t k = 1; k < flat.size(); ++k) piece(flat[k - 1], flat[k]);
+        at = cmd.p[2];
+        break;
+      }
+      case Pathcmd::close:
+        if (open) piece(at, start);
+        at = start;
+        break;
+    }
   }
-  cairo_new_path(cr);
+  if (bx1 < 0) return;
+  topixels();
+  for (int y = by0; y <= by1; ++y) {
+    auto *row = reinterpret_cast<std::uint32_t *>(impl_->data + std::size_t(y + clip_.top) * impl_->stride) +
+                clip_.left;
+    const std::uint8_t *mrow = mask.data() + std::size_t(y) * std::size_t(mw);
+    for (int x = bx0; x <= bx1; ++x)
+      if (mrow[x]) blendover(row + x, pixelword(pathstroke_, mrow[x]));
+  }
 }
 
 void Canvas::fillpath() {

@@ -116,6 +116,7 @@ class Canvas {
   void topixels();    // before direct pixel access
   void tolibrary();   // before library drawing
   void flushstroke();
+  void thinline(Pointf a, Pointf b, ui::Colour colour);
 
   Bitmap &bitmap_;
   std::unique_ptr<Impl> impl_;
