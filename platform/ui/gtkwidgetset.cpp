@@ -993,6 +993,17 @@ class Toolbuttonpeer : public Gtkpeer {
     } else {
       w = gtk_button_new();
       gtk_button_set_relief(GTK_BUTTON(w), GTK_RELIEF_NONE);
+      // The picture fills the button: no frame, padding or focus ring around it.
+      static bool styled = false;
+      if (!styled) {
+        gtk_rc_parse_string(
+            "style \"vorn-toolbutton\" { xthickness = 0 ythickness = 0 "
+            "GtkButton::inner-border = { 0, 0, 0, 0 } GtkWidget::focus-line-width = 0 "
+            "GtkWidget::focus-padding = 0 }\n"
+            "widget \"*.vorn-toolbutton\" style \"vorn-toolbutton\"\n");
+        styled = true;
+      }
+      gtk_widget_set_name(w, "vorn-toolbutton");
       // A tool button never takes the focus: keys stay with the window and its view.
       gtk_widget_set_can_focus(w, FALSE);
       connect(w, "clicked", onclicked);
