@@ -6,6 +6,7 @@
 #include "editor/currentglyph.h"
 #include "editor/paint.h"
 #include "editor/view.h"
+#include "shell/menustates.h"
 #include "shell/settings.h"
 
 std::uint8_t pointmode = 2;
@@ -212,8 +213,12 @@ bool hovertest(int x, int y) {
     bool isnode = false;
     result = ink && !hittestpoint(x, y, sensitivity, c, n, isnode);
   }
-  // When the result changes the view's cursor follows it (over a point / the arrow), once the
-  // main window's cursor operations exist.
+  if (result != hovering) {
+    if (result)
+      cursoroverpoint();
+    else
+      cursorarrow();
+  }
   hovering = result;
   return result;
 }

@@ -6,6 +6,7 @@
 #include "editor/outlineops.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "shell/menustates.h"
 
 std::uint8_t curisnode = 1;
 std::uint8_t dragging = 0;
@@ -54,10 +55,7 @@ TPoint towardsnext(const Tnodes &o, int c, int n, int i) {
                 cut16((std::int64_t(o.pt[r].y) + o.pt3[r].y - o.pt[i].y) / 2)};
 }
 
-}  // namespace
-
-void makecorner() {
-  // Each command ends by refreshing the Point menu states, once the main window has them.
+void corner() {
   if (!currentvalid()) return;
   if (pointmode == 2) {
     if (curisnode == 0) togglecurrent();
@@ -75,8 +73,7 @@ void makecorner() {
   }
 }
 
-void makesmooth() {
-  // Each command ends by refreshing the Point menu states, once the main window has them.
+void smooth() {
   if (!currentvalid()) return;
   Tnodes &o = outline;
   const int c = curcontour, n = curpoint;
@@ -125,6 +122,8 @@ void makesmooth() {
   }
 }
 
+}  // namespace
+
 void equalhandles() {
   if (!currentvalid()) return;
   Tnodes &o = outline;
@@ -141,7 +140,9 @@ void equalhandles() {
   updatecontour(o, c);
 }
 
-void makesymmetric() {
+namespace {
+
+void symmetric() {
   if (pointmode != 1 || !currentvalid()) return;
   Tnodes &o = outline;
   const int c = curcontour, n = curpoint;
@@ -165,6 +166,24 @@ void makesymmetric() {
   equalhandles();
   updatecontour(o, c);
   invalidateview();
+}
+
+}  // namespace
+
+// Each command ends by refreshing the Point menu states.
+void makecorner() {
+  corner();
+  updatepointmenus();
+}
+
+void makesmooth() {
+  smooth();
+  updatepointmenus();
+}
+
+void makesymmetric() {
+  symmetric();
+  updatepointmenus();
 }
 
 void resetnodekindsstate() {

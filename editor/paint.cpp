@@ -649,9 +649,12 @@ void hPanelPaint(ui::Canvas *target) {
                       std::chrono::steady_clock::now() - start)
                       .count();
   if (ui::StatusBar *bar = keptstatusbar()) bar->setpaneltext(0, std::to_string(lastpainttime));
-  // The Point, glyph and undo menu states are refreshed here too (before and after the
-  // others, for the Point items) once the main window has them.
+  // A refresh that repaints the view is queued by the drawing area until this paint is over.
+  updatepointmenus();
   enablemenus();
+  updateglyphmenus();
+  updateundomenus();
+  updatepointmenus();
 }
 
 void resetpaintstate() {
