@@ -22,6 +22,7 @@
 #include "shell/dialogs/exchange.h"
 #include "shell/filecommands.h"
 #include "shell/folders.h"
+#include "shell/menustates.h"
 #include "shell/progress.h"
 #include "shell/startup.h"
 #include "shell/toolbox.h"
@@ -63,7 +64,9 @@ class FileCommands : public ::testing::Test {
     resetallstate();
   }
 
-  void start(std::vector<std::string> args = {}) {
+  void start(std::vector<std::string> args = {}) { startwith("", std::move(args)); }
+  void startwith(const std::string &settings, std::vector<std::string> args = {}) {
+    if (!settings.empty()) tree.write("etc/opt/rudorodev/vornconfig.ini", settings);
     startprogram(args);
     ASSERT_NE(hwindow, nullptr);
   }
@@ -114,10 +117,18 @@ TEST(FilePaths, SaveTargetsAndKinds) {
 }
 
 TEST_F(FileCommands, OpenThroughTheDialog) {
-  start();
+  startwith("[PREFERENCES]\r\nTools=1\r\nMapping=1\r\n");
+  ASSERT_TRUE(htoolbox->visible() && hcmapwnd->visible());
   std::string folder = lastfontfolder;
-  queuefiledialog(choose(fontfile("basic.ttf")));
+  bool quietwhileasking = false;
+  queuefiledialog([&](ui::FileDialog &d) {
+    // While the dialog is up the floating windows stay hidden and out of the activation rules.
+    quietwhileasking = msgshowing == 1 && !htoolbox->visible() && !hcmapwnd->visible();
+    return choose(fontfile("basic.ttf"))(d);
+  });
   opencommand();
+  EXPECT_TRUE(quietwhileasking);
+  EXPECT_TRUE(htoolbox->visible() && hcmapwnd->visible());
   ASSERT_EQ(filedialogs().size(), 1u);
   const ui::FileDialog &d = filedialogs()[0];
   EXPECT_EQ(d.title, "Open");
@@ -296,6 +307,21 @@ TEST_F(FileCommands, SaveFailureKeepsTheFontAndTellsTheStage) {
 
 namespace {
 bool declineafterfeatureerrors() { return false; }
+
+// What the feature compiler finds while the save runs: the working frame is up.
+struct Duringsave {
+  bool progressup = false, mainenabled = true, toolsshown = true;
+  std::string caption, status;
+} duringsave;
+
+std::int32_t compileandlook(std::uint16_t) {
+  duringsave.progressup = Thprogress != nullptr && Thprogress->visible();
+  duringsave.caption = Thprogress ? Thprogress->caption() : "";
+  duringsave.mainenabled = hwindow->enabled();
+  duringsave.toolsshown = htoolbox->visible() || hcmapwnd->visible();
+  duringsave.status = paneltext(2);
+  return 1;  // one file with errors
+}
 }  // namespace
 
 TEST_F(FileCommands, DeclinedSaveIsNotRecordedAsSaved) {
@@ -307,7 +333,7 @@ TEST_F(FileCommands, DeclinedSaveIsNotRecordedAsSaved) {
   layoutcompiler.clearfeaturefiles = [] {};
   layoutcompiler.hasfeaturefiles = [] { return true; };
   layoutcompiler.resetcounters = [] {};
-  layoutcompiler.compilefeatures = [](std::uint16_t) { return std::int32_t(1); };
+  layoutcompiler.compilefeatures = compileandlook;
   layoutcompiler.renumberlookupglyphs = [](int) {};
   layoutcompiler.hasgdefclasses = [] { return false; };
   layoutcompiler.renumberclasses = [] {};
@@ -321,6 +347,11 @@ TEST_F(FileCommands, DeclinedSaveIsNotRecordedAsSaved) {
   bool result = savecommand();
   layoutcompiler = saved;
   EXPECT_FALSE(result);
+  EXPECT_TRUE(duringsave.progressup);
+  EXPECT_EQ(duringsave.caption, "Saving . . .");
+  EXPECT_FALSE(duringsave.mainenabled);
+  EXPECT_FALSE(duringsave.toolsshown);
+  EXPECT_EQ(duringsave.status, "Saving . . . ");
   EXPECT_FALSE(fs::exists(out("declined.ttf")));
   EXPECT_EQ(fontpath, fontfile("basic.ttf"));
   EXPECT_TRUE(messages().empty());
