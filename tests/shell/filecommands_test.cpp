@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 
@@ -409,4 +410,39 @@ TEST_F(FileCommands, ClosingTheMainWindowWithAFailedSaveKeepsIt) {
   hwindow->close();
   EXPECT_TRUE(ui::application.terminated());
   EXPECT_TRUE(fs::exists(out("last.ttf")));
+}
+
+TEST_F(FileCommands, AnExceptionWhileSavingIsReportedAndEverythingRestored) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  fontInfo.featureoption = 1;
+  fontInfo.layoutkeep = keepall;
+  Tlayoutcompiler saved = layoutcompiler;
+  layoutcompiler.clearfeaturefiles = [] {};
+  layoutcompiler.hasfeaturefiles = [] { return true; };
+  layoutcompiler.resetcounters = [] {};
+  layoutcompiler.compilefeatures = [](std::uint16_t) -> std::int32_t {
+    throw std::runtime_error("compiler broke");
+  };
+  layoutcompiler.renumberlookupglyphs = [](int) {};
+  layoutcompiler.hasgdefclasses = [] { return false; };
+  layoutcompiler.renumberclasses = [] {};
+  layoutcompiler.continueaftererrors = declineafterfeatureerrors;
+  layoutcompiler.gsublookups = [] { return std::uint32_t(0); };
+  layoutcompiler.gposlookups = [] { return std::uint32_t(0); };
+  layoutcompiler.writegdef = [](OutputFile &) { return std::uint32_t(0); };
+  layoutcompiler.writelayout = [](OutputFile &, int) { return std::uint32_t(0); };
+
+  queuefiledialog(choose(out("broken.ttf"), 1));
+  queueanswer(ui::IDOK);
+  bool result = savecommand();
+  layoutcompiler = saved;
+  EXPECT_FALSE(result);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text, "Unable to save");
+  EXPECT_EQ(messages()[0].caption, "Error" + std::to_string(stage));
+  EXPECT_EQ(fontpath, fontfile("basic.ttf"));
+  EXPECT_EQ(fontopen, 1);
+  expectrestored();
+  EXPECT_TRUE(menustate[miOpen].enabled);
 }
