@@ -332,6 +332,15 @@ void viewpreviewfill() {
   repaint();
 }
 
+void fontalignmentzones() {
+  if (!fontopen) return;
+  showzones = showzones ? 0 : 1;
+  menustate[miAlign].checked = showzones != 0;
+  applymenustates();
+  // The alignment zone dialog (TForm_Align) is offered here once it exists.
+  repaint();
+}
+
 // ---- Help ----
 
 std::string manualpath() {

@@ -58,6 +58,8 @@ void viewttpoints();
 void viewshowgrid();
 void viewsnaptogrid();
 void viewpreviewfill();
+// Font > Alignment zones: shows or hides the alignment zones in the glyph view.
+void fontalignmentzones();
 
 // ---- Help ----
 

@@ -148,6 +148,7 @@ constexpr Thandler menuhandlers[] = {
     {miShowgrid, &Thwindow::hmShowgrid_1505Click},
     {miSnaptogrid, &Thwindow::hmSnaptogrid_1506Click},
     {miPreviewfill, &Thwindow::hmPreviewfill_1507Click},
+    {miAlign, &Thwindow::hmAlign_2004Click},
     {miManual, &Thwindow::hmManualClick},
 };
 
@@ -473,6 +474,10 @@ void Thwindow::hmTTpoints_1503Click(ui::Object &) { viewttpoints(); }
 void Thwindow::hmShowgrid_1505Click(ui::Object &) { viewshowgrid(); }
 void Thwindow::hmSnaptogrid_1506Click(ui::Object &) { viewsnaptogrid(); }
 void Thwindow::hmPreviewfill_1507Click(ui::Object &) { viewpreviewfill(); }
+
+// ---- Font ----
+
+void Thwindow::hmAlign_2004Click(ui::Object &) { fontalignmentzones(); }
 
 // ---- Help ----
 

@@ -75,6 +75,8 @@ class Thwindow : public ui::Form {
   void hmShowgrid_1505Click(ui::Object &sender);
   void hmSnaptogrid_1506Click(ui::Object &sender);
   void hmPreviewfill_1507Click(ui::Object &sender);
+  // Font
+  void hmAlign_2004Click(ui::Object &sender);
   // Help
   void hmManualClick(ui::Object &sender);
   // Tool buttons

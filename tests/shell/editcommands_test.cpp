@@ -344,10 +344,16 @@ TEST_F(EditCommands, ViewSwitches) {
   viewnodes();
   EXPECT_EQ(pointmode, 1);
   EXPECT_TRUE(menustate[miNodes].checked);
+  showzones = 0;
+  hwindow->menuitems[miAlign]->click();
+  EXPECT_EQ(showzones, 1);
+  EXPECT_TRUE(menustate[miAlign].checked);
   // Without a font nothing changes.
   setfontopen(false);
   viewshowgrid();
   EXPECT_EQ(showgrid, 1);
+  fontalignmentzones();
+  EXPECT_EQ(showzones, 1);
 }
 
 TEST_F(EditCommands, UserManual) {
