@@ -976,12 +976,24 @@ class Toolbarpeer : public Gtkpeer {
     gtk_container_add(GTK_CONTAINER(box), fixed_);
     gtk_widget_show(fixed_);
     mark(fixed_);
+    // The bar's bottom edge line.
+    edge_ = gtk_hseparator_new();
+    gtk_fixed_put(GTK_FIXED(fixed_), edge_, 0, 0);
+    gtk_widget_show(edge_);
     install(box);
   }
   GtkWidget *container() override { return fixed_; }
 
+ protected:
+  void placebounds() override {
+    Gtkpeer::placebounds();
+    gtk_fixed_move(GTK_FIXED(fixed_), edge_, 0, std::max(c_.height() - 2, 0));
+    gtk_widget_set_size_request(edge_, std::max(c_.width(), 1), 2);
+  }
+
  private:
   GtkWidget *fixed_;
+  GtkWidget *edge_;
 };
 
 class Toolbuttonpeer : public Gtkpeer {
