@@ -275,7 +275,7 @@ ui::Rect pointdirtyrect(int c, int n) {
   // The walks stop at the next node, and never go round the contour more than once.
   const int maxsteps = cnt;
 
-  // 1. Backwards, to the node before.
+  // Backwards, to the node before.
   int cc = c, nn = n;
   for (int steps = 0;;) {
     int i = pointindex(o, cc, nn);
@@ -301,7 +301,7 @@ ui::Rect pointdirtyrect(int c, int n) {
     ctrl(k);
   }
 
-  // 2. Forwards, to the node after.
+  // Forwards, to the node after.
   cc = c;
   nn = n;
   for (int steps = 0;;) {
@@ -328,7 +328,7 @@ ui::Rect pointdirtyrect(int c, int n) {
     ctrl(last);
   }
 
-  // 3. A filled open contour is closed from its last point to its first.
+  // A filled open contour is closed from its last point to its first.
   if ((previewfill || kernmode) && !contourclosed(o, c)) {
     ext(o.pt[pointindex(o, c, 1)]);
     ext(o.pt[pointindex(o, c, cnt)]);

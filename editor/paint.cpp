@@ -363,7 +363,7 @@ void paintmarkers(draw::Canvas &c) {
   };
   auto near = [&](Spt s) { return meetsclip(s.x - 4, s.y - 4, s.x + 4, s.y + 4); };
 
-  // 1. TrueType control lines of a current control point.
+  // TrueType control lines of a current control point.
   if (current && pointmode == 2 && nselected == 0 && (curtool == 1 || curtool == 6) &&
       curisnode == 0) {
     int n = pointindex(o, curcontour, curpoint);
@@ -377,7 +377,7 @@ void paintmarkers(draw::Canvas &c) {
     drawsmallcross(c, sn.x, sn.y);
   }
 
-  // 2./3. Every point, and in TrueType mode every control point.
+  // Every point, and in TrueType mode every control point.
   for (int cc = 1; cc <= o.ncontours; ++cc) {
     const int cnt = o.ccount[cc], first = o.cstart[cc];
     for (int i = first; i < first + cnt; ++i) {
@@ -415,7 +415,7 @@ void paintmarkers(draw::Canvas &c) {
 
 void painthints(draw::Canvas &c) {
   const Tnodes &o = outline;
-  // 1. The open end under the mouse, once.
+  // The open end under the mouse, once.
   if (hoverend > 0) {
     if (hoverend <= o.ncontours && o.ccount[hoverend] >= 1) {
       int i = pointindex(o, hoverend, o.ccount[hoverend]);
@@ -424,7 +424,7 @@ void painthints(draw::Canvas &c) {
     }
     hoverend = -1;
   }
-  // 2. The closing hint: the mouse over the first point of the contour being drawn.
+  // The closing hint: the mouse over the first point of the contour being drawn.
   measurestate = 0;
   if (currentpoint() && curpoint == o.ccount[curcontour] &&
       hitnode(lastmouse.x, lastmouse.y, sensitivity + 1, curcontour, 1) && dragmode != 2 &&
@@ -561,7 +561,7 @@ void paintkerning(draw::Canvas &c) {
   guidevline(c, kernglyphx(kernoutline.originx) + (kernglyphs.value == 0 ? 1 : 0));
 }
 
-// Steps 4 to 21 of the paint, into the view bitmap.
+// Everything the view shows, into the view bitmap.
 void paintview(draw::Canvas &c, bool partial) {
   const Tnodes &o = outline;
   const bool filled = previewfill || kernmode;
@@ -605,7 +605,7 @@ void paintview(draw::Canvas &c, bool partial) {
 }  // namespace
 
 void hPanelPaint(ui::Canvas *target) {
-  // 1. No font: a plain grey view without scroll bars.
+  // No font: a plain grey view without scroll bars.
   if (!fontopen) {
     if (glyphview.form) glyphview.form->setcolour(formgrey);
     if (glyphview.scrollh) glyphview.scrollh->hide();
@@ -617,7 +617,7 @@ void hPanelPaint(ui::Canvas *target) {
     }
     return;
   }
-  // 2.
+  // A font is open: the scroll bars are back.
   if (glyphview.scrollh && !glyphview.scrollh->visible()) {
     glyphview.scrollh->show();
     if (glyphview.scrollv) glyphview.scrollv->show();
@@ -625,7 +625,7 @@ void hPanelPaint(ui::Canvas *target) {
   }
   const auto start = std::chrono::steady_clock::now();
 
-  // 3. The bitmap (made when missing) and the area to repaint.
+  // The bitmap (made when missing) and the area to repaint.
   paintclip = ui::Rect{0, 0, viewsize.width, viewsize.height};
   if (viewbitmap.empty() || viewbitmap.width() != viewsize.width ||
       viewbitmap.height() != viewsize.height) {
@@ -640,11 +640,11 @@ void hPanelPaint(ui::Canvas *target) {
     paintview(c, partial);
   }
 
-  // 22.
+  // The bitmap goes onto the drawing area, its top-left pixel on the area's.
   pendingrepaint = false;
   if (target) target->draw(0, 0, viewbitmap);
 
-  // 23.
+  // How long it took, and the menu states.
   lastpainttime = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - start)
                       .count();
