@@ -1,5 +1,5 @@
 // The glyph view form `ThPanelMain`: it fills the main window between tool bar and status bar.
-// For now an empty grey form; the view itself (rulers, scroll bars, drawing area) lives here.
+// It holds the view itself: rulers, scroll bars and the drawing area.
 #pragma once
 
 #include "platform/ui/controls.h"

@@ -316,9 +316,9 @@ void Thwindow::FormCreate(ui::Object &) {
   hkern->hide();
   kernmode = 0;
 
-  // 7. The status bar goes to the status operations; the glyph view sizes its drawing area
-  // (getpanelsize) here once it has one.
+  // 7. The status bar goes to the status operations; the glyph view sizes its drawing area.
   setstatusbar(this, hPanelMain, hStatusBar);
+  getpanelsize();
 
   // 8. View > Tools and View > TT points; the palette's Select tool is pressed and the map
   // window takes map mode 2 with block 1 here once the palette and the map window have them.
@@ -519,7 +519,8 @@ void Thwindow::CloseForm(ui::Object &, ui::Closeaction &action) {
 
   action = ui::Closeaction::free;
   fontopen = 0;
-  // The drawing bitmaps of the glyph view and the map window are freed here as they arrive.
+  freeglyphview();
+  // The map window's drawing bitmap is freed here once the map window draws.
   ui::application.terminate();
 }
 
