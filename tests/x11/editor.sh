@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The editor as a user meets it, under Xvfb, in a test program built from the program's own
+# code with every folder (and the toolkit's own files) inside a temporary tree: a font
+# collection named on the command line brings up "Select font" before the main window, Return
+# takes the first font, the caption shows its full name, Page Down pages through the glyphs, a
+# node is dragged with the mouse and the drag undone, Save as through the real file dialog
+# writes a .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown is
+# kept in <build>/tests/x11-artefacts/editor.png.
+# Arguments: the program, the build folder.
+set -u
+builddir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+prog="$builddir/tests/vorn_editortest"
+artefacts="$builddir/tests/x11-artefacts"
+mkdir -p "$artefacts"
+
+root=$(mktemp -d)
+mkdir -p "$root/etc/opt/rudorodev" "$root/tmp" "$root/out" "$root/fb" "$root/home/data" "$root/home/config"
+export HOME="$root/home" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config"
+export XVFB_ARGS="-fbdir $root/fb"
+. "$here/xvfb.bash"
+
+font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+[ -f "$font" ] || font="$here/../data/fonts/collection.ttc"
+
+log="$root/program.log"
+PROG_PID=""
+passed=0
+failed=0
+cleanup() {
+  if [ -n "$PROG_PID" ]; then kill "$PROG_PID" 2>/dev/null; wait "$PROG_PID" 2>/dev/null; fi
+  stop_xvfb
+  rm -rf "$root"
+}
+trap cleanup EXIT
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $what"
+  fi
+}
+finish() {
+  if grep -q "ERROR: AddressSanitizer\|runtime error:" "$log" 2>/dev/null; then
+    failed=$((failed + 1))
+    echo "FAILED: sanitizer report"
+  fi
+  if [ "$failed" -ne 0 ]; then
+    echo "--- program output"
+    cat "$log"
+  fi
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+}
+abort() {
+  failed=$((failed + 1))
+  echo "FAILED: $*"
+  finish
+}
+# The first visible window whose name matches, waited for up to $2 tenths of a second.
+waitwindow() {
+  local w="" i
+  for i in $(seq 1 "$2"); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && break
+    kill -0 "$PROG_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$w"
+}
+# Asks the program for its state (F12 in the main window) and waits for the file.
+readstate() {
+  rm -f "$root/state.txt"
+  timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
+  xdotool key F12
+  local i
+  for i in $(seq 1 100); do
+    [ -f "$root/state.txt" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+value() { grep "^$1=" "$root/state.txt" | head -n 1 | cut -d= -f2-; }
+
+start_xvfb || abort "no X server"
+"$prog" "$root" "$font" >"$log" 2>&1 &
+PROG_PID=$!
+
+# Start-up: the collection's chooser comes up before the main window shows.
+chooser=$(waitwindow '^Select font$' 600)
+[ -n "$chooser" ] || abort "no Select font window at start-up"
+check "the main window waits for the font choice" \
+  test -z "$(xdotool search --onlyvisible --name '^Vorn' 2>/dev/null)"
+timeout 10 xdotool windowfocus --sync "$chooser" >/dev/null 2>&1
+xdotool key Return
+
+main=$(waitwindow '^Vorn light 3\.2  -  ' 1200)
+[ -n "$main" ] || abort "no main window with a font's name in its caption"
+caption=$(xdotool getwindowname "$main")
+names=$(/usr/bin/python3 - "$font" <<'PY'
+import sys
+from fontTools.ttLib import TTCollection
+for rec in TTCollection(sys.argv[1])[0]["name"].names:
+    if rec.nameID == 4:
+        print(rec.toUnicode())
+PY
+)
+fullname=${caption#Vorn light 3.2  -  }
+check "the caption shows the first font's full name ('$fullname')" \
+  grep -qxF -- "$fullname" <<<"$names"
+
+readstate || abort "no state from the program"
+check "the font is open at glyph 1" test "$(value fontopen):$(value curglyph)" = "1:1"
+
+# Paging with the keyboard: four pages down and one up, then on to the first glyph with a node.
+xdotool key Next Next Next Next Prior
+expected=4
+readstate || abort "no state from the program"
+check "Page Down and Page Up page through the glyphs ($(value curglyph), expected 4)" \
+  test "$(value curglyph)" = "4"
+for i in $(seq 1 40); do
+  [ "$(value node)" != "0" ] && [ -n "$(value sx)" ] && break
+  xdotool key Next
+  expected=$((expected + 1))
+  readstate || abort "no state from the program"
+done
+check "each Page Down goes one glyph on ($(value curglyph), expected $expected)" \
+  test "$(value curglyph)" = "$expected"
+[ -n "$(value sx)" ] || abort "no glyph with a node on screen"
+
+sleep 0.5
+/usr/bin/python3 "$here/xwd2png.py" "$root/fb/Xvfb_screen0" "$artefacts/editor.png"
+check "a screenshot of the editor is kept" test -s "$artefacts/editor.png"
+
+# Dragging the glyph's first node 40 pixels right and 40 down.
+px0=$(value px)
+py0=$(value py)
+height=$(xwininfo -id "$main" | awk '/^  Height:/ {print $2}')
+menuh=$((height - $(value formheight)))
+x=$(value sx)
+y=$(($(value sy) + menuh))
+xdotool mousemove --window "$main" "$x" "$y"
+sleep 0.2
+xdotool mousedown 1
+for i in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --window "$main" $((x + 5 * i)) $((y + 5 * i))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.3
+readstate || abort "no state from the program"
+check "the drag moved the node right and down ($px0,$py0 -> $(value px),$(value py))" \
+  test "$(value px)" -gt "$px0" -a "$(value py)" -lt "$py0"
+check "the drag is one undo step" test "$(value undo)" = "1"
+
+xdotool key ctrl+z
+readstate || abort "no state from the program"
+check "Undo puts the node back" test "$(value px),$(value py)" = "$px0,$py0"
+
+# Save as through the real file dialog, the path typed into its name field.
+xdotool key ctrl+shift+s
+dialog=$(waitwindow '^Save$' 100)
+[ -n "$dialog" ] || abort "no Save dialog"
+timeout 10 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
+xdotool key ctrl+a
+xdotool type --delay 5 "$root/out/saved.ttf"
+xdotool key Return
+for i in $(seq 1 600); do
+  [ -f "$root/out/saved.ttf" ] && [ -z "$(xdotool search --onlyvisible --name '^Save$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+readstate || abort "no state from the program"
+check "the font was saved where the path was typed" test "$(value fontpath)" = "$root/out/saved.ttf"
+check "ots-sanitize accepts the saved font" ots-sanitize "$root/out/saved.ttf"
+
+finish
