@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "editor/currentglyph.h"
+#include "editor/paint.h"
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "fontfiles/glyfreader.h"
@@ -345,8 +346,9 @@ void closefont() {
   clearundo();
   clearcodemap();
   // The glyph-list bookmarks are removed and the map window is reset, scrolled to its top
-  // when shown and rebuilt here, once it has them; the alignment zones are hidden and the
-  // background picture dropped here as those arrive.
+  // when shown and rebuilt here, once it has them.
+  showzones = 0;
+  // The background picture is dropped here once it can be.
   setpointmode(1);
   updateglyphmenus();
   setfontopen(false);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/currentglyph.h"
+#include "editor/paint.h"
 #include "editor/undo.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
@@ -175,10 +176,12 @@ TEST_F(FileCommands, CommandLineFontIsOpenedOnceWithoutADialog) {
 
   // The next Open asks for a file. Answering No closes the font even though the dialog is
   // then cancelled.
+  showzones = 1;
   queueanswer(ui::IDNO);
   queuefiledialog(cancel);
   opencommand();
   EXPECT_EQ(filedialogs().size(), 1u);
+  EXPECT_EQ(showzones, 0);
   EXPECT_EQ(fontopen, 0);
   EXPECT_EQ(numglyphs, 0);
   EXPECT_EQ(curglyph, 1);
