@@ -148,8 +148,8 @@ void getfixedfield(ui::Control &c, std::int16_t min, std::int16_t max, bool &ok,
     } else {
       // The digits before the point; none (".5", "-.5") is a whole part of 0.
       std::string before = t.substr(0, dot);
-      if (before.empty() || before == "-" || before == "+") before = "0";
-      std::optional<std::int64_t> w = integerof(before);
+      bool nodigits = before.empty() || before == "-" || before == "+";
+      std::optional<std::int64_t> w = nodigits ? std::optional<std::int64_t>(0) : integerof(before);
       whole = w ? double(*w) : std::numeric_limits<double>::quiet_NaN();
     }
     if (!std::isnan(whole) && whole >= min && whole <= max) {
