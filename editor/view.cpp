@@ -273,9 +273,13 @@ void rulerrange(std::int32_t from, std::int32_t to, std::int32_t pan, std::int32
   }
 }
 
+// The label width is known only once a ruler is drawn; the tick step computed before it used
+// the starting guess, which crowds the labels of the very first rulers, so it is taken again.
 void measurelabels(draw::Canvas &c) {
-  if (rulerlabelwidth == 10)
+  if (rulerlabelwidth == 10) {
     rulerlabelwidth = std::uint16_t(std::clamp(c.textwidth("-32768", rulerfont()), 0, 65535));
+    rulerstep();
+  }
 }
 
 }  // namespace

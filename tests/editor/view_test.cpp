@@ -241,6 +241,22 @@ TEST_F(ViewTest, HorizontalRulerTicksStandAtTheirScreenPositions) {
   EXPECT_GT(ink, 5);
 }
 
+TEST_F(ViewTest, FirstRulerPaintTakesTheStepForTheMeasuredLabels) {
+  // The step computed before any ruler was drawn used the starting label width of 10 pixels:
+  // at zoom 0.2 that is a label every 20 pixels, narrower than the labels themselves.
+  zoom = 0.2;
+  vieworiginx = 0;
+  viewx = 0;
+  rulerstep();
+  EXPECT_EQ(rulertick, 100);
+  draw::Bitmap b(400, 20);
+  drawrulerx(b);
+  EXPECT_EQ(rulertick, 1000);
+  const draw::Pixel black{0, 0, 0, 255};
+  EXPECT_EQ(b.pixel(200, 10), black);  // the tick of 1000, full height
+  EXPECT_NE(b.pixel(20, 10), black);   // 100 is a minor tick now, 3 pixels long
+}
+
 TEST_F(ViewTest, VerticalRulerTicksAndRotatedLabels) {
   zoom = 0.5;
   vieworiginy = 600;
