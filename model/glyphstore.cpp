@@ -15,8 +15,18 @@
 
 namespace {
 
+// The memory part of the store is a gap buffer: logical offsets below gsgapat lie at the same
+// place in the area, those from gsgapat on lie gsgaplen bytes higher. A resize moves only the
+// bytes between the gap and the record (edits walk the glyphs in order, so that is little)
+// instead of every later record. The gap stays within the records in use (gsgapat <= gsfree);
+// any access beyond them closes it first, so open records and stray reads see the plain layout.
+constexpr std::uint64_t gsgapspare = 1u << 20;                 // room a gap is widened by
+constexpr std::uint64_t gsareasize = glyphstorearea + gsgapspare;  // threshold + gap always fit
+
 std::uint8_t *gsbuf = nullptr;      // the memory area, allocated once
-std::uint64_t gsdirty = 0;          // memory bytes below this may be non-zero
+std::uint64_t gsdirty = 0;          // area bytes below this may be non-zero
+std::uint64_t gsgapat = 0;
+std::uint64_t gsgaplen = 0;
 std::uint64_t gsthreshold = gsdefaultthreshold;
 std::uint64_t testthreshold = 0;
 
@@ -39,7 +49,7 @@ std::uint32_t failwriteafter = 0;   // tests: the n-th file write fails
 void ensurearea() {
   if (gsbuf) return;
   // calloc hands out untouched zero pages: the area costs memory only where records lie.
-  gsbuf = static_cast<std::uint8_t *>(std::calloc(glyphstorearea, 1));
+  gsbuf = static_cast<std::uint8_t *>(std::calloc(gsareasize, 1));
   if (!gsbuf) throw IoError("no memory for the glyph store");
 }
 
@@ -73,14 +83,45 @@ void fileread(int fd, std::uint64_t at, std::uint8_t *dst, std::uint64_t count) 
   }
 }
 
+// Moves the gap so that it starts at logical offset at (at <= gsfree).
+void movegap(std::uint64_t at) {
+  if (gsgaplen && at < gsgapat) std::memmove(gsbuf + at + gsgaplen, gsbuf + at, gsgapat - at);
+  else if (gsgaplen && at > gsgapat) std::memmove(gsbuf + gsgapat, gsbuf + gsgapat + gsgaplen, at - gsgapat);
+  gsgapat = at;
+  if (gsgaplen) gsdirty = std::max(gsdirty, gsfree + gsgaplen);
+}
+
+// Back to the plain layout: every logical offset at its own place in the area.
+void closegap() {
+  if (!gsgaplen) return;
+  movegap(std::min(gsfree, gsthreshold));
+  gsgaplen = 0;
+  gsgapat = 0;
+}
+
+// The memory part [o, o + count) of an access (o + count <= gsthreshold), split at the gap;
+// f(area pointer, offset into the caller's buffer, bytes).
+template <class F>
+void inmemory(std::uint64_t o, std::uint64_t count, F f) {
+  ensurearea();
+  if (gsgaplen && o + count > gsfree) closegap();
+  std::uint64_t done = 0;
+  if (o < gsgapat) {
+    done = std::min(count, gsgapat - o);
+    f(gsbuf + o, std::uint64_t(0), done);
+  }
+  if (done < count) f(gsbuf + o + done + gsgaplen, done, count - done);
+}
+
 // Bytes at logical offset o: the part below the threshold in memory, the rest in the file.
 void rawwrite(std::uint64_t o, const std::uint8_t *src, std::uint64_t count) {
   if (!count) return;
   if (o < gsthreshold) {
     std::uint64_t n = std::min(count, gsthreshold - o);
-    ensurearea();
-    std::memcpy(gsbuf + o, src, n);
-    gsdirty = std::max(gsdirty, o + n);
+    inmemory(o, n, [&](std::uint8_t *at, std::uint64_t from, std::uint64_t len) {
+      std::memcpy(at, src + from, len);
+      gsdirty = std::max<std::uint64_t>(gsdirty, std::uint64_t(at - gsbuf) + len);
+    });
     o += n;
     src += n;
     count -= n;
@@ -92,8 +133,9 @@ void rawread(std::uint64_t o, std::uint8_t *dst, std::uint64_t count) {
   if (!count) return;
   if (o < gsthreshold) {
     std::uint64_t n = std::min(count, gsthreshold - o);
-    ensurearea();
-    std::memcpy(dst, gsbuf + o, n);
+    inmemory(o, n, [&](const std::uint8_t *at, std::uint64_t from, std::uint64_t len) {
+      std::memcpy(dst + from, at, len);
+    });
     o += n;
     dst += n;
     count -= n;
@@ -126,6 +168,7 @@ void updatestarts(std::uint32_t n) {
 void emptystore() {
   if (gsbuf && gsdirty) std::memset(gsbuf, 0, gsdirty);
   gsdirty = 0;
+  gsgapat = gsgaplen = 0;
   std::memset(gsstart, 0, sizeof gsstart);
   std::memset(gslen, 0, sizeof gslen);
   gsvalid = 1;
@@ -317,11 +360,25 @@ bool resizerecord(std::uint32_t newlength) {
   const std::uint64_t newend = start + newlength;
   if (std::max(gsfree, newfree) <= gsthreshold) {
     ensurearea();
-    std::memmove(gsbuf + newend, gsbuf + oldend, gsfree - oldend);
-    if (d > 0) std::memset(gsbuf + oldend, 0, std::size_t(d));
-    gsdirty = std::max(gsdirty, newfree);
-  } else if (!resizethroughscratch(start, oldlength, newlength)) {
-    return false;
+    movegap(oldend);
+    if (d > 0) {
+      if (gsgaplen < std::uint64_t(d)) {
+        // Widen the gap by moving the later records up once; gsfree + gap stays within the area.
+        const std::uint64_t wide = std::uint64_t(d) + gsgapspare;
+        std::memmove(gsbuf + oldend + wide, gsbuf + oldend + gsgaplen, gsfree - oldend);
+        gsgaplen = wide;
+        gsdirty = std::max(gsdirty, gsfree + wide);
+      }
+      std::memset(gsbuf + oldend, 0, std::size_t(d));
+      gsdirty = std::max(gsdirty, newend);
+      gsgaplen -= std::uint64_t(d);
+    } else {
+      gsgaplen += std::uint64_t(-d);
+    }
+    gsgapat = newend;
+  } else {
+    closegap();
+    if (!resizethroughscratch(start, oldlength, newlength)) return false;
   }
   gsfree = newfree;
   gslen[gscur] = newlength;
@@ -332,6 +389,7 @@ bool resizerecord(std::uint32_t newlength) {
 void truncatestore(std::uint32_t n) {
   endrecord();
   if (n >= gslast) return;
+  closegap();
   updatestarts(std::max<std::uint32_t>(n, 1));
   gsfree = n ? gsstart[n] + gslen[n] : 0;
   for (std::uint32_t k = n + 1; k <= gsslots; ++k) {
