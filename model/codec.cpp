@@ -428,16 +428,20 @@ bool sameglyphoutline(const Tnodes &a, const Tnodes &b) {
 
 bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool full) {
   if (full) clearhints();
-  clearnodes(rec);
-  zerobytes(stored);
-  if (glyphnumber < 1 || glyphnumber > maxglyphs) return false;
+  // decoderecord clears both records itself; only the failures before it clear them here.
+  auto fail = [&] {
+    clearnodes(rec);
+    zerobytes(stored);
+    return false;
+  };
+  if (glyphnumber < 1 || glyphnumber > maxglyphs) return fail();
   Tglyphdata &entry = glyphentry(glyphnumber - 1);
 
   static std::vector<std::uint8_t> bytes, conv;
   try {
     readrecord(glyphnumber, bytes);
   } catch (const IoError &) {
-    return false;
+    return fail();
   }
   Tdecodeinfo info = decoderecord(bytes.data(), bytes.size(), entry, rec, stored, &conv);
 
