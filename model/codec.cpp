@@ -47,11 +47,6 @@ struct BadRecord {};
 
 // ---- Kind 1 ----
 
-struct Tentry {
-  bool on;
-  TPoint p;
-};
-
 // The quadratic walk over the entries of n contours. r stands after the instructions.
 void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
   static std::vector<std::uint16_t> counts;
@@ -70,7 +65,14 @@ void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
 
   const std::uint8_t *d = r.data();
   std::size_t posat = r.pos();
-  static std::vector<Tentry> src, list;
+  // Slot s of each point array is element s - 1 here. Every slot below u gets each array
+  // written (or read for writing), so the high-water marks are raised to u - 1 at the end, as
+  // element-by-element access would leave them.
+  TPoint *pt = const_cast<TPoint *>(rec.pt.cspan(1));
+  TPoint *pt2 = const_cast<TPoint *>(rec.pt2.cspan(1));
+  TPoint *pt3 = const_cast<TPoint *>(rec.pt3.cspan(1));
+  TPoint *pt4 = const_cast<TPoint *>(rec.pt4.cspan(1));
+  std::uint8_t *pflag = const_cast<std::uint8_t *>(rec.pflag.cspan(1));
   std::uint32_t u = 1;  // next slot
   int made = 0;         // contours produced
   for (int c = 0; c < n; ++c) {
@@ -82,73 +84,75 @@ void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
     // rest of the glyph is dropped.
     if (m == 0 || u >= maxpoints) continue;
 
-    src.resize(m + 1);
-    for (std::uint32_t j = 0; j < m; ++j) src[j] = {(fl[j] & 1) != 0, {rd32(ps + 8 * j), rd32(ps + 8 * j + 4)}};
-    src[m] = src[0];  // the closing entry
-
-    // A contour that starts off-curve begins at its first on-curve entry instead.
+    // A contour that starts off-curve begins at its first on-curve entry k instead. Entry j of
+    // the walk is entry (k + j) mod m; the walk ends with the closing entry j = m.
     bool alloff = false;
-    const std::vector<Tentry> *walk = &src;
-    if (!src[0].on) {
-      std::uint32_t k = 1;
-      while (k < m && !src[k].on) ++k;
-      if (k < m) {
-        list.clear();
-        list.insert(list.end(), src.begin() + k, src.begin() + m);
-        list.insert(list.end(), src.begin(), src.begin() + k + 1);
-        walk = &list;
-      } else {
+    std::uint32_t k = 0;
+    if (!(fl[0] & 1)) {
+      k = 1;
+      while (k < m && !(fl[k] & 1)) ++k;
+      if (k == m) {
         alloff = true;
+        k = 0;
       }
     }
-    const std::vector<Tentry> &e = *walk;
+    auto entryat = [&](std::uint32_t j) {
+      std::uint32_t i = k + j;
+      if (i >= m) i -= m;
+      return i;
+    };
 
     const std::uint32_t start = u;
-    std::uint32_t j = 0;
-    for (; j <= m && u < maxpoints; ++j) {
+    bool prevon = false;
+    TPoint prevp{};
+    for (std::uint32_t j = 0; j <= m && u < maxpoints; ++j) {
       if (alloff && j == 0) {
-        rec.pflag[u] = pfnode;  // the start node, placed when the contour is done
+        pflag[u - 1] = pfnode;  // the start node, placed when the contour is done
         ++u;
       }
-      const TPoint p = e[j].p;
-      if (e[j].on) {
-        rec.pt[u] = p;
-        rec.pt4[u] = p;
-        rec.pflag[u] = pfnode;
-        if (j > 0 && !e[j - 1].on) rec.pt3[u] = diff(e[j - 1].p, p);
+      const std::uint32_t i = entryat(j);
+      const bool on = (fl[i] & 1) != 0;
+      const TPoint p = {rd32(ps + 8 * i), rd32(ps + 8 * i + 4)};
+      if (on) {
+        pt[u - 1] = p;
+        pt4[u - 1] = p;
+        pflag[u - 1] = pfnode;
+        if (j > 0 && !prevon) pt3[u - 1] = diff(prevp, p);
         ++u;
-      } else if (j == 0 || e[j - 1].on) {
+      } else if (j == 0 || prevon) {
         const std::uint32_t q = u - 1;  // the point before carries it
-        rec.pt4[q] = p;
-        rec.pflag[q] = std::uint8_t(rec.pflag[q] | pfctrl);
-        rec.pt2[q] = diff(p, rec.pt[q]);
+        pt4[q - 1] = p;
+        pflag[q - 1] = std::uint8_t(pflag[q - 1] | pfctrl);
+        pt2[q - 1] = diff(p, pt[q - 1]);
       } else {
-        const TPoint a = e[j - 1].p;
+        const TPoint a = prevp;
         const TPoint mid = {wrap32(a.x + (std::int64_t(p.x) - a.x) / 2), wrap32(a.y + (std::int64_t(p.y) - a.y) / 2)};
-        rec.pt[u] = mid;
-        rec.pt4[u] = p;
-        rec.pflag[u] = pfctrl;
+        pt[u - 1] = mid;
+        pt4[u - 1] = p;
+        pflag[u - 1] = pfctrl;
         const TPoint out = diff(p, mid);
-        rec.pt2[u] = out;
-        rec.pt3[u] = {wrap32(-std::int64_t(out.x)), wrap32(-std::int64_t(out.y))};
+        pt2[u - 1] = out;
+        pt3[u - 1] = {wrap32(-std::int64_t(out.x)), wrap32(-std::int64_t(out.y))};
         ++u;
       }
+      prevon = on;
+      prevp = p;
     }
     const std::uint32_t count = u - start;
     if (count == 0) continue;
 
     if (alloff) {
       const std::uint32_t last = u - 1;
-      rec.pt[start] = rec.pt[last];
-      rec.pt2[start] = diff(rec.pt4[last], rec.pt[start]);
-      rec.pflag[last] = pfnode;
+      pt[start - 1] = pt[last - 1];
+      pt2[start - 1] = diff(pt4[last - 1], pt[start - 1]);
+      pflag[last - 1] = pfnode;
       if (count > 2) {
-        const TPoint ctrl = rec.pt4[last - 1];
-        rec.pt3[last] = diff(ctrl, rec.pt[last]);
-        rec.pt3[start] = diff(ctrl, rec.pt[start]);
+        const TPoint ctrl = pt4[last - 2];
+        pt3[last - 1] = diff(ctrl, pt[last - 1]);
+        pt3[start - 1] = diff(ctrl, pt[start - 1]);
       }
-    } else if (count >= 2 && !e[m - 1].on) {
-      rec.pt3[start] = diff(rec.pt4[start + count - 2], rec.pt[start]);
+    } else if (count >= 2 && !(fl[entryat(m - 1)] & 1)) {
+      pt3[start - 1] = diff(pt4[start + count - 3], pt[start - 1]);
     }
     ++made;
     rec.cstart[std::size_t(made)] = std::uint16_t(start);
@@ -156,12 +160,19 @@ void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
   }
   rec.ncontours = std::uint16_t(made);
   rec.npoints = std::uint16_t(u - 1);
+  if (u > 1) {
+    rec.pt.span(1, u - 1);
+    rec.pt2.span(1, u - 1);
+    rec.pt3.span(1, u - 1);
+    rec.pt4.span(1, u - 1);
+    rec.pflag.span(1, u - 1);
+  }
 
   // Cubic handles from the quadratic ones: the smallest integer not below 2v/3.
-  for (std::uint32_t i = 1; i < u; ++i) {
-    TPoint &h2 = rec.pt2[i];
+  for (std::uint32_t i = 0; i + 1 < u; ++i) {
+    TPoint &h2 = pt2[i];
     h2 = {wrap32(twothirdsup(h2.x)), wrap32(twothirdsup(h2.y))};
-    TPoint &h3 = rec.pt3[i];
+    TPoint &h3 = pt3[i];
     h3 = {wrap32(twothirdsup(h3.x)), wrap32(twothirdsup(h3.y))};
   }
 }
