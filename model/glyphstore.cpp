@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,8 +22,6 @@ namespace {
 // any access beyond them closes it first, so open records and stray reads see the plain layout.
 constexpr std::uint64_t gsgapspare = 1u << 20;                 // room a gap is widened by
 constexpr std::uint64_t gsareasize = glyphstorearea + gsgapspare;  // threshold + gap always fit
-
-constexpr std::uintptr_t hugepage = std::uintptr_t(1) << 21;
 
 std::uint8_t *gsbuf = nullptr;      // the memory area, allocated once
 std::uint64_t gsdirty = 0;          // area bytes below this may be non-zero
@@ -54,11 +51,6 @@ void ensurearea() {
   // calloc hands out untouched zero pages: the area costs memory only where records lie.
   gsbuf = static_cast<std::uint8_t *>(std::calloc(gsareasize, 1));
   if (!gsbuf) throw IoError("no memory for the glyph store");
-  // Large pages where the system offers them: a font's records fill tens of megabytes, and
-  // faulting them in 4 KiB at a time costs more than writing them. Only a hint.
-  const auto from = (reinterpret_cast<std::uintptr_t>(gsbuf) + hugepage - 1) & ~(hugepage - 1);
-  const auto to = (reinterpret_cast<std::uintptr_t>(gsbuf) + gsareasize) & ~(hugepage - 1);
-  if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
 }
 
 bool injectedfailure() {
