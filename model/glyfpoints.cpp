@@ -37,7 +37,27 @@ struct Packed {
 void coordinates(Packed &src, const std::uint8_t *flags, std::uint32_t count, std::uint8_t shortbit,
                  std::uint8_t samebit, std::int32_t *dst) {
   std::int32_t v = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
+  std::uint32_t i = 0;
+  // While two bytes a point are left the pass cannot run short: no checks per byte.
+  if (src.pos <= src.size && src.size - src.pos >= 2 * std::size_t(count)) {
+    const std::uint8_t *b = src.p + src.pos;
+    const std::uint8_t *const from = b;
+    for (; i < count; ++i) {
+      const std::uint8_t f = flags[i];
+      if (f & shortbit) {
+        const std::int32_t d = *b++;
+        v += (f & samebit) ? d : -d;
+      } else if (!(f & samebit)) {
+        v += static_cast<std::int16_t>(static_cast<std::uint16_t>((b[0] << 8) | b[1]));
+        b += 2;
+      }
+      v = static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
+      dst[i] = v;
+    }
+    src.pos += std::size_t(b - from);
+    return;
+  }
+  for (; i < count; ++i) {
     std::uint8_t f = flags[i];
     if (f & shortbit) {
       std::int32_t d = src.byte();
