@@ -253,37 +253,48 @@ bool encodequadraticbody(const Tnodes &rec, Tglyphdata &entry, std::vector<std::
     if (std::uint32_t(rec.cstart[std::size_t(c)]) + rec.ccount[std::size_t(c)] > pointslots + 1 ||
         (rec.ccount[std::size_t(c)] && rec.cstart[std::size_t(c)] < 1))
       return false;
+  // Each contour writes its count and at most two entries a point: size the output once.
+  std::size_t bound = 0;
+  for (int c = 1; c <= n; ++c) bound += 2 + 2 * std::size_t(rec.ccount[std::size_t(c)]);
   static std::vector<TPoint> positions;
-  positions.clear();
+  positions.resize(bound);
+  TPoint *pos = positions.data();
+  const std::size_t base = out.size();
+  out.resize(base + bound);
+  std::uint8_t *o = out.data() + base;
+  const TPoint *pt = rec.pt.cspan(1);
+  const TPoint *pt4 = rec.pt4.cspan(1);
+  const std::uint8_t *pflag = rec.pflag.cspan(1);
   for (int c = 1; c <= n; ++c) {
     const std::uint32_t first = rec.cstart[std::size_t(c)];
     const std::uint32_t cnt = rec.ccount[std::size_t(c)];
     std::uint32_t m = cnt;
-    if (cnt && rec.pt[first].x == rec.pt[first + cnt - 1].x && rec.pt[first].y == rec.pt[first + cnt - 1].y)
+    if (cnt && pt[first - 1].x == pt[first + cnt - 2].x && pt[first - 1].y == pt[first + cnt - 2].y)
       m = cnt - 1;  // a closed contour is stored without its closing point
-    const std::size_t countat = out.size();
-    put16(out, 0);
-    std::uint32_t entries = 0;
+    std::uint8_t *countat = o;
+    o += 2;
+    const TPoint *before = pos;
     for (std::uint32_t i = 0; i < m; ++i) {
-      const std::uint32_t p = first + i;
-      const std::uint8_t f = rec.pflag[p];
+      const std::uint32_t p = first + i - 1;
+      const std::uint8_t f = pflag[p];
       if ((f & pfnode) || i == 0) {
-        out.push_back(1);
-        positions.push_back(rec.pt[p]);
-        ++entries;
+        *o++ = 1;
+        *pos++ = pt[p];
       }
       if (f & pfctrl) {
-        out.push_back(0);
-        positions.push_back(rec.pt4[p]);
-        ++entries;
+        *o++ = 0;
+        *pos++ = pt4[p];
       }
     }
-    out[countat] = std::uint8_t(entries);
-    out[countat + 1] = std::uint8_t(entries >> 8);
+    const auto entries = std::uint32_t(pos - before);
+    countat[0] = std::uint8_t(entries);
+    countat[1] = std::uint8_t(entries >> 8);
   }
+  positions.resize(std::size_t(pos - positions.data()));
+  out.resize(std::size_t(o - out.data()));
   const std::size_t at = out.size();
   out.resize(at + 8 * positions.size());
-  std::uint8_t *o = out.data() + at;
+  o = out.data() + at;
   for (const TPoint &p : positions) {
     put32(o, p.x);
     put32(o + 4, p.y);
