@@ -171,9 +171,9 @@ void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
   // Cubic handles from the quadratic ones: the smallest integer not below 2v/3.
   for (std::uint32_t i = 0; i + 1 < u; ++i) {
     TPoint &h2 = pt2[i];
-    h2 = {wrap32(twothirdsup(h2.x)), wrap32(twothirdsup(h2.y))};
+    if (h2.x | h2.y) h2 = {wrap32(twothirdsup(h2.x)), wrap32(twothirdsup(h2.y))};
     TPoint &h3 = pt3[i];
-    h3 = {wrap32(twothirdsup(h3.x)), wrap32(twothirdsup(h3.y))};
+    if (h3.x | h3.y) h3 = {wrap32(twothirdsup(h3.x)), wrap32(twothirdsup(h3.y))};
   }
 }
 
@@ -315,8 +315,11 @@ void reportstorefailure() { showmessagebox("error", "", 0); }
 
 // The whole record of slot n.
 void readrecord(std::uint32_t slot, std::vector<std::uint8_t> &bytes) {
-  bytes.clear();
-  if (!selectrecord(slot)) return;
+  if (!selectrecord(slot)) {
+    bytes.clear();
+    return;
+  }
+  // Every byte is read over: resizing in place spares zeroing the buffer first.
   bytes.resize(recordsize());
   if (!bytes.empty()) storeread(bytes.data(), std::uint32_t(bytes.size()));
 }
