@@ -38,24 +38,24 @@ void coordinates(Packed &src, const std::uint8_t *flags, std::uint32_t count, st
                  std::uint8_t samebit, std::int32_t *dst) {
   std::int32_t v = 0;
   std::uint32_t i = 0;
-  // While two bytes a point are left the pass cannot run short: no checks per byte.
-  if (src.pos <= src.size && src.size - src.pos >= 2 * std::size_t(count)) {
+  // While two bytes are left no point can run short: no check per byte, and the four kinds of
+  // delta are chosen by table rather than by branches (the flags follow no pattern).
+  static constexpr std::uint8_t widths[4] = {2, 0, 1, 1};
+  if (src.pos < src.size) {
     const std::uint8_t *b = src.p + src.pos;
     const std::uint8_t *const from = b;
-    for (; i < count; ++i) {
+    const std::uint8_t *const end = src.p + src.size;
+    for (; i < count && end - b >= 2; ++i) {
       const std::uint8_t f = flags[i];
-      if (f & shortbit) {
-        const std::int32_t d = *b++;
-        v += (f & samebit) ? d : -d;
-      } else if (!(f & samebit)) {
-        v += static_cast<std::int16_t>(static_cast<std::uint16_t>((b[0] << 8) | b[1]));
-        b += 2;
-      }
+      const unsigned kind = ((f & shortbit) ? 2u : 0u) | ((f & samebit) ? 1u : 0u);
+      const std::int32_t d = b[0];
+      const std::int32_t deltas[4] = {static_cast<std::int16_t>(static_cast<std::uint16_t>((d << 8) | b[1])), 0, -d, d};
+      v += deltas[kind];
+      b += widths[kind];
       v = static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
       dst[i] = v;
     }
     src.pos += std::size_t(b - from);
-    return;
   }
   for (; i < count; ++i) {
     std::uint8_t f = flags[i];
