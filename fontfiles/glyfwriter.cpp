@@ -58,22 +58,19 @@ void putheader(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::int
 }
 
 // One coordinate delta in the packed form: the flag bits it sets and its bytes at out (which
-// moves past them).
+// moves past them). Both bytes are always stored (out has room for two): the deltas follow no
+// pattern, so choosing by selects beats branching.
 inline void packdelta(std::int32_t from, std::int32_t to, std::uint8_t &flag, std::uint8_t same, std::uint8_t shortbit,
                       std::uint8_t *&out) {
-  auto d = static_cast<std::int16_t>(static_cast<std::uint16_t>(to - from));
-  if (d == 0) {
-    flag |= same;
-  } else if (d > 0 && d <= 255) {
-    flag |= std::uint8_t(shortbit | same);
-    *out++ = std::uint8_t(d);
-  } else if (d < 0 && d >= -255) {
-    flag |= shortbit;
-    *out++ = std::uint8_t(-d);
-  } else {
-    *out++ = std::uint8_t(std::uint16_t(d) >> 8);
-    *out++ = std::uint8_t(d);
-  }
+  const auto d = static_cast<std::int16_t>(static_cast<std::uint16_t>(to - from));
+  const std::int32_t a = d < 0 ? -std::int32_t(d) : std::int32_t(d);
+  const bool zero = d == 0;
+  const bool small = !zero && a <= 255;
+  const std::uint8_t bits = small ? std::uint8_t(shortbit | (d > 0 ? same : 0)) : 0;
+  flag = std::uint8_t(flag | (zero ? same : bits));
+  out[0] = small ? std::uint8_t(a) : std::uint8_t(std::uint16_t(d) >> 8);
+  out[1] = std::uint8_t(d);
+  out += zero ? 0 : (small ? 1 : 2);
 }
 
 inline std::int32_t getle32(const std::uint8_t *p) {
