@@ -277,6 +277,9 @@ std::string storeusagetext() {
 std::uint16_t beginrecord() {
   endrecord();
   if (gslast >= gsslots) return 0;
+  // An open record grows the store by its cursor alone (skipbytes writes nothing): it is
+  // written in the plain layout.
+  closegap();
   std::uint32_t s = gslast + 1;
   gslast = s;
   gscur = s;

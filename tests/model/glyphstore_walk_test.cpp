@@ -85,6 +85,16 @@ TEST_F(GlyphStoreWalk, ResizesInOrderAndBackwards) {
     verify("appends and truncation");
     if (HasFatalFailure()) return;
   }
+  // A record made by skipping alone, begun while the records after a shrink are still apart.
+  selectrecord(1);
+  ASSERT_TRUE(resizerecord(0));
+  model[0].clear();
+  beginrecord();
+  skipbytes(5000);
+  endrecord();
+  model.push_back(recordbytes(std::uint32_t(model.size() + 1)));
+  ASSERT_EQ(model.back().size(), 5000u);
+  verify("a skipped record");
   // A new store starts empty: nothing of the old records is read back past its end.
   newglyphstore("walk");
   beginrecord();
