@@ -33,9 +33,14 @@ std::int64_t roundhalfeven(double v) {
   if (std::isnan(v)) return 0;
   if (v >= kroundlimit) return INT64_MAX;
   if (v <= -kroundlimit) return INT64_MIN;
-  double r = std::round(v);  // halves away from zero
-  if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);
-  return static_cast<std::int64_t>(r);
+  // Below 2^52 in magnitude, adding and taking away 2^52 (with v's sign) leaves the nearest
+  // whole number, halves to even, under the default rounding mode; from 2^52 on every double is
+  // whole already.
+  if (std::fabs(v) < 0x1p52) {
+    const double m = std::copysign(0x1p52, v);
+    v = (v + m) - m;
+  }
+  return static_cast<std::int64_t>(v);
 }
 
 TPoint midpoint(TPoint a, TPoint b) {

@@ -83,35 +83,60 @@ Tnodes &scratchrecord() {
   return *rec;
 }
 
-// Bounds collector: the first point taken starts the rectangle.
-struct Boundsacc {
-  Trect r{0, 0, 0, 0};
-  bool any = false;
-  void take(TPoint p) {
-    if (!any) {
-      r = pointrect(p);
-      any = true;
-    } else {
-      extendrect(r, p);
-    }
+// 10 a / b rounded to the nearest whole number, halves to even, b not 0; a and b are 16-bit.
+// Exact in integers: the quotient in doubles, rounded the same way, gives the same number, as
+// no quotient of 16-bit values lies close enough to a half for the division to cross it.
+int tenthsratio(int a, int b) {
+  int n = 10 * a, d = b;
+  if (d < 0) {
+    n = -n;
+    d = -d;
   }
+  int q = n / d, rem = n % d;
+  if (rem < 0) {  // floor division
+    --q;
+    rem += d;
+  }
+  int twice = 2 * rem;
+  if (twice > d || (twice == d && (q & 1))) ++q;
+  return q;
+}
+
+// Bounds collector: the rectangle of the points taken, all zero when none was.
+struct Boundsacc {
+  std::int32_t xmin = INT32_MAX, ymin = INT32_MAX, xmax = INT32_MIN, ymax = INT32_MIN;
+  void take(TPoint p) {
+    xmin = std::min(xmin, p.x);
+    ymin = std::min(ymin, p.y);
+    xmax = std::max(xmax, p.x);
+    ymax = std::max(ymax, p.y);
+  }
+  Trect rect() const { return xmin > xmax ? Trect{0, 0, 0, 0} : Trect{xmin, ymin, xmax, ymax}; }
 };
 
 Trect boundsrule(const Tnodes &r, int c, bool onlynodes) {
   Boundsacc acc;
-  if (!validcontour(r, c)) return acc.r;
-  int first = firstslot(r, c);
-  for (int i = first; i < first + countof(r, c); ++i) {
-    if (r.pscurves) {
-      acc.take(r.pt[i]);
-      acc.take(addp(r.pt[i], r.pt2[i]));
-      acc.take(addp(r.pt[i], r.pt3[i]));
-    } else {
-      if (!onlynodes || (r.pflag[i] & pfnode)) acc.take(r.pt[i]);
-      if (r.pflag[i] & pfctrl) acc.take(r.pt4[i]);
+  if (!validcontour(r, c)) return acc.rect();
+  const int first = firstslot(r, c), end = first + countof(r, c);
+  if (end <= first) return acc.rect();
+  const TPoint *pt = r.pt.cspan(first);
+  const std::uint8_t *flag = r.pflag.cspan(first);
+  const int n = end - first;
+  if (r.pscurves) {
+    const TPoint *out = r.pt2.cspan(first), *in = r.pt3.cspan(first);
+    for (int k = 0; k < n; ++k) {
+      acc.take(pt[k]);
+      acc.take(addp(pt[k], out[k]));
+      acc.take(addp(pt[k], in[k]));
+    }
+  } else {
+    const TPoint *ctrl = r.pt4.cspan(first);
+    for (int k = 0; k < n; ++k) {
+      if (!onlynodes || (flag[k] & pfnode)) acc.take(pt[k]);
+      if (flag[k] & pfctrl) acc.take(ctrl[k]);
     }
   }
-  return acc.r;
+  return acc.rect();
 }
 
 void movecomponent(TNcomp &comp, std::int32_t dx, std::int32_t dy) {
@@ -922,9 +947,9 @@ void marksmooth(Tnodes &rec) {
       if ((ix == 0 && ox == 0 && iy != 0 && oy != 0) || (iy == 0 && oy == 0 && ix != 0 && ox != 0)) {
         smooth = true;
       } else if (iy < ix) {
-        smooth = iy != 0 && oy != 0 && roundhalfeven(10.0 * ix / iy) == roundhalfeven(10.0 * ox / oy);
+        smooth = iy != 0 && oy != 0 && tenthsratio(ix, iy) == tenthsratio(ox, oy);
       } else {
-        smooth = ix != 0 && ox != 0 && roundhalfeven(10.0 * iy / ix) == roundhalfeven(10.0 * oy / ox);
+        smooth = ix != 0 && ox != 0 && tenthsratio(iy, ix) == tenthsratio(oy, ox);
       }
       if (smooth && (rec.pscurves || !(rec.pflag[i] & pfnode)))
         rec.pflag[i] |= pfsmooth;

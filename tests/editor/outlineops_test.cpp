@@ -843,6 +843,9 @@ TEST_F(OutlineOps, MarkSmooth) {
       {"no handles", {0, 0}, {0, 0}, false},
       {"one handle", {0, 0}, {10, 3}, false},
       {"ratios round alike", {-100, -33}, {100, 34}, true},
+      {"a half ratio goes to the even tenth", {1, -4}, {-2, 10}, true},      // -2.5 and -2
+      {"a half ratio goes to the even tenth, down", {3, -4}, {-8, 10}, true},  // -7.5 and -8
+      {"a half and the tenth past it", {1, -4}, {-3, 10}, false},            // -2.5 and -3
   };
   for (auto &k : cases) {
     buildoutline(r, {{Ph(0, 0, k.in, k.out, pfnode), P(50, 50)}}, true);
