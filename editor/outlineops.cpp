@@ -939,10 +939,13 @@ bool flagsfromhandles(Tnodes &rec) {
 void marksmooth(Tnodes &rec) {
   for (int c = 1; c <= contourcount(rec); ++c) {
     if (!validcontour(rec, c) || countof(rec, c) < 2) continue;
-    int first = firstslot(rec, c);
-    for (int i = first; i < first + countof(rec, c) - 1; ++i) {
-      int ix = cut16(rec.pt3[i].x), iy = cut16(rec.pt3[i].y);
-      int ox = cut16(rec.pt2[i].x), oy = cut16(rec.pt2[i].y);
+    const int first = firstslot(rec, c), n = countof(rec, c) - 1;
+    // Taken through span, so the high-water marks cover the contour as slot-by-slot writes would.
+    const TPoint *in = rec.pt3.span(first, n), *out = rec.pt2.span(first, n);
+    std::uint8_t *flag = rec.pflag.span(first, n);
+    for (int k = 0; k < n; ++k) {
+      int ix = cut16(in[k].x), iy = cut16(in[k].y);
+      int ox = cut16(out[k].x), oy = cut16(out[k].y);
       bool smooth;
       if ((ix == 0 && ox == 0 && iy != 0 && oy != 0) || (iy == 0 && oy == 0 && ix != 0 && ox != 0)) {
         smooth = true;
@@ -951,10 +954,10 @@ void marksmooth(Tnodes &rec) {
       } else {
         smooth = ix != 0 && ox != 0 && tenthsratio(iy, ix) == tenthsratio(oy, ox);
       }
-      if (smooth && (rec.pscurves || !(rec.pflag[i] & pfnode)))
-        rec.pflag[i] |= pfsmooth;
+      if (smooth && (rec.pscurves || !(flag[k] & pfnode)))
+        flag[k] |= pfsmooth;
       else
-        rec.pflag[i] &= static_cast<std::uint8_t>(~pfsmooth);
+        flag[k] &= static_cast<std::uint8_t>(~pfsmooth);
     }
   }
 }

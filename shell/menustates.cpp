@@ -179,6 +179,13 @@ Treadoutvalues readoutvalues{};
 namespace {
 
 ui::MenuItem *controls[menuidcount] = {};
+// Entries of controls that are set: with none (no window) there is nothing to apply.
+int controlcount = 0;
+
+void setcontrol(int id, ui::MenuItem *control) {
+  controlcount += (control != nullptr) - (controls[id] != nullptr);
+  controls[id] = control;
+}
 
 const char *const designtoolhints[18] = {
     "Select", "Pen", "Corner curve", "Smooth curve", "On curve", "Off curve",
@@ -230,13 +237,14 @@ const Tmenuentry &menuentry(int id) {
 
 void setmenucontrol(int id, ui::MenuItem *control) {
   if (id < 0 || id >= menuidcount) return;
-  controls[id] = control;
+  setcontrol(id, control);
   applyone(id);
 }
 
 ui::MenuItem *menucontrol(int id) { return id >= 0 && id < menuidcount ? controls[id] : nullptr; }
 
 void applymenustates() {
+  if (controlcount == 0) return;
   for (int id = 0; id < menuidcount; ++id) applyone(id);
 }
 
@@ -248,7 +256,7 @@ class Pointpopup : public ui::PopupMenu {
   using ui::PopupMenu::PopupMenu;
   ~Pointpopup() override {
     for (int id = piProperties; id <= piMove; ++id)
-      if (controls[id] && controls[id]->parent() == this) controls[id] = nullptr;
+      if (controls[id] && controls[id]->parent() == this) setcontrol(id, nullptr);
   }
 };
 
@@ -283,7 +291,9 @@ std::string glyphstatustext(std::int32_t n) {
   return "Glyph #: " + num(std::int64_t(n) - 1) + suffix;
 }
 
-void showglyphstatus(std::int32_t n) { setpanel(1, glyphstatustext(n)); }
+void showglyphstatus(std::int32_t n) {
+  if (ui::StatusBar *b = bar()) b->setpaneltext(1, glyphstatustext(n));
+}
 
 std::string readouttext(std::int16_t x, std::int16_t y, bool line) {
   std::string t = " ";
@@ -619,7 +629,7 @@ void resetmenustates() {
   for (int id = 0; id < menuidcount; ++id) {
     menustate[id] = Tmenustate{};
     menustate[id].caption = menuentry(id).caption;
-    controls[id] = nullptr;
+    setcontrol(id, nullptr);
   }
   for (std::size_t t = 1; t <= 18; ++t) toolhints[t] = designtoolhints[t - 1];
   pointmodeimages = Tpointmodeimages{23, 24, 8};
