@@ -6,6 +6,8 @@
 
 #include "fontfiles/cmap.h"
 #include "fontfiles/glyfreader.h"
+#include "fontfiles/sfntwriter.h"
+#include "fontfiles/tablewriters.h"
 #include "model/codemaps.h"
 #include "model/glyphnames.h"
 #include "model/kerning.h"
@@ -389,9 +391,11 @@ bool readfontfile(const std::string &path, std::uint16_t fontnumber) {
   // Both maps start empty: what the previous font mapped must not survive a failed read.
   clearcodemap();
   resetcodemap();
+  // The source file is read once: its bytes stay for the save's copies.
   InputFile file;
-  if (!file.open(path)) return false;
-  return readfont(file, fontnumber);
+  ByteReader *src = path == sourcefile ? keepsourcefile() : (file.open(path) ? &file : nullptr);
+  if (!src) return false;
+  return readfont(*src, fontnumber);
 }
 
 bool readpostnames(const ByteReader &file) {

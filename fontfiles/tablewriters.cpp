@@ -15,6 +15,9 @@ namespace {
 // The source file, when a save keeps it open for all its copies.
 InputFile sourcebytes;
 bool sourceheld = false;
+// The source file as the open read it, and the path it was read from.
+InputFile keptsource;
+std::string keptpath;
 
 // The source record of the tag and a reader over the source file; false when either is missing.
 bool sourcetable(const char *tag, std::uint32_t &index, InputFile &local, const ByteReader *&file) {
@@ -51,8 +54,18 @@ std::uint32_t powerbelow(std::uint32_t n, std::uint16_t &exponent) {
 }  // namespace
 
 bool opensourcefile() {
-  closesourcefile();
-  if (!sourcebytes.open(sourcefile)) return false;
+  sourcebytes.close();
+  sourceheld = false;
+  if (keptsource.isopen() && keptpath == sourcefile) {
+    sourcebytes = std::move(keptsource);  // the buffer moves, so the reader's view stays valid
+    sourcebytes.seek(0);
+    keptsource.close();
+    keptpath.clear();
+  } else {
+    keptsource.close();
+    keptpath.clear();
+    if (!sourcebytes.open(sourcefile)) return false;
+  }
   sourceheld = true;
   return true;
 }
@@ -60,6 +73,15 @@ bool opensourcefile() {
 void closesourcefile() {
   sourcebytes.close();
   sourceheld = false;
+  keptsource.close();
+  keptpath.clear();
+}
+
+ByteReader *keepsourcefile() {
+  keptpath.clear();
+  if (!keptsource.open(sourcefile)) return nullptr;
+  keptpath = sourcefile;
+  return &keptsource;
 }
 
 bool copysourcetable(OutputFile &file, std::uint32_t &length, const char *tag) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class ByteReader;
 class OutputFile;
 
 // kern from kernPairs: every pair whose two glyphs lie below numglyphs, at most 10,920 pairs
@@ -42,5 +43,12 @@ bool copysourcetablepart(OutputFile &file, std::uint32_t start, std::uint32_t co
 
 // Keeps the source file open for the copies of one save (it is read once), or closes it.
 // Without it each copy reads the source file itself.
+// The first save after an open takes the bytes the open kept (see keepsourcefile) instead of
+// reading the file again; closing drops them.
 bool opensourcefile();
 void closesourcefile();
+
+// Reads the source file for the open and keeps its bytes for the next save's copies: the
+// editor never writes the source file, so they stay what the file holds. Null when the file
+// cannot be read.
+ByteReader *keepsourcefile();

@@ -170,6 +170,23 @@ TEST_F(FontIo, OpeningReadsAPrivateCopyOfTheFile) {
   EXPECT_FALSE(fs::exists(copy));
 }
 
+TEST_F(FontIo, SavesCopyTablesFromTheSourceBytesTheOpenKeptForThatSourceOnly) {
+  ASSERT_TRUE(openfont(dejavusans, 0)) << "stage " << stage;
+  save("a.ttf");  // takes the bytes the open read
+  save("b.ttf");  // reads the source file again
+  Sfnttables font = parsesfnt(readbytes(dejavusans));
+  Sfnttables a = parsesfnt(readbytes(path("a.ttf"))), b = parsesfnt(readbytes(path("b.ttf")));
+  for (const char *tag : {"fpgm", "prep", "cvt ", "GPOS", "GSUB"}) {
+    ASSERT_FALSE(font.get(tag).empty()) << tag;
+    EXPECT_EQ(a.get(tag), font.get(tag)) << tag;
+    EXPECT_EQ(b.get(tag), font.get(tag)) << tag;
+  }
+  // The kept bytes stand for the file they were read from, never for another source.
+  ASSERT_TRUE(openfont(dejavusans, 0)) << "stage " << stage;
+  sourcefile = path("gone.ttf");
+  EXPECT_NE(savefont(path("c.ttf"), false, false), Tsaveresult::written);
+}
+
 TEST_F(FontIo, DamagedFilesFailWithTheirStage) {
   newfont(1000);
   save("good.ttf");
