@@ -3,8 +3,8 @@
 //
 // Tnodes is about half a megabyte. Records live in static storage (or are allocated once);
 // they cannot be copied by assignment: clear them with clearnodes and copy them with copynodes,
-// which touch only the point slots in use (see HwArray) and give the same bytes as a whole
-// clear or copy would.
+// which touch only the point and contour slots in use (see HwArray) and give the same bytes as
+// a whole clear or copy would.
 #pragma once
 
 #include <cstdint>
@@ -83,15 +83,15 @@ struct Tnodes {
   std::uint16_t ncontours;                        // 0..1,000
   std::uint16_t ncomponents;                      // 0..200
   std::uint16_t npoints;                          // slots in use
-  Arr1<std::uint16_t, maxcontours> cstart;        // first slot of each contour
-  Arr1<std::uint16_t, maxcontours> ccount;        // points of each contour, closing point included
+  HwArray<std::uint16_t, maxcontours> cstart;     // first slot of each contour
+  HwArray<std::uint16_t, maxcontours> ccount;     // points of each contour, closing point included
   HwArray<TPoint, pointslots> pt;                 // positions
   HwArray<TPoint, pointslots> pt2;                // out-handles, relative to pt
   HwArray<TPoint, pointslots> pt3;                // in-handles, relative to pt
   HwArray<TPoint, pointslots> pt4;                // TrueType control point after the point, absolute
   HwArray<std::uint8_t, pointslots> pflag;        // point flags
   HwArray<std::uint16_t, pointslots> phint;       // hint entry of the point, 0 none
-  Arr1<std::uint16_t, maxcontours> cword;         // component a contour was expanded from, 0 own
+  HwArray<std::uint16_t, maxcontours> cword;      // component a contour was expanded from, 0 own
   Arr1<TNcomp, componentslots> comp;              // composite components
   Arr1<std::uint8_t, componentslots> compflag;    // selection mark of each component
   std::int16_t originx;                           // origin line: xMin - left side bearing

@@ -48,9 +48,9 @@ bool isenclosing(std::int32_t glyphid, int depth) {
 void clearcontours(Tnodes &rec) {
   rec.ncontours = 0;
   rec.npoints = 0;
-  zerobytes(rec.cstart);
-  zerobytes(rec.ccount);
-  zerobytes(rec.cword);
+  rec.cstart.clear();
+  rec.ccount.clear();
+  rec.cword.clear();
   rec.pt.clear();
   rec.pt2.clear();
   rec.pt3.clear();
