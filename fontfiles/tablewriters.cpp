@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
@@ -12,19 +16,62 @@
 
 namespace {
 
-// The source file, when a save keeps it open for all its copies.
-InputFile sourcebytes;
+// The source file's bytes: mapped read-only (no copy, and no memory of its own), or read into
+// memory where the file cannot be mapped.
+struct Tsourcebytes {
+  void *map = nullptr;
+  std::size_t maplength = 0;
+  InputFile file;
+  ByteReader view;
+  bool isopen = false;
+
+  bool open(const std::string &path) {
+    close();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        void *p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+          map = p;
+          maplength = std::size_t(st.st_size);
+        }
+      }
+      ::close(fd);
+    }
+    if (map) {
+      view = ByteReader(static_cast<const std::uint8_t *>(map), maplength);
+    } else {
+      if (!file.open(path)) return false;
+      view = ByteReader(file.data(), file.size());
+    }
+    isopen = true;
+    return true;
+  }
+  void close() {
+    if (map) ::munmap(map, maplength);
+    map = nullptr;
+    maplength = 0;
+    file.close();
+    view = ByteReader();
+    isopen = false;
+  }
+  ~Tsourcebytes() { close(); }
+};
+
+// The source file as the open read it (kept for the next save) or as a save opened it, and
+// the path it was read from.
+Tsourcebytes sourcebytes;
+std::string sourcepath;
+// A save holds the source for all its copies.
 bool sourceheld = false;
-// The source file as the open read it, and the path it was read from.
-InputFile keptsource;
-std::string keptpath;
 
 // The source record of the tag and a reader over the source file; false when either is missing.
 bool sourcetable(const char *tag, std::uint32_t &index, InputFile &local, const ByteReader *&file) {
   index = findsourcetable(tag);
   if (index == 0) return false;
   if (sourceheld) {
-    file = &sourcebytes;
+    file = &sourcebytes.view;
     return true;
   }
   if (!local.open(sourcefile)) return false;
@@ -54,17 +101,11 @@ std::uint32_t powerbelow(std::uint32_t n, std::uint16_t &exponent) {
 }  // namespace
 
 bool opensourcefile() {
-  sourcebytes.close();
   sourceheld = false;
-  if (keptsource.isopen() && keptpath == sourcefile) {
-    sourcebytes = std::move(keptsource);  // the buffer moves, so the reader's view stays valid
-    sourcebytes.seek(0);
-    keptsource.close();
-    keptpath.clear();
-  } else {
-    keptsource.close();
-    keptpath.clear();
+  if (!sourcebytes.isopen || sourcepath != sourcefile) {
+    sourcepath.clear();
     if (!sourcebytes.open(sourcefile)) return false;
+    sourcepath = sourcefile;
   }
   sourceheld = true;
   return true;
@@ -72,16 +113,16 @@ bool opensourcefile() {
 
 void closesourcefile() {
   sourcebytes.close();
+  sourcepath.clear();
   sourceheld = false;
-  keptsource.close();
-  keptpath.clear();
 }
 
 ByteReader *keepsourcefile() {
-  keptpath.clear();
-  if (!keptsource.open(sourcefile)) return nullptr;
-  keptpath = sourcefile;
-  return &keptsource;
+  sourceheld = false;
+  sourcepath.clear();
+  if (!sourcebytes.open(sourcefile)) return nullptr;
+  sourcepath = sourcefile;
+  return &sourcebytes.view;
 }
 
 bool copysourcetable(OutputFile &file, std::uint32_t &length, const char *tag) {

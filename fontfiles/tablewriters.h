@@ -48,7 +48,7 @@ bool copysourcetablepart(OutputFile &file, std::uint32_t start, std::uint32_t co
 bool opensourcefile();
 void closesourcefile();
 
-// Reads the source file for the open and keeps its bytes for the next save's copies: the
-// editor never writes the source file, so they stay what the file holds. Null when the file
-// cannot be read.
+// Maps the source file read-only (reads it where it cannot be mapped) for the open and keeps
+// it for the next save's copies: the editor never writes the source file, so its bytes stay
+// what the file holds. Null when the file cannot be read.
 ByteReader *keepsourcefile();
