@@ -894,7 +894,7 @@ bool toquadratic(Tnodes &rec) {
 void clearselection(Tnodes &rec) {
   constexpr std::uint8_t keep = static_cast<std::uint8_t>(~(selbits | unusedbits));
   for (std::uint32_t i = 1; i <= rec.pflag.highwater(); ++i) rec.pflag[i] &= keep;
-  for (auto &f : rec.compflag) f = 0;
+  rec.compflag.clear();
 }
 
 int selectcontour(Tnodes &rec, int c) {
@@ -915,7 +915,7 @@ int selectcomponents(Tnodes &rec) {
 }
 
 void markcomponents(Tnodes &rec) {
-  for (auto &f : rec.compflag) f = 0;
+  rec.compflag.clear();
   for (int c = 1; c <= contourcount(rec); ++c) {
     int w = rec.cword[c];
     if (w >= 1 && w <= int(componentslots) && contourselected(rec, c, selpointsandctrl)) rec.compflag[w] = 1;

@@ -23,8 +23,8 @@ void clearnodes(Tnodes &rec) {
   rec.pflag.clear();
   rec.phint.clear();
   rec.cword.clear();
-  zerobytes(rec.comp);
-  zerobytes(rec.compflag);
+  rec.comp.clear();
+  rec.compflag.clear();
   rec.originx = 0;
   rec.advancex = 0;
   rec.modified = false;
@@ -46,8 +46,8 @@ void copynodes(Tnodes &dst, const Tnodes &src) {
   dst.pflag.copyfrom(src.pflag);
   dst.phint.copyfrom(src.phint);
   dst.cword.copyfrom(src.cword);
-  copybytes(dst.comp, src.comp);
-  copybytes(dst.compflag, src.compflag);
+  dst.comp.copyfrom(src.comp);
+  dst.compflag.copyfrom(src.compflag);
   dst.originx = src.originx;
   dst.advancex = src.advancex;
   dst.modified = src.modified;

@@ -3,8 +3,8 @@
 //
 // Tnodes is about half a megabyte. Records live in static storage (or are allocated once);
 // they cannot be copied by assignment: clear them with clearnodes and copy them with copynodes,
-// which touch only the point and contour slots in use (see HwArray) and give the same bytes as
-// a whole clear or copy would.
+// which touch only the point, contour and component slots in use (see HwArray) and give the
+// same bytes as a whole clear or copy would.
 #pragma once
 
 #include <cstdint>
@@ -92,8 +92,8 @@ struct Tnodes {
   HwArray<std::uint8_t, pointslots> pflag;        // point flags
   HwArray<std::uint16_t, pointslots> phint;       // hint entry of the point, 0 none
   HwArray<std::uint16_t, maxcontours> cword;      // component a contour was expanded from, 0 own
-  Arr1<TNcomp, componentslots> comp;              // composite components
-  Arr1<std::uint8_t, componentslots> compflag;    // selection mark of each component
+  HwArray<TNcomp, componentslots> comp;           // composite components
+  HwArray<std::uint8_t, componentslots> compflag; // selection mark of each component
   std::int16_t originx;                           // origin line: xMin - left side bearing
   std::int16_t advancex;                          // advance line: originx + advance width
   bool modified;                                  // changed since it was loaded

@@ -64,7 +64,7 @@ testing::AssertionResult outlineok(const Tnodes &rec) {
     if (rec.pflag[i] & 0x34) return testing::AssertionFailure() << "undefined flag bits at slot " << i;
   if (!zeroabove(rec.pt) || !zeroabove(rec.pt2) || !zeroabove(rec.pt3) || !zeroabove(rec.pt4) ||
       !zeroabove(rec.pflag) || !zeroabove(rec.phint) || !zeroabove(rec.cstart) || !zeroabove(rec.ccount) ||
-      !zeroabove(rec.cword))
+      !zeroabove(rec.cword) || !zeroabove(rec.comp) || !zeroabove(rec.compflag))
     return testing::AssertionFailure() << "data above a high-water mark";
   return testing::AssertionSuccess();
 }
