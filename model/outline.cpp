@@ -10,19 +10,23 @@ Tempglyph glyphbuf;
 Tempglyph kernglyphbuf;
 Tempglyph mapglyphbuf;
 
-void clearnodes(Tnodes &rec) {
+void clearcontours(Tnodes &rec) {
   rec.ncontours = 0;
-  rec.ncomponents = 0;
   rec.npoints = 0;
   rec.cstart.clear();
   rec.ccount.clear();
+  rec.cword.clear();
   rec.pt.clear();
   rec.pt2.clear();
   rec.pt3.clear();
   rec.pt4.clear();
   rec.pflag.clear();
   rec.phint.clear();
-  rec.cword.clear();
+}
+
+void clearnodes(Tnodes &rec) {
+  clearcontours(rec);
+  rec.ncomponents = 0;
   rec.comp.clear();
   rec.compflag.clear();
   rec.originx = 0;

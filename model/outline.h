@@ -107,6 +107,8 @@ struct Tnodes {
 
 // Every field of the record zero (as a whole clear would leave it).
 void clearnodes(Tnodes &rec);
+// Empties the record's contours and point slots; components, metric lines and flags stay.
+void clearcontours(Tnodes &rec);
 // dst becomes byte for byte what a whole copy of src would make it.
 void copynodes(Tnodes &dst, const Tnodes &src);
 

@@ -44,21 +44,6 @@ bool isenclosing(std::int32_t glyphid, int depth) {
   return false;
 }
 
-// Empties the record's contours and point slots (the component list stays).
-void clearcontours(Tnodes &rec) {
-  rec.ncontours = 0;
-  rec.npoints = 0;
-  rec.cstart.clear();
-  rec.ccount.clear();
-  rec.cword.clear();
-  rec.pt.clear();
-  rec.pt2.clear();
-  rec.pt3.clear();
-  rec.pt4.clear();
-  rec.pflag.clear();
-  rec.phint.clear();
-}
-
 // Appends the contours of `src` to `rec` as contours of component i. False when a limit
 // stopped it (the contours that fit stay).
 bool appendcontours(Tnodes &rec, std::uint32_t &nextfree, const Tnodes &src, std::uint16_t i) {
