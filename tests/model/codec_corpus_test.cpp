@@ -18,19 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CodecCorpus : public ::testing::Test {
- protected:
-  void SetUp() override {
-    resetallstate();
-    ui::headless::reset();
-    ASSERT_TRUE(initglyphstore(tree.path()));
-  }
-  void TearDown() override {
-    resetallstate();
-    ui::headless::reset();
-  }
-  TempTree tree;
-};
+class CodecCorpus : public StoreTest {};
 
 TEST_F(CodecCorpus, EverySeedKeepsTheCodecsPromises) {
   const char *source = std::getenv("VORN_SOURCE_DIR");

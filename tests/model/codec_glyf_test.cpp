@@ -420,19 +420,7 @@ TEST_F(RealFont, ReencodingEveryGlyphKeepsItsPoints) {
 }  // namespace
 
 // The same promise over the records the TrueType reader itself writes.
-class ReaderFont : public ::testing::Test {
- protected:
-  void SetUp() override {
-    resetallstate();
-    ui::headless::reset();
-    ASSERT_TRUE(initglyphstore(tree.path()));
-  }
-  void TearDown() override {
-    resetallstate();
-    ui::headless::reset();
-  }
-  TempTree tree;
-};
+class ReaderFont : public StoreTest {};
 
 TEST_F(ReaderFont, ViewingAndCommittingEveryGlyphKeepsEveryRecord) {
   ASSERT_TRUE(readfontfile(realfont, 0));

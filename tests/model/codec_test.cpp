@@ -123,17 +123,8 @@ Bytes compbytes(const TNcomp &c) {
   return Bytes(p, p + sizeof c);
 }
 
-class Codec : public ::testing::Test {
+class Codec : public StoreTest {
  protected:
-  void SetUp() override {
-    resetallstate();
-    ui::headless::reset();
-    ASSERT_TRUE(initglyphstore(tree.path()));
-  }
-  void TearDown() override {
-    resetallstate();
-    ui::headless::reset();
-  }
 
   // Appends a record as the next glyph ID and fills its directory entry.
   std::uint32_t add(const Bytes &bytes, std::int16_t contours, std::uint16_t L = 0, std::uint16_t comps = 0,
@@ -175,8 +166,6 @@ class Codec : public ::testing::Test {
     r.bounds = outlinebounds(r);
     return storeglyph(r, id);
   }
-
-  TempTree tree;
 };
 
 // ---- Store, then load: golden record bytes ----

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "model/glyphstore.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,3 +89,10 @@ void resetallstate() {
   // Shell and window layer last: it deletes the windows before the state they show goes.
   resetshellstate();
 }
+
+void StoreTest::SetUp() {
+  resetallstate();
+  ASSERT_TRUE(initglyphstore(tree.path()));
+}
+
+void StoreTest::TearDown() { resetallstate(); }

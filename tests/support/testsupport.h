@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 // A fresh temporary folder, removed when the object goes.
 class TempTree {
  public:
@@ -26,3 +28,12 @@ std::string sourcedir();
 
 // Puts every piece of model, editor and shell state back as at start-up.
 void resetallstate();
+
+// A test that starts and ends with every state reset and has a glyph store of its own in a
+// temporary folder.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  TempTree tree;
+};
