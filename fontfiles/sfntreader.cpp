@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "fontfiles/cff.h"
+#include "fontfiles/cffreader.h"
 #include "fontfiles/cmap.h"
 #include "fontfiles/glyfreader.h"
 #include "fontfiles/sfntwriter.h"
@@ -370,9 +372,18 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
 
   stage = 10;
   if (hastable("CFF ")) {
-    // The CFF reader reads the PostScript outlines here; without it such a font cannot be
-    // read.
-    return false;
+    outlines = true;
+    bool read;
+    try {
+      read = readcfftable(file);
+    } catch (const std::exception &) {
+      stage = 14;
+      return false;
+    }
+    if (!read) {
+      stage = 11;
+      return false;
+    }
   }
   // A font without outlines gets one empty glyph per glyph of its maxp count.
   if (!outlines) storeemptyglyphs();
@@ -494,4 +505,6 @@ void resetfontreaderstate() {
   failglyph = 0;
   openoverflow = 0;
   resetcmapstate();
+  resetcffstate();
+  resetcffreaderstate();
 }

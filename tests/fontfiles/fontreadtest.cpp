@@ -68,3 +68,32 @@ Quadglyph decodequadrecord(const std::string &record, std::uint32_t ncontours, s
   g.ok = at == record.size();
   return g;
 }
+
+Cubicglyph decodecubicrecord(const std::string &record, std::uint32_t ncontours, std::uint32_t nhints) {
+  Cubicglyph g;
+  auto byte = [&](std::size_t at) { return std::uint32_t(std::uint8_t(record[at])); };
+  auto le16 = [&](std::size_t at) { return byte(at) | (byte(at + 1) << 8); };
+  auto le32 = [&](std::size_t at) {
+    return std::int32_t(byte(at) | (byte(at + 1) << 8) | (byte(at + 2) << 16) | (byte(at + 3) << 24));
+  };
+  if (record.empty() || record[0] != 7 || record.size() < 1 + nhints + 4 * std::size_t(ncontours)) return g;
+  g.hints = record.substr(1, nhints);
+  std::size_t at = 1 + nhints;
+  std::vector<std::uint32_t> starts, counts;
+  for (std::uint32_t c = 0; c < ncontours; ++c) starts.push_back(le16(at + 2 * c));
+  for (std::uint32_t c = 0; c < ncontours; ++c) counts.push_back(le16(at + 2 * (ncontours + c)));
+  at += 4 * std::size_t(ncontours);
+  std::size_t b = ncontours ? starts.back() + counts.back() + 1 : 1;
+  if (record.size() != at + 24 * b) return g;
+  for (std::uint32_t c = 0; c < ncontours; ++c) {
+    g.contours.emplace_back();
+    for (std::uint32_t i = 0; i < counts[c]; ++i) {
+      std::size_t s = starts[c] + i - 1;
+      if (s >= b) return g;
+      std::size_t pt = at + 8 * s, in = at + 8 * (b + s), out = at + 8 * (2 * b + s);
+      g.contours.back().push_back({le32(pt), le32(pt + 4), le32(in), le32(in + 4), le32(out), le32(out + 4)});
+    }
+  }
+  g.ok = true;
+  return g;
+}

@@ -35,3 +35,15 @@ struct Quadglyph {
 };
 // ncontours and ninstructions as the glyph directory says.
 Quadglyph decodequadrecord(const std::string &record, std::uint32_t ncontours, std::uint32_t ninstructions);
+
+// A kind-7 record taken apart: per contour its nodes with their handles (offsets from the node).
+struct Cubicnode {
+  std::int32_t x, y, inx, iny, outx, outy;
+};
+struct Cubicglyph {
+  bool ok = false;
+  std::string hints;
+  std::vector<std::vector<Cubicnode>> contours;
+};
+// ncontours and the hint block's size as the glyph directory says.
+Cubicglyph decodecubicrecord(const std::string &record, std::uint32_t ncontours, std::uint32_t nhints);

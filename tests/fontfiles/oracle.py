@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """What fontTools reads from a font, for the real-font tests: advances, the best cmap (codes
-32 and up) and the glyph names of a post table of format 2.0 that are not standard ones.
+32 and up), the glyph names of a post table of format 2.0 that are not standard ones, and the
+glyph names of a CFF table's format-0 charset that are custom strings (not standard ones).
 
     oracle.py FONT FONTNUMBER   (0 for a single font, n for font n of a collection)
 """
 import sys
 
 from fontTools.ttLib import TTFont
+from fontTools.cffLib import cffStandardStrings
 from fontTools.ttLib.standardGlyphOrder import standardGlyphOrder
 
 
@@ -29,6 +31,16 @@ def main():
             if gid == 0 or name in standard or "#" in name:
                 continue
             out.write("name %d %s\n" % (gid, name))
+    if "CFF " in font:
+        top = font["CFF "].cff.topDictIndex[0]
+        offset = top.rawDict.get("charset", 0)
+        # Offsets 0 to 2 are the predefined charsets; of the others only format 0 names glyphs.
+        if offset > 2 and font.reader["CFF "][offset] == 0:
+            standard = set(cffStandardStrings)
+            for gid, name in enumerate(order):
+                if gid == 0 or name in standard or "#" in name:
+                    continue
+                out.write("cffname %d %s\n" % (gid, name))
 
 
 if __name__ == "__main__":

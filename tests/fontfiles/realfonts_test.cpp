@@ -32,6 +32,11 @@ const Realfont realfonts[] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", 0},
     {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", 0},
     {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 2},
+    // CFF outlines: global subroutines and a format-2 charset; local subroutines of both
+    // biases and format-0 charsets; the largest plain (not CID-keyed) CFF font.
+    {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", 0},
+    {"/usr/share/fonts/opentype/stix/STIXGeneral-Regular.otf", 0},
+    {"/usr/share/fonts/opentype/freefont/FreeSerif.otf", 0},
 };
 
 class RealFonts : public FontReadTest, public ::testing::WithParamInterface<Realfont> {};
@@ -40,6 +45,91 @@ std::string fontname(const ::testing::TestParamInfo<Realfont> &info) {
   std::string s = std::filesystem::path(info.param.path).stem().string() + std::to_string(info.param.number);
   std::erase_if(s, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
   return s;
+}
+
+// A point of FreeType's outline: position and whether it lies on the curve.
+struct Ftpoint {
+  std::int32_t x, y;
+  bool on;
+  bool operator==(const Ftpoint &) const = default;
+};
+void PrintTo(const Ftpoint &p, std::ostream *os) { *os << "(" << p.x << "," << p.y << (p.on ? "" : " off") << ")"; }
+
+// A stored cubic glyph as FreeType draws it: per contour its nodes, with the two control points
+// of every curved segment between them. The closing node (the repeat of the first) and
+// contours of one node (a moveto with nothing drawn) have no counterpart in FreeType's outline,
+// nor have lines of no length, which FreeType leaves out.
+std::vector<std::vector<Ftpoint>> asfreetypedraws(const Cubicglyph &g) {
+  std::vector<std::vector<Ftpoint>> out;
+  for (const auto &c : g.contours) {
+    if (c.size() < 2) continue;
+    std::vector<Ftpoint> pts;
+    std::size_t a = 0;
+    pts.push_back({c[0].x, c[0].y, true});
+    for (std::size_t i = 1; i < c.size(); ++i) {
+      const Cubicnode &p = c[a], &q = c[i];
+      bool curved = p.outx || p.outy || q.inx || q.iny;
+      if (!curved && p.x == q.x && p.y == q.y) continue;
+      if (curved) {
+        pts.push_back({p.x + p.outx, p.y + p.outy, false});
+        pts.push_back({q.x + q.inx, q.y + q.iny, false});
+      }
+      pts.push_back({q.x, q.y, true});
+      a = i;
+    }
+    pts.pop_back();  // the closing node
+    out.push_back(std::move(pts));
+  }
+  return out;
+}
+
+// FreeType's contour, with every curve whose control points lie on its ends taken as the line
+// it draws (the outline model keeps such a segment as a line: both handles zero).
+std::vector<Ftpoint> freetypecontour(const FT_Outline &o, std::int32_t first, std::int32_t last) {
+  std::vector<Ftpoint> pts;
+  for (std::int32_t p = first; p <= last; ++p)
+    pts.push_back({std::int32_t(o.points[p].x), std::int32_t(o.points[p].y), (o.tags[p] & 3) == FT_CURVE_TAG_ON});
+  std::vector<Ftpoint> out;
+  const std::size_t n = pts.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!pts[i].on && i + 1 < n + 1 && !pts[(i + 1) % n].on) {
+      const Ftpoint &from = out.empty() ? pts[n - 1] : out.back();
+      const Ftpoint &to = pts[(i + 2) % n];
+      Ftpoint c1 = pts[i], c2 = pts[(i + 1) % n];
+      if (c1.x == from.x && c1.y == from.y && c2.x == to.x && c2.y == to.y) {
+        ++i;
+        continue;
+      }
+      out.push_back(c1);
+      out.push_back(c2);
+      ++i;
+      continue;
+    }
+    out.push_back(pts[i]);
+  }
+  return out;
+}
+
+void comparecubicoutlines(FT_Face face) {
+  std::uint32_t drawn = 0;
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    const Tglyphdata &e = glyphentry(id);
+    ASSERT_EQ(FT_Load_Glyph(face, id, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0) << id;
+    const FT_Outline &o = face->glyph->outline;
+    Cubicglyph g = decodecubicrecord(storedrecord(id), std::uint32_t(e.glyf.numberOfContours.get()),
+                                     e.instructionlength);
+    ASSERT_TRUE(g.ok) << id;
+    std::vector<std::vector<Ftpoint>> ours = asfreetypedraws(g);
+    ASSERT_EQ(std::size_t(o.n_contours), ours.size()) << id;
+    std::int32_t p = 0;
+    for (std::size_t c = 0; c < ours.size(); ++c) {
+      std::vector<Ftpoint> theirs = freetypecontour(o, p, o.contours[c]);
+      p = o.contours[c] + 1;
+      ASSERT_EQ(ours[c], theirs) << id << " contour " << c;
+    }
+    if (o.n_points) ++drawn;
+  }
+  EXPECT_GT(drawn, numglyphs / 2);
 }
 
 TEST_P(RealFonts, OutlinesEqualFreeTypes) {
@@ -52,6 +142,12 @@ TEST_P(RealFonts, OutlinesEqualFreeTypes) {
   FT_Face face;
   ASSERT_EQ(FT_New_Face(lib, font.path, font.number ? font.number - 1 : 0, &face), 0);
   ASSERT_EQ(std::uint32_t(face->num_glyphs), numglyphs);
+  if (fontformat == 1) {
+    comparecubicoutlines(face);
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return;
+  }
 
   std::uint32_t simple = 0, composite = 0, skipped = 0;
   for (std::uint32_t id = 0; id < numglyphs; ++id) {
@@ -117,7 +213,7 @@ TEST_P(RealFonts, OutlinesEqualFreeTypes) {
 // fontTools' reading of the font, through tests/fontfiles/oracle.py.
 struct Oracle {
   std::map<std::uint32_t, std::uint32_t> advances, cmap;
-  std::map<std::uint32_t, std::string> names;
+  std::map<std::uint32_t, std::string> names, cffnames;
 };
 
 bool runoracle(const Realfont &font, Oracle &out) {
@@ -135,6 +231,7 @@ bool runoracle(const Realfont &font, Oracle &out) {
     if (kind == "adv") in >> out.advances[a];
     else if (kind == "cmap") in >> out.cmap[a];
     else if (kind == "name") in >> out.names[a];
+    else if (kind == "cffname") in >> out.cffnames[a];
   }
   return pclose(pipe) == 0 && !out.advances.empty();
 }
@@ -158,14 +255,18 @@ TEST_P(RealFonts, MetricsMapAndNamesEqualFontToolss) {
   for (std::uint32_t j = 1; j <= codeMapHigh.count; ++j) ours += codeMapHigh.end[j] - codeMapHigh.start[j] + 1u;
   EXPECT_EQ(ours, oracle.cmap.size());
 
-  // The names the reader keeps: custom ones, except those the editor derives itself.
+  // The names the reader keeps: custom ones, except those the editor derives itself. A
+  // charset's name takes the place of a post table's.
   for (std::uint32_t id = 1; id < numglyphs; ++id) {
     std::string expected;
-    auto it = oracle.names.find(id);
-    if (it != oracle.names.end()) {
+    if (auto it = oracle.names.find(id); it != oracle.names.end()) {
       const std::string &name = it->second;
       bool derived = name.starts_with("glyph") || (name.starts_with("uni") && name.size() == 7);
       expected = derived ? "" : name.substr(0, 31);
+    }
+    if (auto it = oracle.cffnames.find(id); it != oracle.cffnames.end()) {
+      const std::string &name = it->second;
+      if (!name.starts_with("glyph") && !name.starts_with("uni")) expected = name.substr(0, 31);
     }
     ASSERT_EQ(glyphusername(std::uint16_t(id)), expected) << id;
   }

@@ -1,0 +1,581 @@
+#include "fontfiles/cffreader.h"
+
+#include <algorithm>
+
+#include "editor/outlineops.h"
+#include "fontfiles/cff.h"
+#include "fontfiles/glyfreader.h"
+#include "fontfiles/progress.h"
+#include "fontfiles/sfntreader.h"
+#include "model/codec.h"
+#include "model/glyphnames.h"
+#include "model/glyphstore.h"
+#include "model/hints.h"
+#include "model/messagebox.h"
+#include "model/runfolder.h"
+#include "model/tables.h"
+
+namespace {
+
+// Operator codes: the byte, or 100 + the byte after escape 12.
+enum : int {
+  ophstem = 1,
+  opvstem = 3,
+  opvmoveto = 4,
+  oprlineto = 5,
+  ophlineto = 6,
+  opvlineto = 7,
+  oprrcurveto = 8,
+  opcallsubr = 10,
+  opreturn = 11,
+  opescape = 12,
+  opendchar = 14,
+  ophstemhm = 18,
+  ophintmask = 19,
+  opcntrmask = 20,
+  oprmoveto = 21,
+  ophmoveto = 22,
+  opvstemhm = 23,
+  oprcurveline = 24,
+  oprlinecurve = 25,
+  opvvcurveto = 26,
+  ophhcurveto = 27,
+  opcallgsubr = 29,
+  opvhcurveto = 30,
+  ophvcurveto = 31,
+  ophflex = 134,
+  opflex = 135,
+  ophflex1 = 136,
+  opflex1 = 137,
+};
+
+// The flex records' value for the three forms that carry no depth of their own.
+constexpr std::uint16_t flexdefaultdepth = 50;
+
+bool notimplementedshown = false;
+
+// Positions are 32-bit in the outline; the pen moves in 64 bits and is kept as its low 32 bits,
+// so hostile deltas wrap instead of overflowing.
+std::int32_t wrap32(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+
+// One glyph's interpretation.
+class Charstring {
+ public:
+  Charstring(ByteReader &cff, Tnodes &rec) : cff_(cff), rec_(rec) {}
+
+  bool run(std::uint32_t length, std::int32_t &width, bool &haswidth);
+  bool hintsok() const { return hintsok_; }
+
+ private:
+  bool step(int code);
+  bool drawop(int code);
+  bool stems(bool horizontal);
+  bool mask(bool counter);
+  bool moveto(std::int32_t dx, std::int32_t dy);
+  bool lineto(std::int32_t dx, std::int32_t dy);
+  bool curveto(std::int32_t dx1, std::int32_t dy1, std::int32_t dx2, std::int32_t dy2, std::int32_t dx3,
+               std::int32_t dy3);
+  bool closecontour();
+  bool ensurecontour();
+  void hintswitch(std::uint16_t kind, std::uint16_t value);
+  std::int32_t arg() {
+    std::int16_t v;
+    nextarg(v);
+    return v;
+  }
+  std::int32_t pop() {
+    std::int16_t v;
+    popint(v);
+    return v;
+  }
+
+  ByteReader &cff_;
+  Tnodes &rec_;
+  std::int32_t x_ = 0, y_ = 0;
+  std::uint32_t end_ = 0;
+  std::uint16_t nstems_ = 0;
+  std::uint16_t repeat_ = 0;
+  std::uint32_t operators_ = 0;
+  bool hintsok_ = true;
+  std::int32_t width_ = 0;
+  bool haswidth_ = false;
+};
+
+bool Charstring::run(std::uint32_t length, std::int32_t &width, bool &haswidth) {
+  std::uint32_t position = std::uint32_t(cff_.pos());
+  end_ = position + length;
+  clearstack();
+  clearcallstack();
+  clearhints();
+  while (cff_.pos() < end_) {
+    if (stackdepth() > 250) return false;
+    std::int32_t intval;
+    double realval;
+    int kind = readoperand(cff_, intval, realval, true);
+    if (kind < operatorbase) {
+      pushint(intval);
+      continue;
+    }
+    int code = kind - operatorbase;
+    if (code == opescape) code = 100 + cff_.u8();
+    if (++operators_ > charstringbudget) return false;
+    if (code == opendchar) {
+      // Its operands (a width, or the parts of an accented character) are not kept.
+      width = width_;
+      haswidth = haswidth_;
+      return closecontour();
+    }
+    if (!step(code)) return false;
+  }
+  width = width_;
+  haswidth = haswidth_;
+  return true;
+}
+
+// One operator: the ones that run once, or a drawing operator over all its operands.
+bool Charstring::step(int code) {
+  switch (code) {
+    case oprmoveto: {
+      std::int32_t dy = pop(), dx = pop();
+      return moveto(dx, dy);
+    }
+    case ophmoveto:
+      return moveto(pop(), 0);
+    case opvmoveto:
+      return moveto(0, pop());
+    case opcallsubr:
+    case opcallgsubr: {
+      // The operands below the number stay for the subroutine.
+      std::int32_t index = pop();
+      std::uint32_t position = std::uint32_t(cff_.pos());
+      Tsubrcall r = callsubr(code == opcallsubr ? Tsubrkind::local : Tsubrkind::global, index, position, end_);
+      if (r == Tsubrcall::refused) return false;
+      cff_.seek(position);
+      return true;
+    }
+    case opreturn: {
+      std::uint32_t position;
+      if (leavesubr(position, end_)) cff_.seek(position);
+      return true;
+    }
+    case ophintmask:
+    case opcntrmask:
+      return mask(code == opcntrmask);
+    case ophstem:
+    case ophstemhm:
+    case opvstem:
+    case opvstemhm: {
+      bool ok = stems(code == ophstem || code == ophstemhm);
+      clearstack();
+      return ok;
+    }
+    default:
+      break;
+  }
+  resetargs();
+  repeat_ = 1;
+  while (argsleft() > 0) {
+    const std::uint32_t cursor = argcursor(), depth = stackdepth();
+    if (!drawop(code)) return false;
+    ++repeat_;
+    // An operator that took nothing would never end the loop.
+    if (argcursor() == cursor && stackdepth() == depth) break;
+  }
+  clearstack();
+  return true;
+}
+
+bool Charstring::drawop(int code) {
+  const std::uint32_t left = argsleft();
+  switch (code) {
+    case oprlineto: {
+      std::int32_t dx = arg(), dy = arg();
+      return lineto(dx, dy);
+    }
+    case ophlineto:
+    case opvlineto: {
+      bool horizontal = (repeat_ % 2 == 1) == (code == ophlineto);
+      std::int32_t d = arg();
+      return horizontal ? lineto(d, 0) : lineto(0, d);
+    }
+    case oprrcurveto: {
+      std::int32_t a = arg(), b = arg(), c = arg(), d = arg(), e = arg(), f = arg();
+      return curveto(a, b, c, d, e, f);
+    }
+    case oprcurveline: {
+      std::int32_t a = arg(), b = arg(), c = arg(), d = arg(), e = arg(), f = arg();
+      if (!curveto(a, b, c, d, e, f)) return false;
+      if (left >= 9) return true;
+      std::int32_t dx = arg(), dy = arg();
+      return lineto(dx, dy);
+    }
+    case oprlinecurve: {
+      std::int32_t dx = arg(), dy = arg();
+      if (!lineto(dx, dy)) return false;
+      if (left >= 9) return true;
+      std::int32_t a = arg(), b = arg(), c = arg(), d = arg(), e = arg(), f = arg();
+      return curveto(a, b, c, d, e, f);
+    }
+    case opvvcurveto:
+    case ophhcurveto: {
+      std::int32_t first = (repeat_ == 1 && left % 2 == 1) ? arg() : 0;
+      std::int32_t a = arg(), b = arg(), c = arg(), d = arg();
+      if (code == opvvcurveto) return curveto(first, a, b, c, 0, d);
+      return curveto(a, first, b, c, d, 0);
+    }
+    case ophvcurveto:
+    case opvhcurveto: {
+      bool horizontal = (repeat_ % 2 == 1) == (code == ophvcurveto);
+      std::int32_t a = arg(), b = arg(), c = arg(), d = arg();
+      std::int32_t f = left == 5 ? arg() : 0;
+      if (horizontal) return curveto(a, 0, b, c, f, d);
+      return curveto(0, a, b, c, d, f);
+    }
+    case opflex: {
+      std::int32_t v[12];
+      for (std::int32_t &d : v) d = arg();
+      hintswitch(hintflex, static_cast<std::uint16_t>(arg()));
+      return curveto(v[0], v[1], v[2], v[3], v[4], v[5]) && curveto(v[6], v[7], v[8], v[9], v[10], v[11]);
+    }
+    case ophflex: {
+      std::int32_t dx1 = arg(), dx2 = arg(), dy2 = arg(), dx3 = arg(), dx4 = arg(), dx5 = arg(), dx6 = arg();
+      hintswitch(hinthflex, flexdefaultdepth);
+      return curveto(dx1, 0, dx2, dy2, dx3, 0) && curveto(dx4, 0, dx5, -dy2, dx6, 0);
+    }
+    case ophflex1: {
+      std::int32_t dx1 = arg(), dy1 = arg(), dx2 = arg(), dy2 = arg(), dx3 = arg();
+      std::int32_t dx4 = arg(), dx5 = arg(), dy5 = arg(), dx6 = arg();
+      hintswitch(hinthflex1, flexdefaultdepth);
+      return curveto(dx1, dy1, dx2, dy2, dx3, 0) && curveto(dx4, 0, dx5, dy5, dx6, -(dy1 + dy2 + dy5));
+    }
+    case opflex1: {
+      std::int32_t v[10];
+      for (std::int32_t &d : v) d = arg();
+      std::int32_t d6 = arg();
+      const std::int64_t startx = x_, starty = y_;
+      std::int64_t dx = 0, dy = 0;
+      for (int k = 0; k < 10; k += 2) {
+        dx += v[k];
+        dy += v[k + 1];
+      }
+      hintswitch(hintflex1, flexdefaultdepth);
+      if (!curveto(v[0], v[1], v[2], v[3], v[4], v[5])) return false;
+      // The last point lies on the start's level along the flex's longer extent.
+      std::int64_t lastx, lasty;
+      if (dx * dx > dy * dy) {
+        lastx = startx + dx + d6;
+        lasty = starty;
+      } else {
+        lastx = startx;
+        lasty = starty + dy + d6;
+      }
+      std::int64_t c2x = std::int64_t(x_) + v[6] + v[8], c2y = std::int64_t(y_) + v[7] + v[9];
+      return curveto(v[6], v[7], v[8], v[9], wrap32(lastx - c2x), wrap32(lasty - c2y));
+    }
+    default:
+      // Arithmetic, storage and reserved operators: their operands are dropped.
+      if (!notimplementedshown) {
+        notimplementedshown = true;
+        showmessagebox(inttext(code), "Not implemented", mbOK);
+      }
+      clearstack();
+      return true;
+  }
+}
+
+// Stem pairs from the top; a single value below them (a width) stays.
+bool Charstring::stems(bool horizontal) {
+  std::uint32_t pairs = 0;
+  while (stackdepth() > 1) {
+    pop();
+    pop();
+    ++pairs;
+  }
+  nstems_ = static_cast<std::uint16_t>(nstems_ + pairs);
+  for (std::uint32_t k = 1; k <= pairs; ++k) {
+    std::int16_t position = peekarg(2 * k - 1), width = peekarg(2 * k);
+    bool added = horizontal ? addhstem(position, width, k == 1) : addvstem(position, width, k == 1);
+    if (!added) hintsok_ = false;
+  }
+  return true;
+}
+
+bool Charstring::mask(bool counter) {
+  // Pairs before a mask are vertical stems.
+  stems(false);
+  clearstack();
+  const std::uint32_t size = (std::uint32_t(nstems_) + 7) / 8;
+  static std::vector<std::uint8_t> bytes;
+  bytes.resize(size);
+  cff_.read(bytes.data(), size);
+  if (!addhintmask(bytes.data(), static_cast<std::uint16_t>(size))) {
+    hintsok_ = false;
+    return true;
+  }
+  hintswitch(counter ? hintcountermask : hintmaskkind, hinthead.nmasks);
+  return true;
+}
+
+// A hint record for the node stored next.
+void Charstring::hintswitch(std::uint16_t kind, std::uint16_t value) {
+  tOhint h{};
+  const std::uint32_t nc = rec_.ncontours;
+  h.contour = static_cast<std::uint16_t>(nc ? nc : 1);
+  h.point = static_cast<std::uint16_t>((nc ? rec_.ccount[nc] : 0) + 1);
+  h.kind = kind;
+  h.value = value;
+  if (!addhintswitch(h)) hintsok_ = false;
+}
+
+bool Charstring::moveto(std::int32_t dx, std::int32_t dy) {
+  if (!closecontour()) return false;
+  x_ = wrap32(std::int64_t(x_) + dx);
+  y_ = wrap32(std::int64_t(y_) + dy);
+  if (stackdepth() > 0) {
+    width_ = pop();
+    haswidth_ = true;
+  }
+  clearstack();
+  return addpoint(rec_, rec_.ncontours + 1, x_, y_, {0, 0}, {0, 0});
+}
+
+// A drawing operator before any moveto draws from the pen, as if moved there.
+bool Charstring::ensurecontour() {
+  return rec_.ncontours > 0 || addpoint(rec_, 1, x_, y_, {0, 0}, {0, 0});
+}
+
+bool Charstring::lineto(std::int32_t dx, std::int32_t dy) {
+  if (!ensurecontour()) return false;
+  x_ = wrap32(std::int64_t(x_) + dx);
+  y_ = wrap32(std::int64_t(y_) + dy);
+  return addpoint(rec_, rec_.ncontours, x_, y_, {0, 0}, {0, 0});
+}
+
+bool Charstring::curveto(std::int32_t dx1, std::int32_t dy1, std::int32_t dx2, std::int32_t dy2, std::int32_t dx3,
+                         std::int32_t dy3) {
+  if (!ensurecontour() || !roomfor(rec_, 1, 0)) return false;
+  const std::int64_t c1x = std::int64_t(x_) + dx1, c1y = std::int64_t(y_) + dy1;
+  const std::int64_t c2x = c1x + dx2, c2y = c1y + dy2;
+  x_ = wrap32(c2x + dx3);
+  y_ = wrap32(c2y + dy3);
+  const std::uint32_t nc = rec_.ncontours;
+  const std::uint32_t previous = std::uint32_t(rec_.cstart[nc]) + rec_.ccount[nc] - 1;
+  const TPoint from = rec_.pt[previous];
+  rec_.pt2[previous] = {wrap32(c1x - from.x), wrap32(c1y - from.y)};
+  return addpoint(rec_, int(nc), x_, y_, {wrap32(c2x - x_), wrap32(c2y - y_)}, {0, 0});
+}
+
+// A contour that does not end on its first node gets a closing node there; one that does shares
+// its handles with the first node.
+bool Charstring::closecontour() {
+  const std::uint32_t nc = rec_.ncontours;
+  if (nc == 0 || rec_.ccount[nc] < 2) return true;
+  const std::uint32_t first = rec_.cstart[nc], last = first + rec_.ccount[nc] - 1;
+  const TPoint p = rec_.pt[first], q = rec_.pt[last];
+  if (p.x != q.x || p.y != q.y) return addpoint(rec_, int(nc), p.x, p.y, {0, 0}, {0, 0});
+  rec_.pt3[first] = rec_.pt3[last];
+  rec_.pt2[last] = rec_.pt2[first];
+  return true;
+}
+
+// A DICT blue array as zones (lower, upper pairs), at most `room` of them.
+void zonesfrom(const tdelta &d, tbluevalue &z, std::uint32_t room) {
+  const std::uint32_t n = std::min<std::uint32_t>(d.count / 2, room);
+  z.count = static_cast<std::int16_t>(n);
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    z.lower[i] = static_cast<std::int16_t>(d.values[2 * i - 1]);
+    z.upper[i] = static_cast<std::int16_t>(d.values[2 * i]);
+  }
+}
+
+void copysnaps(const tdelta &d, tdeltastore &s) {
+  s.count = d.count;
+  for (std::uint32_t i = 1; i <= maxstemsnaps; ++i) s.values[i] = d.values[i];
+}
+
+void privatevalues() {
+  const tccd &d = cffnames;
+  zonesfrom(d.BlueValues, psprivate.zones[zoneBlueValues], 13);
+  zonesfrom(d.OtherBlues, psprivate.zones[zoneOtherBlues], 13);
+  zonesfrom(d.FamilyBlues, psprivate.zones[zoneFamilyBlues], 13);
+  zonesfrom(d.FamilyOtherBlues, psprivate.zones[zoneFamilyOtherBlues], 13);
+  tbluevalue &blue = psprivate.zones[zoneBlueValues];
+  if (blue.count == 1 && blue.lower[1] == 0 && blue.upper[1] == 0) blue.count = 0;
+  // The editor's zones: the blue values, then the other blues, as far as its 12 zones go.
+  tbluevalue &editor = psprivate.zones[zoneEditor];
+  const tbluevalue &other = psprivate.zones[zoneOtherBlues];
+  std::uint32_t n = 0;
+  for (const tbluevalue *set : {static_cast<const tbluevalue *>(&blue), &other})
+    for (std::int32_t i = 1; i <= set->count && n < maxalignzones; ++i) {
+      ++n;
+      editor.upper[n] = set->upper[std::size_t(i)];
+      editor.lower[n] = set->lower[std::size_t(i)];
+    }
+  editor.count = static_cast<std::int16_t>(n);
+  psprivate.StdHW = d.StdHW;
+  psprivate.StdVW = d.StdVW;
+  copysnaps(d.StemSnapV, psprivate.StemSnapV);
+  copysnaps(d.StemSnapH, psprivate.StemSnapH);
+  psprivate.BlueScale = d.BlueScale;
+  psprivate.BlueShift = d.BlueShift;
+  psprivate.BlueFuzz = d.BlueFuzz;
+  psprivate.ForceBold = d.ForceBold;
+}
+
+// Positions the reader at an offset the table holds, with `length` bytes after it.
+bool seekwithin(ByteReader &cff, std::int64_t offset, std::int64_t length = 0) {
+  if (offset < 0 || length < 0 || offset + length > std::int64_t(cff.size())) return false;
+  cff.seek(std::size_t(offset));
+  return true;
+}
+
+// The integer nearest to num / den, halves to even.
+std::int32_t nearestpercent(std::uint64_t num, std::uint64_t den) {
+  std::uint64_t q = num / den, r = num % den;
+  if (2 * r > den || (2 * r == den && (q & 1))) ++q;
+  return std::int32_t(q);
+}
+
+}  // namespace
+
+bool readcharstring(ByteReader &cff, std::int32_t &width, bool &haswidth, std::uint32_t length, Tnodes &rec) {
+  Charstring cs(cff, rec);
+  width = 0;
+  haswidth = false;
+  bool ok = cs.run(length, width, haswidth);
+  // A glyph whose hints the store could not take whole keeps its outline without them.
+  if (ok && !cs.hintsok()) clearhints();
+  return ok;
+}
+
+namespace {
+
+// Glyph number g from the charstring the CharStrings INDEX (cffindex) holds for it; a glyph
+// the INDEX lacks is empty.
+bool readglyph(ByteReader &cff, std::uint32_t g) {
+  Tglyphdata &entry = glyphentry(g - 1);
+  zerobytes(entry);
+  clearnodes(outline);
+  clearhints();
+  std::uint32_t start, length;
+  if (indexitem(cffindex, g, start, length)) {
+    cff.seek(start);
+    std::int32_t width;
+    bool haswidth;
+    if (!readcharstring(cff, width, haswidth, length, outline)) return false;
+  }
+  outline.pscurves = true;
+  outline.bounds = outlinebounds(outline);
+
+  if (beginrecord() != g) return false;
+  const std::uint16_t hints = hintsize();
+  entry.instructionlength = hints;
+  const std::uint8_t kind = recordcubic;
+  storewrite(&kind, 1);
+  if (hints) {
+    fontInfo.tableKeepFlags[keephinting] = keepall;
+    hinthead.glyph = static_cast<std::uint16_t>(g);
+    writehints();
+  }
+  if (encodecubicglyph(outline, entry, true) == 0) return false;
+  endrecord();
+  entry.recordsize = recordsize();
+  entry.componentcount = 0;
+  entry.decoded = -1;
+  return true;
+}
+
+}  // namespace
+
+std::uint32_t readcffstrings(ByteReader &cff, std::vector<std::string> &strings) {
+  (void)cff;
+  strings.clear();
+  const std::uint32_t n = indexcount();
+  strings.reserve(n);
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    std::uint32_t start, length;
+    indexitem(cffindex, i, start, length);
+    strings.emplace_back(reinterpret_cast<const char *>(cff.data()) + start, std::min<std::uint32_t>(length, 254));
+  }
+  return n;
+}
+
+int readcffcharset(ByteReader &cff, const std::vector<std::string> &strings) {
+  if (cff.remaining() < 1) return 2;
+  if (cff.u8() != 0) return 2;
+  // A charset cut short names the glyphs it reaches.
+  for (std::uint32_t g = 2; g <= numglyphs && cff.remaining() >= 2; ++g) {
+    std::uint32_t sid = cff.u16();
+    // Standard strings name no glyph; a SID past the String INDEX names nothing.
+    if (sid < 391 || sid - 391 >= strings.size()) continue;
+    const std::string &name = strings[sid - 391];
+    // "glyph..." and "uni..." are names the editor derives itself.
+    if (name.empty() || name.starts_with("glyph") || name.starts_with("uni")) continue;
+    setglyphusername(static_cast<std::uint16_t>(g - 1), name);
+  }
+  return 1;
+}
+
+bool readcfftable(const ByteReader &file) {
+  fontformat = 1;
+  ByteReader cff;
+  if (!tableview(file, findtable("CFF "), cff)) return false;
+  clearcffnames();
+
+  if (!readcffheader(cff)) return false;
+  // Name INDEX.
+  if (!readindex(cff)) return false;
+  skipindex(cff);
+  // Top DICT INDEX: its first DICT.
+  if (!readindex(cff)) return false;
+  std::uint32_t length;
+  if (!seekindexitem(cff, 1, length) || !parsedict(cff, length)) return false;
+  skipindex(cff);
+  // A CID-keyed font is not read as a plain one.
+  if (cffnames.cidkeyed) return false;
+  // String INDEX and global subroutines.
+  if (!readindex(cff)) return false;
+  std::vector<std::string> strings;
+  readcffstrings(cff, strings);
+  skipindex(cff);
+  if (!readglobalsubrs(cff)) return false;
+  skipindex(cff);
+
+  const std::int64_t privateoffset = cffnames.Privateoffset, privatesize = cffnames.Privatesize;
+  const std::int64_t charset = cffnames.charset, charstrings = cffnames.CharStrings;
+  if (privateoffset != 0) {
+    if (!seekwithin(cff, privateoffset, privatesize) || !parsedict(cff, std::uint32_t(privatesize))) return false;
+  }
+  privatevalues();
+
+  // Offsets 0 to 2 name the predefined charsets, whose standard strings name no glyph here.
+  if (charset > 2) {
+    if (!seekwithin(cff, charset)) return false;
+    readcffcharset(cff, strings);
+  }
+  if (cffnames.Subrs != 0) {
+    if (!seekwithin(cff, privateoffset + cffnames.Subrs) || !readlocalsubrs(cff)) return false;
+  }
+  if (charstrings <= 0 || !seekwithin(cff, charstrings) || !readindex(cff)) return false;
+
+  newglyphstore(runtag);
+  lastprogress = 0;
+  for (std::uint32_t g = 1; g <= numglyphs; ++g) {
+    failglyph = static_cast<std::uint16_t>(g);
+    std::int32_t p = nearestpercent(std::uint64_t(g) * 100, numglyphs) + 1;
+    if (p - lastprogress > 10) {
+      try {
+        stepprogress(p);
+      } catch (...) {
+        // The progress window is no part of the read.
+      }
+      lastprogress = p;
+    }
+    if (!readglyph(cff, g)) return false;
+  }
+  return true;
+}
+
+void resetcffreaderstate() { notimplementedshown = false; }
