@@ -18,6 +18,7 @@
 #include "model/kerning.h"
 #include "model/names.h"
 #include "model/tables.h"
+#include "platform/ui/headless.h"
 
 namespace {
 std::string inputpath;
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   initglyphstore(tmp);
   resetnamesstate();
   inputpath = tmp + "/fuzz_readfont." + std::to_string(getpid()) + ".ttf";
+  // The CFF reader names an operator it does not run in a message box; answer it.
+  ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return 1; });
   return 0;
 }
 

@@ -191,6 +191,129 @@ def kern_table(subtables, version=0):
     return struct.pack(">II", 0x00010000, len(subtables)) + b"".join(subtables)
 
 
+# ---- CFF tables ---------------------------------------------------------------------------
+
+T2OPS = {
+    "hstem": 1, "vstem": 3, "vmoveto": 4, "rlineto": 5, "hlineto": 6, "vlineto": 7, "rrcurveto": 8,
+    "callsubr": 10, "return": 11, "endchar": 14, "hstemhm": 18, "hintmask": 19, "cntrmask": 20,
+    "rmoveto": 21, "hmoveto": 22, "vstemhm": 23, "rcurveline": 24, "rlinecurve": 25, "vvcurveto": 26,
+    "hhcurveto": 27, "callgsubr": 29, "vhcurveto": 30, "hvcurveto": 31,
+    "add": (12, 10), "hflex": (12, 34), "flex": (12, 35), "hflex1": (12, 36), "flex1": (12, 37),
+}
+
+
+def cff_number(v, dict_mode=False):
+    """An integer operand in its shortest form (DICT offsets use fixed 5-byte forms)."""
+    if -107 <= v <= 107:
+        return bytes([v + 139])
+    if 108 <= v <= 1131:
+        v -= 108
+        return bytes([247 + v // 256, v % 256])
+    if -1131 <= v <= -108:
+        v = -v - 108
+        return bytes([251 + v // 256, v % 256])
+    if -32768 <= v <= 32767:
+        return b"\x1c" + struct.pack(">h", v)
+    assert dict_mode
+    return b"\x1d" + struct.pack(">i", v)
+
+
+def t2(*tokens):
+    """A Type 2 program: integers, floats (16.16 operands), operator names and raw bytes (mask
+    bytes)."""
+    out = b""
+    for t in tokens:
+        if isinstance(t, bytes):
+            out += t
+        elif isinstance(t, str):
+            op = T2OPS[t]
+            out += bytes(op) if isinstance(op, tuple) else bytes([op])
+        elif isinstance(t, float):
+            out += b"\xff" + struct.pack(">i", round(t * 65536))
+        else:
+            out += cff_number(t)
+    return out
+
+
+def dict_long(v):
+    return b"\x1d" + struct.pack(">i", v)
+
+
+def cff_index(items, offsize=None):
+    if not items:
+        return b"\0\0"
+    offsets = [1]
+    for item in items:
+        offsets.append(offsets[-1] + len(item))
+    if offsize is None:
+        offsize = 1 if offsets[-1] < 256 else 2 if offsets[-1] < 65536 else 3
+    return (struct.pack(">HB", len(items), offsize) +
+            b"".join((o & (256 ** min(offsize, 4) - 1)).to_bytes(min(offsize, 4), "big") for o in offsets) +
+            b"".join(items))
+
+
+def cff_table(glyphs, subrs=(), gsubrs=(), private=b"", strings=(), sids=None, top=b"",
+              charstrings_offsize=None):
+    """A CFF table: glyphs are charstrings in glyph order; private holds Private DICT entries
+    (the Subrs entry is added); sids the charset (format 0) for glyphs 1..; top DICT entries
+    beyond the offsets."""
+    header = bytes([1, 0, 4, 4])
+    name = cff_index([b"VornCFF"])
+    string_index = cff_index([s.encode() for s in strings])
+    gsubr_index = cff_index(list(gsubrs))
+    if sids is None:
+        sids = [0] * (len(glyphs) - 1)
+    charset = b"\0" + b"".join(struct.pack(">H", s) for s in sids)
+    charstrings = cff_index(list(glyphs), charstrings_offsize)
+    subr_index = cff_index(list(subrs)) if subrs else b""
+
+    def top_dict(charset_at, charstrings_at, private_at, private_size):
+        return (top + dict_long(charset_at) + bytes([15]) + dict_long(charstrings_at) + bytes([17]) +
+                dict_long(private_size) + dict_long(private_at) + bytes([18]))
+
+    # The local subroutines follow the Private DICT; their offset counts from its start.
+    private_dict = private + (dict_long(len(private) + 6) + bytes([19]) if subrs else b"")
+    probe = cff_index([top_dict(0, 0, 0, 0)])
+    charset_at = len(header) + len(name) + len(probe) + len(string_index) + len(gsubr_index)
+    charstrings_at = charset_at + len(charset)
+    private_at = charstrings_at + len(charstrings)
+    top_index = cff_index([top_dict(charset_at, charstrings_at, private_at, len(private_dict))])
+    assert len(top_index) == len(probe)
+    return (header + name + top_index + string_index + gsubr_index + charset + charstrings +
+            private_dict + subr_index)
+
+
+def build_cff(order, cff, advances=None, numglyphs=None):
+    """An OpenType font with the given raw CFF table."""
+    fb = FontBuilder(1000, isTTF=False)
+    fb.font.recalcBBoxes = False
+    fb.font.recalcTimestamp = False
+    fb.setupGlyphOrder(order)
+    adv = advances or {}
+    fb.setupHorizontalMetrics({name: (adv.get(name, 500), 0) for name in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupCharacterMap({})
+    fb.setupNameTable({"familyName": "Vorn CFF", "styleName": "Regular"})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+    fb.setupPost(keepGlyphNames=False)
+    fb.setupMaxp()
+    fb.font["maxp"].numGlyphs = numglyphs or len(order)
+    head = fb.font["head"]
+    head.created = head.modified = FIXED_TIME
+    head.xMin, head.yMin, head.xMax, head.yMax = 0, -200, 1000, 800
+    fb.font["CFF "] = raw_table("CFF ", cff)
+    return fb.font
+
+
+def blues(values):
+    """A DICT delta array of absolute values."""
+    out, last = b"", 0
+    for v in values:
+        out += cff_number(v - last)
+        last = v
+    return out
+
+
 # ---- fonts --------------------------------------------------------------------------------
 
 def build(order, glyphs, advances=None, cmap=None, names=None, os2=True, os2version=4,
@@ -429,6 +552,88 @@ def main():
     kern = kern_table([struct.pack(">IHH", 14 + 6, 0x8000, 0) + struct.pack(">HHHH", 1, 0, 0, 0) +
                        struct.pack(">HHh", 1, 2, -10)], version=1)
     save(build(order, small_glyphs(order), extra={"kern": kern}), "kern_apple.ttf")
+
+    cff_fonts()
+
+
+def cff_fonts():
+    """CFF fonts: one glyph per interpreter case, subroutine biases, a CID-keyed font, and hostile
+    tables (tests/fontfiles/cffreader_test.cpp holds the expectations)."""
+    line = t2(0, 0, "rmoveto", 10, "hlineto", "endchar")
+    cases = [
+        (".notdef", t2("endchar")),
+        ("hmoveto", t2(500, 100, "hmoveto", 200, "hlineto", 300, "vlineto", -200, "hlineto", "endchar")),
+        ("closedcurve", t2(0, 0, "rmoveto", 100, 0, "rlineto", 0, 50, 0, 50, -100, 0, "rrcurveto",
+                           0, -30, 0, -40, 0, -30, "rrcurveto", "endchar")),
+        ("opencurve", t2(0, 0, "rmoveto", 10, 20, 30, 40, 50, 60, "rrcurveto", "endchar")),
+        ("hhcurveto", t2(0, 0, "rmoveto", 7, 10, 20, 30, 40, "hhcurveto", 10, 20, 30, 40, "hhcurveto", "endchar")),
+        ("hvcurveto", t2(0, 0, "rmoveto", 10, 20, 30, 40, 50, 60, 70, 80, 90, "hvcurveto", "endchar")),
+        ("vhvvcurveto", t2(0, 0, "rmoveto", 10, 20, 30, 40, "vhcurveto", 5, 10, 20, 30, 40, "vvcurveto", "endchar")),
+        ("curveline", t2(0, 0, "rmoveto", 10, 0, 20, 10, 0, 30, 40, 0, "rcurveline",
+                         0, 10, 0, 20, 10, 20, 30, 0, "rlinecurve", "endchar")),
+        ("flex", t2(0, 0, "rmoveto", 10, 0, 20, 5, 20, 0, 20, 0, 20, -5, 10, 0, 30, "flex", 0, 100, "rlineto", "endchar")),
+        ("hflex", t2(0, 0, "rmoveto", 10, 20, 5, 20, 20, 20, 10, "hflex", 0, 100, "rlineto", "endchar")),
+        ("hflex1", t2(0, 0, "rmoveto", 10, 2, 20, 3, 20, 20, 20, -4, 10, "hflex1", 0, 100, "rlineto", "endchar")),
+        ("flex1", t2(0, 0, "rmoveto", 10, 2, 20, 3, 20, 0, 20, 0, 20, -4, 10, "flex1", 0, 100, "rlineto", "endchar")),
+        ("hints", t2(10, 20, 50, 30, "hstemhm", 5, 15, 100, 25, "vstemhm", "hintmask", b"\xa0",
+                     0, 0, "rmoveto", 100, 0, "rlineto", "hintmask", b"\x50", 0, 100, "rlineto", -100, 0, "rlineto",
+                     "cntrmask", b"\xf0", "endchar")),
+        ("implicitvstem", t2(10, 20, "hstemhm", 5, 15, "hintmask", b"\xc0", 0, 0, "rmoveto", 10, "hlineto", "endchar")),
+        ("fixed", t2(10.5, 20.25, "hstem", 0, 0, "rmoveto", 11.5, -2.75, "rlineto", 0.5, 100, "rlineto", "endchar")),
+        ("subrs", t2(0, 0, "rmoveto", 10, 20, -107, "callsubr", -106, "callsubr", "rlineto",
+                     5, -107, "callgsubr", "rlineto", "endchar")),
+        ("notimplemented", t2(0, 0, "rmoveto", 1, 2, "add", 50, 0, "rlineto", 3, 4, "add", "endchar")),
+        ("stemwidth", t2(300, 10, 20, "hstem", 0, 0, "rmoveto", 10, 10, "rlineto", "endchar")),
+        ("maskoverflow", t2(*([1] * 248), "hstemhm", 0, 0, "rmoveto", *([-105, "callsubr"] * 63), "endchar")),
+        ("named", line),
+        ("uniname", line),
+        ("glyphname", line),
+        ("nostring", line),
+    ]
+    order = [name for name, _ in cases]
+    subrs = [t2("rlineto", "return"), t2(30, 40, "return"),
+             t2("hintmask", b"\xff" * 16, 0, 10, "rlineto", "return")]
+    gsubrs = [t2(-5, "return")]
+    private = (blues([-15, 0, 500, 515]) + b"\x06" + blues([-250, -240]) + b"\x07" +
+               cff_number(50) + b"\x0a" + cff_number(60) + b"\x0b" + blues([50, 55]) + b"\x0c\x0c" +
+               blues([60, 65]) + b"\x0c\x0d" + b"\x1e\xa0\x5f\x0c\x09" + cff_number(9) + b"\x0c\x0a")
+    strings = ["A.alt", "uni0041", "glyph12"]
+    sids = [0] * (len(order) - 1)
+    for name, sid in (("named", 391), ("uniname", 392), ("glyphname", 393), ("nostring", 500), ("hmoveto", 34)):
+        sids[order.index(name) - 1] = sid
+    cff = cff_table([p for _, p in cases], subrs, gsubrs, private, strings, sids)
+    save(build_cff(order, cff), "cff_cases.otf")
+
+    # 1,300 local subroutines (bias 1,131) and 1,239 global ones (bias 107); subroutine k
+    # leaves k + 1 on the stack.
+    order = [".notdef", "calls"]
+    glyphs = [t2("endchar"), t2(0, 0, "rmoveto", -1131, "callsubr", 0, "rlineto", 168, "callsubr", 0, "rlineto",
+                               -107, "callgsubr", 0, "rlineto", 1131, "callgsubr", 0, "rlineto", "endchar")]
+    save(build_cff(order, cff_table(glyphs, [t2(k + 1, "return") for k in range(1300)],
+                                    [t2(k + 1, "return") for k in range(1239)])), "cff_subrs.otf")
+
+    # A CID-keyed font: ROS in the Top DICT.
+    order = [".notdef", "a"]
+    glyphs = [t2("endchar"), line]
+    ros = cff_number(391) + cff_number(392) + cff_number(0) + b"\x0c\x1e"
+    save(build_cff(order, cff_table(glyphs, strings=["Adobe", "Identity"], top=ros)), "cff_cid.otf")
+
+    # Hostile tables.
+    save(build_cff(order, cff_table(glyphs, charstrings_offsize=0)), "cff_offsize0.otf")
+    save(build_cff(order, cff_table(glyphs, charstrings_offsize=5)), "cff_offsize5.otf")
+    save(build_cff(order, cff_table([glyphs[0], t2(0, 0, "rmoveto", 5, "callsubr", "endchar")],
+                                    [t2(10, 10, "rlineto", "return")])), "cff_badsubr.otf")
+    save(build_cff(order, cff_table([glyphs[0], t2(0, 0, "rmoveto", -107, "callsubr", "endchar")],
+                                    [t2(-107, "callsubr", -107, "callsubr", "return")])),
+         "cff_selfcall.otf")
+    # 834 calls of 24 lines: 20,016 points.
+    save(build_cff(order, cff_table([glyphs[0], t2(0, 0, "rmoveto", *([-107, "callsubr"] * 834), "endchar")],
+                                    [t2(*([0, 1] * 24), "rlineto", "return")])), "cff_manypoints.otf")
+    # Two charstrings for a font of four glyphs.
+    save(build_cff([".notdef", "a", "b", "c"], cff_table(glyphs)), "cff_short.otf")
+    # 40 blue values (20 zones) and 4 other blues.
+    private = blues([10 * i for i in range(40)]) + b"\x06" + blues([-300, -290, -200, -190]) + b"\x07"
+    save(build_cff(order, cff_table(glyphs, private=private)), "cff_blues40.otf")
 
 
 if __name__ == "__main__":

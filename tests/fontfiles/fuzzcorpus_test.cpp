@@ -6,6 +6,7 @@
 
 #include "fontfiles/sfntreader.h"
 #include "fontreadtest.h"
+#include "platform/ui/headless.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ TEST_F(ReadFontCorpus, EverySeedReadsWithoutHarm) {
     bool collection = bytes.compare(0, 4, "ttcf") == 0;
     std::uint16_t number = collection ? std::uint16_t(1 + std::uint8_t(bytes.back()) % 4) : 0;
     resetallstate();
+    ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return 1; });
     try {
       if (collection) listcollectionfonts(entry.path().string());
       readfontfile(entry.path().string(), number);

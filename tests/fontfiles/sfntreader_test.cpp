@@ -255,15 +255,16 @@ TEST_F(SfntReader, FontsWithoutOutlinesGetEmptyGlyphs) {
   }
 }
 
-TEST_F(SfntReader, CffOutlinesFailAtTheirStage) {
+TEST_F(SfntReader, ACffTableTheCffReaderRefusesEndsAtItsStage) {
   Sfnttables font = parsesfnt(basicfont());
   font.remove("glyf");
   font.remove("loca");
   font.set("CFF ", std::string(64, '\0'));
   font.version = 0x4F54544F;
   EXPECT_FALSE(readfontbytes(buildsfnt(font)));
-  EXPECT_EQ(stage, 10);
+  EXPECT_EQ(stage, 11);
   EXPECT_EQ(numglyphs, 8);
+  EXPECT_EQ(fontformat, 1);
 }
 
 // ---- Collections -------------------------------------------------------------------------
