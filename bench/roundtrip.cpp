@@ -1,9 +1,9 @@
-// roundtrip IN OUT [--font N] [--edit]
+// roundtrip IN [OUT] [--font N] [--edit]
 //
 // Opens IN as the Open command does, optionally loads every glyph into the edit buffer, marks
 // it modified and commits it as an edit would, then saves OUT as the Save as command does (.otf
-// by its extension, else .ttf). Prints the time of each phase. Exit 0 on success; otherwise
-// non-zero with the stage where the work stopped.
+// by its extension, else .ttf); without OUT it only opens. Prints the time of each phase. Exit 0
+// on success; otherwise non-zero with the stage where the work stopped.
 //
 // N is the 0-based face index of a collection (as other font tools count); it is ignored for a
 // single-font file.
@@ -49,7 +49,7 @@ bool endswithotf(const std::string &path) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: roundtrip IN OUT [--font N] [--edit]\n");
+  std::fprintf(stderr, "usage: roundtrip IN [OUT] [--font N] [--edit]\n");
   return 2;
 }
 
@@ -75,7 +75,7 @@ int main(int argc, char **argv) {
       return usage();
     }
   }
-  if (in.empty() || out.empty()) return usage();
+  if (in.empty()) return usage();
 
   // The start-up steps the font commands rely on.
   setencodingdatafolder(VORN_DATA_FOLDER);
@@ -106,6 +106,7 @@ int main(int argc, char **argv) {
     std::printf("edit   %9.1f ms\n", since(t));
   }
 
+  if (out.empty()) return 0;
   t = Clock::now();
   saveascff = endswithotf(out) ? 1 : 0;
   fontInfo.modified = secondssince1904();
