@@ -431,13 +431,6 @@ bool seekwithin(ByteReader &cff, std::int64_t offset, std::int64_t length = 0) {
   return true;
 }
 
-// The integer nearest to num / den, halves to even.
-std::int32_t nearestpercent(std::uint64_t num, std::uint64_t den) {
-  std::uint64_t q = num / den, r = num % den;
-  if (2 * r > den || (2 * r == den && (q & 1))) ++q;
-  return std::int32_t(q);
-}
-
 }  // namespace
 
 bool readcharstring(ByteReader &cff, std::int32_t &width, bool &haswidth, std::uint32_t length, Tnodes &rec) {
@@ -564,15 +557,7 @@ bool readcfftable(const ByteReader &file) {
   lastprogress = 0;
   for (std::uint32_t g = 1; g <= numglyphs; ++g) {
     failglyph = static_cast<std::uint16_t>(g);
-    std::int32_t p = nearestpercent(std::uint64_t(g) * 100, numglyphs) + 1;
-    if (p - lastprogress > 10) {
-      try {
-        stepprogress(p);
-      } catch (...) {
-        // The progress window is no part of the read.
-      }
-      lastprogress = p;
-    }
+    readingprogress(g, numglyphs);
     if (!readglyph(cff, g)) return false;
   }
   return true;

@@ -60,13 +60,6 @@ struct Glyfdata {
 // The glyph's stored form while it is read: contour entries and components.
 Tempglyph work;
 
-// The integer nearest to num / den, halves to even.
-std::int32_t nearest(std::uint64_t num, std::uint64_t den) {
-  std::uint64_t q = num / den, r = num % den;
-  if (2 * r > den || (2 * r == den && (q & 1))) ++q;
-  return std::int32_t(q);
-}
-
 // A simple glyph of n contours whose header stands at `at`. Returns its point count; sets
 // overflow when it cannot be stored.
 std::uint32_t readsimple(const Glyfdata &glyf, std::uint64_t at, std::uint64_t next, std::uint64_t dataend,
@@ -212,15 +205,7 @@ bool readglyftable(const ByteReader &file) {
     work.ncomponents = 0;
     work.instructionlength = 0;
 
-    std::int32_t p = nearest(std::uint64_t(g) * 100, numglyphs) + 1;
-    if (p - lastprogress > 10) {
-      try {
-        stepprogress(p);
-      } catch (...) {
-        // The progress window is no part of the read.
-      }
-      lastprogress = p;
-    }
+    readingprogress(g, numglyphs);
 
     beginrecord();
     entry.decoded = -1;

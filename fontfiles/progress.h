@@ -13,5 +13,10 @@ void setprogresshandler(Tprogresshandler handler);
 
 void stepprogress(std::int32_t position);
 
+// The bar of a reading pass at glyph number g of n: the integer nearest to g x 100 / n (halves
+// to even) plus 1, shown when it exceeds the position last shown by more than 10. A failure
+// inside the progress window is no part of the read.
+void readingprogress(std::uint32_t g, std::uint32_t n);
+
 // The position last shown; every reading or writing pass resets it to 0.
 extern std::int32_t lastprogress;

@@ -19,17 +19,6 @@ class Cff : public ::testing::Test {
   TempTree tree;
 };
 
-std::string hex(const std::string &bytes) {
-  static const char *digits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 // Whatever fn writes to a fresh output file.
 template <class F>
 std::string written(const TempTree &tree, F fn) {
@@ -44,7 +33,7 @@ std::string written(const TempTree &tree, F fn) {
 }
 
 // Bytes from hexadecimal pairs ("8B 1D 00").
-std::string unhex(const std::string &text) {
+std::string unhexbytes(const std::string &text) {
   std::string out;
   for (std::size_t i = 0; i + 1 < text.size(); i += 3) out += char(std::stoi(text.substr(i, 2), nullptr, 16));
   return out;
@@ -63,7 +52,7 @@ TEST_F(Cff, IntegersTakeTheShortestForm) {
   for (auto [v, expected] : cases) {
     Tcffbytes b = encodeint(v);
     std::string bytes(reinterpret_cast<const char *>(b.bytes), b.count);
-    EXPECT_EQ(hex(bytes), expected) << v;
+    EXPECT_EQ(hexbytes(bytes), expected) << v;
     // Read back in DICT mode: the same value, the length as the kind.
     ByteReader r = over(bytes);
     std::int32_t i;
@@ -71,7 +60,7 @@ TEST_F(Cff, IntegersTakeTheShortestForm) {
     EXPECT_EQ(readoperand(r, i, d, false), int(b.count)) << v;
     EXPECT_EQ(i, v);
   }
-  EXPECT_EQ(hex(written(tree, [](OutputFile &f) { EXPECT_EQ(writelongop(f, 7), 5u); })), "1D 00 00 00 07");
+  EXPECT_EQ(hexbytes(written(tree, [](OutputFile &f) { EXPECT_EQ(writelongop(f, 7), 5u); })), "1D 00 00 00 07");
 }
 
 TEST_F(Cff, OffsetSizesStopOneBelowEachByteRange) {
@@ -86,7 +75,7 @@ TEST_F(Cff, RealsAreWrittenAsNibblesAndReadBack) {
   for (auto [text, expected] : cases) {
     std::uint32_t counter = 0;
     std::string bytes = written(tree, [&](OutputFile &f) { writerealop(f, counter, text); });
-    EXPECT_EQ(hex(bytes), expected) << text;
+    EXPECT_EQ(hexbytes(bytes), expected) << text;
     EXPECT_EQ(counter, bytes.size());
   }
   std::string encoded = encodereal("0.001");
@@ -128,8 +117,8 @@ TEST_F(Cff, OperandTokens) {
     ByteReader r = over(c.bytes);
     std::int32_t i;
     double d;
-    EXPECT_EQ(readoperand(r, i, d, c.charstring), c.kind) << hex(c.bytes);
-    EXPECT_EQ(i, c.value) << hex(c.bytes);
+    EXPECT_EQ(readoperand(r, i, d, c.charstring), c.kind) << hexbytes(c.bytes);
+    EXPECT_EQ(i, c.value) << hexbytes(c.bytes);
   }
 }
 
@@ -140,9 +129,9 @@ TEST_F(Cff, IndexesAreWrittenWithTheirOffsets) {
     for (const char *text : {"a", "", "bc"}) size += addindexitem(f, text);
     endindex(f);
   });
-  EXPECT_EQ(hex(bytes), "00 03 01 01 02 03 05 61 20 62 63");
+  EXPECT_EQ(hexbytes(bytes), "00 03 01 01 02 03 05 61 20 62 63");
   EXPECT_EQ(size, bytes.size());
-  EXPECT_EQ(hex(written(tree, [](OutputFile &f) {
+  EXPECT_EQ(hexbytes(written(tree, [](OutputFile &f) {
               beginindex(f, 0, 1);
               endindex(f);
             })),
@@ -195,7 +184,9 @@ TEST_F(Cff, OperatorsAreLookedUpByName) {
     std::uint8_t b[2] = {0, 0};
     ASSERT_EQ(dict ? dictopcode(name, b) : charopcode(name, b), n) << name;
     EXPECT_EQ(b[n - 1], code) << name;
-    if (n == 2) EXPECT_EQ(b[0], 12) << name;
+    if (n == 2) {
+      EXPECT_EQ(b[0], 12) << name;
+    }
   }
   // An unknown name (names compare case and all) writes nothing and says so.
   ui::headless::queueanswer(1);
@@ -259,7 +250,7 @@ TEST_F(Cff, TheStackHoldsWholeAndRealValues) {
 TEST_F(Cff, DictsFillTheValues) {
   // Top DICT: offsets as full 32-bit values, Private (size, offset), charset, CharStrings; a
   // version operator that only pops.
-  const std::string top = unhex("8B 00 1D 00 01 00 00 0F 1D 00 02 00 00 11 A3 1D 00 03 00 00 12");
+  const std::string top = unhexbytes("8B 00 1D 00 01 00 00 0F 1D 00 02 00 00 11 A3 1D 00 03 00 00 12");
   ByteReader r = over(top);
   clearcffnames();
   ASSERT_TRUE(parsedict(r, std::uint32_t(top.size())));
@@ -270,7 +261,7 @@ TEST_F(Cff, DictsFillTheValues) {
   EXPECT_FALSE(cffnames.cidkeyed);
 
   // Private DICT: blue arrays in delta form, a real StdVW and BlueScale, the Subrs offset.
-  const std::string priv = unhex("7C 8B F8 88 9A 06 1E 85 A5 FF 0B 1E A0 39 62 5F 0C 09 8F 0C 0B EF 13");
+  const std::string priv = unhexbytes("7C 8B F8 88 9A 06 1E 85 A5 FF 0B 1E A0 39 62 5F 0C 09 8F 0C 0B EF 13");
   r = over(priv);
   ASSERT_TRUE(parsedict(r, std::uint32_t(priv.size())));
   ASSERT_EQ(cffnames.BlueValues.count, 4);
@@ -285,7 +276,7 @@ TEST_F(Cff, DictsFillTheValues) {
   EXPECT_EQ(cffnames.Subrs, 100);
 
   // ROS marks a CID-keyed font; a DICT of more than 255 operands overflows the stack.
-  const std::string ros = unhex("8B 8B 8B 0C 1E");
+  const std::string ros = unhexbytes("8B 8B 8B 0C 1E");
   r = over(ros);
   ASSERT_TRUE(parsedict(r, std::uint32_t(ros.size())));
   EXPECT_TRUE(cffnames.cidkeyed);

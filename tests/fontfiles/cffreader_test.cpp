@@ -166,7 +166,9 @@ TEST_F(CffCases, HintsGoIntoTheGlyphRecords) {
       const tOhint &h = hints[r];
       EXPECT_EQ((std::array<std::uint16_t, 4>{h.contour, h.point, h.kind, h.value}), c.records[r - 1]) << c.name;
     }
-    if (!c.hstems.empty() || !c.records.empty()) EXPECT_EQ(hinthead.glyph, g + 1) << c.name;
+    if (!c.hstems.empty() || !c.records.empty()) {
+      EXPECT_EQ(hinthead.glyph, g + 1) << c.name;
+    }
   }
   EXPECT_EQ(storednodes(id("maskoverflow")).size(), 65u);
   EXPECT_EQ(fontInfo.tableKeepFlags[keephinting], keepall);

@@ -23,16 +23,7 @@
 
 namespace {
 
-std::string hex(const std::string &s) {
-  static const char *d = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (!out.empty()) out += ' ';
-    out += d[c >> 4];
-    out += d[c & 15];
-  }
-  return out;
-}
+std::string hex(const std::string &s) { return hexbytes(s); }
 
 std::string bytes(std::initializer_list<int> v) {
   std::string s;

@@ -97,3 +97,14 @@ std::string buildsfnt(const Sfnttables &font) {
   }
   return out + data;
 }
+
+std::string hexbytes(const std::string &bytes) {
+  static const char *digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}

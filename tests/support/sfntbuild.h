@@ -29,6 +29,9 @@ Sfnttables parsesfnt(const std::string &file, std::size_t at = 0);
 // An sfnt file of the tables, in the given order, each padded to 4 bytes.
 std::string buildsfnt(const Sfnttables &font);
 
+// Bytes as upper-case hexadecimal pairs separated by blanks ("1E A5 FF").
+std::string hexbytes(const std::string &bytes);
+
 // Big-endian pieces.
 std::string be16s(std::uint32_t v);
 std::string be32s(std::uint32_t v);
