@@ -589,6 +589,8 @@ def cff_fonts():
         ("uniname", line),
         ("glyphname", line),
         ("nostring", line),
+        # Drawing before any moveto starts from the pen.
+        ("nomoveto", t2(10, 20, "rlineto", 30, 0, "rlineto", "endchar")),
     ]
     order = [name for name, _ in cases]
     subrs = [t2("rlineto", "return"), t2(30, 40, "return"),

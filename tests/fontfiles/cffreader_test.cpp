@@ -59,7 +59,7 @@ class CffCases : public CffReader {
     static const char *const order[] = {".notdef", "hmoveto", "closedcurve", "opencurve", "hhcurveto", "hvcurveto",
                                         "vhvvcurveto", "curveline", "flex", "hflex", "hflex1", "flex1", "hints",
                                         "implicitvstem", "fixed", "subrs", "notimplemented", "stemwidth",
-                                        "maskoverflow", "named", "uniname", "glyphname", "nostring"};
+                                        "maskoverflow", "named", "uniname", "glyphname", "nostring", "nomoveto"};
     for (std::uint32_t i = 0; i < std::size(order); ++i)
       if (std::string(order[i]) == name) return i;
     ADD_FAILURE() << name;
@@ -99,6 +99,7 @@ TEST_F(CffCases, EveryCharstringBecomesItsCubicOutline) {
       {"notimplemented", {{0, 0, 0, 0, 0, 0}, {50, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
       {"stemwidth", {{0, 0, 0, 0, 0, 0}, {10, 10, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
       {"named", line},
+      {"nomoveto", {{0, 0, 0, 0, 0, 0}, {10, 20, 0, 0, 0, 0}, {40, 20, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
   };
   for (const auto &[name, nodes] : cases) {
     std::uint32_t g = id(name);
