@@ -3,10 +3,12 @@
 // one of the control's own event methods, which report exceptions to the application object,
 // or through guarded(); no C++ exception unwinds through GTK.
 #include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -331,8 +333,6 @@ class Formpeer : public Gtkpeer {
       vbox_ = gtk_vbox_new(FALSE, 0);
       gtk_container_add(GTK_CONTAINER(window_), vbox_);
       gtk_box_pack_end(GTK_BOX(vbox_), fixed_, TRUE, TRUE, 0);
-      // The client area may shrink below its children; they are clipped.
-      gtk_widget_set_size_request(fixed_, 1, 1);
       accel_ = gtk_accel_group_new();
       gtk_window_add_accel_group(GTK_WINDOW(window_), accel_);
       gtk_widget_show(vbox_);
@@ -394,6 +394,7 @@ class Formpeer : public Gtkpeer {
       }
     }
     int w = std::max(c_.width(), 1), h = std::max(c_.height(), 1) + menuh;
+    sizeclient();
     if (gtk_widget_get_realized(window_))
       gtk_window_resize(GTK_WINDOW(window_), w, h);
     else
@@ -453,11 +454,26 @@ class Formpeer : public Gtkpeer {
   GtkWidget *focuswidget() override { return window_ ? window_ : outer_; }
 
  private:
+  static bool resizable(Borderstyle b) {
+    return b == Borderstyle::sizeable || b == Borderstyle::sizetoolwin;
+  }
+
+  // A window the user cannot resize takes the size its contents ask for, and the toolkit keeps
+  // it there (its minimum and maximum both): the client area asks for the form's own size. A
+  // resizable window's client area may shrink below its children, which are then clipped.
+  void sizeclient() {
+    if (resizable(f_.borderstyle()))
+      gtk_widget_set_size_request(fixed_, 1, 1);
+    else
+      gtk_widget_set_size_request(fixed_, std::max(c_.width(), 1), std::max(c_.height(), 1));
+  }
+
   void applyborder() {
     Borderstyle b = f_.borderstyle();
     GtkWindow *w = GTK_WINDOW(window_);
     gtk_window_set_decorated(w, b != Borderstyle::none);
-    gtk_window_set_resizable(w, b == Borderstyle::sizeable || b == Borderstyle::sizetoolwin);
+    gtk_window_set_resizable(w, resizable(b));
+    sizeclient();
     if (!gtk_widget_get_realized(window_)) {
       GdkWindowTypeHint hint = GDK_WINDOW_TYPE_HINT_NORMAL;
       if (b == Borderstyle::toolwindow || b == Borderstyle::sizetoolwin)
@@ -1537,6 +1553,39 @@ Toolbuttonview describetoolbutton(ToolButton &button) {
 bool ismapped(Form &form) {
   auto *p = dynamic_cast<Formpeer *>(form.peer());
   return p && p->window() && gtk_widget_get_mapped(p->window());
+}
+
+unsigned long windowid(Form &form) {
+  auto *p = dynamic_cast<Formpeer *>(form.peer());
+  if (!p || !p->window() || !gtk_widget_get_realized(p->window())) return 0;
+  return GDK_WINDOW_XID(gtk_widget_get_window(p->window()));
+}
+
+Controlview describecontrol(Control &control) {
+  Controlview v;
+  auto *p = dynamic_cast<Gtkpeer *>(control.peer());
+  Form *top = control.toplevelform();
+  auto *fp = top ? dynamic_cast<Formpeer *>(top->peer()) : nullptr;
+  GtkWidget *w = p ? p->outer() : nullptr;
+  if (!w || !fp || !fp->container()) return v;
+  v.found = true;
+  v.mapped = gtk_widget_get_mapped(w);
+  gint x = 0, y = 0;
+  if (v.mapped && gtk_widget_translate_coordinates(w, fp->container(), 0, 0, &x, &y))
+    v.bounds = Rect{x, y, x + w->allocation.width, y + w->allocation.height};
+  return v;
+}
+
+void every(int ms, std::function<bool()> tick) {
+  auto *f = new std::function<bool()>(std::move(tick));
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, guint(ms),
+      [](gpointer data) -> gboolean {
+        bool again = false;
+        guarded([&] { again = (*static_cast<std::function<bool()> *>(data))(); });
+        return again;
+      },
+      f, [](gpointer data) { delete static_cast<std::function<bool()> *>(data); });
 }
 
 }  // namespace ui::gtktesting

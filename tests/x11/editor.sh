@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor as a user meets it, under Xvfb, in a test program built from the program's own
 # code with every folder (and the toolkit's own files) inside a temporary tree: a font
-# collection named on the command line brings up "Select font" before the main window, Return
+# collection named on the command line brings up "Select font" (at its designed size) before
+# the main window, Return
 # takes the first font, the caption shows its full name, Page Down pages through the glyphs, a
 # node is dragged with the mouse and the drag undone, Save as through the real file dialog
 # writes a .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown is
@@ -95,6 +96,8 @@ chooser=$(waitwindow '^Select font$' 600)
 [ -n "$chooser" ] || abort "no Select font window at start-up"
 check "the main window waits for the font choice" \
   test -z "$(xdotool search --onlyvisible --name '^Vorn' 2>/dev/null)"
+size=$(xwininfo -id "$chooser" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}')
+check "Select font is mapped at its designed size ($size, expected 320x240)" test "$size" = "320x240"
 timeout 10 xdotool windowfocus --sync "$chooser" >/dev/null 2>&1
 xdotool key Return
 
@@ -133,7 +136,7 @@ check "each Page Down goes one glyph on ($(value curglyph), expected $expected)"
 [ -n "$(value sx)" ] || abort "no glyph with a node on screen"
 
 sleep 0.5
-/usr/bin/python3 "$here/xwd2png.py" "$root/fb/Xvfb_screen0" "$artefacts/editor.png"
+/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/editor.png"
 check "a screenshot of the editor is kept" test -s "$artefacts/editor.png"
 
 # Dragging the glyph's first node 40 pixels right and 40 down.

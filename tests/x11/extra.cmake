@@ -11,3 +11,8 @@ target_compile_options(vorn_editortest PRIVATE ${VORN_WARNINGS})
 add_executable(vorn_menutest ${CMAKE_CURRENT_SOURCE_DIR}/x11/menutest.cpp)
 target_link_libraries(vorn_menutest PRIVATE vorncore)
 target_compile_options(vorn_menutest PRIVATE ${VORN_WARNINGS})
+# Every form on the real GTK widget set, its mapped size checked by the X server, run by
+# x11/forms.sh under Xvfb.
+add_executable(vorn_formtest ${CMAKE_CURRENT_SOURCE_DIR}/x11/formtest.cpp)
+target_link_libraries(vorn_formtest PRIVATE vorncore)
+target_compile_options(vorn_formtest PRIVATE ${VORN_WARNINGS})
