@@ -226,6 +226,9 @@ void doscrolls(bool keep) {
   scrollbarh.position = hscrollpos;
   mirrorbar(glyphview.scrollh, scrollbarh);
   mirrorbar(glyphview.scrollv, scrollbarv);
+  // A bar set by the program raises no change event here, so the rulers that event adjusts
+  // follow the new pan now (centring, opening a font and panning all end here).
+  adjustrulers();
 }
 
 void dothumbs() {
@@ -246,8 +249,9 @@ void rulerstep() {
 }
 
 void adjustrulers() {
-  if (!fontopen || rulersize <= 0) return;
-  rulerstep();
+  if (rulersize <= 0) return;
+  // Without a font the rulers are only cleared: they show nothing while no font is open.
+  if (fontopen) rulerstep();
   rulerxbitmap.setsize(0, 0);
   rulerybitmap.setsize(0, 0);
   rulerxrepaint = true;
@@ -335,12 +339,17 @@ void rulerpaint(ui::Canvas &canvas, ui::PaintBox *box, draw::Bitmap &bitmap, boo
                 void (*drawer)(draw::Bitmap &)) {
   flag = false;
   if (!box) return;
+  if (!fontopen || rulersize <= 0) {
+    // No ruler: the form's grey shows where it stands.
+    canvas.fillrect(ui::Rect{0, 0, box->width(), box->height()}, formgrey);
+    return;
+  }
   if (bitmap.empty()) {
     bitmap.setsize(box->width(), box->height());
     bitmap.fill(rulerbackground);
     drawer(bitmap);
   }
-  if (fontopen && rulersize > 0) canvas.draw(0, 0, bitmap);
+  canvas.draw(0, 0, bitmap);
 }
 
 }  // namespace

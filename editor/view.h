@@ -105,9 +105,12 @@ void getpanelsize();
 void createpanel();
 void PanelMagnify();
 void PanelReduce();
+// Ends by adjusting the rulers to the new pan.
 void doscrolls(bool keep);
 void dothumbs();
 void rulerstep();
+// The rulers are drawn again at their next paint (with a font open, at the new tick step);
+// without a font they are cleared.
 void adjustrulers();
 void drawrulerx(draw::Bitmap &bitmap);
 void drawrulery(draw::Bitmap &bitmap);

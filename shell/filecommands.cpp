@@ -352,6 +352,7 @@ void closefont() {
   setpointmode(1);
   updateglyphmenus();
   setfontopen(false);
+  adjustrulers();  // the rulers go with the font
   enablemenus();
   // The New font dialog's default names are cleared here once it exists.
   numglyphs = 0;

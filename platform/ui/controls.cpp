@@ -217,6 +217,8 @@ void Control::dblclick() {
 
 void Control::mousedown(Mousebutton b, Shiftstate s, int x, int y) {
   guarded([&] {
+    if (kind_ == Kind::paintbox && static_cast<PaintBox *>(this)->takesfocus() && !focused())
+      setfocus();
     if (onmousedown) onmousedown(*this, b, s, x, y);
   });
 }
@@ -524,6 +526,12 @@ void CheckBox::widgetchecked(bool v) {
 PaintBox::PaintBox(Control *parent) : Control(parent) {
   setbounds(0, 0, 100, 100);
   createpeer(Kind::paintbox);
+}
+
+void PaintBox::settakesfocus(bool v) {
+  if (v == takesfocus_) return;
+  takesfocus_ = v;
+  changed(Change::takesfocus);
 }
 
 void PaintBox::paint(Canvas &c) {

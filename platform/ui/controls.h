@@ -290,6 +290,13 @@ class PaintBox : public Control {
   Paintevent onpaint;
   // For the widget sets: runs onpaint on a canvas (exceptions go to the application).
   void paint(Canvas &c);
+  // A box the user works in with the keys takes the focus (and its keys) when it is pressed;
+  // others never take it.
+  bool takesfocus() const { return takesfocus_; }
+  void settakesfocus(bool v);
+
+ private:
+  bool takesfocus_ = false;
 };
 
 struct Statuspanel {

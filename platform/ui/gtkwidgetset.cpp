@@ -705,6 +705,12 @@ class Paintpeer : public Gtkpeer {
     install(a);
   }
 
+ protected:
+  void applyall() override { gtk_widget_set_can_focus(outer_, box_.takesfocus()); }
+  void changedmore(Change what) override {
+    if (what == Change::takesfocus) applyall();
+  }
+
  private:
   static Mousebutton buttonof(guint b) {
     return b == 3 ? Mousebutton::right : b == 2 ? Mousebutton::middle : Mousebutton::left;

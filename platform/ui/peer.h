@@ -23,6 +23,7 @@ enum class Change : int {
   progress, items, itemindex, readonly,
   image,  // a tool button's picture
   popup,  // a pop-up menu is to be shown
+  takesfocus,  // a paint box takes the focus or not
 };
 
 class Peer {

@@ -20,6 +20,7 @@ Rect unite(const Rect &a, const Rect &b) {
 // ViewBox
 
 ViewBox::ViewBox(Control *parent) : PaintBox(parent) {
+  settakesfocus(true);
   onpaint = [this](Object &sender, Canvas &canvas) { draw(sender, canvas); };
 }
 
@@ -91,6 +92,7 @@ constexpr int minthumb = 10;
 
 ViewScrollBar::ViewScrollBar(Control *parent, bool horizontal)
     : PaintBox(parent), horizontal_(horizontal) {
+  settakesfocus(true);
   setbounds(0, 0, horizontal ? 100 : thickness, horizontal ? thickness : 100);
   onpaint = [this](Object &sender, Canvas &canvas) { paintbar(sender, canvas); };
   onmousedown = [this](Object &, Mousebutton b, Shiftstate, int x, int y) { press(b, x, y); };

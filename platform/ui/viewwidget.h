@@ -8,7 +8,7 @@
 
 namespace ui {
 
-// A drawing area. Its paint handler is ondraw (onpaint belongs to the box itself). A repaint
+// A drawing area; it takes the focus and so the keys. Its paint handler is ondraw (onpaint belongs to the box itself). A repaint
 // asked for while ondraw runs (a menu refresh at the end of a paint may repaint the view) is
 // queued and handed to the toolkit once the paint is over: the toolkit paints it later, and
 // the paint is never entered twice.
@@ -34,7 +34,7 @@ class ViewBox : public PaintBox {
 };
 
 // A scroll bar drawn by the program: an arrow button at each end and a thumb in the trough
-// between them. Position runs from min to max; the thumb's length shows the page size against
+// between them; like the drawing area it takes the focus. Position runs from min to max; the thumb's length shows the page size against
 // the whole range. Setting values from the program repaints the bar and does not run onchange;
 // the user's actions (also callable from tests) change the position and run onchange.
 class ViewScrollBar : public PaintBox {

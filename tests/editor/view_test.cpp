@@ -388,3 +388,40 @@ TEST_F(ViewControlsTest, ARepaintAskedForWhilePaintingIsQueued) {
   EXPECT_EQ(paints, 2);  // the queued one, later
   EXPECT_TRUE(ui::headless::exceptions().empty());
 }
+
+TEST_F(ViewControlsTest, RulersFollowEveryPanAndShowNothingWithoutAFont) {
+  showrulers = 1;
+  zoom = 0.5;
+  createpanel();
+  ui::PaintBox &rx = *glyphview.rulerx, &ry = *glyphview.rulery;
+  const draw::Pixel black{0, 0, 0, 255};
+  // The tick of 0 runs the ruler's depth at the origin's pixel.
+  auto zeroticks = [&] {
+    rx.update();
+    ry.update();
+    const draw::Bitmap &bx = ui::headless::lastpaint(rx), &by = ui::headless::lastpaint(ry);
+    int sx = screenx(0), sy = screeny(0), runx = 0, runy = 0;
+    for (int y = 1; y < bx.height() - 1; ++y) runx += bx.pixel(sx, y) == black;
+    for (int x = 0; x < by.width() - 1; ++x) runy += by.pixel(x, sy) == black;
+    return runx == bx.height() - 2 && runy == by.width() - 1;
+  };
+  rx.repaint();
+  ry.repaint();
+  EXPECT_TRUE(zeroticks());
+  // A pan the program sets (centring, opening, a right-button drag) ends in doscrolls.
+  for (auto [dx, dy] : {std::pair{57, 75}, std::pair{-120, -31}}) {
+    viewx += dx;
+    viewy += dy;
+    doscrolls(false);
+    EXPECT_TRUE(zeroticks()) << dx << "," << dy;
+  }
+  // The font closed: both rulers show the form's grey and nothing else.
+  fontopen = 0;
+  adjustrulers();
+  rx.update();
+  const draw::Bitmap &bx = ui::headless::lastpaint(rx);
+  int other = 0;
+  for (int y = 0; y < bx.height(); ++y)
+    for (int x = 0; x < bx.width(); ++x) other += bx.pixel(x, y) != draw::colourtopixel(0x808080);
+  EXPECT_EQ(other, 0);
+}

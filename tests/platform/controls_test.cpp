@@ -170,6 +170,21 @@ TEST_F(Controls, KeysGoToThePreviewingFormFirst) {
   EXPECT_EQ(cancels, 1);
 }
 
+TEST_F(Controls, APressGivesTheFocusToABoxThatTakesIt) {
+  auto *f = new Form();
+  f->show();
+  auto *plain = new PaintBox(f);
+  auto *keys = new PaintBox(f);
+  keys->settakesfocus(true);
+  plain->mousedown(Mousebutton::left, ssLeft, 1, 1);
+  EXPECT_EQ(headless::focusedcontrol(), nullptr);
+  keys->mousedown(Mousebutton::right, ssRight, 1, 1);
+  EXPECT_EQ(headless::focusedcontrol(), keys);
+  plain->mousedown(Mousebutton::left, ssLeft, 1, 1);
+  EXPECT_EQ(headless::focusedcontrol(), keys);  // a plain box leaves the focus where it is
+  delete f;
+}
+
 TEST_F(Controls, ValueControlsReportChanges) {
   auto *f = new Form();
   auto *e = new Edit(f);

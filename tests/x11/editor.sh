@@ -2,11 +2,12 @@
 # The editor as a user meets it, under Xvfb, in a test program built from the program's own
 # code with every folder (and the toolkit's own files) inside a temporary tree: a font
 # collection named on the command line brings up "Select font" (at its designed size) before
-# the main window, Return
-# takes the first font, the caption shows its full name, Page Down pages through the glyphs, a
-# node is dragged with the mouse and the drag undone, Save as through the real file dialog
-# writes a .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown is
-# kept in <build>/tests/x11-artefacts/editor.png.
+# the main window, Return takes the first font, the caption shows its full name, the rulers'
+# 0 stands on the view's axes after the font opened and after Centre glyph view (read off the
+# screen), the main keyboard's + and - zoom, Page Down pages through the glyphs, a node is
+# dragged with the mouse and the drag undone, Save as through the real file dialog writes a
+# .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown is kept in
+# <build>/tests/x11-artefacts/editor.png.
 # Arguments: the program, the build folder.
 set -u
 builddir=$2
@@ -119,6 +120,58 @@ check "the caption shows the first font's full name ('$fullname')" \
 readstate || abort "no state from the program"
 check "the font is open at glyph 1" test "$(value fontopen):$(value curglyph)" = "1:1"
 
+# The window's place on the screen and the height of its menu bar: state positions are in the
+# client area below the menu bar.
+wininfo=$(xwininfo -id "$main")
+winx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$wininfo")
+winy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$wininfo")
+menuh=$(($(awk '/^  Height:/ {print $2}' <<<"$wininfo") - $(value formheight)))
+screen="$root/fb/Xvfb_screen0"
+# Every pixel of a row or column of the screen has one colour: pixels COLOUR X0 Y0 X1 Y1.
+pixels() {
+  local colour=$1
+  shift
+  [ -z "$(/usr/bin/python3 "$here/xwdtool.py" line "$screen" "$@" | grep -v "^$colour\$")" ]
+}
+# The rulers' tick of 0 on the screen against the view's axes (state read just before): the x
+# ruler's column of font 0 is black all down, and the view below has the origin line or the
+# y axis there; the y ruler's row of font 0 is black all across and the view has the baseline.
+rulerscheck() {
+  local when=$1 zx zy vl vt rxt rxb ryl ryr
+  zx=$(($(value zerox) + winx))
+  zy=$(($(value zeroy) + winy + menuh))
+  read -r vl vt _ _ <<<"$(value view)"
+  read -r _ rxt _ rxb <<<"$(value rulerx)"
+  read -r ryl _ ryr _ <<<"$(value rulery)"
+  local top=$((winy + menuh))
+  check "$when: the x ruler's 0 stands on x = $zx" pixels 000000 "$zx" $((top + rxt + 1)) "$zx" $((top + rxb - 2))
+  check "$when: the view has a line at x = $zx" \
+    grep -qE '^(FF80FF|BBBBBB)$' <(/usr/bin/python3 "$here/xwdtool.py" line "$screen" "$zx" $((top + vt + 20)) "$zx" $((top + vt + 20)))
+  check "$when: the y ruler's 0 stands on y = $zy" pixels 000000 $((winx + ryl)) "$zy" $((winx + ryr - 2)) "$zy"
+  check "$when: the view's baseline is at y = $zy" pixels BBBBBB $((winx + vl + 1)) "$zy" $((winx + vl + 3)) "$zy"
+}
+sleep 0.5
+rulerscheck "after Open"
+
+# The main keyboard's + and - zoom the view one step about its centre.
+zoom0=$(value zoom)
+xdotool key plus
+readstate || abort "no state from the program"
+check "+ zooms in ($zoom0 -> $(value zoom))" awk -v a="$zoom0" -v b="$(value zoom)" 'BEGIN {exit !(b > a * 1.2 && b < a * 1.3)}'
+zoom1=$(value zoom)
+xdotool key minus minus
+readstate || abort "no state from the program"
+check "- zooms out ($zoom1 -> $(value zoom))" awk -v a="$zoom1" -v b="$(value zoom)" 'BEGIN {exit !(b < a / 1.5 && b > a / 1.7)}'
+
+# Centre glyph view from the tool bar: the rulers follow the new view.
+read -r cx cy <<<"$(value centre)"
+xdotool mousemove --window "$main" "$cx" $((cy + menuh)) click 1
+sleep 0.3
+readstate || abort "no state from the program"
+check "Centre glyph view fits the glyph again ($(value zoom), expected $zoom0)" test "$(value zoom)" = "$zoom0"
+sleep 0.5
+rulerscheck "after Centre"
+
 # Paging with the keyboard: four pages down and one up, then on to the first glyph with a node.
 xdotool key Next Next Next Next Prior
 expected=4
@@ -142,8 +195,6 @@ check "a screenshot of the editor is kept" test -s "$artefacts/editor.png"
 # Dragging the glyph's first node 40 pixels right and 40 down.
 px0=$(value px)
 py0=$(value py)
-height=$(xwininfo -id "$main" | awk '/^  Height:/ {print $2}')
-menuh=$((height - $(value formheight)))
 x=$(value sx)
 y=$(($(value sy) + menuh))
 xdotool mousemove --window "$main" "$x" "$y"

@@ -39,6 +39,23 @@ std::uint32_t firstnode() {
   return 0;
 }
 
+// A control's rectangle within the window's client area below the menu bar.
+ui::Rect clientrect(ui::Control *c) {
+  ui::Rect r{0, 0, c->width(), c->height()};
+  for (; c && c != hwindow; c = c->parent()) {
+    r.left += c->left();
+    r.top += c->top();
+  }
+  r.right += r.left;
+  r.bottom += r.top;
+  return r;
+}
+
+std::string rectvalue(const ui::Rect &r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+         " " + std::to_string(r.bottom);
+}
+
 void writestate() {
   std::ofstream f(root + "/state.new");
   f << "caption=" << hwindow->caption() << "\n";
@@ -49,6 +66,18 @@ void writestate() {
   f << "fontpath=" << fontpath << "\n";
   f << "formheight=" << hwindow->height() << "\n";
   f << "zoom=" << zoom << "\n";
+  if (glyphview.panel && glyphview.rulerx && glyphview.rulery) {
+    // Where font 0 stands on both axes, and the rulers' and the view's rectangles.
+    ui::Rect v = clientrect(glyphview.panel);
+    f << "view=" << rectvalue(v) << "\n";
+    f << "rulerx=" << rectvalue(clientrect(glyphview.rulerx)) << "\n";
+    f << "rulery=" << rectvalue(clientrect(glyphview.rulery)) << "\n";
+    f << "zerox=" << v.left + screenx(0) << "\nzeroy=" << v.top + screeny(0) << "\n";
+  }
+  if (auto *b = hwindow->findas<ui::ToolButton>("ButtonCenter")) {
+    ui::Rect r = clientrect(b);
+    f << "centre=" << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << "\n";
+  }
   std::uint32_t s = firstnode();
   f << "node=" << s << "\n";
   if (s != 0 && glyphview.panel) {
