@@ -344,14 +344,18 @@ void hPanelMouseUp(ui::Mousebutton button, ui::Shiftstate, int x, int y) {
   // A click without movement leaves no undo step.
   canceldragsnapshot();
   if (dragmode == dmorigin || dragmode == dmadvance) {
+    // The read-out keeps the line's final place: taken while the mode still names the line
+    // (once idle it would be blank).
+    showreadout(mousefx(x), mousefy(y), false);
     dragmode = dmidle;
     dragging = 0;
-    showreadout(mousefx(x), mousefy(y), false);
     invalidateview();
     return;
   }
   toolup(x, y);
   dragging = 0;
+  // The gesture is over: the read-out shows where it left things.
+  showreadout(mousefx(x), mousefy(y), false);
   invalidateview();
 }
 

@@ -445,7 +445,8 @@ ui::Rect linedown(int x, int y) {
   bool hit = hittestpoint(x, y, sensitivity, hc, hn, isnode);
   bool extend = hit && openend(hc, hn);
   if (!toolroom(extend ? 1 : 2, extend ? 0 : 1, 0)) return refuse();
-  beginedit();
+  // A click draws no line, so it takes no step: the snapshot becomes one once the mouse moves.
+  begindrag();
   downpos = TPoint{snapx(cut16(downpos.x)), snapy(cut16(downpos.y))};
   setdragpos(downpos);
   dragmode = toolline;
@@ -462,6 +463,7 @@ ui::Rect linedown(int x, int y) {
 
 ui::Rect linedrag(int x, int y) {
   if (dragmode != toolline || !dragging) return norepaint;
+  if (gesture.moved) commitdrag();
   ui::Rect old = linebox(downpos, dragpoint());
   setdragpos(TPoint{snappedfx(x), snappedfy(y)});
   return grow(unite(old, linebox(downpos, dragpoint())), 4);

@@ -362,16 +362,21 @@ ui::Rect selectdrag(int x, int y, ui::Shiftstate) {
     nselected = 0;
     o.pflag[i] = std::uint8_t((o.pflag[i] & ~pfsmooth) | pfnode);
   }
+  // The read-out follows what the drag moves: the point, the handle end or the metric line.
+  auto shown = [x, y](ui::Rect r) {
+    showreadout(mousefx(x), mousefy(y), false);
+    return r;
+  };
   switch (dragmode) {
     case dmorigin:
     case dmadvance:
-      return movemetricline(x);
+      return shown(movemetricline(x));
     case dmmovepoint:
-      if (o.ncomponents == 0 && currentvalid()) return movepoint(x, y);
+      if (o.ncomponents == 0 && currentvalid()) return shown(movepoint(x, y));
       return norepaint;
     case dminhandle:
     case dmouthandle:
-      if (pointmode == 1 && o.ncomponents == 0 && currentvalid()) return pullhandle(x, y);
+      if (pointmode == 1 && o.ncomponents == 0 && currentvalid()) return shown(pullhandle(x, y));
       return norepaint;
     case dmmarquee: {
       ui::Rect old = marquee;

@@ -156,9 +156,14 @@ TEST_F(Draw, TheLineDrawsAContourAndClosesAnOpenEndOnItsStart) {
   EXPECT_TRUE(contourclosed(outline, 1));
   EXPECT_EQ(flagof(1, 3), pfnode);
   EXPECT_EQ(undocount(), 3);
-  // A click draws no line.
+  // A click draws no line and takes no step: what was undone can still be redone.
+  undoedit();
+  ASSERT_EQ(redocount(), 1);
+  keep();
   click(600, 600);
-  EXPECT_EQ(outline.ncontours, 1);
+  click(103, 98);  // on a point
+  EXPECT_TRUE(unchanged());
+  EXPECT_EQ(redocount(), 1);
 }
 
 TEST_F(Draw, CornerCurveSplitsASegmentAndTheNewNodeFollowsTheMouse) {

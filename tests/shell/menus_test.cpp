@@ -8,6 +8,7 @@
 #include "editor/hittest.h"
 #include "editor/nodekinds.h"
 #include "editor/paint.h"
+#include "editor/tools.h"
 #include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
@@ -323,6 +324,36 @@ TEST_F(Menus, DecomposeNeedsComponents) {
   selectglyph(1);
   enablemenus();
   EXPECT_FALSE(enabled(miDecomp));
+}
+
+TEST_F(Menus, ReadOutFollowsADragAndKeepsWhereItEnded) {
+  openthree();  // glyph number 1: the square (0,0)-(100,100), advance 600
+  curtool = toolselect;
+  zoom = 1;
+  vieworiginx = 0;
+  viewx = 0;
+  vieworiginy = 500;
+  viewy = 0;  // font (x, y) at pixel (x, 500 - y)
+  using ui::Mousebutton;
+  // A node from (100, 100) to (140, 130).
+  hPanelMouseDown(Mousebutton::left, ui::ssLeft, 100, 400);
+  hPanelMouseMove(ui::ssLeft, 120, 385);
+  EXPECT_EQ(paneltext(2), "x=120  y=115");
+  hPanelMouseMove(ui::ssLeft, 140, 370);
+  hPanelMouseUp(Mousebutton::left, 0, 140, 370);
+  EXPECT_EQ(paneltext(2), "x=140  y=130");
+  // The origin line, taken by its handle at the top, to x = 30 and then -20.
+  hPanelMouseDown(Mousebutton::left, ui::ssLeft, 0, 2);
+  hPanelMouseMove(ui::ssLeft, 30, 2);
+  EXPECT_EQ(paneltext(2), "p1 @ x=30    AW=570  LSB=-30");
+  hPanelMouseMove(ui::ssLeft, -20, 2);
+  hPanelMouseUp(Mousebutton::left, 0, -20, 2);
+  EXPECT_EQ(paneltext(2), "p1 @ x=-20    AW=620  LSB=20");
+  // The advance line likewise.
+  hPanelMouseDown(Mousebutton::left, ui::ssLeft, 600, 2);
+  hPanelMouseMove(ui::ssLeft, 650, 2);
+  hPanelMouseUp(Mousebutton::left, 0, 650, 2);
+  EXPECT_EQ(paneltext(2), "p2 @ x=650    AW=670  RSB=510");
 }
 
 TEST_F(Menus, ReadOut) {
