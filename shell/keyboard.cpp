@@ -327,5 +327,7 @@ void centerglyph() {
   viewx = v.viewx;
   viewy = v.viewy;
   doscrolls(false);
-  repaintview();
+  // At the toolkit's next paint: a command that centres on its way (Open) has set its final
+  // state by then, so no passing state (Open's current point 1) is painted.
+  invalidateview();
 }

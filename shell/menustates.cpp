@@ -415,13 +415,21 @@ void setcaption() {
 
 // ---- Menus ----
 
-void updateundomenus() {
+namespace {
+
+void undorules() {
   setenabled(miUndo, undocount() > 0);
   setenabled(miRedo, redocount() > 0);
   bool clip = clipkind != 0;
   setenabled(miPaste, clip);
   setenabled(miPastemetrics, clip);
   setenabled(miClearclipboard, clip);
+}
+
+}  // namespace
+
+void updateundomenus() {
+  undorules();
   applymenustates();
 }
 
@@ -593,6 +601,9 @@ void enablemenus() {
   if (open) updateglyphmenus();
   // 7.
   menustate[miAddglyps].caption = open ? "Add (.gfs) data" : "Open (.gfs) data";
+  // The undo and clipboard items enabled above show what there is to undo and paste (the
+  // window is activated far more often than anything changes them).
+  if (open) undorules();
   applymenustates();
 }
 

@@ -12,6 +12,8 @@
 #include "editor/currentglyph.h"
 #include "editor/paint.h"
 #include "editor/undo.h"
+#include "editor/view.h"
+#include "platform/draw/bitmap.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "glyphfixture.h"
@@ -19,6 +21,7 @@
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
+#include "platform/ui/viewwidget.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
@@ -116,6 +119,22 @@ TEST(FilePaths, SaveTargetsAndKinds) {
 
   setfontpath(std::string(300, 'a'));
   EXPECT_EQ(fontpath.size(), 255u);
+}
+
+TEST_F(FileCommands, OpenPaintsNoCurrentPoint) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  ASSERT_GT(outline.ncontours, 0);
+  ASSERT_EQ(curpoint, 0);
+  glyphview.panel->update();
+  const draw::Bitmap &b = ui::headless::lastpaint(*glyphview.panel);
+  TPoint p = outline.pt[pointindex(outline, 1, 1)];
+  int x = screenx(p.x), y = screeny(p.y);
+  ASSERT_TRUE(x >= 2 && y >= 2 && x + 3 < b.width() && y + 3 < b.height());
+  // The current point's mark is a square of the marker colour around the node.
+  const draw::Pixel marker = draw::colourtopixel(viewcolours.marker);
+  EXPECT_NE(b.pixel(x - 2, y - 2), marker);
+  EXPECT_NE(b.pixel(x + 3, y + 3), marker);
 }
 
 TEST_F(FileCommands, OpenThroughTheDialog) {

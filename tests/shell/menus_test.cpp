@@ -316,6 +316,27 @@ TEST_F(Menus, UndoRedoAndClipboardItems) {
   EXPECT_TRUE(item("hmPastemetrics_1204")->enabled());
 }
 
+TEST_F(Menus, ActivatingTheWindowKeepsTheUndoAndClipboardStates) {
+  openthree();
+  const int items[] = {miUndo, miRedo, miPaste, miPastemetrics, miClearclipboard};
+  for (bool filled : {false, true}) {
+    clearundo();
+    clipkind = clipempty;
+    if (filled) {
+      beginedit();
+      beginedit();
+      undoedit();
+      clipkind = clipcontours;
+    }
+    hwindow->widgetdeactivated();
+    hwindow->widgetactivated();
+    for (int id : items) {
+      EXPECT_EQ(enabled(id), filled) << id;
+      EXPECT_EQ(hwindow->menuitems[id]->enabled(), filled) << id;
+    }
+  }
+}
+
 TEST_F(Menus, DecomposeNeedsComponents) {
   openthree();
   selectglyph(2);
