@@ -8,6 +8,7 @@
 
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
+#include "editor/nodekinds.h"
 #include "editor/paint.h"
 #include "editor/toolstate.h"
 #include "editor/undo.h"
@@ -125,7 +126,8 @@ struct Thandler {
 
 // The items whose commands exist. The other items are connected by the commands' own modules
 // as they arrive: New and About, the glyph data files, Kerning mode, Grid size, Preferences,
-// the Font menu's dialogs, and the Glyph, Contour, Point and Global commands.
+// the Font menu's dialogs, and the Glyph, Contour, the rest of the Point and the Global
+// commands.
 constexpr Thandler menuhandlers[] = {
     {miNew, &Thwindow::NewClicked},
     {miOpen, &Thwindow::OpenClicked},
@@ -149,6 +151,9 @@ constexpr Thandler menuhandlers[] = {
     {miSnaptogrid, &Thwindow::hmSnaptogrid_1506Click},
     {miPreviewfill, &Thwindow::hmPreviewfill_1507Click},
     {miAlign, &Thwindow::hmAlign_2004Click},
+    {miUnlinked, &Thwindow::hmUnlinked_3501Click},
+    {miSmooth, &Thwindow::hmSmooth_3502Click},
+    {miSymmetric, &Thwindow::hmSymmetric_3503Click},
     {miManual, &Thwindow::hmManualClick},
 };
 
@@ -478,6 +483,23 @@ void Thwindow::hmPreviewfill_1507Click(ui::Object &) { viewpreviewfill(); }
 // ---- Font ----
 
 void Thwindow::hmAlign_2004Click(ui::Object &) { fontalignmentzones(); }
+
+// ---- Point ----
+
+namespace {
+
+// A point kind command on the current point (keys 8, 9 and 0 are the items' shortcuts).
+void pointkind(void (*command)()) {
+  if (!fontopen) return;
+  command();
+  refreshafteredit();
+}
+
+}  // namespace
+
+void Thwindow::hmUnlinked_3501Click(ui::Object &) { pointkind(makecorner); }
+void Thwindow::hmSmooth_3502Click(ui::Object &) { pointkind(makesmooth); }
+void Thwindow::hmSymmetric_3503Click(ui::Object &) { pointkind(makesymmetric); }
 
 // ---- Help ----
 

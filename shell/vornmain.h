@@ -77,6 +77,10 @@ class Thwindow : public ui::Form {
   void hmPreviewfill_1507Click(ui::Object &sender);
   // Font
   void hmAlign_2004Click(ui::Object &sender);
+  // Point
+  void hmUnlinked_3501Click(ui::Object &sender);
+  void hmSmooth_3502Click(ui::Object &sender);
+  void hmSymmetric_3503Click(ui::Object &sender);
   // Help
   void hmManualClick(ui::Object &sender);
   // Tool buttons

@@ -337,6 +337,38 @@ TEST_F(Menus, ActivatingTheWindowKeepsTheUndoAndClipboardStates) {
   }
 }
 
+TEST_F(Menus, PointKindItemsActOnTheCurrentNode) {
+  openthree();
+  selectglyph(3);  // the cubic square
+  setpointmode(1);
+  curcontour = 1;
+  curpoint = 2;
+  updatepointmenus();
+  const int i = pointindex(outline, 1, 2);
+  struct Step {
+    const char *item;
+    int checks;  // the kind item checked afterwards
+    bool node, smooth;
+  } steps[] = {
+      {"hmSmooth_3502", miSmooth, true, true},
+      {"hmSymmetric_3503", miSymmetric, false, true},  // the smooth mark stays
+      {"hmUnlinked_3501", miUnlinked, true, false},
+  };
+  int n = 0;
+  for (const Step &s : steps) {
+    item(s.item)->click();
+    EXPECT_EQ((outline.pflag[i] & pfnode) != 0, s.node) << s.item;
+    EXPECT_EQ((outline.pflag[i] & pfsmooth) != 0, s.smooth) << s.item;
+    EXPECT_TRUE(checked(s.checks)) << s.item;
+    EXPECT_EQ(undocount(), ++n) << s.item;
+    EXPECT_TRUE(enabled(miUndo)) << s.item;
+  }
+  // The symmetric step gave the corner handles, equal and opposite.
+  EXPECT_EQ(outline.pt2[i].x, -outline.pt3[i].x);
+  EXPECT_EQ(outline.pt2[i].y, -outline.pt3[i].y);
+  EXPECT_TRUE(outline.pt2[i].x != 0 || outline.pt2[i].y != 0);
+}
+
 TEST_F(Menus, DecomposeNeedsComponents) {
   openthree();
   selectglyph(2);

@@ -5,7 +5,8 @@
 # the main window, Return takes the first font, the caption shows its full name, the rulers'
 # 0 stands on the view's axes after the font opened and after Centre glyph view (read off the
 # screen), the main keyboard's + and - zoom, Page Down pages through the glyphs, a node is
-# dragged with the mouse and the drag undone, Save as through the real file dialog writes a
+# dragged with the mouse and the drag undone, the keys 9 and 8 make the node smooth and a
+# corner again, Save as through the real file dialog writes a
 # .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown is kept in
 # <build>/tests/x11-artefacts/editor.png.
 # Arguments: the program, the build folder.
@@ -214,6 +215,18 @@ check "the drag is one undo step" test "$(value undo)" = "1"
 xdotool key ctrl+z
 readstate || abort "no state from the program"
 check "Undo puts the node back" test "$(value px),$(value py)" = "$px0,$py0"
+
+# The Point menu's keys on the node the undo left current: 9 makes it smooth, 8 a corner again,
+# each one step.
+[ -n "$(value curflag)" ] || abort "no current point after the undo"
+xdotool key 9
+readstate || abort "no state from the program"
+check "9 makes the node smooth (flag $(value curflag), $(value undo) steps)" \
+  test $(($(value curflag) & 0x08)) -ne 0 -a "$(value undo)" = "1"
+xdotool key 8
+readstate || abort "no state from the program"
+check "8 makes it a corner (flag $(value curflag), $(value undo) steps)" \
+  test $(($(value curflag) & 0x08)) -eq 0 -a "$(value undo)" = "2"
 
 # Save as through the real file dialog, the path typed into its name field.
 xdotool key ctrl+shift+s

@@ -78,6 +78,10 @@ void writestate() {
     ui::Rect r = clientrect(b);
     f << "centre=" << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << "\n";
   }
+  f << "curpoint=" << curpoint << "\n";
+  if (curcontour >= 1 && curcontour <= outline.ncontours && curpoint >= 1 &&
+      curpoint <= outline.ccount[curcontour])
+    f << "curflag=" << int(outline.pflag[pointindex(outline, curcontour, curpoint)]) << "\n";
   std::uint32_t s = firstnode();
   f << "node=" << s << "\n";
   if (s != 0 && glyphview.panel) {
