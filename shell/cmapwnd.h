@@ -1,5 +1,5 @@
 // The character map window `Thcmapwnd`: a floating tool window beside the main window. Empty
-// for now; its list, chooser and buttons belong here.
+// for now, and kept off the screen until its list, chooser and buttons are here.
 #pragma once
 
 #include "platform/ui/controls.h"

@@ -338,6 +338,12 @@ void Form::setposition(Position p) {
   }
 }
 
+void Form::setwithheld(bool v) {
+  if (v == withheld_) return;
+  withheld_ = v;
+  changed(Change::visible);
+}
+
 void Form::setwindowstate(Windowstate s) {
   if (s == windowstate_) return;
   Windowstate old = windowstate_;

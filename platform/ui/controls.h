@@ -189,6 +189,10 @@ class Form : public Control {
   void setposition(Position p);
   Windowstate windowstate() const { return windowstate_; }
   void setwindowstate(Windowstate s);
+  // A window whose contents are still to come stays off the screen; its visible state still
+  // follows the program (the menus and the settings read it).
+  bool withheld() const { return withheld_; }
+  void setwithheld(bool v);
   bool keypreview = false;
 
   // Runs oncreate: the form's own set-up after its controls exist (createform calls it).
@@ -230,7 +234,7 @@ class Form : public Control {
   Formstyle formstyle_ = Formstyle::normal;
   Position position_ = Position::designed;
   Windowstate windowstate_ = Windowstate::normal;
-  bool modal_ = false, active_ = false;
+  bool modal_ = false, active_ = false, withheld_ = false;
   int modalresult_ = mrNone;
   Rect restorebounds_{};
 };

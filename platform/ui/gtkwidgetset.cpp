@@ -406,7 +406,7 @@ class Formpeer : public Gtkpeer {
       Gtkpeer::setvisibility();
       return;
     }
-    if (c_.visible()) {
+    if (c_.visible() && !f_.withheld()) {
       if (f_.owner()) {
         if (auto *op = dynamic_cast<Formpeer *>(f_.owner()->peer()); op && op->window_)
           gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(op->window_));

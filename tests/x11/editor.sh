@@ -2,12 +2,12 @@
 # The editor as a user meets it, under Xvfb, in a test program built from the program's own
 # code with every folder (and the toolkit's own files) inside a temporary tree: a font
 # collection named on the command line brings up "Select font" (at its designed size) before
-# the main window, Return takes the first font, the caption shows its full name, the rulers'
-# 0 stands on the view's axes after the font opened and after Centre glyph view (read off the
-# screen), the main keyboard's + and - zoom, Page Down pages through the glyphs, a node is
-# dragged with the mouse and the drag undone, the keys 9 and 8 make the node smooth and a
-# corner again, Save as through the real file dialog writes a
-# .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown is kept in
+# the main window, Return takes the first font, the caption shows its full name, the empty map
+# window stays off the screen, the rulers' 0 stands on the view's axes after the font opened
+# and after Centre glyph view (read off the screen), the main keyboard's + and - zoom, Page
+# Down pages through the glyphs, a node is dragged with the mouse and the drag undone, the keys
+# 9 and 8 make the node smooth and a corner again, Save as through the real file dialog writes
+# a .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown is kept in
 # <build>/tests/x11-artefacts/editor.png.
 # Arguments: the program, the build folder.
 set -u
@@ -120,6 +120,8 @@ check "the caption shows the first font's full name ('$fullname')" \
 
 readstate || abort "no state from the program"
 check "the font is open at glyph 1" test "$(value fontopen):$(value curglyph)" = "1:1"
+check "the empty map window stays off the screen while shown by the settings ($(value map))" \
+  test "$(value map)" = "1 0"
 
 # The window's place on the screen and the height of its menu bar: state positions are in the
 # client area below the menu bar.

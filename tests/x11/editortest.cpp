@@ -21,6 +21,7 @@
 #include "platform/ui/gtktesting.h"
 #include "platform/ui/viewwidget.h"
 #include "shell/filecommands.h"
+#include "shell/cmapwnd.h"
 #include "shell/folders.h"
 #include "shell/progress.h"
 #include "shell/startup.h"
@@ -78,6 +79,9 @@ void writestate() {
     ui::Rect r = clientrect(b);
     f << "centre=" << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << "\n";
   }
+  if (hcmapwnd)
+    f << "map=" << int(hcmapwnd->visible()) << " " << int(ui::gtktesting::ismapped(*hcmapwnd))
+      << "\n";
   f << "curpoint=" << curpoint << "\n";
   if (curcontour >= 1 && curcontour <= outline.ncontours && curpoint >= 1 &&
       curpoint <= outline.ccount[curcontour])
