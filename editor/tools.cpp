@@ -168,6 +168,8 @@ bool hasinhandle(const Tnodes &rec, int i) { return rec.pt3[i].x != 0 || rec.pt3
 
 bool hasouthandle(const Tnodes &rec, int i) { return rec.pt2[i].x != 0 || rec.pt2[i].y != 0; }
 
+bool hasbothhandles(const Tnodes &rec, int i) { return hasinhandle(rec, i) && hasouthandle(rec, i); }
+
 bool symmetrichandles(const Tnodes &rec, int i) {
   TPoint in = rec.pt3[i], out = rec.pt2[i];
   return out.x != 0 && out.y != 0 && std::int64_t(out.x) == -std::int64_t(in.x) &&

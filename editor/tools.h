@@ -54,6 +54,9 @@ extern TPoint lastpress;
 // The in-/out-handle of slot i is not (0, 0).
 bool hasinhandle(const Tnodes &rec, int i);
 bool hasouthandle(const Tnodes &rec, int i);
+// Both handles of slot i are not (0, 0). (A shell utility by its use in the commands; it stands
+// here, with the drag handler that calls it.)
+bool hasbothhandles(const Tnodes &rec, int i);
 // The out-handle is exactly minus the in-handle and both its components are non-zero.
 bool symmetrichandles(const Tnodes &rec, int i);
 // A cubic outline whose point i lacks at least one handle.

@@ -106,7 +106,7 @@ ui::Rect movepoint(int x, int y) {
     bool closed = n == 1 && o.ccount[c] > 1 && contourclosed(o, c);
     o.pt[i] = p;
     if (closed) o.pt[pointindex(o, c, o.ccount[c])] = p;
-    if (pointmode == 1 && hasinhandle(o, i) && hasouthandle(o, i)) movectrlwithnode(c, n);
+    if (pointmode == 1 && hasbothhandles(o, i)) movectrlwithnode(c, n);
   } else {
     o.pt4[i] = p;
   }

@@ -179,7 +179,7 @@ void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
 
 // ---- Kind 7 ----
 
-void decodecubic(ByteReader r, int n, Tnodes &rec) {
+void decodecubicglyph(ByteReader r, int n, Tnodes &rec) {
   std::uint32_t b;
   if (n == 0) {
     // No contour to size the arrays: the record's length does.
@@ -399,7 +399,7 @@ Tdecodeinfo decoderecord(const std::uint8_t *data, std::size_t size, const Tglyp
       for (std::uint32_t c = 1; c <= kk; ++c) r.readrecord(rec.comp[c]);
       rec.ncomponents = std::uint16_t(kk);
     } else if (info.kind == recordcubic) {
-      decodecubic(r, n, rec);
+      decodecubicglyph(r, n, rec);
     } else {
       decodequadratic(r, n, rec, stored);
     }

@@ -14,6 +14,31 @@ std::vector<Contour> square(int x, int y, int size) {
   return {{node(x, y), node(x, y + size), node(x + size, y + size), node(x + size, y), node(x, y)}};
 }
 
+TEST_F(Select, HandleTests) {
+  struct Case {
+    TPoint in, out;
+    bool hasin, hasout, both, symmetric;
+  } cases[] = {
+      {{0, 0}, {0, 0}, false, false, false, false},
+      {{-5, 0}, {0, 0}, true, false, false, false},
+      {{0, 0}, {0, 7}, false, true, false, false},
+      {{-5, 3}, {5, -3}, true, true, true, true},
+      {{-5, 0}, {5, 0}, true, true, true, false},  // a zero component is never symmetric
+      {{-5, 3}, {6, -3}, true, true, true, false},
+  };
+  for (bool cubic : {true, false}) {
+    for (const Case &c : cases) {
+      buildoutline(outline, {{node(0, 0), node(100, 0, c.in, c.out), node(200, 0)}}, cubic);
+      const int i = pointindex(outline, 1, 2);
+      EXPECT_EQ(hasinhandle(outline, i), c.hasin);
+      EXPECT_EQ(hasouthandle(outline, i), c.hasout);
+      EXPECT_EQ(hasbothhandles(outline, i), c.both);
+      EXPECT_EQ(symmetrichandles(outline, i), c.symmetric);
+      EXPECT_EQ(lackshandle(outline, i), cubic && !c.both);
+    }
+  }
+}
+
 TEST_F(Select, AClickWithoutMovementLeavesNoUndoStep) {
   buildoutline(outline, square(100, 100, 200), true);
   pushredo(outline, 0, 0);  // a redo step that a click must leave alone
