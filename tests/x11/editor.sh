@@ -19,6 +19,8 @@ mkdir -p "$artefacts"
 
 root=$(mktemp -d)
 mkdir -p "$root/etc/opt/rudorodev" "$root/tmp" "$root/out" "$root/fb" "$root/home/data" "$root/home/config"
+# The tool bar's pictures, so the screenshot shows the window as installed.
+mkdir -p "$root/opt/rudorodev" && cp -r "$here/../../data/icons" "$root/opt/rudorodev/"
 export HOME="$root/home" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config"
 export XVFB_ARGS="-fbdir $root/fb"
 . "$here/xvfb.bash"
