@@ -137,6 +137,27 @@ TEST_F(FileCommands, OpenPaintsNoCurrentPoint) {
   EXPECT_NE(b.pixel(x + 3, y + 3), marker);
 }
 
+TEST_F(FileCommands, TheRulersGoWithTheFont) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  ASSERT_GT(rulersize, 0);
+  ui::PaintBox &rx = *glyphview.rulerx;
+  auto inked = [&] {
+    rx.update();
+    const draw::Bitmap &b = ui::headless::lastpaint(rx);
+    int n = 0;
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x) n += b.pixel(x, y) == draw::colourtopixel(0);
+    return n;
+  };
+  rx.invalidate();
+  EXPECT_GT(inked(), 100);
+  queueanswer(ui::IDNO);  // "Save before closing?"
+  hwindow->CloseClicked(*hwindow);
+  ASSERT_EQ(fontopen, 0);
+  EXPECT_EQ(inked(), 0);
+}
+
 TEST_F(FileCommands, OpenThroughTheDialog) {
   startwith("[PREFERENCES]\r\nTools=1\r\nMapping=1\r\n");
   ASSERT_TRUE(htoolbox->visible() && hcmapwnd->visible());
