@@ -433,7 +433,9 @@ void updateundomenus() {
   applymenustates();
 }
 
-void updatepointmenus() {
+namespace {
+
+void pointrules() {
   static constexpr int kinds[3] = {miUnlinked, miSmooth, miSymmetric};
   static constexpr int popkinds[3] = {piUnlinked, piSmooth, piSymmetric};
   const bool current = hascurrentpoint();
@@ -485,6 +487,12 @@ void updatepointmenus() {
       if ((first || lastopen) && curisnode && k == 1) setenabled(piSmooth, false);
     }
   }
+}
+
+}  // namespace
+
+void updatepointmenus() {
+  pointrules();
   applymenustates();
 }
 
@@ -601,9 +609,13 @@ void enablemenus() {
   if (open) updateglyphmenus();
   // 7.
   menustate[miAddglyps].caption = open ? "Add (.gfs) data" : "Open (.gfs) data";
-  // The undo and clipboard items enabled above show what there is to undo and paste (the
-  // window is activated far more often than anything changes them).
-  if (open) undorules();
+  // The undo, clipboard, Point and Contour items enabled above show what there is to undo and
+  // paste, and the current point and the selection (the window is activated far more often
+  // than anything changes them).
+  if (open) {
+    undorules();
+    pointrules();
+  }
   applymenustates();
 }
 

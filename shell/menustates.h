@@ -131,8 +131,8 @@ void updateundomenus();
 void updatepointmenus();
 void updateglyphmenus();
 void setpointmode(int mode);
-// The items for a font open or closed; with a font open Undo, Redo and the clipboard items then
-// follow updateundomenus' rules.
+// The items for a font open or closed; with a font open Undo, Redo and the clipboard items, and
+// the Point and Contour items, then follow the rules of updateundomenus and updatepointmenus.
 void enablemenus();
 void disablemenus();
 void hidetoolwindows();

@@ -316,17 +316,24 @@ TEST_F(Menus, UndoRedoAndClipboardItems) {
   EXPECT_TRUE(item("hmPastemetrics_1204")->enabled());
 }
 
-TEST_F(Menus, ActivatingTheWindowKeepsTheUndoAndClipboardStates) {
-  openthree();
-  const int items[] = {miUndo, miRedo, miPaste, miPastemetrics, miClearclipboard};
+TEST_F(Menus, ActivatingTheWindowKeepsTheUndoClipboardAndPointStates) {
+  openthree();  // glyph number 1: the quadratic square
+  const int items[] = {miUndo, miRedo, miPaste, miPastemetrics, miClearclipboard, miProperties,
+                       miUnlinked, miMove, miReverse, miDeletecontour};
   for (bool filled : {false, true}) {
     clearundo();
     clipkind = clipempty;
+    curcontour = curpoint = 0;
+    nselected = 0;
+    clearselection(outline);
     if (filled) {
       beginedit();
       beginedit();
       undoedit();
       clipkind = clipcontours;
+      curcontour = 1;
+      curpoint = 2;
+      nselected = std::uint16_t(selectcontour(outline, 1));
     }
     hwindow->widgetdeactivated();
     hwindow->widgetactivated();
