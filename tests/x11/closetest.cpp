@@ -18,21 +18,13 @@
 #include "shell/folders.h"
 #include "shell/startup.h"
 #include "shell/vornmain.h"
+#include "tally.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int passed = 0, failed = 0;
-
-void check(bool ok, const std::string &what) {
-  if (ok) {
-    ++passed;
-  } else {
-    ++failed;
-    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-  }
-}
+using tally::check;
 
 std::string readfile(const fs::path &p) {
   std::ifstream f(p, std::ios::binary);
@@ -102,6 +94,5 @@ int main(int argc, char **argv) {
 
   resetshellstate();
   fs::remove_all(root);
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  return tally::finish();
 }

@@ -26,20 +26,13 @@
 #include "shell/dialogs/exchange.h"
 #include "shell/progress.h"
 #include "shell/toolbox.h"
+#include "tally.h"
 
 namespace {
 
-int passed = 0, failed = 0;
-std::string screenfile, artefacts, screentool;
+using tally::check;
 
-void check(bool ok, const std::string &what) {
-  if (ok) {
-    ++passed;
-  } else {
-    ++failed;
-    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-  }
-}
+std::string screenfile, artefacts, screentool;
 
 // One form: how the program opens it, where its form variable is, how it is ended when the
 // close box leaves it up (nullptr: the close box ends it), and what it must look like.
@@ -212,6 +205,5 @@ int main(int argc, char **argv) {
   ui::application.initialize();
   for (const Formcase &c : formcases) run(c);
   ui::application.destroyforms();
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  return tally::finish();
 }

@@ -17,21 +17,13 @@
 #include "shell/menustates.h"
 #include "shell/startup.h"
 #include "shell/vornmain.h"
+#include "tally.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int passed = 0, failed = 0;
-
-void check(bool ok, const std::string &what) {
-  if (ok) {
-    ++passed;
-  } else {
-    ++failed;
-    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-  }
-}
+using tally::check;
 
 void settle() {
   for (int i = 0; i < 20; ++i) {
@@ -116,6 +108,5 @@ int main(int argc, char **argv) {
 
   resetshellstate();
   fs::remove_all(root);
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  return tally::finish();
 }
