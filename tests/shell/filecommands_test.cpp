@@ -137,7 +137,7 @@ TEST_F(FileCommands, OpenPaintsNoCurrentPoint) {
   EXPECT_NE(b.pixel(x + 3, y + 3), marker);
 }
 
-TEST_F(FileCommands, TheRulersGoWithTheFont) {
+TEST_F(FileCommands, TheRulersFollowEachOpenAndGoWithTheFont) {
   start();
   openfile(fontfile("basic.ttf"));
   ASSERT_GT(rulersize, 0);
@@ -150,9 +150,27 @@ TEST_F(FileCommands, TheRulersGoWithTheFont) {
       for (int x = 0; x < b.width(); ++x) n += b.pixel(x, y) == draw::colourtopixel(0);
     return n;
   };
+  // The tick of 0 runs down the ruler at the view's pixel of font 0.
+  auto zerotick = [&] {
+    rx.update();
+    const draw::Bitmap &b = ui::headless::lastpaint(rx);
+    int n = 0;
+    for (int y = 1; y < b.height() - 1; ++y) n += b.pixel(screenx(0), y) == draw::colourtopixel(0);
+    return n == b.height() - 2;
+  };
   rx.invalidate();
   EXPECT_GT(inked(), 100);
+  EXPECT_TRUE(zerotick());
+  // Another font opened over a view zoomed away from the centred one.
+  PanelMagnify();
+  PanelMagnify();
+  EXPECT_TRUE(zerotick());
   queueanswer(ui::IDNO);  // "Save before closing?"
+  queuefiledialog(choose(fontfile("glyphs.ttf")));
+  opencommand();
+  ASSERT_EQ(fontopen, 1);
+  EXPECT_TRUE(zerotick());
+  queueanswer(ui::IDNO);
   hwindow->CloseClicked(*hwindow);
   ASSERT_EQ(fontopen, 0);
   EXPECT_EQ(inked(), 0);
