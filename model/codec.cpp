@@ -47,8 +47,13 @@ struct BadRecord {};
 
 // ---- Kind 1 ----
 
-// The quadratic walk over the entries of n contours. r stands after the instructions.
-void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
+// The last point slot a quadratic load fills: the slot after it stays free for the cubic form,
+// which counts one slot past the last contour.
+constexpr std::uint32_t lastquadraticslot = pointslots - 1;
+
+// The quadratic walk over the entries of n contours. r stands after the instructions. False
+// when the point slots could not hold every point the entries make (the rest is dropped).
+bool decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
   static std::vector<std::uint16_t> counts;
   static std::vector<std::size_t> flagat;
   counts.resize(std::size_t(n));
@@ -75,6 +80,7 @@ void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
   std::uint8_t *pflag = const_cast<std::uint8_t *>(rec.pflag.cspan(1));
   std::uint32_t u = 1;  // next slot
   int made = 0;         // contours produced
+  bool whole = true;
   for (int c = 0; c < n; ++c) {
     const std::uint32_t m = counts[std::size_t(c)];
     const std::uint8_t *fl = d + flagat[std::size_t(c)];
@@ -82,7 +88,11 @@ void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
     posat += 8 * std::size_t(m);
     // A contour without entries has nothing to draw; once the walk reached the last slot the
     // rest of the glyph is dropped.
-    if (m == 0 || u >= maxpoints) continue;
+    if (m == 0) continue;
+    if (u > lastquadraticslot) {
+      whole = false;
+      continue;
+    }
 
     // A contour that starts off-curve begins at its first on-curve entry k instead. Entry j of
     // the walk is entry (k + j) mod m; the walk ends with the closing entry j = m.
@@ -105,7 +115,8 @@ void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
     const std::uint32_t start = u;
     bool prevon = false;
     TPoint prevp{};
-    for (std::uint32_t j = 0; j <= m && u < maxpoints; ++j) {
+    std::uint32_t j = 0;
+    for (; j <= m && u <= lastquadraticslot; ++j) {
       if (alloff && j == 0) {
         pflag[u - 1] = pfnode;  // the start node, placed when the contour is done
         ++u;
@@ -138,6 +149,7 @@ void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
       prevon = on;
       prevp = p;
     }
+    if (j <= m) whole = false;
     const std::uint32_t count = u - start;
     if (count == 0) continue;
 
@@ -175,6 +187,7 @@ void decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
     TPoint &h3 = pt3[i];
     if (h3.x | h3.y) h3 = {wrap32(twothirdsup(h3.x)), wrap32(twothirdsup(h3.y))};
   }
+  return whole;
 }
 
 // ---- Kind 7 ----
@@ -344,6 +357,47 @@ bool rewriterecord(std::uint32_t slot, const std::vector<std::uint8_t> &bytes, c
 std::uint16_t hadvance(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].advanceWidth; }
 std::int16_t hlsb(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].lsb; }
 
+// The origin and advance lines a load gives glyph ID glyphid, whose first ncomponents
+// components rec holds: from the glyph's own metrics, or from those of a component that lends
+// its metrics (the last such one). Nothing is written: the glyph's own metrics change only
+// when an edit of it is stored.
+void loadedlines(const Tnodes &rec, std::uint32_t ncomponents, std::uint32_t glyphid, std::int16_t &originx,
+                 std::int16_t &advancex) {
+  std::int32_t x = glyphentry(glyphid).glyf.xMin;
+  std::int32_t lsb = hlsb(glyphid), advance = hadvance(glyphid);
+  for (std::uint32_t c = 1; c <= ncomponents; ++c) {
+    if (!componenthasflag(rec, c, compmetrics)) continue;
+    const std::uint32_t g = rec.comp[c].glyph;
+    if (g >= numglyphs) continue;  // a component outside the font lends nothing
+    lsb = hlsb(g);
+    advance = hadvance(g);
+    x = (componenthasflag(rec, c, compxy) ? rec.comp[c].dx.get() : 0) + glyphentry(g).glyf.xMin;
+  }
+  originx = cut16(x - lsb);
+  if (fontInfo.monospaced && glyphid != 1) advance = monoadvance;
+  advancex = cut16(std::int32_t(originx) + advance);
+}
+
+// A quadratic record whose contours may make more points than a load can place: each contour
+// makes at most one point more than it has entries.
+bool mayoverfill(const std::vector<std::uint8_t> &bytes, const Tglyphdata &entry) {
+  const std::int32_t n = entry.glyf.numberOfContours;
+  if (bytes.empty() || bytes[0] != recordquadratic || entry.componentcount > 0 || n <= 0) return false;
+  try {
+    ByteReader r(bytes.data(), bytes.size());
+    r.skip(1 + std::size_t(entry.instructionlength));
+    std::uint32_t points = 0;
+    for (std::int32_t c = 0; c < n && c < std::int32_t(maxcontours); ++c) {
+      const std::uint32_t m = r.le16();
+      r.skip(m);
+      if (m) points += m + 1;
+    }
+    return points > lastquadraticslot;
+  } catch (const IoError &) {
+    return false;  // a record that cannot be read loads empty, wholly
+  }
+}
+
 // Scratch records of storeglyph (static: a Tnodes is half a megabyte).
 Tnodes storedoutline;
 Tempglyph storedform;
@@ -368,6 +422,7 @@ Tdecodeinfo decoderecord(const std::uint8_t *data, std::size_t size, const Tglyp
   stored.instructionlength = std::uint16_t(L);
 
   static std::vector<std::uint8_t> localconv;
+  bool quadratic = false;  // a quadratic outline was decoded
   try {
     if (size < 1 + std::size_t(L)) throw BadRecord{};
     ByteReader r(data, size);
@@ -389,7 +444,8 @@ Tdecodeinfo decoderecord(const std::uint8_t *data, std::size_t size, const Tglyp
       info.converted = true;
       ByteReader cr(conv.data(), conv.size());
       cr.skip(1 + L);
-      decodequadratic(cr, n, rec, stored);
+      info.truncated = !decodequadratic(cr, n, rec, stored);
+      quadratic = true;
     } else if (k > 0) {
       // A composite: its components go into the outline record. More than 20 read as none.
       stored.ncontours = 0;
@@ -401,7 +457,8 @@ Tdecodeinfo decoderecord(const std::uint8_t *data, std::size_t size, const Tglyp
     } else if (info.kind == recordcubic) {
       decodecubicglyph(r, n, rec);
     } else {
-      decodequadratic(r, n, rec, stored);
+      info.truncated = !decodequadratic(r, n, rec, stored);
+      quadratic = true;
     }
   } catch (const BadRecord &) {
     info.valid = false;
@@ -410,13 +467,15 @@ Tdecodeinfo decoderecord(const std::uint8_t *data, std::size_t size, const Tglyp
   }
   if (!info.valid) {
     info.converted = false;
+    info.truncated = false;
     clearnodes(rec);
     stored.ncontours = 0;
     stored.ncomponents = 0;
     zerobytes(stored.contours);
   }
-  // A CFF font edits every glyph as cubic curves.
-  if (!rec.pscurves && fontformat == 1) rec.pscurves = true;
+  // A CFF font edits its quadratic outlines as cubic curves; composites and records that could
+  // not be read stay as they are.
+  if (info.valid && quadratic && fontformat == 1) rec.pscurves = true;
   return info;
 }
 
@@ -511,17 +570,7 @@ bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full)
   const Tglyphdata &entry = glyphentry(glyphid);
   stored.decoded = entry.decoded != 0;
 
-  std::int32_t x = entry.glyf.xMin;
-  for (std::uint32_t c = 1; c <= stored.ncomponents; ++c) {
-    if (!componenthasflag(rec, c, compmetrics)) continue;
-    const std::uint32_t g = rec.comp[c].glyph;
-    if (g >= numglyphs) continue;  // a component outside the font lends nothing
-    hmtx.hmetrics[glyphid] = hmtx.hmetrics[g];
-    x = (componenthasflag(rec, c, compxy) ? rec.comp[c].dx.get() : 0) + glyphentry(g).glyf.xMin;
-  }
-  rec.originx = cut16(x - hlsb(glyphid));
-  const std::int32_t adv = (fontInfo.monospaced && glyphid != 1) ? monoadvance : (hadvance(glyphid));
-  rec.advancex = cut16(std::int32_t(rec.originx) + adv);
+  loadedlines(rec, stored.ncomponents, glyphid, rec.originx, rec.advancex);
   return ok;
 }
 
@@ -539,7 +588,7 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
   }
 
   // New metrics (applied only once the record is in place).
-  const std::int16_t lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
+  std::int16_t lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
   const std::uint16_t advance = std::uint16_t(std::int32_t(rec.advancex) - rec.originx);
   const bool ownadvance = !fontInfo.monospaced || glyphid == 1;
   auto applymetrics = [&](Tglyphdata &e) {
@@ -552,17 +601,32 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
   // An unmodified buffer that still holds what its record decodes to keeps that record byte for
   // byte: a re-encoding would rewrite the flag bytes, rotate contours and renumber the points the
   // instructions refer to. The comparison, not the flag alone, decides: an operation may change
-  // the buffer without setting modified.
+  // the buffer without setting modified. With its metric lines where a load puts them too,
+  // nothing was changed at all, and the directory entry and the metrics stay as they are.
+  static std::vector<std::uint8_t> scratch;
   if (!rec.modified) {
-    static std::vector<std::uint8_t> scratch;
     decoderecord(old.data(), old.size(), entry, storedoutline, storedform, &scratch);
     if (sameglyphoutline(rec, storedoutline)) {
-      applymetrics(entry);
+      std::int16_t originx, advancex;
+      loadedlines(storedoutline, storedform.ncomponents, glyphid, originx, advancex);
+      if (rec.originx != originx || rec.advancex != advancex) applymetrics(entry);
       return true;
+    }
+  } else if (mayoverfill(old, entry)) {
+    // A glyph whose points did not all fit the outline was loaded in part: storing the edit
+    // would drop the rest for good.
+    if (decoderecord(old.data(), old.size(), entry, storedoutline, storedform, &scratch).truncated) {
+      showmessagebox("This glyph has more points than the editor holds; the change to it was not stored.",
+                     "Error", mbOK);
+      return false;
     }
   }
 
-  if (rec.ncomponents == 0) removeemptycontours(rec);
+  // Contours too small to keep go before the bounds are taken.
+  if (rec.ncomponents == 0 && removeemptycontours(rec)) {
+    rec.bounds = outlinebounds(rec);
+    lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
+  }
   const bool composite = rec.ncomponents > 0;
   const std::uint8_t kind = (!composite && rec.pscurves) ? recordcubic : recordquadratic;
   const int oldkind = old.empty() ? -1 : old[0];
@@ -587,7 +651,7 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
       comps[c] = rec.comp[c];
       std::uint16_t f = comps[c].flags;
       f = c < k ? std::uint16_t(f | compmore) : std::uint16_t(f & ~compmore);
-      f &= 0x01FF;
+      f &= compstoredflags;
       const std::uint32_t g = comps[c].glyph;
       if (!metricsgiven && g < numglyphs) {
         const std::int32_t gadv = g == glyphid ? advi : (hadvance(g));

@@ -38,6 +38,7 @@ struct Tdecodeinfo {
   bool valid = true;      // false: the record broke a limit or its own length; loaded empty
   bool raw = false;       // a raw glyf record to convert (simple, with contours)
   bool converted = false; // it was turned into kind 1 (bytes in the converted buffer)
+  bool truncated = false; // its points fill more slots than an outline has: the rest was dropped
 };
 
 // ---- The store-level operations ----

@@ -51,7 +51,14 @@ enum : std::uint16_t {
   compxyscale = 0x0040,    // separate x and y scales
   comptwobytwo = 0x0080,   // a 2x2 matrix
   compmetrics = 0x0200,    // use this component's metrics
+  compoverlap = 0x0400,    // the component overlaps others
+  compscaledoffset = 0x0800,    // the offset is scaled with the component
+  compunscaledoffset = 0x1000,  // the offset is not scaled
 };
+// What storing a composite keeps of each component's flags (use my metrics is set anew): the
+// argument, transform and rounding bits, and the overlap and offset-scaling bits, without which
+// a scaled component would move.
+constexpr std::uint16_t compstoredflags = 0x01FF | compoverlap | compscaledoffset | compunscaledoffset;
 
 // Bounding box, machine order, in this order.
 struct Tbound {

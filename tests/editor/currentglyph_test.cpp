@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -233,33 +234,53 @@ TEST_F(CurrentGlyph, KerningModeLoadsThePartnerAndKeepsTheValueShown) {
 
 namespace {
 
+// Paging through every glyph of real fonts, as the glyph navigation does, changes nothing:
+// records, directory entries and metrics. wqy-microhei has composites whose component lends
+// other metrics than the glyph's own (use my metrics).
 TEST(CurrentGlyphRealFont, ViewingEveryGlyphKeepsEveryRecord) {
-  const char *path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "font not installed";
-  resetallstate();
-  TempTree tree;
-  ASSERT_TRUE(initglyphstore(tree.path()));
-  ASSERT_TRUE(readfontfile(path, 0));
-  ASSERT_GT(numglyphs, 5000);
-  std::vector<std::string> before(numglyphs);
-  for (std::uint16_t g = 0; g < numglyphs; ++g) before[g] = glyphrecordbytes(g);
-  setfontopen(true);
-  int composites = 0;
-  for (std::int32_t n = 1; n <= numglyphs; ++n) {
-    commitglyph(curglyph);
-    curglyph = n;
-    selectglyph(n);
-    clearundo();
-    if (outline.ncomponents > 0) {
-      ++composites;
-      EXPECT_GT(outline.ncontours, 0) << n;
+  const struct {
+    const char *path;
+    std::uint16_t number;
+    int composites;  // at least
+  } fonts[] = {
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, 2000},
+      {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 1, 30000},
+  };
+  for (const auto &font : fonts) {
+    SCOPED_TRACE(font.path);
+    if (!std::filesystem::exists(font.path)) GTEST_SKIP() << font.path << " is not installed";
+    resetallstate();
+    TempTree tree;
+    ASSERT_TRUE(initglyphstore(tree.path()));
+    ASSERT_TRUE(readfontfile(font.path, font.number));
+    std::vector<std::string> before(numglyphs);
+    for (std::uint16_t g = 0; g < numglyphs; ++g) before[g] = glyphrecordbytes(g);
+    const std::vector<Tglyphdata> entries(&glyphentry(0), &glyphentry(0) + numglyphs);
+    const std::vector<TlongHorMetric> metrics(hmtx.hmetrics, hmtx.hmetrics + numglyphs);
+    setfontopen(true);
+    int composites = 0;
+    for (std::int32_t n = 1; n <= numglyphs; ++n) {
+      commitglyph(curglyph);
+      curglyph = n;
+      selectglyph(n);
+      clearundo();
+      if (outline.ncomponents > 0) {
+        ++composites;
+        EXPECT_GT(outline.ncontours, 0) << n;
+      }
     }
+    commitglyph(curglyph);
+    EXPECT_GT(composites, font.composites);
+    int changed = 0, entrieschanged = 0, metricschanged = 0;
+    for (std::uint16_t g = 0; g < numglyphs; ++g) {
+      changed += glyphrecordbytes(g) != before[g];
+      entrieschanged += std::memcmp(&glyphentry(g), &entries[g], sizeof(Tglyphdata)) != 0;
+      metricschanged += std::memcmp(&hmtx.hmetrics[g], &metrics[g], sizeof(TlongHorMetric)) != 0;
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(entrieschanged, 0);
+    EXPECT_EQ(metricschanged, 0);
   }
-  commitglyph(curglyph);
-  EXPECT_GT(composites, 2000);
-  int changed = 0;
-  for (std::uint16_t g = 0; g < numglyphs; ++g) changed += glyphrecordbytes(g) != before[g];
-  EXPECT_EQ(changed, 0);
   resetallstate();
 }
 

@@ -315,32 +315,29 @@ TEST_F(RealFont, ViewingAndCommittingEveryGlyphKeepsEveryRecord) {
     before[g] = record(g);
     copybytes(entries[g], glyphentry(g));
   }
+  const std::vector<TlongHorMetric> metrics(hmtx.hmetrics, hmtx.hmetrics + numglyphs);
+  int simple = 0;
   for (std::uint32_t g = 0; g < numglyphs; ++g) {
     // What a glyph change does to the edit buffer, then its commit.
     loadglyph(outline, glyphbuf, g, true);
     marksmooth(outline);
     clearselection(outline);
     outline.bounds = outlinebounds(outline);
-    ASSERT_TRUE(storeglyph(outline, g)) << g;
-  }
-  int simple = 0;
-  for (std::uint32_t g = 0; g < numglyphs; ++g) {
-    SCOPED_TRACE(g);
-    ASSERT_EQ(record(g), before[g]);
-    const Tglyphdata &e = glyphentry(g);
-    EXPECT_EQ(e.instructionlength.get(), entries[g].instructionlength.get());
-    EXPECT_EQ(e.recordsize.get(), entries[g].recordsize.get());
-    EXPECT_EQ(e.componentcount, entries[g].componentcount);
-    EXPECT_EQ(e.decoded, -1);
     if (entries[g].glyf.numberOfContours.get() > 0) {
       // The decoded outline's bounds are those of the glyph's points (the font's own boxes are
       // off by one in a few glyphs).
       ++simple;
-      const Tbound want = extents(entriesof(before[g], e.instructionlength, e.glyf.numberOfContours));
-      Tbound got;
-      glyphbounds(g, got);
-      EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0);
+      const Tbound want = extents(entriesof(before[g], entries[g].instructionlength, entries[g].glyf.numberOfContours));
+      EXPECT_EQ(std::memcmp(&want, &outline.bounds, sizeof want), 0) << g;
     }
+    ASSERT_TRUE(storeglyph(outline, g)) << g;
+  }
+  // Nothing was edited: records, directory entries and metrics are as they were.
+  for (std::uint32_t g = 0; g < numglyphs; ++g) {
+    SCOPED_TRACE(g);
+    ASSERT_EQ(record(g), before[g]);
+    EXPECT_EQ(std::memcmp(&glyphentry(g), &entries[g], sizeof(Tglyphdata)), 0);
+    EXPECT_EQ(std::memcmp(&hmtx.hmetrics[g], &metrics[g], sizeof(TlongHorMetric)), 0);
   }
   EXPECT_GT(simple, 3000);
   EXPECT_TRUE(ui::headless::messages().empty());

@@ -280,7 +280,7 @@ TEST_F(Codec, AllOffCurveContourGetsAnExplicitStart) {
 }
 
 TEST_F(Codec, OnePointContourRemovedWhenModifiedKeptWhenViewed) {
-  const Contours cs = {{{1, 0, 0}, {1, 100, 0}, {1, 50, 80}}, {{1, 500, 500}}};
+  const Contours cs = {{{1, 0, 0}, {1, 100, 0}, {1, 50, 80}}, {{1, -50, -60}}};
   const Bytes instr = {0xB0, 0x01, 0x2C};
   std::uint32_t id = addsimple(cs, instr);
   const Bytes before = record(id);
@@ -298,6 +298,14 @@ TEST_F(Codec, OnePointContourRemovedWhenModifiedKeptWhenViewed) {
   EXPECT_EQ(outline.ncontours, 1);
   EXPECT_EQ(record(id), kind1({cs[0]}));
   EXPECT_EQ(glyphentry(id).instructionlength.get(), 0);
+  // The box and the bearing are those of what was stored, not of the dropped point.
+  Tbound b;
+  glyphbounds(id, b);
+  EXPECT_EQ(b.left, 0);
+  EXPECT_EQ(b.bottom, 0);
+  EXPECT_EQ(b.right, 100);
+  EXPECT_EQ(b.top, 80);
+  EXPECT_EQ(hmtx.hmetrics[id].lsb.get(), 0 - outline.originx);
 }
 
 TEST_F(Codec, SeveralContoursRoundTrip) {
@@ -343,11 +351,11 @@ TEST_F(Codec, CompositeFlagsAndMetricsComponent) {
   outline.modified = true;
   ASSERT_TRUE(storeglyph(outline, id));
 
-  // First keeps 0x0020 (its 0x1000 goes), the last loses it; glyph 1 has the same advance (600)
-  // and lsb 30 + dx 20 = this glyph's lsb 50: it gets 0x0200.
+  // First keeps 0x0020 and its 0x1000, the last loses 0x0020; glyph 1 has the same advance
+  // (600) and lsb 30 + dx 20 = this glyph's lsb 50: it gets 0x0200.
   const Bytes want = Rec()
                          .u8(1)
-                         .raw(compbytes(component(compmore | compxy, 0, 0, 0)))
+                         .raw(compbytes(component(compmore | compxy | 0x1000, 0, 0, 0)))
                          .raw(compbytes(component(compxy | compmetrics, 1, 20, 300)))
                          .b;
   EXPECT_EQ(hex(record(id)), hex(want));
@@ -361,14 +369,29 @@ TEST_F(Codec, CompositeFlagsAndMetricsComponent) {
   EXPECT_EQ(outline.ncontours, 0);
   EXPECT_EQ(glyphbuf.ncontours, 0);
   EXPECT_EQ(glyphbuf.ncomponents, 2);
-  // Use my metrics: glyph 1's advance and bearing; origin from its xMin and the offset.
+  // Use my metrics: the lines take glyph 1's advance and bearing, the origin its xMin and the
+  // offset; the glyph's own metrics stay, also when it is committed as loaded.
   glyphentry(1).glyf.xMin = 5;
   hmtx.hmetrics[id].advanceWidth = 1;
+  const Tglyphdata entry = glyphentry(id);
   loadglyph(outline, glyphbuf, id, false);
-  EXPECT_EQ(hmtx.hmetrics[id].advanceWidth.get(), 600);
-  EXPECT_EQ(hmtx.hmetrics[id].lsb.get(), 30);
   EXPECT_EQ(outline.originx, 20 + 5 - 30);
   EXPECT_EQ(outline.advancex, outline.originx + 600);
+  outline.bounds = {1, 2, 3, 4};
+  ASSERT_TRUE(storeglyph(outline, id));
+  EXPECT_EQ(hmtx.hmetrics[id].advanceWidth.get(), 1);
+  EXPECT_EQ(hmtx.hmetrics[id].lsb.get(), 50);
+  EXPECT_EQ(std::memcmp(&glyphentry(id), &entry, sizeof entry), 0);
+  // Moving a line, or an edit, stores the lines: the component's advance.
+  outline.advancex = std::int16_t(outline.advancex + 1);
+  ASSERT_TRUE(storeglyph(outline, id));
+  EXPECT_EQ(hmtx.hmetrics[id].advanceWidth.get(), 601);
+  loadglyph(outline, glyphbuf, id, false);
+  outline.modified = true;
+  outline.bounds = {0, 0, 0, 1};
+  ASSERT_TRUE(storeglyph(outline, id));
+  EXPECT_EQ(hmtx.hmetrics[id].advanceWidth.get(), 600);
+  EXPECT_EQ(hmtx.hmetrics[id].lsb.get(), 1 - outline.originx);
 }
 
 TEST_F(Codec, ComponentOutsideTheFontAddsNothing) {
@@ -534,19 +557,67 @@ TEST_F(Codec, SixteenThousandPoints) {
   EXPECT_EQ(outline.pt[maxpoints].x, std::int32_t(maxpoints));
   EXPECT_EQ(outline.pt3[maxpoints].y, 4);
 
-  // Quadratic: the walk stops at slot 16,000, whatever the record holds.
+  // Quadratic: a contour of 16,000 points loads whole (with its closing point, 16,001 slots),
+  // and an edit stores every point.
   Contours big(1);
   for (std::uint32_t i = 0; i < maxpoints; ++i) big[0].push_back({1, std::int32_t(i), 0});
   std::uint32_t qid = addsimple(big);
+  const Bytes before = record(qid);
   loadglyph(outline, glyphbuf, qid, false);
   EXPECT_EQ(outline.ncontours, 1);
-  EXPECT_EQ(outline.ccount[1], maxpoints - 1);
-  EXPECT_EQ(outline.npoints, maxpoints - 1);
-  // Viewing it keeps the record.
-  const Bytes before = record(qid);
-  outline.bounds = outlinebounds(outline);
-  ASSERT_TRUE(storeglyph(outline, qid));
+  EXPECT_EQ(outline.ccount[1], maxpoints + 1);
+  EXPECT_EQ(outline.npoints, maxpoints + 1);
+  // Viewing it keeps the record; an edit that moves nothing stores the same entries.
+  ASSERT_TRUE(commit(outline, qid));
   EXPECT_EQ(record(qid), before);
+  outline.modified = true;
+  ASSERT_TRUE(commit(outline, qid));
+  EXPECT_EQ(record(qid), before);
+  EXPECT_EQ(glyphentry(qid).pointcount, maxpoints);
+  EXPECT_TRUE(ui::headless::messages().empty());
+
+  // Two such contours of 8,000 points need 16,002 slots: the load holds all but the last
+  // point, viewing keeps the record, and an edit is refused rather than stored short.
+  Contours two(2);
+  for (std::uint32_t i = 0; i < maxpoints; ++i) two[i / 8000].push_back({1, std::int32_t(i), 1});
+  std::uint32_t tid = addsimple(two);
+  const Bytes whole = record(tid);
+  const Tglyphdata entry = glyphentry(tid);
+  loadglyph(outline, glyphbuf, tid, false);
+  EXPECT_EQ(outline.npoints, pointslots - 1);
+  ASSERT_TRUE(commit(outline, tid));
+  outline.modified = true;
+  ui::headless::queueanswer(idOK);
+  EXPECT_FALSE(commit(outline, tid));
+  EXPECT_EQ(record(tid), whole);
+  EXPECT_EQ(std::memcmp(&glyphentry(tid), &entry, sizeof entry), 0);
+  ASSERT_EQ(ui::headless::messages().size(), 1u);
+  EXPECT_NE(ui::headless::messages()[0].text.find("more points"), std::string::npos);
+}
+
+TEST_F(Codec, CffFontsTakeOnlyQuadraticOutlinesAsCubic) {
+  fontformat = 1;
+  const struct {
+    const char *what;
+    Bytes bytes;
+    std::int16_t contours;
+    std::uint16_t comps;
+    bool cubic;
+  } cases[] = {
+      {"simple", kind1({{{1, 0, 0}, {1, 10, 0}, {1, 10, 10}}}), 1, 0, true},
+      {"empty", {1}, 0, 0, true},
+      {"composite", Rec().u8(1).raw(compbytes(component(compxy, 0, 5, 5))).b, -1, 1, false},
+      {"cut short", Rec().u8(1).le16(3).b, 1, 0, false},
+  };
+  for (const auto &c : cases) {
+    Tglyphdata entry;
+    zerobytes(entry);
+    entry.glyf.numberOfContours = c.contours;
+    entry.componentcount = c.comps;
+    Tdecodeinfo info = decoderecord(c.bytes.data(), c.bytes.size(), entry, outline, glyphbuf);
+    EXPECT_EQ(outline.pscurves, c.cubic) << c.what;
+    EXPECT_EQ(info.valid, std::string(c.what) != "cut short") << c.what;
+  }
 }
 
 // ---- Rules ----
