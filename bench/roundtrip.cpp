@@ -1,9 +1,11 @@
-// roundtrip IN [OUT] [--font N] [--edit]
+// roundtrip IN [OUT] [--font N] [--view] [--edit]
 //
-// Opens IN as the Open command does, optionally loads every glyph into the edit buffer, marks
-// it modified and commits it as an edit would, then saves OUT as the Save as command does (.otf
-// by its extension, else .ttf); without OUT it only opens. Prints the time of each phase. Exit 0
-// on success; otherwise non-zero with the stage where the work stopped.
+// Opens IN as the Open command does; with --view selects every glyph in turn as paging through
+// the font does (each loaded and committed as it stands); with --edit loads every glyph into
+// the edit buffer, marks it modified and commits it as an edit would; then saves OUT as the
+// Save as command does (.otf by its extension, else .ttf); without OUT it only opens. Prints the
+// time of each phase. Exit 0 on success; otherwise non-zero with the stage where the work
+// stopped.
 //
 // N is the 0-based face index of a collection (as other font tools count); it is ignored for a
 // single-font file.
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "editor/currentglyph.h"
+#include "editor/undo.h"
 #include "fontfiles/fontio.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
@@ -49,7 +52,7 @@ bool endswithotf(const std::string &path) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: roundtrip IN [OUT] [--font N] [--edit]\n");
+  std::fprintf(stderr, "usage: roundtrip IN [OUT] [--font N] [--view] [--edit]\n");
   return 2;
 }
 
@@ -58,11 +61,13 @@ int usage() {
 int main(int argc, char **argv) {
   std::string in, out;
   long face = 0;
-  bool edit = false;
+  bool edit = false, view = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--edit") {
       edit = true;
+    } else if (a == "--view") {
+      view = true;
     } else if (a == "--font" && i + 1 < argc) {
       char *end = nullptr;
       face = std::strtol(argv[++i], &end, 10);
@@ -94,6 +99,19 @@ int main(int argc, char **argv) {
   }
   setfontopen(true);
   std::printf("open   %9.1f ms  %u glyphs\n", since(t), unsigned(numglyphs));
+
+  if (view) {
+    t = Clock::now();
+    for (std::int32_t n = 1; n <= numglyphs; ++n) {
+      commitglyph(curglyph);
+      curglyph = n;
+      selectglyph(n);
+      clearundo();
+    }
+    commitglyph(curglyph);
+    curglyph = 0;
+    std::printf("view   %9.1f ms\n", since(t));
+  }
 
   if (edit) {
     t = Clock::now();

@@ -196,7 +196,12 @@ void buildcmaprecords() {
     cmapTable.records[n].platformID = platform;
     cmapTable.records[n].encodingID = encoding;
   };
-  if (languages.used[langunicode]) add(0, 3);
+  // The Unicode platform: the BMP (encoding 3, format 4), and with codes beyond it the whole map
+  // as well (encoding 4, format 12: under encoding 3 a format 12 subtable is not taken).
+  if (languages.used[langunicode]) {
+    add(0, 3);
+    if (codeMapHigh.count > 0) add(0, 4);
+  }
   add(1, 0);
   if (fontInfo.symbolfont) {
     add(3, 0);
@@ -434,7 +439,7 @@ std::uint32_t writecmaptable(OutputFile &file) {
         cmap6.entryCount = 256;
         file.writerecord(cmap6);
       }
-    } else if ((platform == 3 && encoding == 10) || (platform == 0 && codeMapHigh.count > 0)) {
+    } else if ((platform == 3 && encoding == 10) || (platform == 0 && encoding == 4)) {
       writecmap12(file);
     } else if (platform == 3 && encoding == 0) {
       if (!buildsymbolcmap4()) throw IoError("cmap format 4 subtable too large");

@@ -105,6 +105,11 @@ std::uint16_t neededlongmetrics() {
   return static_cast<std::uint16_t>(k);
 }
 
+// An OS/2 table of version 4 or later keeps version 4 (as long as version 3, which a TrueType
+// save writes otherwise, and 2 for CFF outlines) and its fsSelection bits 7 to 9.
+bool keepsos2version4() { return os2Table.version.get() >= 4; }
+constexpr std::uint16_t fsselectionversion4 = 0x0380;  // typographic metrics, WWS, oblique
+
 // The first character of the BMP map at 32 or above (0 when none) and the last mapped code.
 void charindexes(std::uint16_t &first, std::uint16_t &last) {
   std::uint32_t v = 0;
@@ -252,7 +257,7 @@ void packfontinfo() {
   hh.caretOffset = f.caretOffset;
 
   Ttableos2 &o = os2Table;
-  o.version = cff ? 2 : 3;
+  o.version = keepsos2version4() ? 4 : cff ? 2 : 3;
   o.usWeightClass = f.usWeightClass;
   o.usWidthClass = f.usWidthClass;
   o.ySubscriptXSize = f.ySubscriptXSize;
@@ -407,6 +412,7 @@ void newfont(std::uint16_t unitsperem) {
   zerobytes(glyphHeaders);
   clearhints();
   clearfontnames();
+  clearkeptnames();
   if (layoutcompiler.clearfeaturefiles) layoutcompiler.clearfeaturefiles();
   fontInfo.featureoption = 0;
   intactglyphs = 0;
@@ -573,7 +579,7 @@ void preparemetrics(bool automaticvertical, bool automaticclassification) {
   }
 
   f.macStyle &= 0x0013;
-  f.fsSelection &= 0x001E;
+  f.fsSelection &= keepsos2version4() ? 0x001E | fsselectionversion4 : 0x001E;
   if (f.fsSelection & 0x0002) f.macStyle |= 0x0004;  // underscore
   if (f.fsSelection & 0x0008) f.macStyle |= 0x0008;  // outlined
   if (f.usWidthClass < 4) f.macStyle |= 0x0020;      // condensed

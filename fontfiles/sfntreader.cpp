@@ -117,8 +117,9 @@ std::u16string nametext(const ByteReader &names, std::uint32_t stringstart, cons
   return text;
 }
 
-// Name header and records (stage 1). Records with name IDs above 50 are dropped; at most 255
-// are kept, in file order.
+// Name header and records (stage 1). Records with name IDs above 50 are dropped, except those
+// of IDs 256 and above, which the layout tables refer to: they are kept aside as they are. At
+// most 255 of each are kept, in file order.
 bool readnames(ByteReader &file) {
   zerobytes(nameTable.header);
   if (!readtable(file, &nameTable.header, sizeof(Tnameheader), "name")) return false;
@@ -129,10 +130,18 @@ bool readnames(ByteReader &file) {
   std::uint32_t count = std::min<std::uint32_t>(nameTable.header.count, room);
   names.seek(std::min<std::size_t>(6, names.size()));
   nnames = 0;
-  for (std::uint32_t i = 0; i < count && nnames < maxnamerecords; ++i) {
+  for (std::uint32_t i = 0; i < count; ++i) {
     Ttablename rec;
     names.readrecord(rec);
-    if (rec.nameID > maxnameid) continue;
+    if (rec.nameID >= firstkeptnameid) {
+      if (keptnames.count < maxnamerecords) {
+        ++keptnames.count;
+        copybytes(keptnames.records[keptnames.count], rec);
+        keptnames.strings[keptnames.count] = nametext(names, stringstart, rec);
+      }
+      continue;
+    }
+    if (rec.nameID > maxnameid || nnames >= maxnamerecords) continue;
     ++nnames;
     copybytes(nameTable.records[nnames], rec);
   }
@@ -158,7 +167,7 @@ bool readcmap(ByteReader &file) {
 }
 
 // hmtx: the long metrics, then the bearings of the glyphs that have no advance of their own,
-// which take the last long metric's advance (stage 6).
+// which take the last long metric's advance (stage 6). What the table does not hold reads as 0.
 bool readhmtx(ByteReader &file) {
   for (std::uint32_t i = 0; i < numglyphs; ++i) {
     zerobytes(hmtx.hmetrics[i]);
@@ -169,8 +178,8 @@ bool readhmtx(ByteReader &file) {
   monoadvance = lastadvance;
   if (nextralsb > 0) {
     ByteReader view = tablebytes(file, "hmtx");
-    view.seek(4 * std::size_t(nhmetrics));
-    view.read(hmtx.leftSideBearing, 2 * std::size_t(nextralsb));
+    view.seek(std::min(4 * std::size_t(nhmetrics), view.size()));
+    view.readclamped(hmtx.leftSideBearing, 2 * std::size_t(nextralsb), view.size());
     for (std::uint32_t i = 0; i < nextralsb; ++i) {
       TlongHorMetric &m = hmtx.hmetrics[nhmetrics + i];
       m.advanceWidth = lastadvance;
@@ -207,14 +216,18 @@ void readgasp(ByteReader &file) {
   fontInfo.tableKeepFlags[keepgasp] = keepall;
 }
 
-// loca: numglyphs + 1 offsets, all of which the table must hold.
+// loca: numglyphs + 1 offsets. Offsets a table cut short does not hold are the end of the glyf
+// data, so the glyphs past its end are empty and the last one it starts ends with glyf.
 void readloca(const ByteReader &file) {
   ByteReader view = tablebytes(file, "loca");
+  const std::uint64_t glyfend = tablebytes(file, "glyf").size();
   std::uint32_t n = std::uint32_t(numglyphs) + 1;
   if (loca.format == 0) {
-    for (std::uint32_t i = 0; i < n; ++i) loca.shortoffsets[i] = view.u16();
+    const auto end = static_cast<std::uint16_t>(std::min<std::uint64_t>((glyfend + 1) / 2, 0xFFFF));
+    for (std::uint32_t i = 0; i < n; ++i) loca.shortoffsets[i] = view.remaining() >= 2 ? view.u16() : end;
   } else {
-    for (std::uint32_t i = 0; i < n; ++i) loca.longoffsets[i] = view.u32();
+    const auto end = static_cast<std::uint32_t>(std::min<std::uint64_t>(glyfend, 0xFFFFFFFF));
+    for (std::uint32_t i = 0; i < n; ++i) loca.longoffsets[i] = view.remaining() >= 4 ? view.u32() : end;
   }
 }
 
@@ -354,7 +367,7 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
     readloca(file);
   else
     clearloca();
-  for (const char *tag : {"BASE", "GDEF", "GPOS", "GSUB", "JSTF", "DSIG"})
+  for (const char *tag : {"BASE", "GDEF", "GPOS", "GSUB", "JSTF", "DSIG", "MATH", "COLR", "CPAL", "meta"})
     if (hastable(tag)) fontInfo.layoutkeep = keepall;
   for (const char *tag : {"EBDT", "EBLC", "EBSC"})
     if (hastable(tag)) fontInfo.tableKeepFlags[keepbitmaps] = keepall;
@@ -398,6 +411,7 @@ bool readfontfile(const std::string &path, std::uint16_t fontnumber) {
   fontformat = 0;
   openoverflow = 0;
   nnames = 0;
+  clearkeptnames();
   clearkernpairs();
   // Both maps start empty: what the previous font mapped must not survive a failed read.
   clearcodemap();

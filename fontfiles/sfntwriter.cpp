@@ -35,10 +35,16 @@ constexpr std::uint32_t headmagic = 0x5F0F3CF5;
 constexpr std::uint32_t checksummagic = 0xB1B0AFBA;
 
 // Every tag the writer may put in a file, in ascending byte order: the directory order.
-constexpr const char *alltags[] = {"BASE", "CFF ", "DSIG", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS",
-                                   "GSUB", "JSTF", "LTSH", "OS/2", "PCLT", "VDMX", "VORG", "cmap",
-                                   "cvt ", "fpgm", "gasp", "glyf", "hdmx", "head", "hhea", "hmtx",
-                                   "kern", "loca", "maxp", "name", "post", "prep", "vhea", "vmtx"};
+constexpr const char *alltags[] = {"BASE", "CFF ", "COLR", "CPAL", "DSIG", "EBDT", "EBLC", "EBSC",
+                                   "GDEF", "GPOS", "GSUB", "JSTF", "LTSH", "MATH", "OS/2", "PCLT",
+                                   "VDMX", "VORG", "cmap", "cvt ", "fpgm", "gasp", "glyf", "hdmx",
+                                   "head", "hhea", "hmtx", "kern", "loca", "maxp", "meta", "name",
+                                   "post", "prep", "vhea", "vmtx"};
+
+// Tables copied whole by the rule of the layout tables that refer only to glyph IDs (or to
+// nothing): math layout, colour layers and palettes, metadata. The variation tables are not
+// among them: an edited outline would no longer match its variations.
+constexpr const char *glyphlayouttags[] = {"COLR", "CPAL", "MATH", "meta"};
 
 bool source(const char *tag) { return findsourcetable(tag) != 0; }
 
@@ -56,6 +62,8 @@ bool chosen(const char *t) {
   const bool cff = saveascff != 0;
   const std::uint8_t *keep = fontInfo.tableKeepFlags;
   if (is("BASE") || is("JSTF")) return source(t) && n && !features && layout;
+  for (const char *tag : glyphlayouttags)
+    if (is(tag)) return source(t) && n && layout;
   if (is("CFF ")) return cff;
   if (is("DSIG")) return layout;
   if (is("EBDT") || is("EBLC") || is("EBSC"))
@@ -310,8 +318,16 @@ bool writevertical(OutputFile &file) {
   return true;
 }
 
+// The name records of IDs 256 and above go back into the name table while a table that may
+// refer to them is copied from the source.
+bool carrieskeptnames() {
+  if (fontInfo.featureoption == 0 && (findoutputtable("GSUB") || findoutputtable("GPOS"))) return true;
+  return findoutputtable("CPAL") != 0;
+}
+
 void writenames(OutputFile &file) {
   if (!starttable(file, "name")) return;
+  if (carrieskeptnames()) addkeptnamerecords();
   std::uint64_t start = file.pos();
   nameTable.header.format = 0;
   nameTable.header.count = nnames;
@@ -623,6 +639,7 @@ bool writefontfile(const std::string &path) {
   for (const char *tag : {"BASE", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "LTSH", "PCLT", "VDMX",
                           "VORG", "cvt ", "fpgm", "hdmx", "prep", "vmtx"})
     copies = copies || findoutputtable(tag) != 0;
+  for (const char *tag : glyphlayouttags) copies = copies || findoutputtable(tag) != 0;
   struct Tsourcehold {
     explicit Tsourcehold(bool open) {
       if (open) opensourcefile();
@@ -686,6 +703,8 @@ bool writefontfile(const std::string &path) {
   if (!writelayouttable(file, "GSUB", 1)) return false;
   stage = 60;
   for (const char *tag : {"JSTF", "VORG"})
+    if (!copytable(file, tag)) return false;
+  for (const char *tag : glyphlayouttags)
     if (!copytable(file, tag)) return false;
   if (!writevertical(file)) return false;
 

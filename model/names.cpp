@@ -1,10 +1,14 @@
 #include "model/names.h"
 
+#include <algorithm>
 #include <iterator>
+#include <numeric>
 #include <set>
+#include <vector>
 
 Tnamesdata nameTable;
 std::uint16_t nnames = 0;
+Tkeptnames keptnames;
 tntable languages;
 std::uint16_t nlanguages = 0;
 Arr1<bool, maxlanguages> langtaken;
@@ -278,6 +282,40 @@ void buildnamerecords() {
   nameTable.header.stringOffset = static_cast<std::uint16_t>(6 + 12 * nnames);
 }
 
+void clearkeptnames() {
+  for (std::uint32_t i = 1; i <= keptnames.count; ++i) keptnames.strings[i].clear();
+  keptnames.count = 0;
+}
+
+void addkeptnamerecords() {
+  if (keptnames.count == 0) return;
+  for (std::uint32_t i = 1; i <= keptnames.count && nnames < maxnamerecords; ++i) {
+    ++nnames;
+    copybytes(nameTable.records[nnames], keptnames.records[i]);
+    nameTable.strings[nnames] = keptnames.strings[i];
+  }
+  std::vector<std::uint16_t> order(nnames);
+  std::iota(order.begin(), order.end(), std::uint16_t(1));
+  auto key = [](std::uint16_t i) {
+    const Ttablename &r = nameTable.records[i];
+    return std::uint64_t(r.platformID.get()) << 48 | std::uint64_t(r.encodingID.get()) << 32 |
+           std::uint64_t(r.languageID.get()) << 16 | r.nameID.get();
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::uint16_t a, std::uint16_t b) { return key(a) < key(b); });
+  std::vector<Ttablename> records(nnames);
+  std::vector<std::u16string> strings(nnames);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    copybytes(records[k], nameTable.records[order[k]]);
+    strings[k] = std::move(nameTable.strings[order[k]]);
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    copybytes(nameTable.records[std::uint32_t(k + 1)], records[k]);
+    nameTable.strings[std::uint32_t(k + 1)] = std::move(strings[k]);
+  }
+  nameTable.header.count = nnames;
+  nameTable.header.stringOffset = static_cast<std::uint16_t>(6 + 12 * nnames);
+}
+
 void setfontnames(std::u16string_view family, std::u16string_view style, std::u16string_view full,
                   bool all) {
   lname &def = lang(langdefault);
@@ -409,6 +447,7 @@ void resetnamesstate() {
     nameTable.strings[i].clear();
   }
   nnames = 0;
+  clearkeptnames();
   for (std::uint16_t n = 1; n <= maxlanguages; ++n) {
     languages.langname[n].clear();
     languages.langid[n] = 0;

@@ -39,6 +39,21 @@ struct Tnamesdata {
 extern Tnamesdata nameTable;
 extern std::uint16_t nnames;
 
+// Name records of IDs 256 and above as the font held them (records 1..count). The layout tables
+// refer to them (feature and palette names); the languages and the names dialogs do not hold
+// them. They go back into the name table while the tables that may use them are carried.
+constexpr std::uint16_t firstkeptnameid = 256;
+struct Tkeptnames {
+  Arr1<Ttablename, maxnamerecords> records;
+  Arr1<std::u16string, maxnamerecords> strings;
+  std::uint16_t count;
+};
+extern Tkeptnames keptnames;
+void clearkeptnames();
+// Adds the kept records to the name table built for a save, as many as its 255 records leave
+// room for, and puts the table in the order of platform, encoding, language and name ID.
+void addkeptnamerecords();
+
 // ---- Names per language -----------------------------------------------------------------------
 
 // One language: the text of name IDs 0..22, and per name ID the link flag: true means the

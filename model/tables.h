@@ -308,7 +308,7 @@ struct Tmetrics {
   std::int16_t caretOffset;         // 224
   std::uint16_t fsType;             // 226
   std::uint8_t hdmxkeep;            // 228
-  std::uint8_t layoutkeep;          // 229 BASE, GDEF, GPOS, GSUB, JSTF, DSIG, VORG
+  std::uint8_t layoutkeep;          // 229 BASE, GDEF, GPOS, GSUB, JSTF, DSIG, VORG, MATH, COLR, CPAL, meta
   std::uint8_t versioninname;       // 230
   std::uint8_t spare231;            // 231
   std::uint16_t usDefaultChar, usBreakChar, usMaxContext;  // 232

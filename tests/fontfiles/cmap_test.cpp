@@ -509,11 +509,13 @@ TEST_F(CmapWriter, EncodingRecordsFollowTheFont) {
   languages.used[langunicode] = true;
   assignanycode(3, 0x1F600);
   buildcmaprecords();
-  ASSERT_EQ(cmapTable.numTables, 4);
+  ASSERT_EQ(cmapTable.numTables, 5);
   EXPECT_EQ(cmapTable.records[1].platformID, 0);
   EXPECT_EQ(cmapTable.records[1].encodingID, 3);
-  EXPECT_EQ(cmapTable.records[4].platformID, 3);
-  EXPECT_EQ(cmapTable.records[4].encodingID, 10);
+  EXPECT_EQ(cmapTable.records[2].platformID, 0);
+  EXPECT_EQ(cmapTable.records[2].encodingID, 4);
+  EXPECT_EQ(cmapTable.records[5].platformID, 3);
+  EXPECT_EQ(cmapTable.records[5].encodingID, 10);
 }
 
 TEST_F(CmapWriter, Format12WritesCodeZeroOnce) {
@@ -558,20 +560,41 @@ TEST_F(CmapWriter, AWrittenTableReadsBackAsTheSameMaps) {
   EXPECT_EQ(expectedcodes(false, true, false, false), high);
 }
 
-// The outside judge: a font whose cmap this writer made passes the sanitizer.
-TEST_F(CmapWriter, WrittenTablesPassTheSanitizer) {
+// The outside judge: a font whose cmap this writer made passes the sanitizer, which keeps every
+// subtable it takes (it drops the others without a word). Of the subtables the writer makes it
+// takes all but the Unicode platform's format 12, which it drops from every font.
+TEST_F(CmapWriter, WrittenTablesPassTheSanitizerWhole) {
   if (std::system("command -v ots-sanitize > /dev/null 2>&1") != 0) GTEST_SKIP() << "ots-sanitize is not installed";
   ASSERT_TRUE(readfixture("basic.ttf"));
   assigncode(1, 0);
-  assignanycode(7, 0x1F600);
-  for (bool unicode : {false, true}) {
-    languages.used[langunicode] = unicode;
-    Sfnttables font = parsesfnt(readbytes(fixturepath("basic.ttf")));
-    font.set("cmap", writetable());
-    tree.write("judged.ttf", buildsfnt(font));
-    std::string cmd = "ots-sanitize " + tree.file("judged.ttf") + " " + tree.file("out.ttf") + " > " +
-                      tree.file("ots.txt") + " 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << tree.read("ots.txt");
+  auto records = [](const std::string &cmap) {
+    std::vector<std::pair<int, int>> r;
+    for (std::uint16_t i = 0; i < getbe16(cmap, 2); ++i) r.emplace_back(getbe16(cmap, 4 + 8 * i), getbe16(cmap, 6 + 8 * i));
+    return r;
+  };
+  for (bool high : {false, true}) {
+    if (high) assignanycode(7, 0x1F600);
+    for (bool unicode : {false, true}) {
+      SCOPED_TRACE(std::to_string(high) + std::to_string(unicode));
+      languages.used[langunicode] = unicode;
+      Sfnttables font = parsesfnt(readbytes(fixturepath("basic.ttf")));
+      const std::string cmap = writetable();
+      font.set("cmap", cmap);
+      tree.write("judged.ttf", buildsfnt(font));
+      std::string cmd = "ots-sanitize " + tree.file("judged.ttf") + " " + tree.file("out.ttf") + " > " +
+                        tree.file("ots.txt") + " 2>&1";
+      ASSERT_EQ(std::system(cmd.c_str()), 0) << tree.read("ots.txt");
+      const std::string kept = parsesfnt(tree.read("out.ttf")).get("cmap");
+      auto expected = records(cmap);
+      std::erase(expected, std::make_pair(0, 4));
+      EXPECT_EQ(records(kept), expected);
+      if (unicode) {
+        EXPECT_EQ(decodeformat4(subtableof(kept, 0, 3)).codes, decodeformat4(subtableof(cmap, 3, 1)).codes);
+        if (high) {
+          EXPECT_EQ(subtableof(cmap, 0, 4), subtableof(cmap, 3, 10));
+        }
+      }
+    }
   }
 }
 

@@ -6,8 +6,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 #include <sys/stat.h>
 
 #include "fontfiles/fontglyphs.h"
@@ -355,6 +357,105 @@ TEST_F(FontIo, CuttingGlyphsStopsTheCopiesOfTablesThatNameGlyphs) {
   Tsavedfont again = save("again.ttf");
   for (const char *tag : {"GDEF", "GPOS", "GSUB"}) EXPECT_EQ(again.find(tag), nullptr) << tag;
   EXPECT_TRUE(sanitized(path("again.ttf")));
+}
+
+// A name record of a test font: platform, encoding, language, name ID and its text (ASCII).
+struct Tnamerec {
+  std::uint16_t platform, encoding, language, id;
+  std::string text;
+};
+
+// A format 0 name table of the records, in the order given (two bytes a character but on the
+// Macintosh platform).
+std::string nametable(const std::vector<Tnamerec> &records) {
+  std::string head = be16s(0) + be16s(std::uint32_t(records.size())) + be16s(6 + 12 * std::uint32_t(records.size()));
+  std::string strings;
+  for (const Tnamerec &r : records) {
+    std::string text;
+    for (char c : r.text) text += r.platform == 1 ? std::string(1, c) : std::string(1, '\0') + c;
+    head += be16s(r.platform) + be16s(r.encoding) + be16s(r.language) + be16s(r.id) +
+            be16s(std::uint32_t(text.size())) + be16s(std::uint32_t(strings.size()));
+    strings += text;
+  }
+  return head + strings;
+}
+
+// The records of a name table, texts read back as ASCII.
+std::vector<Tnamerec> namerecords(const std::string &name) {
+  std::vector<Tnamerec> out;
+  const std::uint16_t count = getbe16(name, 2), strings = getbe16(name, 4);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::size_t at = 6 + 12 * std::size_t(i);
+    Tnamerec r{getbe16(name, at), getbe16(name, at + 2), getbe16(name, at + 4), getbe16(name, at + 6), ""};
+    const std::string bytes = name.substr(strings + getbe16(name, at + 10), getbe16(name, at + 8));
+    for (std::size_t k = r.platform == 1 ? 0 : 1; k < bytes.size(); k += r.platform == 1 ? 1 : 2) r.text += bytes[k];
+    out.push_back(r);
+  }
+  return out;
+}
+
+bool operator==(const Tnamerec &a, const Tnamerec &b) {
+  return a.platform == b.platform && a.encoding == b.encoding && a.language == b.language && a.id == b.id &&
+         a.text == b.text;
+}
+
+// What the editor does not model but a font may hold and nothing edited invalidates: the math
+// layout, colour and metadata tables (copied whole while the glyphs are intact), the name
+// records of IDs 256 and above (kept while a table that may refer to them is copied), and an
+// OS/2 table of version 4 with its fsSelection bits 7 to 9.
+TEST_F(FontIo, TablesNamesAndOS2BitsAFontCarriesSurviveTheSave) {
+  newfont(1000);
+  save("base.ttf");
+  const Sfnttables base = parsesfnt(readbytes(path("base.ttf")));
+  const std::vector<Tnamerec> names = {
+      {1, 0, 0, 1, "Carried"}, {1, 0, 0, 260, "Mac feature"}, {3, 1, 0x409, 1, "Carried"},
+      {3, 1, 0x409, 2, "Regular"}, {3, 1, 0x409, 256, "Stylistic one"}, {3, 1, 0x409, 300, "Palette"},
+      {3, 1, 0x407, 256, "Stilvariante"}, {3, 1, 0x409, 60, "Dropped"}};
+  const std::vector<Tnamerec> kept = {names[1], names[4], names[5], names[6]};
+  const struct {
+    const char *what;
+    std::vector<const char *> tables;
+    bool names;
+  } cases[] = {
+      {"substitutions", {"GSUB", "MATH", "meta"}, true},
+      {"positions", {"GPOS"}, true},
+      {"palettes", {"COLR", "CPAL"}, true},
+      {"math only", {"MATH"}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Sfnttables source = base;
+    for (const char *tag : c.tables) source.set(tag, std::string(tag) + " table bytes, copied whole");
+    source.set("name", nametable(names));
+    std::string os2 = source.get("OS/2");
+    putbe16(os2, 0, 4);
+    putbe16(os2, 62, 0x00C0);  // typographic metrics, regular
+    source.set("OS/2", os2);
+    writebytes(path("source.ttf"), buildsfnt(source));
+    reopen("source.ttf");
+
+    Tsavedfont saved = save("saved.ttf");
+    for (const char *tag : c.tables) EXPECT_EQ(saved.table(tag), source.get(tag)) << tag;
+    std::vector<Tnamerec> written = namerecords(saved.table("name")), high;
+    for (const Tnamerec &r : written)
+      if (r.id >= 256) high.push_back(r);
+    EXPECT_EQ(high.size(), c.names ? kept.size() : 0u);
+    if (c.names) {
+      for (const Tnamerec &r : kept) EXPECT_NE(std::find(high.begin(), high.end(), r), high.end()) << r.text;
+    }
+    for (std::size_t i = 1; i < written.size(); ++i) {
+      auto key = [](const Tnamerec &r) { return std::make_tuple(r.platform, r.encoding, r.language, r.id); };
+      EXPECT_LT(key(written[i - 1]), key(written[i])) << i;
+    }
+    EXPECT_EQ(getbe16(saved.table("OS/2"), 0), 4);
+    EXPECT_EQ(getbe16(saved.table("OS/2"), 62), 0x00C0);
+
+    // Once glyphs are gone, the tables that name them go, and the names with them.
+    setglyphcount(static_cast<std::uint16_t>(numglyphs - 1));
+    saved = save("cut.ttf");
+    for (const char *tag : c.tables) EXPECT_EQ(saved.find(tag), nullptr) << tag;
+    for (const Tnamerec &r : namerecords(saved.table("name"))) EXPECT_LT(r.id, 256) << r.text;
+  }
 }
 
 TEST_F(FontIo, TooManyGlyphNamesForPostTwoGiveAPostWithoutNames) {

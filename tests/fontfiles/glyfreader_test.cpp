@@ -187,11 +187,31 @@ TEST_F(GlyfReader, DamagedLocaOffsetsStayInsideTheGlyphData) {
   EXPECT_EQ(storedrecord(gbase), std::string(1, '\1'));
   EXPECT_EQ(storedrecord(galloff), std::string(1, '\1'));
 
-  // A loca table that does not hold every offset cannot be read.
-  font.set("loca", loca.substr(0, 4 * 5));
-  resetallstate();
-  EXPECT_THROW(readfontbytes(buildsfnt(font)), IoError);
-  EXPECT_EQ(stage, 8);
+}
+
+TEST_F(GlyfReader, OffsetsALocaTableLacksAreTheEndOfTheGlyphData) {
+  // The glyph the cut table starts last runs to the end of glyf (its data reads as before);
+  // the glyphs after it are empty.
+  for (bool longoffsets : {false, true}) {
+    SCOPED_TRACE(longoffsets);
+    Sfnttables font = parsesfnt(readbytes(fixturepath("glyphs.ttf")));
+    if (longoffsets) font = withlongloca(font);
+    resetallstate();
+    ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+    const std::uint32_t count = numglyphs;
+    std::vector<std::string> whole;
+    for (std::uint32_t id = 0; id < count; ++id) whole.push_back(storedrecord(id));
+    for (std::uint32_t kept : {count, 5u}) {  // one offset short; most of them missing
+      const std::string loca = font.get("loca");
+      Sfnttables cut = font;
+      cut.set("loca", loca.substr(0, (longoffsets ? 4 : 2) * std::size_t(kept)));
+      resetallstate();
+      ASSERT_TRUE(readfontbytes(buildsfnt(cut))) << stage;
+      EXPECT_EQ(stage, 12);
+      for (std::uint32_t id = 0; id < count; ++id)
+        EXPECT_EQ(storedrecord(id), id < kept ? whole[id] : std::string(1, '\1')) << id;
+    }
+  }
 }
 
 TEST_F(GlyfReader, ShortAndLongLocaOffsetsGiveTheSameGlyphs) {

@@ -112,11 +112,13 @@ TEST_F(SfntReader, NumberOfHMetricsIsBoundedByTheGlyphCount) {
   EXPECT_EQ(hmtx.hmetrics[0].advanceWidth, 0);
   EXPECT_EQ(hmtx.hmetrics[99].lsb, 100);
 
-  // Bearings the table does not hold cannot be read.
-  font.set("hmtx", lsbs.substr(0, 50));
+  // Bearings the table does not hold (the last 75, and half of one) read as 0.
+  font.set("hmtx", lsbs.substr(0, 51));
   resetallstate();
-  EXPECT_THROW(readfontbytes(buildsfnt(font)), IoError);
-  EXPECT_EQ(stage, 6);
+  ASSERT_TRUE(readfontbytes(buildsfnt(font))) << stage;
+  EXPECT_EQ(hmtx.hmetrics[24].lsb, 25);
+  EXPECT_EQ(hmtx.hmetrics[25].lsb, 0);
+  EXPECT_EQ(hmtx.hmetrics[99].lsb, 0);
 }
 
 TEST_F(SfntReader, MakesOS2FromHheaWhenTheFontHasNone) {

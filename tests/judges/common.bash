@@ -20,18 +20,20 @@ need() {
   fi
 }
 
-# judge SOURCE FACE MODE TEXT: MODE "same" opens and saves, "edited" also commits every glyph.
+# judge SOURCE FACE MODE TEXT: MODE "same" opens and saves, "viewed" also selects every glyph in
+# turn as paging through the font does, "edited" commits every glyph as edited.
 judge() {
   local src="$1" face="$2" mode="$3" text="$4"
-  local out="$WORK/out.ttf" args=()
+  local out="$WORK/out.ttf" args=() index=()
   need "$src"
+  [ "$mode" = viewed ] && args+=(--view)
   [ "$mode" = edited ] && args+=(--edit)
-  case "$src" in *.ttc) args+=(--font "$face") ;; *) face=0 ;; esac
+  case "$src" in *.ttc) args+=(--font "$face"); index=("$face") ;; *) face=0 ;; esac
   echo "== $(basename "$src") face $face, $mode"
-  rm -f "$out"
+  rm -f "$out" "$WORK/out-ots.ttf" "$WORK/src-ots.ttf"
   "$ROUNDTRIP" "$src" "$out" "${args[@]}"
   local ots
-  if ! ots="$(ots-sanitize "$out" /dev/null 2>&1)"; then
+  if ! ots="$(ots-sanitize "$out" "$WORK/out-ots.ttf" 2>&1)"; then
     echo "$ots"
     echo "FAIL: ots-sanitize rejects the saved font"
     exit 1
@@ -41,5 +43,10 @@ judge() {
     echo "FAIL: ots-sanitize had to repair the saved font"
     exit 1
   fi
-  /usr/bin/python3 "$HERE/fontcompare.py" "$src" "$face" "$out" "$mode" "$text"
+  # What the sanitizer keeps of the source is the measure of what it keeps of the saved font.
+  if ! ots-sanitize "$src" "$WORK/src-ots.ttf" "${index[@]}" > /dev/null 2>&1; then
+    echo "FAIL: ots-sanitize rejects the source font"
+    exit 1
+  fi
+  /usr/bin/python3 "$HERE/fontcompare.py" "$src" "$face" "$out" "$mode" "$text" "$WORK/src-ots.ttf" "$WORK/out-ots.ttf"
 }

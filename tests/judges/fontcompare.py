@@ -1,26 +1,34 @@
 #!/usr/bin/python3
 """Compares a font the editor saved with the font it was opened from, with outside tools only.
 
-fontcompare.py SOURCE FACE SAVED MODE TEXT
+fontcompare.py SOURCE FACE SAVED MODE TEXT SOURCE_SANITIZED SAVED_SANITIZED
 
 SOURCE is the original file (FACE is the 0-based face of a collection, ignored otherwise),
-SAVED the file the editor wrote, MODE "same" (opened and saved) or "edited" (every glyph was
-loaded into the editor and committed), TEXT a sample for hb-shape. Exits non-zero with a reason
-at the first difference.
+SAVED the file the editor wrote, MODE "same" (opened and saved), "viewed" (every glyph was
+selected in turn, as paging through the font does, before the save) or "edited" (every glyph
+was loaded into the editor, marked modified and committed), TEXT a sample for hb-shape; the
+last two are what ots-sanitize made of SOURCE and SAVED. Exits non-zero with a reason at the
+first difference.
 
 What must hold:
-- fontTools reads SAVED; the glyph count and, glyph by glyph ID, the advance equal the source's;
-- outlines are the same curves: "same" asks for the same points and on-curve flags; "edited"
-  allows what committing an edited glyph does: a contour starting on another point of the same
-  cycle, an explicit on-curve start (to within half a unit) on a contour of off-curve points
-  only, and contours of fewer than two points (a lone point, or a point and its control point)
-  dropped;
-- composites keep their component glyph IDs and offsets;
+- fontTools reads SAVED; the glyph count and, glyph by glyph ID, the advance equal the source's
+  ("same" and "viewed": the left side bearing and the glyph's bounding box too);
+- outlines are the same curves: "same" and "viewed" ask for the same points and on-curve flags;
+  "edited" allows what committing an edited glyph does: a contour starting on another point of
+  the same cycle, an explicit on-curve start (to within half a unit) on a contour of off-curve
+  points only, and contours of fewer than two points (a lone point, or a point and its control
+  point) dropped;
+- composites keep their component glyph IDs, offsets, transforms and the flags that place
+  them (offsets as x and y, rounding, overlap, scaled or unscaled offsets);
+- the character map maps the same codes from 32 on to the same glyphs, and the sanitizer keeps
+  the same cmap subtables of SAVED as of SOURCE;
 - the tables the editor copies from the source are byte for byte the source's, and no table
-  outside the editor's table set is carried;
+  outside the editor's table set is carried; name records of IDs 256 and above (which layout
+  tables refer to) are the source's while a table that may refer to them is carried;
+- an OS/2 table of version 4 or later stays version 4 with the same fsSelection bits 7 to 9;
 - hb-shape gives the same glyphs, advances and offsets for TEXT, through HarfBuzz's own font
-  functions and through FreeType's (with "same", also the same glyph extents from FreeType's
-  reading of the outlines).
+  functions and through FreeType's (with "same" and "viewed", also the same glyph extents from
+  FreeType's reading of the outlines).
 """
 import struct
 import subprocess
@@ -29,7 +37,13 @@ import sys
 from fontTools.ttLib import TTFont
 
 COPIED = ["fpgm", "prep", "cvt ", "EBDT", "EBLC", "EBSC", "hdmx", "PCLT", "VDMX", "BASE",
-          "GDEF", "GPOS", "GSUB", "JSTF", "VORG"]
+          "GDEF", "GPOS", "GSUB", "JSTF", "VORG", "MATH", "COLR", "CPAL", "meta"]
+# Tables a save carries whenever the source has them and its glyphs are all still there.
+CARRIED = ["GDEF", "GPOS", "GSUB", "BASE", "JSTF", "VORG", "MATH", "COLR", "CPAL", "meta"]
+NAMEUSERS = ["GSUB", "GPOS", "CPAL"]
+# Component flags that place a component: offsets as x and y, rounding to the grid, overlap,
+# scaled and unscaled offsets.
+PLACING = 0x0002 | 0x0004 | 0x0400 | 0x0800 | 0x1000
 TABLESET = set(COPIED) | {"CFF ", "DSIG", "LTSH", "OS/2", "cmap", "gasp", "glyf", "head", "hhea",
                           "hmtx", "kern", "loca", "maxp", "name", "post", "vhea", "vmtx"}
 
@@ -156,8 +170,46 @@ def shape(path, face, text, funcs, extents):
     return subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
 
 
+def component(font, c):
+    transform = tuple(tuple(row) for row in c.transform) if hasattr(c, "transform") else None
+    return (font.getGlyphID(c.glyphName), c.x, c.y, c.flags & PLACING, transform)
+
+
+def cmaps(a, b, sa, sb):
+    # Control codes mapped to the first glyphs only are not written again (as in a new font).
+    printable = lambda font: {k: font.getGlyphID(v) for k, v in font.getBestCmap().items() if k >= 32}
+    best_a, best_b = printable(a), printable(b)
+    if best_a != best_b:
+        lost = sorted(set(best_a.items()) ^ set(best_b.items()))
+        fail("character maps differ (%d entries, first %s)" % (len(lost), lost[:3]))
+    kinds = [sorted((t.platformID, t.platEncID, t.format) for t in TTFont(p)["cmap"].tables) for p in (sa, sb)]
+    if kinds[0] != kinds[1]:
+        fail("the sanitizer keeps cmap subtables %s of the saved font, %s of the source" % (kinds[1], kinds[0]))
+
+
+def names(a, b):
+    if not any(tag in b.reader for tag in NAMEUSERS):
+        return
+    def high(font):
+        return sorted((n.platformID, n.platEncID, n.langID, n.nameID, n.string) for n in font["name"].names
+                      if n.nameID >= 256)
+    if high(a) != high(b):
+        fail("name records of IDs 256 and above: %d written, source %d" % (len(high(b)), len(high(a))))
+
+
+def os2(a, b):
+    if "OS/2" not in a or a["OS/2"].version < 4:
+        return
+    va, vb = a["OS/2"], b["OS/2"]
+    if vb.version != 4 or (va.fsSelection ^ vb.fsSelection) & 0x0380:
+        fail("OS/2 version %d fsSelection %04X, source version %d fsSelection %04X" %
+             (vb.version, vb.fsSelection, va.version, va.fsSelection))
+
+
 def main():
     source, face, saved, mode, text = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
+    sanitized_source, sanitized_saved = sys.argv[6], sys.argv[7]
+    unchanged = mode in ("same", "viewed")
     a = TTFont(source, fontNumber=face, lazy=False) if source.endswith(".ttc") else TTFont(source)
     invariants(saved)
     b = TTFont(saved)
@@ -168,20 +220,26 @@ def main():
     for i, (x, y) in enumerate(zip(ga, gb)):
         if ha[x][0] != hb[y][0]:
             fail("glyph %d advance %d, source %d" % (i, hb[y][0], ha[x][0]))
+        if unchanged and ha[x][1] != hb[y][1]:
+            fail("glyph %d left side bearing %d, source %d" % (i, hb[y][1], ha[x][1]))
 
     fa, fb = a["glyf"], b["glyf"]
     for i, (x, y) in enumerate(zip(ga, gb)):
         A, B = fa[x], fb[y]
+        if unchanged:
+            box = lambda g: tuple(getattr(g, k, 0) for k in ("xMin", "yMin", "xMax", "yMax"))
+            if box(A) != box(B):
+                fail("glyph %d bounding box %s, source %s" % (i, box(B), box(A)))
         if A.isComposite() or B.isComposite():
             if not (A.isComposite() and B.isComposite()):
                 fail("glyph %d composite in one font only" % i)
-            ca = [(a.getGlyphID(c.glyphName), c.x, c.y) for c in A.components]
-            cb = [(b.getGlyphID(c.glyphName), c.x, c.y) for c in B.components]
+            ca = [component(a, c) for c in A.components]
+            cb = [component(b, c) for c in B.components]
             if ca != cb:
                 fail("glyph %d components %s, source %s" % (i, cb, ca))
             continue
         ca, cb = contours(A, fa), contours(B, fb)
-        if mode == "same":
+        if unchanged:
             if ca != cb:
                 fail("glyph %d outline differs" % i)
         elif not edited_same(ca, cb):
@@ -219,9 +277,15 @@ def main():
     for tag in COPIED:
         if tag in b.reader and b.reader[tag] != a.reader[tag]:
             fail("copied table %r differs" % tag)
+    for tag in CARRIED:
+        if tag in a.reader and tag not in b.reader:
+            fail("table %r dropped" % tag)
+    names(a, b)
+    os2(a, b)
+    cmaps(a, b, sanitized_source, sanitized_saved)
 
     for funcs in ("ot", "ft"):
-        extents = funcs == "ft" and mode == "same"
+        extents = funcs == "ft" and unchanged
         sa, sb = shape(source, face, text, funcs, extents), shape(saved, 0, text, funcs, extents)
         if sa != sb:
             fail("hb-shape (%s) differs:\n%s\n%s" % (funcs, sa, sb))
