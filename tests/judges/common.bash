@@ -24,13 +24,13 @@ need() {
 # turn as paging through the font does, "edited" commits every glyph as edited.
 judge() {
   local src="$1" face="$2" mode="$3" text="$4"
-  local out="$WORK/out.ttf" args=() index=()
+  local out="$WORK/out.ttf" args=()
   need "$src"
   [ "$mode" = viewed ] && args+=(--view)
   [ "$mode" = edited ] && args+=(--edit)
-  case "$src" in *.ttc) args+=(--font "$face"); index=("$face") ;; *) face=0 ;; esac
+  case "$src" in *.ttc) args+=(--font "$face") ;; *) face=0 ;; esac
   echo "== $(basename "$src") face $face, $mode"
-  rm -f "$out" "$WORK/out-ots.ttf" "$WORK/src-ots.ttf"
+  rm -f "$out" "$WORK/out-ots.ttf"
   "$ROUNDTRIP" "$src" "$out" "${args[@]}"
   local ots
   if ! ots="$(ots-sanitize "$out" "$WORK/out-ots.ttf" 2>&1)"; then
@@ -43,10 +43,5 @@ judge() {
     echo "FAIL: ots-sanitize had to repair the saved font"
     exit 1
   fi
-  # What the sanitizer keeps of the source is the measure of what it keeps of the saved font.
-  if ! ots-sanitize "$src" "$WORK/src-ots.ttf" "${index[@]}" > /dev/null 2>&1; then
-    echo "FAIL: ots-sanitize rejects the source font"
-    exit 1
-  fi
-  /usr/bin/python3 "$HERE/fontcompare.py" "$src" "$face" "$out" "$mode" "$text" "$WORK/src-ots.ttf" "$WORK/out-ots.ttf"
+  /usr/bin/python3 "$HERE/fontcompare.py" "$src" "$face" "$out" "$mode" "$text" "$WORK/out-ots.ttf"
 }

@@ -1,14 +1,13 @@
 #!/usr/bin/python3
 """Compares a font the editor saved with the font it was opened from, with outside tools only.
 
-fontcompare.py SOURCE FACE SAVED MODE TEXT SOURCE_SANITIZED SAVED_SANITIZED
+fontcompare.py SOURCE FACE SAVED MODE TEXT SANITIZED
 
 SOURCE is the original file (FACE is the 0-based face of a collection, ignored otherwise),
 SAVED the file the editor wrote, MODE "same" (opened and saved), "viewed" (every glyph was
 selected in turn, as paging through the font does, before the save) or "edited" (every glyph
-was loaded into the editor, marked modified and committed), TEXT a sample for hb-shape; the
-last two are what ots-sanitize made of SOURCE and SAVED. Exits non-zero with a reason at the
-first difference.
+was loaded into the editor, marked modified and committed), TEXT a sample for hb-shape, SANITIZED what
+ots-sanitize made of SAVED. Exits non-zero with a reason at the first difference.
 
 What must hold:
 - fontTools reads SAVED; the glyph count and, glyph by glyph ID, the advance equal the source's
@@ -30,11 +29,14 @@ What must hold:
   functions and through FreeType's (with "same" and "viewed", also the same glyph extents from
   FreeType's reading of the outlines).
 """
+import os
 import struct
 import subprocess
 import sys
+import tempfile
 
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.sfnt import SFNTWriter
 
 COPIED = ["fpgm", "prep", "cvt ", "EBDT", "EBLC", "EBSC", "hdmx", "PCLT", "VDMX", "BASE",
           "GDEF", "GPOS", "GSUB", "JSTF", "VORG", "MATH", "COLR", "CPAL", "meta"]
@@ -175,16 +177,38 @@ def component(font, c):
     return (font.getGlyphID(c.glyphName), c.x, c.y, c.flags & PLACING, transform)
 
 
-def cmaps(a, b, sa, sb):
+def cmap_kinds(font):
+    return sorted((t.platformID, t.platEncID, t.format) for t in font["cmap"].tables)
+
+
+def sanitized_source_kinds(source, face, a):
+    """The cmap subtables ots-sanitize keeps of the source face. A face of a collection is taken
+    out as a font of its own first (the sanitizer refuses some collections whole)."""
+    with tempfile.TemporaryDirectory() as work:
+        path = source
+        if source.endswith(".ttc"):
+            path = os.path.join(work, "face.ttf")
+            tags = sorted(a.reader.keys())
+            with open(path, "wb") as f:
+                w = SFNTWriter(f, len(tags), a.reader.sfntVersion)
+                for tag in tags:
+                    w[tag] = a.reader[tag]
+                w.close()
+        out = os.path.join(work, "out.ttf")
+        subprocess.run(["ots-sanitize", path, out], check=True, capture_output=True)
+        return cmap_kinds(TTFont(out))
+
+
+def cmaps(a, b, kinds_source, sanitized):
     # Control codes mapped to the first glyphs only are not written again (as in a new font).
     printable = lambda font: {k: font.getGlyphID(v) for k, v in font.getBestCmap().items() if k >= 32}
     best_a, best_b = printable(a), printable(b)
     if best_a != best_b:
         lost = sorted(set(best_a.items()) ^ set(best_b.items()))
         fail("character maps differ (%d entries, first %s)" % (len(lost), lost[:3]))
-    kinds = [sorted((t.platformID, t.platEncID, t.format) for t in TTFont(p)["cmap"].tables) for p in (sa, sb)]
-    if kinds[0] != kinds[1]:
-        fail("the sanitizer keeps cmap subtables %s of the saved font, %s of the source" % (kinds[1], kinds[0]))
+    kinds = cmap_kinds(TTFont(sanitized))
+    if kinds != kinds_source:
+        fail("the sanitizer keeps cmap subtables %s of the saved font, %s of the source" % (kinds, kinds_source))
 
 
 def names(a, b):
@@ -208,7 +232,7 @@ def os2(a, b):
 
 def main():
     source, face, saved, mode, text = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
-    sanitized_source, sanitized_saved = sys.argv[6], sys.argv[7]
+    sanitized_saved = sys.argv[6]
     unchanged = mode in ("same", "viewed")
     a = TTFont(source, fontNumber=face, lazy=False) if source.endswith(".ttc") else TTFont(source)
     invariants(saved)
@@ -282,7 +306,7 @@ def main():
             fail("table %r dropped" % tag)
     names(a, b)
     os2(a, b)
-    cmaps(a, b, sanitized_source, sanitized_saved)
+    cmaps(a, b, sanitized_source_kinds(source, face, a), sanitized_saved)
 
     for funcs in ("ot", "ft"):
         extents = funcs == "ft" and unchanged

@@ -3,7 +3,7 @@
 source "$(dirname "$0")/common.bash" "$1"
 D=/usr/share/fonts/truetype/dejavu
 TEXT="AVAWATTo Ty Yo, fi ffl Ŧàé ǅ ﬁ"
-for mode in same edited; do
+for mode in same viewed edited; do
   judge "$D/DejaVuSans.ttf" 0 "$mode" "$TEXT"
   judge "$D/DejaVuSans-ExtraLight.ttf" 0 "$mode" "$TEXT"
 done
