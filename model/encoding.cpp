@@ -212,9 +212,9 @@ void loadblockfonts() {
     ufonts.size[1] = 90;
     return;
   }
+  // One entry a line, readable or not: the blocks refer to the entries by their numbers.
   std::string line;
   while (ufonts.count < std::int32_t(maxsamplefonts) && f.next(line)) {
-    if (line.empty()) continue;
     std::int32_t n = ++ufonts.count;
     ufonts.size[n] = static_cast<std::int32_t>(numberor(columns(line, 3, 5), 10, 90));
     std::string_view first = textfield(line, 6);
@@ -227,17 +227,18 @@ void loadunicodeblocks() {
   tablekey = Tablekey{};
   scripts.nblocks = 0;
   Datafile f(encodingfile("UENC.dat"));
+  // One block a line, readable or not: a block's number names its table file and bookmarks. A
+  // block whose codes cannot be read (or run backwards) has none.
   std::string line;
   while (scripts.nblocks < maxblocks && f.next(line)) {
     std::uint32_t first, last;
-    if (!number(columns(line, 7, 10), 16, first) || !number(columns(line, 11, 14), 16, last) ||
-        last < first || last > 0xFFFF)
-      continue;
+    const bool codes = number(columns(line, 7, 10), 16, first) && number(columns(line, 11, 14), 16, last) &&
+                       first <= last && last <= 0xFFFF;
     Tscript &b = scripts.blocks[++scripts.nblocks];
     b.name = std::string(textfield(line, 15));
-    b.first = static_cast<std::uint16_t>(first);
-    b.last = static_cast<std::uint16_t>(last);
-    b.count = static_cast<std::uint16_t>(last - first + 1);
+    b.first = codes ? static_cast<std::uint16_t>(first) : 0;
+    b.last = codes ? static_cast<std::uint16_t>(last) : 0;
+    b.count = codes ? static_cast<std::uint16_t>(last - first + 1) : 0;
     settag(b.tag, columns(line, 4, 6));
     b.spare = 0;
     b.os2bit = os2bitfield(columns(line, 1, 3));
@@ -248,9 +249,9 @@ void loadcodepages() {
   tablekey = Tablekey{};
   scripts.npages = 0;
   Datafile f(encodingfile("PAGE.dat"));
+  // One code page a line, readable or not: page 4 is the Macintosh character set.
   std::string line;
   while (scripts.npages < maxcodepages && f.next(line)) {
-    if (line.empty()) continue;
     Tspage &p = scripts.pages[++scripts.npages];
     p.name = std::string(textfield(line, 7));
     p.count = 0;
@@ -315,19 +316,20 @@ bool loadblocktable(std::uint16_t page, std::uint16_t subtable) {
   Datafile f(encodingfile(file));
   if (!f.isopen()) return false;
   readheader(f);
+  // Line i is entry i, readable or not; a code that cannot be read maps nothing to it, a
+  // Unicode value that cannot be read is 0.
   std::string line;
   while (blocktable.count < maxpagenames && f.next(line)) {
-    std::uint32_t code, unicode;
-    if (!number(columns(line, 4, 6), 10, code) || code >= pagecodes ||
-        !number(columns(line, 7, 10), 16, unicode) || unicode > 0xFFFF)
-      continue;
     std::uint16_t i = ++blocktable.count;
+    std::uint32_t code, unicode;
+    const bool hascode = number(columns(line, 4, 6), 10, code) && code < pagecodes;
+    if (!number(columns(line, 7, 10), 16, unicode) || unicode > 0xFFFF) unicode = 0;
     blocktable.classes[i] =
         static_cast<std::uint8_t>(std::min<std::uint32_t>(numberor(columns(line, 1, 3), 10, 0), 255));
-    blocktable.codes[i] = static_cast<std::uint16_t>(code);
+    blocktable.codes[i] = hascode ? static_cast<std::uint16_t>(code) : 0;
     blocktable.unicodes[i] = static_cast<std::uint16_t>(unicode);
     blocktable.names[i] = std::string(textfield(line, 11));
-    blocktable.codeentry[code] = i;
+    if (hascode) blocktable.codeentry[code] = i;
   }
   filled = blocktable.count;
   p.count = blocktable.count;

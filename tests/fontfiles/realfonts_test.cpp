@@ -219,7 +219,7 @@ struct Oracle {
 bool runoracle(const Realfont &font, Oracle &out) {
   const char *src = std::getenv("VORN_SOURCE_DIR");
   std::string cmd = "/usr/bin/python3 " + std::string(src ? src : ".") + "/tests/fontfiles/oracle.py '" + font.path + "' " +
-                    std::to_string(font.number) + " 2>/dev/null";
+                    std::to_string(font.number);
   FILE *pipe = popen(cmd.c_str(), "r");
   if (!pipe) return false;
   char line[512];
@@ -239,8 +239,9 @@ bool runoracle(const Realfont &font, Oracle &out) {
 TEST_P(RealFonts, MetricsMapAndNamesEqualFontToolss) {
   const Realfont &font = GetParam();
   if (!std::filesystem::exists(font.path)) GTEST_SKIP() << font.path << " is not installed";
+  // The set-up installs fontTools: a helper that fails is a failure, never a reason to skip.
   Oracle oracle;
-  if (!runoracle(font, oracle)) GTEST_SKIP() << "fontTools is not available";
+  ASSERT_TRUE(runoracle(font, oracle)) << "tests/fontfiles/oracle.py (fontTools) failed on " << font.path;
   ASSERT_TRUE(readfontfile(font.path, font.number)) << stage;
 
   ASSERT_EQ(oracle.advances.size(), numglyphs);

@@ -2,8 +2,10 @@
 // damaged files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "fontfiles/cmap.h"
 #include "fontfiles/glyfreader.h"
@@ -143,10 +145,39 @@ TEST_F(SfntReader, AShortOS2TableFillsOnlyItsBytes) {
   EXPECT_EQ(os2Table.usMaxContext, 0);
 }
 
+// Every horizontal format 0 subtable of a version 0 kern table gives pairs, sorted, the first
+// value of a repeated pair winning; pairs beyond the font, vertical and minimum subtables and
+// Apple's kern tables give none.
+TEST_F(SfntReader, KernPairsFromEverySubtableFirstValueWinning) {
+  const struct {
+    const char *fixture;
+    std::vector<std::array<int, 3>> pairs;
+  } cases[] = {
+      {"kern_multi.ttf", {{1, 2, -10}, {2, 4, 15}, {3, 1, -30}}},
+      {"kern_apple.ttf", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    resetallstate();
+    ASSERT_TRUE(readfixture(c.fixture));
+    std::vector<std::array<int, 3>> pairs;
+    for (std::uint32_t i = 1; i <= nkernpairs; ++i) {
+      Tkernpair p;
+      getkernpair(i, p);
+      pairs.push_back({p.left, p.right, p.value});
+    }
+    EXPECT_EQ(pairs, c.pairs);
+  }
+}
+
 TEST_F(SfntReader, NameRecordsAreKeptReadAndDecodedAsTheirPlatformSays) {
   ASSERT_TRUE(readfixture("names.ttf"));
-  // Six records, one of name ID 256 dropped.
+  // Six records; the one of name ID 256 is kept aside, as it was.
   ASSERT_EQ(nnames, 5);
+  ASSERT_EQ(keptnames.count, 1);
+  EXPECT_EQ(keptnames.records[1].nameID, 256);
+  EXPECT_EQ(keptnames.records[1].languageID, 0x409);
+  EXPECT_EQ(keptnames.strings[1], u"Dropped");
   EXPECT_EQ(nameTable.records[1].platformID, 1);
   // The Macintosh record byte by byte, without code-page translation.
   EXPECT_EQ(nameTable.strings[1], u"Mac Full \u00A5");

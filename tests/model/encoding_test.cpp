@@ -35,12 +35,12 @@ TEST_F(Encoding, UnicodeBlocksFileFieldsDefaultsAndDamage) {
         "0000010000007FBasic Latin.\n"
         "999002008000FFNo bit. trailing text\n"
         "xyz0030100017FBad bit text\n"   // a bit that is not a number: none
-        "004004GGGG02AFbad first code\n"  // skipped
-        "005005030002FFlast before first\n"  // skipped
-        "\n"
+        "004004GGGG02AFbad first code\n"  // a block without codes
+        "005005030002FFlast before first\n"  // the same
+        "\n"                               // and an empty one: one block a line
         "006006A000A4CFNo dot at all");
   loadunicodeblocks();
-  ASSERT_EQ(scripts.nblocks, 4);
+  ASSERT_EQ(scripts.nblocks, 7);
   EXPECT_EQ(scripts.blocks[1].name, "Basic Latin");
   EXPECT_EQ(scripts.blocks[1].os2bit, 0);
   EXPECT_EQ(scripts.blocks[1].count, 128);
@@ -49,9 +49,41 @@ TEST_F(Encoding, UnicodeBlocksFileFieldsDefaultsAndDamage) {
   EXPECT_EQ(scripts.blocks[2].os2bit, noos2bit);
   EXPECT_EQ(scripts.blocks[3].os2bit, noos2bit);
   EXPECT_EQ(scripts.blocks[3].name, "Bad bit text");
-  EXPECT_EQ(scripts.blocks[4].name, "No dot at all");
-  EXPECT_EQ(scripts.blocks[4].first, 0xA000);
-  EXPECT_EQ(scripts.blocks[4].last, 0xA4CF);
+  for (int b : {4, 5, 6}) {
+    EXPECT_EQ(scripts.blocks[b].count, 0) << b;
+    EXPECT_EQ(scripts.blocks[b].first, 0) << b;
+    EXPECT_EQ(scripts.blocks[b].last, 0) << b;
+  }
+  EXPECT_EQ(scripts.blocks[4].name, "bad first code");
+  EXPECT_EQ(scripts.blocks[6].name, "");
+  EXPECT_EQ(scripts.blocks[7].name, "No dot at all");
+  EXPECT_EQ(scripts.blocks[7].first, 0xA000);
+  EXPECT_EQ(scripts.blocks[7].last, 0xA4CF);
+  EXPECT_EQ(std::string(scripts.blocks[7].tag), "006");
+}
+
+// Every data-file line is one entry, readable or not: a damaged line never renumbers the entries
+// after it (page 4 stays the Macintosh character set, sample font 3 stays the third line).
+TEST_F(Encoding, DamagedLinesKeepTheirEntries) {
+  write("PAGE.dat", "000P01Latin 1.\n\n\x01\x02\x03\n029P04Macintosh.\n");
+  write("P04.spt", "01\n0001280000\n00012900C4Adieresis.\nxxxyyyzzzzBroken.\n00013100C9Eacute.\n");
+  write("ufonts.dat", "01090First.\n\n03012Third.\n");
+  initencodingtables();
+  ASSERT_EQ(scripts.npages, 4);
+  EXPECT_EQ(scripts.pages[4].name, "Macintosh");
+  EXPECT_EQ(scripts.pages[2].name, "");
+  EXPECT_EQ(macpage[129], 0x00C4);
+  EXPECT_EQ(macpage[131], 0x00C9);
+  EXPECT_EQ(macpage[128], 0);
+  ASSERT_TRUE(loadblocktable(4, 0));
+  EXPECT_EQ(blocktable.count, 4);
+  EXPECT_EQ(blocktable.codeentry[131], 4);
+  EXPECT_EQ(blocktable.names[3], "Broken");
+  EXPECT_EQ(blocktable.unicodes[3], 0);
+  loadblockfonts();
+  ASSERT_EQ(ufonts.count, 3);
+  EXPECT_EQ(ufonts.name1[3], "Third");
+  EXPECT_EQ(ufonts.size[2], 90);
 }
 
 TEST_F(Encoding, ReadersStopAtTheirCaps) {
@@ -165,7 +197,7 @@ TEST_F(Encoding, CodePageTablesAndSubTables) {
   write("P01.spt",
         "03\n"
         "0000650041A.\n"
-        "0002600042too high.\n"  // an 8-bit code above 259: skipped
+        "0002600042too high.\n"  // an 8-bit code above 259: an entry without a code
         "000 660043C.\n"
         "00112820ACEuro.\n");
   write("P02.spt", "01\n0000650041A.\n");
@@ -176,14 +208,15 @@ TEST_F(Encoding, CodePageTablesAndSubTables) {
   EXPECT_EQ(scripts.pages[2].os2bit, noos2bit);
   ASSERT_TRUE(loadblocktable(1, 0));
   EXPECT_EQ(blocktable.header, 3);
-  ASSERT_EQ(blocktable.count, 3);
-  EXPECT_EQ(scripts.pages[1].count, 3);
+  ASSERT_EQ(blocktable.count, 4);
+  EXPECT_EQ(scripts.pages[1].count, 4);
   EXPECT_EQ(blocktable.codeentry[65], 1);
-  EXPECT_EQ(blocktable.codeentry[66], 2);
-  EXPECT_EQ(blocktable.codeentry[128], 3);
-  EXPECT_EQ(blocktable.unicodes[3], 0x20AC);
-  EXPECT_EQ(blocktable.names[3], "Euro");
-  EXPECT_EQ(blocktable.classes[3], 1);
+  EXPECT_EQ(blocktable.names[2], "too high");
+  EXPECT_EQ(blocktable.codeentry[66], 3);
+  EXPECT_EQ(blocktable.codeentry[128], 4);
+  EXPECT_EQ(blocktable.unicodes[4], 0x20AC);
+  EXPECT_EQ(blocktable.names[4], "Euro");
+  EXPECT_EQ(blocktable.classes[4], 1);
 
   EXPECT_TRUE(blocktableexists(2, 0));
   EXPECT_TRUE(blocktableexists(2, 0x81));

@@ -119,6 +119,10 @@ TEST_F(GlyphNames, NamesFromBlocksUsersAndCodes) {
   EXPECT_EQ(bmpglyphname(0x44), "uni0044");
   EXPECT_EQ(namesource, namefromcode);
   EXPECT_EQ(bmpglyphname(0x45), "uni0045");  // unmapped
+  // An unmapped code is not glyph 0, whatever glyph 0 is called.
+  setglyphusername(0, "zero");
+  EXPECT_EQ(bmpglyphname(0x45), "uni0045");
+  EXPECT_EQ(namesource, namefromcode);
 
   EXPECT_EQ(glyphname(4, 0x1F600), "four");
   EXPECT_EQ(namesource, namefromuser);

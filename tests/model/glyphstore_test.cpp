@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -335,21 +336,41 @@ TEST_F(GlyphStore, RemovedOverflowFileGivesFailures) {
   EXPECT_EQ(readrecord(1), std::string(60, 'a'));
 }
 
+// The process RunFolderIsRemovedOnSignalsAndExit starts: this test program again, which before
+// any test makes its glyph store in the folder named by VORN_RUNFOLDER_BASE, writes the run
+// folder to the descriptor VORN_RUNFOLDER_FD and ends by the signal VORN_RUNFOLDER_CHILD (0: by
+// exit). A fresh program, not a fork: whatever earlier tests left behind (a leak a failed test
+// left is reported at exit) cannot change how it ends.
+class RunFolderChild : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char *how = std::getenv("VORN_RUNFOLDER_CHILD");
+    if (!how) return;
+    const int sig = std::atoi(how), fd = std::atoi(std::getenv("VORN_RUNFOLDER_FD"));
+    bool ok = initglyphstore(std::getenv("VORN_RUNFOLDER_BASE"));
+    std::string f = runfolder() + "\n";
+    if (!ok || write(fd, f.data(), f.size()) != ssize_t(f.size())) _exit(3);
+    close(fd);
+    if (sig) raise(sig);
+    std::exit(0);
+  }
+};
+const auto *const runfolderchild = ::testing::AddGlobalTestEnvironment(new RunFolderChild);
+
 TEST_F(GlyphStore, RunFolderIsRemovedOnSignalsAndExit) {
   for (int how : {SIGTERM, SIGINT, SIGHUP, 0}) {
-    resetallstate();
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       close(fds[0]);
-      bool ok = initglyphstore(tree.path());
-      std::string f = runfolder() + "\n";
-      if (!ok || write(fds[1], f.data(), f.size()) != ssize_t(f.size())) _exit(3);
-      close(fds[1]);
-      if (how) raise(how);
-      std::exit(0);
+      setenv("VORN_RUNFOLDER_CHILD", std::to_string(how).c_str(), 1);
+      setenv("VORN_RUNFOLDER_FD", std::to_string(fds[1]).c_str(), 1);
+      setenv("VORN_RUNFOLDER_BASE", tree.path().c_str(), 1);
+      execl("/proc/self/exe", "test_model", "--gtest_filter=GlyphStore.RunFolderIsRemovedOnSignalsAndExit",
+            static_cast<char *>(nullptr));
+      _exit(4);
     }
     close(fds[1]);
     char buf[4096];
