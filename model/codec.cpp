@@ -604,8 +604,9 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
   // the buffer without setting modified. With its metric lines where a load puts them too,
   // nothing was changed at all, and the directory entry and the metrics stay as they are.
   static std::vector<std::uint8_t> scratch;
+  bool partial = false;  // the stored glyph has more points than a load places
   if (!rec.modified) {
-    decoderecord(old.data(), old.size(), entry, storedoutline, storedform, &scratch);
+    partial = decoderecord(old.data(), old.size(), entry, storedoutline, storedform, &scratch).truncated;
     if (sameglyphoutline(rec, storedoutline)) {
       std::int16_t originx, advancex;
       loadedlines(storedoutline, storedform.ncomponents, glyphid, originx, advancex);
@@ -613,13 +614,13 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
       return true;
     }
   } else if (mayoverfill(old, entry)) {
-    // A glyph whose points did not all fit the outline was loaded in part: storing the edit
-    // would drop the rest for good.
-    if (decoderecord(old.data(), old.size(), entry, storedoutline, storedform, &scratch).truncated) {
-      showmessagebox("This glyph has more points than the editor holds; the change to it was not stored.",
-                     "Error", mbOK);
-      return false;
-    }
+    partial = decoderecord(old.data(), old.size(), entry, storedoutline, storedform, &scratch).truncated;
+  }
+  if (partial) {
+    // The glyph was loaded in part: storing the edit would drop the rest for good.
+    showmessagebox("This glyph has more points than the editor holds; the change to it was not stored.", "Error",
+                   mbOK);
+    return false;
   }
 
   // Contours too small to keep go before the bounds are taken.

@@ -593,6 +593,13 @@ TEST_F(Codec, SixteenThousandPoints) {
   EXPECT_EQ(std::memcmp(&glyphentry(tid), &entry, sizeof entry), 0);
   ASSERT_EQ(ui::headless::messages().size(), 1u);
   EXPECT_NE(ui::headless::messages()[0].text.find("more points"), std::string::npos);
+  // So is a change made without the modified mark.
+  loadglyph(outline, glyphbuf, tid, false);
+  outline.pt[1].x += 5;
+  ui::headless::queueanswer(idOK);
+  EXPECT_FALSE(commit(outline, tid));
+  EXPECT_EQ(record(tid), whole);
+  EXPECT_EQ(ui::headless::messages().size(), 2u);
 }
 
 TEST_F(Codec, CffFontsTakeOnlyQuadraticOutlinesAsCubic) {
