@@ -2,7 +2,7 @@
 # advance, long metrics for nearly every glyph) and Liberation Mono (three long metrics).
 source "$(dirname "$0")/common.bash" "$1"
 TEXT="a̐b́c̃ Ж ṩ ǅ ==> 0O"
-for mode in same edited; do
+for mode in same viewed edited; do
   judge /usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf 0 "$mode" "$TEXT"
   judge /usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf 0 "$mode" "$TEXT"
 done
