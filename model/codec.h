@@ -43,7 +43,8 @@ struct Tdecodeinfo {
 
 // ---- The store-level operations ----
 
-// Decodes glyph ID glyphid into rec and its stored form, and sets the origin and advance lines.
+// Decodes glyph ID glyphid into rec and its stored form, and sets the origin and advance lines
+// (from a component's metrics when one carries use-my-metrics; hmtx is not touched).
 // With full, the glyph's PostScript hints are read into the hint store and linked to the points.
 // An ID at or beyond numglyphs clears both records. False when the record could not be read
 // (the glyph loads empty) or its conversion could not be written back.
@@ -51,8 +52,10 @@ bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full)
 
 // Stores rec as glyph ID glyphid and updates the directory, hmtx and monoadvance. An unmodified
 // record that still holds exactly what the stored record decodes to keeps that record byte for
-// byte (only the directory's bounds, hmtx and monoadvance change).
-// False (and "error" shown) when the record could not be read or resized; nothing changed then.
+// byte; with its metric lines where a load puts them nothing changes at all, else only the
+// directory's bounds, hmtx and monoadvance do.
+// False (and "error" shown) when the record could not be read or resized; false (and a message
+// shown) for a change to a glyph whose points a load could not all place. Nothing changed then.
 bool storeglyph(Tnodes &rec, std::uint32_t glyphid);
 
 // The decoder loadglyph uses, on glyph number g (glyph ID g - 1). Leaves rec's metric lines 0.
