@@ -186,7 +186,7 @@ void Control::sethint(const std::string &s) {
 }
 
 void Control::setfocus() {
-  if (peer_) peer_->setfocus();
+  if (peer_ && canfocus()) peer_->setfocus();
 }
 
 bool Control::focused() const { return peer_ && peer_->focused(); }
@@ -480,6 +480,12 @@ Label::Label(Control *parent) : Control(parent) {
   createpeer(Kind::label);
 }
 
+void Label::setbold(bool v) {
+  if (v == bold_) return;
+  bold_ = v;
+  changed(Change::font);
+}
+
 Button::Button(Control *parent) : Control(parent) {
   setbounds(0, 0, 75, 25);
   createpeer(Kind::button);
@@ -498,6 +504,22 @@ Edit::Edit(Control *parent) : Control(parent) {
 
 void Edit::textchanged() {
   if (onchange) onchange(*this);
+}
+
+void Edit::setreadonly(bool v) {
+  if (v == readonly_) return;
+  readonly_ = v;
+  changed(Change::readonly);
+}
+
+void Edit::settextcolour(Colour c) {
+  if (c == textcolour_) return;
+  textcolour_ = c;
+  changed(Change::font);
+}
+
+void Edit::widgettext(const std::string &s) {
+  if (!readonly_) Control::widgettext(s);
 }
 
 CheckBox::CheckBox(Control *parent) : Control(parent) {
@@ -606,7 +628,7 @@ void MenuItem::click() {
 }  // namespace ui
 
 // ---------------------------------------------------------------------------------------------
-// Progress bars, list boxes and the file dialogs
+// Progress bars, lists, choices, pages, sliders, pictures and the file dialogs
 
 namespace ui {
 
@@ -651,31 +673,374 @@ void Memo::textchanged() {
   if (onchange) onchange(*this);
 }
 
-ListBox::ListBox(Control *parent) : Control(parent) {
-  setbounds(0, 0, 120, 100);
-  createpeer(Kind::listbox);
-}
-
-void ListBox::additem(const std::string &s) {
+void ItemsControl::additem(const std::string &s) {
   items_.push_back(s);
   changed(Change::items);
 }
 
-void ListBox::clearitems() {
+void ItemsControl::clearitems() {
+  items_.clear();
+  bool had = itemindex_ != -1;
+  itemindex_ = -1;
+  changed(Change::items);
+  if (had) selectionchanged(false);
+}
+
+int ItemsControl::indexof(const std::string &s) const {
+  auto it = std::find(items_.begin(), items_.end(), s);
+  return it == items_.end() ? -1 : int(it - items_.begin());
+}
+
+void ItemsControl::setitemindex(int i) {
+  if (i < 0 || i >= count()) i = -1;
+  if (i == itemindex_) return;
+  itemindex_ = i;
+  changed(Change::itemindex);
+  selectionchanged(false);
+}
+
+void ItemsControl::widgetitemindex(int i) {
+  guarded([&] {
+    if (i < 0 || i >= count()) i = -1;
+    if (i == itemindex_) return;
+    itemindex_ = i;
+    selectionchanged(true);
+  });
+}
+
+ListBox::ListBox(Control *parent) : ItemsControl(parent) {
+  setbounds(0, 0, 120, 100);
+  createpeer(Kind::listbox);
+}
+
+void ListBox::setfixedpitch(bool v) {
+  if (v == fixedpitch_) return;
+  fixedpitch_ = v;
+  changed(Change::font);
+}
+
+ComboBox::ComboBox(Control *parent, Combostyle style) : ItemsControl(parent), style_(style) {
+  setbounds(0, 0, 120, 27);
+  createpeer(Kind::combobox);
+}
+
+// The selection moved by itself (not after a text): the text follows it, the chosen line or
+// "" for none.
+void ComboBox::selectionchanged(bool byuser) {
+  if (!syncing_) {
+    int i = itemindex();
+    std::string t = i >= 0 ? items()[std::size_t(i)] : std::string();
+    syncing_ = true;
+    if (byuser)
+      Control::widgettext(t);
+    else
+      setcaption(t);
+    syncing_ = false;
+  }
+  if (byuser && onchange) onchange(*this);
+}
+
+// A text set by the program: the selection follows it (a drop-down list takes only a line's
+// text; any other gives "" and no selection).
+void ComboBox::textchanged() {
+  if (syncing_) return;
+  int i = indexof(caption());
+  syncing_ = true;
+  if (i < 0 && style_ == Combostyle::dropdownlist) setcaption("");
+  ItemsControl::setitemindex(i);
+  syncing_ = false;
+}
+
+void ComboBox::widgetitemindex(int i) {
+  guarded([&] {
+    if (i < 0 || i >= count()) i = -1;
+    // The toolkit reports -1 while the user types into a drop-down's box: the text says it.
+    if (i == itemindex() || (i < 0 && style_ == Combostyle::dropdown)) return;
+    ItemsControl::widgetitemindex(i);
+  });
+}
+
+void ComboBox::widgettext(const std::string &s) {
+  guarded([&] {
+    if (style_ != Combostyle::dropdown || s == caption()) return;
+    syncing_ = true;
+    Control::widgettext(s);
+    syncing_ = false;
+    int i = indexof(s);
+    if (i != itemindex()) {
+      syncing_ = true;
+      ItemsControl::setitemindex(i);  // the toolkit's list follows; the text stays as typed
+      syncing_ = false;
+    }
+    if (onchange) onchange(*this);
+  });
+}
+
+RadioButton::RadioButton(Control *parent) : Control(parent) {
+  setbounds(0, 0, 100, 19);
+  createpeer(Kind::radiobutton);
+}
+
+void RadioButton::setstate(bool v) {
+  if (v == checked_) return;
+  if (v && parent()) {
+    for (Control *c : parent()->children())
+      if (auto *r = dynamic_cast<RadioButton *>(c); r && r != this) r->setstate(false);
+  }
+  checked_ = v;
+  changed(Change::checked);
+  if (onchange) onchange(*this);
+}
+
+void RadioButton::setchecked(bool v) { setstate(v); }
+
+void RadioButton::click() {
+  guarded([&] {
+    if (!enabled() || checked_) return;
+    setstate(true);
+    if (onclick) onclick(*this);
+  });
+}
+
+void RadioButton::widgetchecked(bool v) {
+  guarded([&] {
+    if (v == checked_) return;
+    setstate(v);
+    if (v && onclick) onclick(*this);
+  });
+}
+
+GroupBox::GroupBox(Control *parent) : Control(parent) {
+  setbounds(0, 0, 185, 105);
+  createpeer(Kind::groupbox);
+}
+
+PageControl::PageControl(Control *parent) : Control(parent) {
+  setbounds(0, 0, 200, 200);
+  createpeer(Kind::pagecontrol);
+  placepages();
+}
+
+PageControl::~PageControl() { deletechildren(); }
+
+int PageControl::pagecount() const { return int(children().size()); }
+
+TabSheet *PageControl::page(int i) const {
+  if (i < 0 || i >= pagecount()) return nullptr;
+  return dynamic_cast<TabSheet *>(children()[std::size_t(i)]);
+}
+
+void PageControl::showactive() {
+  for (int i = 0; i < pagecount(); ++i)
+    if (TabSheet *p = page(i)) p->setvisible(i == active_);
+}
+
+void PageControl::setactivepageindex(int i) {
+  if (i < 0 || i >= pagecount() || i == active_) return;
+  active_ = i;
+  showactive();
+  changed(Change::activepage);
+}
+
+void PageControl::widgetactivepage(int i) {
+  guarded([&] {
+    if (i < 0 || i >= pagecount() || i == active_) return;
+    active_ = i;
+    showactive();
+    if (onchange) onchange(*this);
+  });
+}
+
+void PageControl::widgetpagerect(const Rect &r) {
+  guarded([&] {
+    toolkitpages_ = true;
+    if (r == pagerect_) return;
+    pagerect_ = r;
+    for (int i = 0; i < pagecount(); ++i)
+      if (TabSheet *p = page(i)) p->widgetbounds(r.left, r.top, r.width(), r.height());
+  });
+}
+
+void PageControl::placepages() {
+  if (!toolkitpages_) {
+    constexpr int side = 2, tabs = 32;
+    pagerect_ = Rect{side, tabs, std::max(width() - side, side), std::max(height() - side, tabs)};
+  }
+  for (int i = 0; i < pagecount(); ++i)
+    if (TabSheet *p = page(i))
+      p->setbounds(pagerect_.left, pagerect_.top, pagerect_.width(), pagerect_.height());
+}
+
+void PageControl::boundschanged() { placepages(); }
+
+void PageControl::pageadded(TabSheet *p) {
+  p->setbounds(pagerect_.left, pagerect_.top, pagerect_.width(), pagerect_.height());
+  if (active_ < 0) {
+    active_ = p->pageindex();
+    changed(Change::activepage);
+  }
+  showactive();
+}
+
+// A page going away: the page after it shows (or the one before, when it was the last).
+void PageControl::pageremoved(TabSheet *p) {
+  int i = p->pageindex();
+  if (i < 0) return;
+  int n = pagecount() - 1;  // the page is still among the children
+  if (i < active_ || (i == active_ && active_ == n)) --active_;
+  if (n == 0) active_ = -1;
+  // The page leaves the children after this; show the one that takes its place then.
+  for (int k = 0; k < pagecount(); ++k) {
+    TabSheet *q = page(k);
+    if (q && q != p) q->setvisible((k < i ? k : k - 1) == active_);
+  }
+  changed(Change::activepage);
+}
+
+TabSheet::TabSheet(PageControl *parent) : Control(parent) {
+  createpeer(Kind::tabsheet);
+  if (parent) parent->pageadded(this);
+}
+
+TabSheet::~TabSheet() {
+  deletechildren();
+  if (PageControl *pc = pagecontrol()) pc->pageremoved(this);
+}
+
+PageControl *TabSheet::pagecontrol() const { return dynamic_cast<PageControl *>(parent()); }
+
+int TabSheet::pageindex() const {
+  PageControl *pc = pagecontrol();
+  if (!pc) return -1;
+  const auto &k = pc->children();
+  auto it = std::find(k.begin(), k.end(), this);
+  return it == k.end() ? -1 : int(it - k.begin());
+}
+
+TrackBar::TrackBar(Control *parent) : Control(parent) {
+  setbounds(0, 0, 150, 25);
+  createpeer(Kind::trackbar);
+}
+
+void TrackBar::setrange(int min, int max) {
+  if (max < min) max = min;
+  min_ = min;
+  max_ = max;
+  position_ = std::clamp(position_, min_, max_);
+  changed(Change::progress);
+}
+
+void TrackBar::setposition(int p) {
+  p = std::clamp(p, min_, max_);
+  if (p == position_) return;
+  position_ = p;
+  changed(Change::progress);
+}
+
+void TrackBar::setlinesize(int v) {
+  linesize_ = std::max(v, 1);
+  changed(Change::progress);
+}
+
+void TrackBar::setpagesize(int v) {
+  pagesize_ = std::max(v, 1);
+  changed(Change::progress);
+}
+
+void TrackBar::widgetposition(int p) {
+  guarded([&] {
+    p = std::clamp(p, min_, max_);
+    if (p == position_) return;
+    position_ = p;
+    if (onchange) onchange(*this);
+  });
+}
+
+ListView::ListView(Control *parent) : Control(parent) {
+  setbounds(0, 0, 250, 150);
+  createpeer(Kind::listview);
+}
+
+void ListView::setcheckboxes(bool v) {
+  if (v == checkboxes_) return;
+  checkboxes_ = v;
+  changed(Change::columns);
+}
+
+void ListView::addcolumn(const std::string &caption, int width) {
+  columns_.push_back(Listcolumn{caption, std::max(width, 1)});
+  changed(Change::columns);
+}
+
+int ListView::additem(const std::string &caption, const std::vector<std::string> &subitems) {
+  items_.push_back(Listitem{caption, subitems, false});
+  changed(Change::items);
+  return count() - 1;
+}
+
+void ListView::clearitems() {
   items_.clear();
   itemindex_ = -1;
   changed(Change::items);
 }
 
-void ListBox::setitemindex(int i) {
+const Listitem &ListView::item(int i) const {
+  static const Listitem none;
+  return i >= 0 && i < count() ? items_[std::size_t(i)] : none;
+}
+
+bool ListView::checked(int i) const { return item(i).checked; }
+
+void ListView::setchecked(int i, bool v) {
+  if (i < 0 || i >= count() || items_[std::size_t(i)].checked == v) return;
+  items_[std::size_t(i)].checked = v;
+  changed(Change::checked);
+}
+
+void ListView::setitemindex(int i) {
   if (i < 0 || i >= count()) i = -1;
   if (i == itemindex_) return;
   itemindex_ = i;
   changed(Change::itemindex);
 }
 
-void ListBox::widgetitemindex(int i) {
-  guarded([&] { itemindex_ = i < 0 || i >= count() ? -1 : i; });
+void ListView::widgetchecked(int i, bool v) {
+  guarded([&] {
+    if (i < 0 || i >= count() || items_[std::size_t(i)].checked == v) return;
+    items_[std::size_t(i)].checked = v;
+    if (onchange) onchange(*this);
+  });
+}
+
+void ListView::widgetitemindex(int i) {
+  guarded([&] {
+    if (i < 0 || i >= count()) i = -1;
+    if (i == itemindex_) return;
+    itemindex_ = i;
+    if (onchange) onchange(*this);
+  });
+}
+
+SpeedButton::SpeedButton(Control *parent) : Control(parent) {
+  setbounds(0, 0, 23, 22);
+  createpeer(Kind::speedbutton);
+}
+
+void SpeedButton::setbold(bool v) {
+  if (v == bold_) return;
+  bold_ = v;
+  changed(Change::font);
+}
+
+Image::Image(Control *parent) : Control(parent) {
+  setbounds(0, 0, 105, 105);
+  createpeer(Kind::image);
+}
+
+void Image::setimagefile(const std::string &path) {
+  if (path == imagefile_) return;
+  imagefile_ = path;
+  changed(Change::image);
 }
 
 bool FileDialog::execute() { return widgetset().filedialog(*this); }

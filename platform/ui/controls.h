@@ -7,6 +7,7 @@
 // to the application object until it is released or the program ends.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,7 +30,8 @@ enum class Change : int;
 // What a control is, for the widget sets.
 enum class Kind {
   form, label, button, edit, checkbox, paintbox, statusbar, mainmenu, menuitem, progressbar,
-  listbox, toolbar, toolbutton, popupmenu, memo,
+  listbox, toolbar, toolbutton, popupmenu, memo, combobox, radiobutton, groupbox, pagecontrol,
+  tabsheet, trackbar, listview, speedbutton, image,
 };
 
 // The surface a paint handler draws on: views draw into a draw::Bitmap off screen and copy it.
@@ -84,6 +86,9 @@ class Control : public Object {
   void setheight(int v) { setbounds(left_, top_, width_, v); }
   virtual int clientwidth() const { return width_; }
   virtual int clientheight() const { return height_; }
+  // Where the client area (children's coordinates) starts inside the control.
+  virtual int clientleft() const { return 0; }
+  virtual int clienttop() const { return 0; }
   Align align() const { return align_; }
   void setalign(Align a);
   // Size limits; 0 means none.
@@ -106,8 +111,11 @@ class Control : public Object {
   const std::string &hint() const { return hint_; }
   void sethint(const std::string &s);
 
+  // Gives the control the keys when it is showing, enabled and can take them; controls that
+  // never take the focus (labels, group boxes, pictures, speed buttons) ignore it.
   void setfocus();
   bool focused() const;
+  virtual bool canfocus() const { return true; }
   // Marks the control (or a part) for repainting; update() paints what is marked now.
   void invalidate();
   void invalidaterect(const Rect &r);
@@ -247,9 +255,17 @@ T *createform(A &&...args) {
   return f;
 }
 
+// A line of text (several lines where the text holds "\n"), in the toolkit's font or its bold
+// face.
 class Label : public Control {
  public:
   explicit Label(Control *parent);
+  bool bold() const { return bold_; }
+  void setbold(bool v);
+  bool canfocus() const override { return false; }
+
+ private:
+  bool bold_ = false;
 };
 
 class Button : public Control {
@@ -265,14 +281,28 @@ class Button : public Control {
   bool default_ = false, cancel_ = false;
 };
 
+// A box of one line of text the user types.
 class Edit : public Control {
  public:
   explicit Edit(Control *parent);
   // Runs whenever the text changes, set by the program or typed by the user.
   Notifyevent onchange;
+  // A read-only edit shows a text the user can select and copy but not change; it still takes
+  // the focus (and so its place in the tab order).
+  bool readonly() const { return readonly_; }
+  void setreadonly(bool v);
+  // The colour of the text; clDefault: the toolkit's.
+  Colour textcolour() const { return textcolour_; }
+  void settextcolour(Colour c);
+  // The user's typing; a read-only edit takes none.
+  void widgettext(const std::string &s) override;
 
  protected:
   void textchanged() override;
+
+ private:
+  bool readonly_ = false;
+  Colour textcolour_ = clDefault;
 };
 
 class CheckBox : public Control {
@@ -298,6 +328,7 @@ class PaintBox : public Control {
   // others never take it.
   bool takesfocus() const { return takesfocus_; }
   void settakesfocus(bool v);
+  bool canfocus() const override { return takesfocus_; }
 
  private:
   bool takesfocus_ = false;
@@ -331,6 +362,7 @@ class MainMenu : public Control {
 
 // A tool bar at the top of a form: a row of tool buttons and separators, laid out left to
 // right from its left border with buttons of one size. Hidden buttons take no room.
+// onmouseenter runs when the pointer comes onto the bar (not when it moves between buttons).
 class ToolBar : public Control {
  public:
   explicit ToolBar(Control *parent);  // aligned to the top
@@ -347,13 +379,16 @@ class ToolBar : public Control {
 };
 
 // A button of a tool bar: a picture (a PNG file; none when it is empty or cannot be read) with
-// its hint as the tool tip, or a separator.
+// its hint as the tool tip, or a separator. A tool button never takes the focus. Every press
+// of a mouse button on it runs onmousedown (the right button too, which clicks nothing);
+// onclick runs for a left click.
 class ToolButton : public Control {
  public:
   explicit ToolButton(ToolBar *parent, bool separator = false);
   bool isseparator() const { return separator_; }
   const std::string &imagefile() const { return imagefile_; }
   void setimagefile(const std::string &path);
+  bool canfocus() const override { return false; }
 
  protected:
   void visiblechanged() override;
@@ -430,24 +465,260 @@ class Memo : public Control {
   bool readonly_ = false, wordwrap_ = true;
 };
 
-// A list of text lines of which the user selects one (or none: index -1).
-class ListBox : public Control {
+// The text lines of a list box or a drop-down list, of which one is selected (or none: -1).
+// The program's changes of the lines or of the selection run no event.
+class ItemsControl : public Control {
  public:
-  explicit ListBox(Control *parent);
   const std::vector<std::string> &items() const { return items_; }
   void additem(const std::string &s);
+  // Removes every line; nothing is selected afterwards.
   void clearitems();
   int count() const { return int(items_.size()); }
+  // The first line equal to s, or -1.
+  int indexof(const std::string &s) const;
   int itemindex() const { return itemindex_; }
   // -1 or an index outside the list selects nothing.
   void setitemindex(int i);
-  bool showhint = false;
-  // For the widget sets: the user selected a line.
-  void widgetitemindex(int i);
+  // For the widget sets: the user selected a line (-1: none).
+  virtual void widgetitemindex(int i);
+
+ protected:
+  explicit ItemsControl(Control *parent) : Control(parent) {}
+  // After the selection changed; byuser: the user's choice.
+  virtual void selectionchanged(bool byuser) { (void)byuser; }
 
  private:
   std::vector<std::string> items_;
   int itemindex_ = -1;
+};
+
+// A list of text lines of which the user selects one (or none: index -1).
+class ListBox : public ItemsControl {
+ public:
+  explicit ListBox(Control *parent);
+  bool showhint = false;
+  // The lines in a fixed-pitch (monospace) font, so blanks line up columns.
+  bool fixedpitch() const { return fixedpitch_; }
+  void setfixedpitch(bool v);
+
+ private:
+  bool fixedpitch_ = false;
+};
+
+enum class Combostyle {
+  dropdownlist,  // the user only chooses one of the lines
+  dropdown,      // the user may also type a text of his own
+};
+
+// A drop-down list: one line shows, the others drop down for the user to choose from.
+// dropdownlist: the text is the chosen line ("" when none is); setting a text chooses the line
+// equal to it, or none. dropdown: the text stands in a box the user types into; choosing a
+// line puts it there, and the selection follows the text (the first line equal to it, or none).
+// onchange runs for the user's choice and typing only; the program's changes run nothing.
+class ComboBox : public ItemsControl {
+ public:
+  explicit ComboBox(Control *parent, Combostyle style = Combostyle::dropdownlist);
+  Combostyle style() const { return style_; }
+  Notifyevent onchange;
+
+  // For the widget sets (and tests, as the user): a line chosen, a text typed (dropdown only).
+  void widgetitemindex(int i) override;
+  void widgettext(const std::string &s) override;
+
+ protected:
+  void selectionchanged(bool byuser) override;
+  void textchanged() override;
+
+ private:
+  Combostyle style_;
+  bool syncing_ = false;
+};
+
+// A radio button. Among the radio buttons of one parent (a form, a group box, a page) at most
+// one is checked: none at first, or after the program unchecks the checked one; checking one
+// unchecks the others. onchange runs for every button whose state changed, by the program or
+// the user (the one unchecked first); onclick runs when the user checks one.
+class RadioButton : public Control {
+ public:
+  explicit RadioButton(Control *parent);
+  bool checked() const { return checked_; }
+  void setchecked(bool v);
+  Notifyevent onchange;
+  // Checks it, as the user's click does (nothing when disabled).
+  void click() override;
+  // For the widget sets: the user's click changed the button's state.
+  void widgetchecked(bool v);
+
+ private:
+  void setstate(bool v);
+  bool checked_ = false;
+};
+
+// A frame with a caption around a group of controls; radio buttons inside it form one group.
+// Its children stand in its client area: 2 pixels in from the left, right and bottom edges and
+// 20 pixels below the top edge, where the caption is.
+class GroupBox : public Control {
+ public:
+  explicit GroupBox(Control *parent);
+  static constexpr int border = 2, captionheight = 20;
+  int clientleft() const override { return border; }
+  int clienttop() const override { return captionheight; }
+  int clientwidth() const override { return std::max(width() - 2 * border, 0); }
+  int clientheight() const override { return std::max(height() - captionheight - border, 0); }
+  bool canfocus() const override { return false; }
+};
+
+class TabSheet;
+
+// Pages with a row of tabs along the top; one page shows at a time. The pages are its TabSheet
+// children, in the order of their tabs; each covers the page area (pagerect), where its own
+// children stand. The page shown is visible, the others hidden (their controls are not
+// showing and cannot have the focus). The program's choice of page runs no event; onchange
+// runs when the user chooses a tab.
+class PageControl : public Control {
+ public:
+  explicit PageControl(Control *parent);
+  ~PageControl() override;
+  int pagecount() const;
+  TabSheet *page(int i) const;  // nullptr outside
+  int activepageindex() const { return active_; }  // -1 while there are no pages
+  TabSheet *activepage() const { return page(active_); }
+  // An index outside the pages does nothing.
+  void setactivepageindex(int i);
+  // The page area in the control's coordinates: below the tabs, inside the frame. The GTK widget
+  // set reports where the toolkit put the pages; until it does (and on the headless widget
+  // set), 2 pixels at the sides and bottom and 32 for the tabs, as the toolkit's own look has
+  // them.
+  Rect pagerect() const { return pagerect_; }
+  Notifyevent onchange;
+
+  // For the widget sets: the user chose a tab; the toolkit placed the pages.
+  void widgetactivepage(int i);
+  void widgetpagerect(const Rect &r);
+
+  // For the pages.
+  void pageadded(TabSheet *p);
+  void pageremoved(TabSheet *p);
+
+ protected:
+  void boundschanged() override;
+
+ private:
+  void showactive();
+  void placepages();
+  int active_ = -1;
+  bool toolkitpages_ = false;  // the widget set reports the page area
+  Rect pagerect_{};
+};
+
+// A page of a page control; its caption is the tab's text.
+class TabSheet : public Control {
+ public:
+  explicit TabSheet(PageControl *parent);
+  ~TabSheet() override;
+  PageControl *pagecontrol() const;
+  int pageindex() const;
+  bool canfocus() const override { return false; }
+};
+
+// A horizontal slider over the whole numbers min..max. The arrow keys move it by linesize,
+// Page Up and Page Down (and a click beside the knob) by pagesize. The program's changes run
+// no event; onchange runs for every position the user moves it to.
+class TrackBar : public Control {
+ public:
+  explicit TrackBar(Control *parent);
+  int min() const { return min_; }
+  int max() const { return max_; }
+  int position() const { return position_; }
+  int linesize() const { return linesize_; }
+  int pagesize() const { return pagesize_; }
+  // max below min is taken as min; the position is kept inside the range.
+  void setrange(int min, int max);
+  // Kept inside the range.
+  void setposition(int p);
+  void setlinesize(int v);
+  void setpagesize(int v);
+  Notifyevent onchange;
+  // For the widget sets (and tests, as the user): the knob moved to p (kept inside the range).
+  void widgetposition(int p);
+
+ private:
+  int min_ = 0, max_ = 10, position_ = 0, linesize_ = 1, pagesize_ = 2;
+};
+
+struct Listcolumn {
+  std::string caption;
+  int width = 50;
+};
+
+struct Listitem {
+  std::string caption;                // the first column
+  std::vector<std::string> subitems;  // the next columns, in order
+  bool checked = false;
+};
+
+// Rows of text in columns under a header line: each row has a caption (the first column) and
+// sub-items (the next columns), and with checkboxes set a check box before its caption. One
+// row is selected, or none (-1). The program's changes run no event; onchange runs when the
+// user ticks or unticks a row or selects one.
+class ListView : public Control {
+ public:
+  explicit ListView(Control *parent);
+  bool checkboxes() const { return checkboxes_; }
+  void setcheckboxes(bool v);
+  const std::vector<Listcolumn> &columns() const { return columns_; }
+  void addcolumn(const std::string &caption, int width);
+
+  // Returns the new row's index.
+  int additem(const std::string &caption, const std::vector<std::string> &subitems = {});
+  // Removes every row; nothing is selected afterwards.
+  void clearitems();
+  int count() const { return int(items_.size()); }
+  const Listitem &item(int i) const;  // an empty row outside
+  // Rows outside read unchecked, and setting them does nothing.
+  bool checked(int i) const;
+  void setchecked(int i, bool v);
+  int itemindex() const { return itemindex_; }
+  // -1 or an index outside the rows selects nothing.
+  void setitemindex(int i);
+  Notifyevent onchange;
+
+  // For the widget sets (and tests, as the user): a row ticked or unticked, a row selected.
+  void widgetchecked(int i, bool v);
+  void widgetitemindex(int i);
+
+ private:
+  bool checkboxes_ = false;
+  std::vector<Listcolumn> columns_;
+  std::vector<Listitem> items_;
+  int itemindex_ = -1;
+};
+
+// A small push button that never takes the focus, so the keys stay with the control that has
+// it (a value box beside "-" and "+" buttons); its caption may be bold. onclick runs when the
+// user presses it.
+class SpeedButton : public Control {
+ public:
+  explicit SpeedButton(Control *parent);
+  bool bold() const { return bold_; }
+  void setbold(bool v);
+  bool canfocus() const override { return false; }
+
+ private:
+  bool bold_ = false;
+};
+
+// A picture from a file (PNG, BMP, JPEG or GIF), drawn unscaled from the control's top-left
+// corner and cut off at its edges; nothing shows when the file is missing or cannot be read.
+class Image : public Control {
+ public:
+  explicit Image(Control *parent);
+  const std::string &imagefile() const { return imagefile_; }
+  void setimagefile(const std::string &path);
+  bool canfocus() const override { return false; }
+
+ private:
+  std::string imagefile_;
 };
 
 }  // namespace ui

@@ -26,6 +26,9 @@ class FileDialog {
   bool pathmustexist = false;
   bool hidereadonly = false;
   bool overwriteprompt = false;
+  // A picture-open dialog: beside the files it shows the picture under the cursor, scaled
+  // down (open mode).
+  bool picturepreview = false;
 
   // Runs the dialog modally; true when a file was chosen.
   bool execute();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/controls.h"
 
@@ -24,6 +25,33 @@ struct Controlview {
   Rect bounds{};
 };
 Controlview describecontrol(Control &control);
+// The control's rectangle on the screen (empty when it is not on screen), to aim the X tools'
+// real mouse input at.
+Rect screenrect(Control &control);
+
+// What the toolkit shows of a control's values, for checking that its peer mirrors them. Each
+// kind of control fills the fields it has.
+struct Valueview {
+  bool found = false, sensitive = false, visible = false, canfocus = false;
+  int index = -1;                         // chosen line, selected row, page shown
+  int position = 0, min = 0, max = 0;     // a slider
+  bool checked = false;                   // a radio button
+  bool editable = false;                  // an edit or a drop-down's text box
+  bool bold = false, fixedpitch = false;  // the font of a label, button or list
+  bool checkboxes = false;                // a list view shows its check boxes
+  Colour textcolour = 0;                  // an edit's text
+  int imagewidth = 0, imageheight = 0;    // a picture (0 x 0: none shown)
+  std::string text;                       // an edit's, a drop-down's, a caption
+  std::vector<std::string> lines;         // the lines, rows' captions or tabs
+  std::vector<std::string> headers;       // a list view's column headers
+  std::vector<bool> checks;               // a list view's check marks
+  // Where the rows' first cells or the tabs stand, in the control's coordinates.
+  std::vector<Rect> places;
+};
+Valueview describevalue(Control &control);
+
+// The size of the picture the last picture-open dialog showed in its preview (0 x 0: none).
+Rect lastpicturepreview();
 
 // Calls tick from the event loop every ms milliseconds (also inside a modal run) until it
 // returns false.

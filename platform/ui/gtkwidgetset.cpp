@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -76,6 +78,13 @@ Shiftstate shiftof(guint state) {
   return s;
 }
 
+Mousebutton buttonof(guint b) {
+  return b == 3 ? Mousebutton::right : b == 2 ? Mousebutton::middle : Mousebutton::left;
+}
+
+// The shift-state bit of a pressed mouse button.
+Shiftstate buttonshift(guint b) { return b == 3 ? ssRight : b == 2 ? ssMiddle : ssLeft; }
+
 GdkModifierType modsof(Shiftstate s) {
   int m = 0;
   if (s & ssShift) m |= GDK_SHIFT_MASK;
@@ -125,17 +134,50 @@ guint keyvalof(int vk) {
   return 0;
 }
 
+GdkColor gdkcolour(Colour c) {
+  GdkColor g{};
+  g.red = guint16(redof(c) * 257);
+  g.green = guint16(greenof(c) * 257);
+  g.blue = guint16(blueof(c) * 257);
+  return g;
+}
+
 void setbg(GtkWidget *w, Colour c) {
   if (c == clDefault) {
     gtk_widget_modify_bg(w, GTK_STATE_NORMAL, nullptr);
     return;
   }
-  GdkColor g{};
-  g.red = guint16(redof(c) * 257);
-  g.green = guint16(greenof(c) * 257);
-  g.blue = guint16(blueof(c) * 257);
+  GdkColor g = gdkcolour(c);
   gtk_widget_modify_bg(w, GTK_STATE_NORMAL, &g);
 }
+
+// Bold or regular text in a label widget (its other attributes are the toolkit's).
+void setlabelbold(GtkWidget *label, bool bold) {
+  if (!label || !GTK_IS_LABEL(label)) return;
+  PangoAttrList *attrs = pango_attr_list_new();
+  if (bold) pango_attr_list_insert(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+  gtk_label_set_attributes(GTK_LABEL(label), attrs);
+  pango_attr_list_unref(attrs);
+}
+
+bool labelisbold(GtkWidget *label) {
+  if (!label || !GTK_IS_LABEL(label)) return false;
+  PangoAttrList *attrs = gtk_label_get_attributes(GTK_LABEL(label));
+  if (!attrs) return false;
+  PangoAttrIterator *it = pango_attr_list_get_iterator(attrs);
+  PangoAttribute *a = pango_attr_iterator_get(it, PANGO_ATTR_WEIGHT);
+  bool bold = a && reinterpret_cast<PangoAttrInt *>(a)->value >= PANGO_WEIGHT_BOLD;
+  pango_attr_iterator_destroy(it);
+  return bold;
+}
+
+// A picture file as the toolkit decodes it, or nullptr.
+GdkPixbuf *loadpicture(const std::string &path) {
+  return path.empty() ? nullptr : gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+}
+
+// The size of the picture a file dialog's preview showed last (window tests).
+Rect lastpreview{};
 
 class Gtkpeer;
 Gtkpeer *peerof(Control *c);
@@ -236,6 +278,9 @@ class Gtkpeer : public Peer {
     return w && gtk_widget_has_focus(w);
   }
 
+  // What the widget shows of the control's values (window tests).
+  virtual void describe(gtktesting::Valueview &) {}
+
  protected:
   // Puts the outer widget into the parent's container and applies every property once.
   void install(GtkWidget *outer) {
@@ -245,8 +290,12 @@ class Gtkpeer : public Peer {
     if (c_.parent()) {
       Gtkpeer *pp = peerof(c_.parent());
       GtkWidget *box = pp ? pp->container() : nullptr;
-      if (box && GTK_IS_FIXED(box)) gtk_fixed_put(GTK_FIXED(box), outer_, c_.left(), c_.top());
-      else if (box && GTK_IS_MENU_SHELL(box)) gtk_menu_shell_append(GTK_MENU_SHELL(box), outer_);
+      if (box && GTK_IS_FIXED(box)) {
+        gtk_fixed_put(GTK_FIXED(box), outer_, c_.left(), c_.top());
+        orderfocus(box);
+      } else if (box && GTK_IS_MENU_SHELL(box)) {
+        gtk_menu_shell_append(GTK_MENU_SHELL(box), outer_);
+      }
     }
     ++updating_;
     placebounds();
@@ -256,6 +305,19 @@ class Gtkpeer : public Peer {
     applyall();
     setvisibility();
     --updating_;
+  }
+
+  // The Tab key goes through a container's controls in the order they were made (their order
+  // among the parent's children), not by where they stand. This control has no peer yet.
+  void orderfocus(GtkWidget *box) {
+    GList *chain = nullptr;
+    for (Control *k : c_.parent()->children()) {
+      Gtkpeer *kp = k == &c_ ? this : peerof(k);
+      if (kp && kp->outer_ && gtk_widget_get_parent(kp->outer_) == box)
+        chain = g_list_append(chain, kp->outer_);
+    }
+    gtk_container_set_focus_chain(GTK_CONTAINER(box), chain);
+    g_list_free(chain);
   }
 
   // Marks a widget as belonging to this control (for key and focus look-ups).
@@ -598,7 +660,7 @@ void scheduleactivitycheck() {
 
 class Labelpeer : public Gtkpeer {
  public:
-  explicit Labelpeer(Control &c) : Gtkpeer(c) {
+  explicit Labelpeer(Label &c) : Gtkpeer(c), labelc_(c) {
     GtkWidget *box = gtk_event_box_new();
     gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), FALSE);
     label_ = gtk_label_new("");
@@ -609,12 +671,20 @@ class Labelpeer : public Gtkpeer {
   }
 
  protected:
-  void applyall() override { gtk_label_set_text(GTK_LABEL(label_), utf8(c_.caption()).c_str()); }
+  void applyall() override {
+    gtk_label_set_text(GTK_LABEL(label_), utf8(c_.caption()).c_str());
+    setlabelbold(label_, labelc_.bold());
+  }
   void changedmore(Change what) override {
-    if (what == Change::caption) applyall();
+    if (what == Change::caption || what == Change::font) applyall();
+  }
+  void describe(gtktesting::Valueview &v) override {
+    v.text = gtk_label_get_text(GTK_LABEL(label_));
+    v.bold = labelisbold(label_);
   }
 
  private:
+  Label &labelc_;
   GtkWidget *label_;
 };
 
@@ -644,23 +714,45 @@ class Buttonpeer : public Gtkpeer {
 
 class Editpeer : public Gtkpeer {
  public:
-  explicit Editpeer(Control &c) : Gtkpeer(c) {
+  explicit Editpeer(Edit &c) : Gtkpeer(c), edit_(c) {
     GtkWidget *e = gtk_entry_new();
     connect(e, "changed", onchanged);
     install(e);
   }
 
  protected:
-  void applyall() override { gtk_entry_set_text(GTK_ENTRY(outer_), utf8(c_.caption()).c_str()); }
+  void applyall() override {
+    settext();
+    setmode();
+  }
   void changedmore(Change what) override {
-    if (what == Change::caption) applyall();
+    if (what == Change::caption) settext();
+    if (what == Change::readonly || what == Change::font) setmode();
+  }
+  void describe(gtktesting::Valueview &v) override {
+    v.text = gtk_entry_get_text(GTK_ENTRY(outer_));
+    v.editable = gtk_editable_get_editable(GTK_EDITABLE(outer_));
+    GdkColor c = gtk_widget_get_style(outer_)->text[GTK_STATE_NORMAL];
+    v.textcolour = rgbcolour(c.red >> 8, c.green >> 8, c.blue >> 8);
   }
 
  private:
+  void settext() { gtk_entry_set_text(GTK_ENTRY(outer_), utf8(c_.caption()).c_str()); }
+  void setmode() {
+    gtk_editable_set_editable(GTK_EDITABLE(outer_), !edit_.readonly());
+    if (edit_.textcolour() == clDefault) {
+      gtk_widget_modify_text(outer_, GTK_STATE_NORMAL, nullptr);
+    } else {
+      GdkColor g = gdkcolour(edit_.textcolour());
+      gtk_widget_modify_text(outer_, GTK_STATE_NORMAL, &g);
+    }
+  }
   static void onchanged(GtkEditable *, gpointer data) {
     auto *p = static_cast<Editpeer *>(data);
     if (!p->updating_) p->c_.widgettext(gtk_entry_get_text(GTK_ENTRY(p->outer_)));
   }
+
+  Edit &edit_;
 };
 
 class Checkpeer : public Gtkpeer {
@@ -712,13 +804,6 @@ class Paintpeer : public Gtkpeer {
   }
 
  private:
-  static Mousebutton buttonof(guint b) {
-    return b == 3 ? Mousebutton::right : b == 2 ? Mousebutton::middle : Mousebutton::left;
-  }
-  static Shiftstate buttonshift(guint b) {
-    return b == 3 ? ssRight : b == 2 ? ssMiddle : ssLeft;
-  }
-
   static gboolean onexpose(GtkWidget *w, GdkEventExpose *e, gpointer data) {
     auto *p = static_cast<Paintpeer *>(data);
     cairo_t *cr = gdk_cairo_create(w->window);
@@ -909,28 +994,340 @@ class Memopeer : public Gtkpeer {
   GtkWidget *view_;
 };
 
+// A tree view of rows in a scrolled window with a sunken frame, as list boxes and list views
+// show their rows.
+GtkWidget *scrolledview(GtkWidget *view) {
+  GtkWidget *scroll = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_AUTOMATIC,
+                                 GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroll), GTK_SHADOW_IN);
+  gtk_container_add(GTK_CONTAINER(scroll), view);
+  gtk_widget_show(view);
+  gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)),
+                              GTK_SELECTION_SINGLE);
+  return scroll;
+}
+
+// The selected row of a single-selection tree view, or -1.
+int selectedrow(GtkTreeSelection *sel) {
+  GtkTreeModel *model = nullptr;
+  GtkTreeIter it;
+  int index = -1;
+  if (gtk_tree_selection_get_selected(sel, &model, &it)) {
+    GtkTreePath *path = gtk_tree_model_get_path(model, &it);
+    index = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+  }
+  return index;
+}
+
+// Where a tree view's rows stand (their first cells), in the coordinates of widget w.
+std::vector<Rect> rowplaces(GtkWidget *view, GtkWidget *w) {
+  std::vector<Rect> r;
+  GtkTreeModel *m = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+  GtkTreeViewColumn *col = gtk_tree_view_get_column(GTK_TREE_VIEW(view), 0);
+  int n = m ? gtk_tree_model_iter_n_children(m, nullptr) : 0;
+  for (int i = 0; i < n && col; ++i) {
+    GtkTreePath *path = gtk_tree_path_new_from_indices(i, -1);
+    GdkRectangle a;
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path, col, &a);
+    gtk_tree_path_free(path);
+    gint x = 0, y = 0, wx = 0, wy = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(view), a.x, a.y, &x, &y);
+    gtk_widget_translate_coordinates(view, w, x, y, &wx, &wy);
+    r.push_back(Rect{wx, wy, wx + a.width, wy + a.height});
+  }
+  return r;
+}
+
+// Selects row i (none for -1) and puts the cursor on it.
+void selectrow(GtkWidget *view, int i) {
+  GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
+  if (i < 0) {
+    gtk_tree_selection_unselect_all(sel);
+    return;
+  }
+  GtkTreePath *path = gtk_tree_path_new_from_indices(i, -1);
+  gtk_tree_selection_select_path(sel, path);
+  gtk_tree_view_set_cursor(GTK_TREE_VIEW(view), path, nullptr, FALSE);
+  gtk_tree_path_free(path);
+}
+
 class Listpeer : public Gtkpeer {
  public:
   explicit Listpeer(ListBox &c) : Gtkpeer(c), list_(c) {
-    GtkWidget *scroll = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_AUTOMATIC,
-                                   GTK_POLICY_AUTOMATIC);
-    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroll), GTK_SHADOW_IN);
     store_ = gtk_list_store_new(1, G_TYPE_STRING);
     view_ = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store_));
     g_object_unref(store_);  // the view keeps it
     gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view_), FALSE);
-    GtkCellRenderer *cell = gtk_cell_renderer_text_new();
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view_), -1, "", cell, "text", 0,
+    cell_ = gtk_cell_renderer_text_new();
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view_), -1, "", cell_, "text", 0,
                                                 nullptr);
-    gtk_container_add(GTK_CONTAINER(scroll), view_);
-    gtk_widget_show(view_);
+    GtkWidget *scroll = scrolledview(view_);
     mark(view_);
-    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(view_));
-    gtk_tree_selection_set_mode(sel, GTK_SELECTION_SINGLE);
-    connect(sel, "changed", onselection);
+    connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(view_)), "changed", onselection);
     connect(view_, "row-activated", onactivated);
     install(scroll);
+  }
+
+ protected:
+  void applyall() override {
+    setfont();
+    fill();
+    selectrow(view_, list_.itemindex());
+  }
+  void changedmore(Change what) override {
+    if (what == Change::items) applyall();
+    if (what == Change::itemindex) selectrow(view_, list_.itemindex());
+    if (what == Change::font) setfont();
+  }
+  GtkWidget *focuswidget() override { return view_; }
+  void describe(gtktesting::Valueview &v) override {
+    v.index = selectedrow(gtk_tree_view_get_selection(GTK_TREE_VIEW(view_)));
+    GtkTreeIter it;
+    GtkTreeModel *m = GTK_TREE_MODEL(store_);
+    for (bool ok = gtk_tree_model_get_iter_first(m, &it); ok; ok = gtk_tree_model_iter_next(m, &it)) {
+      gchar *t = nullptr;
+      gtk_tree_model_get(m, &it, 0, &t, -1);
+      v.lines.push_back(t ? t : "");
+      g_free(t);
+    }
+    gchar *family = nullptr;
+    gboolean set = FALSE;
+    g_object_get(cell_, "family", &family, "family-set", &set, nullptr);
+    v.fixedpitch = set && family && std::strcmp(family, "Monospace") == 0;
+    g_free(family);
+    v.places = rowplaces(view_, outer_);
+  }
+
+ private:
+  void setfont() {
+    if (list_.fixedpitch())
+      g_object_set(cell_, "family", "Monospace", "family-set", TRUE, nullptr);
+    else
+      g_object_set(cell_, "family-set", FALSE, nullptr);
+    gtk_tree_view_columns_autosize(GTK_TREE_VIEW(view_));
+  }
+  void fill() {
+    gtk_list_store_clear(store_);
+    for (const std::string &s : list_.items()) {
+      GtkTreeIter it;
+      gtk_list_store_append(store_, &it);
+      gtk_list_store_set(store_, &it, 0, utf8(s).c_str(), -1);
+    }
+  }
+  static void onselection(GtkTreeSelection *sel, gpointer data) {
+    auto *p = static_cast<Listpeer *>(data);
+    if (!p->updating_) p->list_.widgetitemindex(selectedrow(sel));
+  }
+  static void onactivated(GtkTreeView *, GtkTreePath *, GtkTreeViewColumn *, gpointer data) {
+    static_cast<Listpeer *>(data)->c_.dblclick();
+  }
+
+  ListBox &list_;
+  GtkListStore *store_;
+  GtkWidget *view_;
+  GtkCellRenderer *cell_;
+};
+
+// Rows in columns under a header: column 0 of the store is the check mark, then one text
+// column per list-view column (at least one).
+class Listviewpeer : public Gtkpeer {
+ public:
+  explicit Listviewpeer(ListView &c) : Gtkpeer(c), list_(c) {
+    view_ = gtk_tree_view_new();
+    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view_), TRUE);
+    GtkWidget *scroll = scrolledview(view_);
+    mark(view_);
+    connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(view_)), "changed", onselection);
+    connect(view_, "row-activated", onactivated);
+    connect(view_, "button-press-event", onpress);
+    connect(view_, "key-press-event", onkey);
+    install(scroll);
+  }
+
+ protected:
+  void applyall() override { rebuild(); }
+  void changedmore(Change what) override {
+    if (what == Change::columns) rebuild();
+    if (what == Change::items) {
+      fill();
+      selectrow(view_, list_.itemindex());
+    }
+    if (what == Change::checked) setchecks();
+    if (what == Change::itemindex) selectrow(view_, list_.itemindex());
+  }
+  GtkWidget *focuswidget() override { return view_; }
+  void describe(gtktesting::Valueview &v) override {
+    v.index = selectedrow(gtk_tree_view_get_selection(GTK_TREE_VIEW(view_)));
+    GtkTreeModel *m = gtk_tree_view_get_model(GTK_TREE_VIEW(view_));
+    GtkTreeIter it;
+    for (bool ok = m && gtk_tree_model_get_iter_first(m, &it); ok;
+         ok = gtk_tree_model_iter_next(m, &it)) {
+      gboolean on = FALSE;
+      gchar *t = nullptr;
+      gtk_tree_model_get(m, &it, 0, &on, 1, &t, -1);
+      v.checks.push_back(on);
+      v.lines.push_back(t ? t : "");
+      g_free(t);
+    }
+    GList *cols = gtk_tree_view_get_columns(GTK_TREE_VIEW(view_));
+    for (GList *k = cols; k; k = k->next) {
+      const gchar *title = gtk_tree_view_column_get_title(GTK_TREE_VIEW_COLUMN(k->data));
+      v.headers.push_back(title ? title : "");
+    }
+    g_list_free(cols);
+    v.checkboxes = toggle_ && gtk_cell_renderer_get_visible(toggle_);
+    v.places = rowplaces(view_, outer_);
+  }
+
+ private:
+  int textcolumns() const { return std::max<int>(int(list_.columns().size()), 1); }
+
+  void rebuild() {
+    while (GtkTreeViewColumn *col = gtk_tree_view_get_column(GTK_TREE_VIEW(view_), 0))
+      gtk_tree_view_remove_column(GTK_TREE_VIEW(view_), col);
+    if (toggle_) forget(toggle_);
+    toggle_ = nullptr;
+    std::vector<GType> types(std::size_t(textcolumns()) + 1, G_TYPE_STRING);
+    types[0] = G_TYPE_BOOLEAN;
+    store_ = gtk_list_store_newv(gint(types.size()), types.data());
+    gtk_tree_view_set_model(GTK_TREE_VIEW(view_), GTK_TREE_MODEL(store_));
+    g_object_unref(store_);  // the view keeps it
+    for (int i = 0; i < textcolumns(); ++i) {
+      GtkTreeViewColumn *col = gtk_tree_view_column_new();
+      const Listcolumn *lc =
+          i < int(list_.columns().size()) ? &list_.columns()[std::size_t(i)] : nullptr;
+      gtk_tree_view_column_set_title(col, lc ? utf8(lc->caption).c_str() : "");
+      gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
+      gtk_tree_view_column_set_fixed_width(col, lc ? lc->width : 50);
+      gtk_tree_view_column_set_resizable(col, TRUE);
+      if (i == 0) {
+        // The check box stands before the caption, in the first column.
+        // The toolkit would report a toggle for a click anywhere in the column: the peer
+        // toggles a row itself, on a click on its box or the Space key. (The box stays
+        // activatable, else it is drawn greyed.)
+        toggle_ = gtk_cell_renderer_toggle_new();
+        gtk_cell_renderer_set_visible(toggle_, list_.checkboxes());
+        gtk_tree_view_column_pack_start(col, toggle_, FALSE);
+        gtk_tree_view_column_add_attribute(col, toggle_, "active", 0);
+        track(toggle_);
+      }
+      GtkCellRenderer *text = gtk_cell_renderer_text_new();
+      gtk_tree_view_column_pack_start(col, text, TRUE);
+      gtk_tree_view_column_add_attribute(col, text, "text", i + 1);
+      gtk_tree_view_append_column(GTK_TREE_VIEW(view_), col);
+    }
+    fill();
+    selectrow(view_, list_.itemindex());
+  }
+
+  void fill() {
+    gtk_list_store_clear(store_);
+    for (int r = 0; r < list_.count(); ++r) {
+      const Listitem &item = list_.item(r);
+      GtkTreeIter it;
+      gtk_list_store_append(store_, &it);
+      gtk_list_store_set(store_, &it, 0, gboolean(item.checked), 1, utf8(item.caption).c_str(), -1);
+      for (int i = 1; i < textcolumns() && std::size_t(i - 1) < item.subitems.size(); ++i)
+        gtk_list_store_set(store_, &it, i + 1, utf8(item.subitems[std::size_t(i - 1)]).c_str(), -1);
+    }
+  }
+
+  void setchecks() {
+    GtkTreeIter it;
+    GtkTreeModel *m = GTK_TREE_MODEL(store_);
+    int r = 0;
+    for (bool ok = gtk_tree_model_get_iter_first(m, &it); ok;
+         ok = gtk_tree_model_iter_next(m, &it), ++r)
+      gtk_list_store_set(store_, &it, 0, gboolean(list_.checked(r)), -1);
+  }
+
+  void toggle(int r) {
+    list_.widgetchecked(r, !list_.checked(r));
+    ++updating_;
+    setchecks();
+    --updating_;
+  }
+  // A press on a row's check box toggles it; the row is selected as by any press.
+  static gboolean onpress(GtkWidget *w, GdkEventButton *e, gpointer data) {
+    auto *p = static_cast<Listviewpeer *>(data);
+    if (e->type != GDK_BUTTON_PRESS || e->button != 1 || !p->list_.checkboxes() ||
+        e->window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(w)))
+      return FALSE;
+    GtkTreePath *path = nullptr;
+    GtkTreeViewColumn *col = nullptr;
+    gint cellx = 0, celly = 0;
+    if (!gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(w), int(e->x), int(e->y), &path, &col, &cellx,
+                                       &celly))
+      return FALSE;
+    int r = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    gint start = 0, width = 0;
+    if (col == gtk_tree_view_get_column(GTK_TREE_VIEW(w), 0) &&
+        gtk_tree_view_column_cell_get_position(col, p->toggle_, &start, &width) &&
+        cellx >= start && cellx < start + width)
+      p->toggle(r);
+    return FALSE;
+  }
+  static gboolean onkey(GtkWidget *w, GdkEventKey *e, gpointer data) {
+    auto *p = static_cast<Listviewpeer *>(data);
+    if (e->keyval != GDK_space || !p->list_.checkboxes()) return FALSE;
+    GtkTreePath *path = nullptr;
+    gtk_tree_view_get_cursor(GTK_TREE_VIEW(w), &path, nullptr);
+    if (!path) return FALSE;
+    p->toggle(gtk_tree_path_get_indices(path)[0]);
+    gtk_tree_path_free(path);
+    return TRUE;
+  }
+  static void onselection(GtkTreeSelection *sel, gpointer data) {
+    auto *p = static_cast<Listviewpeer *>(data);
+    if (!p->updating_) p->list_.widgetitemindex(selectedrow(sel));
+  }
+  static void onactivated(GtkTreeView *, GtkTreePath *, GtkTreeViewColumn *, gpointer data) {
+    static_cast<Listviewpeer *>(data)->c_.dblclick();
+  }
+
+  ListView &list_;
+  GtkWidget *view_;
+  GtkListStore *store_ = nullptr;
+  GtkCellRenderer *toggle_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Choices: drop-down lists, radio buttons, sliders
+
+class Combopeer : public Gtkpeer {
+ public:
+  explicit Combopeer(ComboBox &c) : Gtkpeer(c), combo_(c) {
+    bool typed = c.style() == Combostyle::dropdown;
+    GtkWidget *w = typed ? gtk_combo_box_text_new_with_entry() : gtk_combo_box_text_new();
+    if (typed) {
+      entry_ = gtk_bin_get_child(GTK_BIN(w));
+      mark(entry_);
+      connect(entry_, "changed", ontyped);
+      // One stop of the Tab key, the text box: the button beside it drops the lines down for
+      // the mouse (the keys have Alt+Down).
+      gtk_container_forall(
+          GTK_CONTAINER(w),
+          [](GtkWidget *k, gpointer) {
+            if (GTK_IS_TOGGLE_BUTTON(k)) gtk_widget_set_can_focus(k, FALSE);
+          },
+          nullptr);
+    }
+    connect(w, "changed", onchosen);
+    install(w);
+  }
+
+  void setfocus() override {
+    // The toolkit hands the focus on to the combo's button or its text box.
+    if (outer_) gtk_widget_grab_focus(outer_);
+  }
+  bool focused() const override {
+    GtkWidget *top = gtk_widget_get_toplevel(outer_);
+    GtkWidget *f = top && GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+    return f && (f == outer_ || gtk_widget_is_ancestor(f, outer_)) &&
+           gtk_window_has_toplevel_focus(GTK_WINDOW(top));
   }
 
  protected:
@@ -940,51 +1337,406 @@ class Listpeer : public Gtkpeer {
   }
   void changedmore(Change what) override {
     if (what == Change::items) applyall();
-    if (what == Change::itemindex) select();
+    if (what == Change::itemindex || what == Change::caption) select();
   }
-  GtkWidget *focuswidget() override { return view_; }
+  GtkWidget *focuswidget() override { return entry_ ? entry_ : outer_; }
+  void describe(gtktesting::Valueview &v) override {
+    v.index = gtk_combo_box_get_active(GTK_COMBO_BOX(outer_));
+    GtkTreeModel *m = gtk_combo_box_get_model(GTK_COMBO_BOX(outer_));
+    GtkTreeIter it;
+    for (bool ok = gtk_tree_model_get_iter_first(m, &it); ok; ok = gtk_tree_model_iter_next(m, &it)) {
+      gchar *t = nullptr;
+      gtk_tree_model_get(m, &it, 0, &t, -1);
+      v.lines.push_back(t ? t : "");
+      g_free(t);
+    }
+    if (entry_) {
+      v.text = gtk_entry_get_text(GTK_ENTRY(entry_));
+      v.editable = true;
+    } else if (v.index >= 0 && std::size_t(v.index) < v.lines.size()) {
+      v.text = v.lines[std::size_t(v.index)];
+    }
+  }
 
  private:
   void fill() {
-    gtk_list_store_clear(store_);
-    for (const std::string &s : list_.items()) {
-      GtkTreeIter it;
-      gtk_list_store_append(store_, &it);
-      gtk_list_store_set(store_, &it, 0, utf8(s).c_str(), -1);
-    }
+    gtk_list_store_clear(GTK_LIST_STORE(gtk_combo_box_get_model(GTK_COMBO_BOX(outer_))));
+    for (const std::string &s : combo_.items())
+      gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(outer_), utf8(s).c_str());
   }
   void select() {
-    GtkTreeSelection *sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(view_));
-    int i = list_.itemindex();
-    if (i < 0) {
-      gtk_tree_selection_unselect_all(sel);
-      return;
+    gtk_combo_box_set_active(GTK_COMBO_BOX(outer_), combo_.itemindex());
+    if (entry_) {
+      std::string t = utf8(combo_.caption());
+      if (t != gtk_entry_get_text(GTK_ENTRY(entry_))) gtk_entry_set_text(GTK_ENTRY(entry_), t.c_str());
     }
-    GtkTreePath *path = gtk_tree_path_new_from_indices(i, -1);
-    gtk_tree_selection_select_path(sel, path);
-    gtk_tree_view_set_cursor(GTK_TREE_VIEW(view_), path, nullptr, FALSE);
-    gtk_tree_path_free(path);
   }
-  static void onselection(GtkTreeSelection *sel, gpointer data) {
-    auto *p = static_cast<Listpeer *>(data);
-    if (p->updating_) return;
-    GtkTreeModel *model = nullptr;
-    GtkTreeIter it;
-    int index = -1;
-    if (gtk_tree_selection_get_selected(sel, &model, &it)) {
-      GtkTreePath *path = gtk_tree_model_get_path(model, &it);
-      index = gtk_tree_path_get_indices(path)[0];
-      gtk_tree_path_free(path);
-    }
-    p->list_.widgetitemindex(index);
+  static void onchosen(GtkComboBox *w, gpointer data) {
+    auto *p = static_cast<Combopeer *>(data);
+    if (!p->updating_) p->combo_.widgetitemindex(gtk_combo_box_get_active(w));
   }
-  static void onactivated(GtkTreeView *, GtkTreePath *, GtkTreeViewColumn *, gpointer data) {
-    static_cast<Listpeer *>(data)->c_.dblclick();
+  static void ontyped(GtkEditable *, gpointer data) {
+    auto *p = static_cast<Combopeer *>(data);
+    if (!p->updating_) p->combo_.widgettext(gtk_entry_get_text(GTK_ENTRY(p->entry_)));
   }
 
-  ListBox &list_;
-  GtkListStore *store_;
-  GtkWidget *view_;
+  ComboBox &combo_;
+  GtkWidget *entry_ = nullptr;
+};
+
+// Radio buttons of one parent share a toolkit group, which also holds a button that is never
+// shown: it is the one checked while the control has none checked, as a toolkit group always
+// has one.
+class Radiopeer : public Gtkpeer {
+ public:
+  explicit Radiopeer(RadioButton &c) : Gtkpeer(c), radio_(c), group_(c.parent()) {
+    Group &g = groups()[group_];
+    if (!g.none) {
+      g.none = gtk_radio_button_new(nullptr);
+      g_object_ref_sink(g.none);
+    }
+    ++g.members;
+    GtkWidget *b = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(g.none), "");
+    connect(b, "toggled", ontoggled);
+    connect(b, "focus", onfocus);
+    install(b);
+  }
+  ~Radiopeer() override {
+    auto it = groups().find(group_);
+    if (it != groups().end() && --it->second.members == 0) {
+      gtk_widget_destroy(it->second.none);
+      g_object_unref(it->second.none);
+      groups().erase(it);
+    }
+  }
+
+ protected:
+  void applyall() override {
+    gtk_button_set_label(GTK_BUTTON(outer_), utf8(c_.caption()).c_str());
+    gtk_button_set_use_underline(GTK_BUTTON(outer_), FALSE);
+    setstate();
+  }
+  void changedmore(Change what) override {
+    if (what == Change::caption) applyall();
+    if (what == Change::checked) setstate();
+  }
+  void describe(gtktesting::Valueview &v) override {
+    v.checked = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(outer_));
+    v.text = gtk_button_get_label(GTK_BUTTON(outer_));
+  }
+
+ private:
+  struct Group {
+    GtkWidget *none = nullptr;
+    int members = 0;
+  };
+  static std::map<Control *, Group> &groups() {
+    static std::map<Control *, Group> g;
+    return g;
+  }
+  // While a peer mirrors a state the toolkit toggles other buttons of the group too.
+  static int &mirroring() {
+    static int m = 0;
+    return m;
+  }
+
+  void setstate() {
+    ++mirroring();
+    bool on = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(outer_));
+    if (radio_.checked() && !on) {
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(outer_), TRUE);
+    } else if (!radio_.checked() && on) {
+      auto it = groups().find(group_);
+      if (it != groups().end())
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(it->second.none), TRUE);
+    }
+    --mirroring();
+  }
+  static void ontoggled(GtkToggleButton *b, gpointer data) {
+    auto *p = static_cast<Radiopeer *>(data);
+    if (!p->updating_ && !mirroring()) p->radio_.widgetchecked(gtk_toggle_button_get_active(b));
+  }
+  // The Tab key stops at a group's checked button only; with none checked the toolkit would
+  // pass the whole group by, so the group's first button that can take the focus takes it.
+  static gboolean onfocus(GtkWidget *w, GtkDirectionType dir, gpointer data) {
+    auto *p = static_cast<Radiopeer *>(data);
+    if (gtk_widget_is_focus(w) || (dir != GTK_DIR_TAB_FORWARD && dir != GTK_DIR_TAB_BACKWARD))
+      return FALSE;
+    RadioButton *first = nullptr;
+    if (Control *parent = p->c_.parent()) {
+      for (Control *k : parent->children()) {
+        auto *r = dynamic_cast<RadioButton *>(k);
+        if (!r) continue;
+        if (r->checked()) return FALSE;
+        if (!first && r->enabled() && r->showing()) first = r;
+      }
+    }
+    if (first != &p->radio_) return FALSE;
+    gtk_widget_grab_focus(w);
+    return TRUE;
+  }
+
+  RadioButton &radio_;
+  Control *group_;
+};
+
+class Trackpeer : public Gtkpeer {
+ public:
+  explicit Trackpeer(TrackBar &c) : Gtkpeer(c), track_(c) {
+    GtkWidget *w = gtk_hscale_new_with_range(0, 10, 1);
+    gtk_scale_set_draw_value(GTK_SCALE(w), FALSE);
+    gtk_scale_set_digits(GTK_SCALE(w), 0);
+    connect(w, "value-changed", onvalue);
+    install(w);
+  }
+
+ protected:
+  void applyall() override {
+    GtkAdjustment *a = gtk_range_get_adjustment(GTK_RANGE(outer_));
+    gtk_adjustment_configure(a, track_.position(), track_.min(), track_.max(), track_.linesize(),
+                             track_.pagesize(), 0);
+  }
+  void changedmore(Change what) override {
+    if (what == Change::progress) applyall();
+  }
+  void describe(gtktesting::Valueview &v) override {
+    GtkAdjustment *a = gtk_range_get_adjustment(GTK_RANGE(outer_));
+    v.position = int(std::lround(gtk_adjustment_get_value(a)));
+    v.min = int(std::lround(gtk_adjustment_get_lower(a)));
+    v.max = int(std::lround(gtk_adjustment_get_upper(a)));
+  }
+
+ private:
+  static void onvalue(GtkRange *r, gpointer data) {
+    auto *p = static_cast<Trackpeer *>(data);
+    if (!p->updating_) p->track_.widgetposition(int(std::lround(gtk_range_get_value(r))));
+  }
+
+  TrackBar &track_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Containers: group boxes and page controls
+
+// A frame with its caption over the whole control, and the client area (a fixed container)
+// inside it where the group box's client area starts.
+class Groupboxpeer : public Gtkpeer {
+ public:
+  explicit Groupboxpeer(GroupBox &c) : Gtkpeer(c) {
+    GtkWidget *box = gtk_fixed_new();
+    frame_ = gtk_frame_new("");
+    gtk_fixed_put(GTK_FIXED(box), frame_, 0, 0);
+    gtk_widget_show(frame_);
+    client_ = gtk_fixed_new();
+    gtk_fixed_put(GTK_FIXED(box), client_, GroupBox::border, GroupBox::captionheight);
+    gtk_widget_show(client_);
+    mark(client_);
+    install(box);
+  }
+  GtkWidget *container() override { return client_; }
+
+ protected:
+  void placebounds() override {
+    Gtkpeer::placebounds();
+    gtk_widget_set_size_request(frame_, std::max(c_.width(), 1), std::max(c_.height(), 1));
+    gtk_widget_set_size_request(client_, std::max(c_.clientwidth(), 1),
+                                std::max(c_.clientheight(), 1));
+  }
+  void applyall() override {
+    gtk_frame_set_label(GTK_FRAME(frame_), c_.caption().empty() ? nullptr : utf8(c_.caption()).c_str());
+  }
+  void changedmore(Change what) override {
+    if (what == Change::caption) applyall();
+  }
+  void describe(gtktesting::Valueview &v) override {
+    const gchar *t = gtk_frame_get_label(GTK_FRAME(frame_));
+    v.text = t ? t : "";
+  }
+
+ private:
+  GtkWidget *frame_, *client_;
+};
+
+class Pagecontrolpeer : public Gtkpeer {
+ public:
+  explicit Pagecontrolpeer(PageControl &c) : Gtkpeer(c), pages_(c) {
+    GtkWidget *nb = gtk_notebook_new();
+    gtk_notebook_set_scrollable(GTK_NOTEBOOK(nb), TRUE);
+    connect(nb, "switch-page", onswitch);
+    install(nb);
+  }
+
+  // For the pages: adds and removes them without a page-change event.
+  void addpage(GtkWidget *page, GtkWidget *label) {
+    ++updating_;
+    gtk_notebook_append_page(GTK_NOTEBOOK(outer_), page, label);
+    showactive();
+    --updating_;
+  }
+  void removepage(GtkWidget *page) {
+    ++updating_;
+    gtk_widget_destroy(page);
+    --updating_;
+  }
+  void showactive() {
+    ++updating_;
+    if (pages_.activepageindex() >= 0)
+      gtk_notebook_set_current_page(GTK_NOTEBOOK(outer_), pages_.activepageindex());
+    --updating_;
+  }
+  PageControl &pages() { return pages_; }
+
+ protected:
+  void changedmore(Change what) override {
+    if (what == Change::activepage) showactive();
+  }
+  void describe(gtktesting::Valueview &v) override {
+    GtkNotebook *nb = GTK_NOTEBOOK(outer_);
+    v.index = gtk_notebook_get_current_page(nb);
+    for (int i = 0; i < gtk_notebook_get_n_pages(nb); ++i) {
+      GtkWidget *label = gtk_notebook_get_tab_label(nb, gtk_notebook_get_nth_page(nb, i));
+      v.lines.push_back(label && GTK_IS_LABEL(label) ? gtk_label_get_text(GTK_LABEL(label)) : "");
+      gint x = 0, y = 0;
+      if (label && gtk_widget_translate_coordinates(label, outer_, 0, 0, &x, &y))
+        v.places.push_back(Rect{x, y, x + label->allocation.width, y + label->allocation.height});
+    }
+  }
+
+ private:
+  static void onswitch(GtkNotebook *, gpointer, guint page, gpointer data) {
+    auto *p = static_cast<Pagecontrolpeer *>(data);
+    if (!p->updating_) p->pages_.widgetactivepage(int(page));
+  }
+
+  PageControl &pages_;
+};
+
+// A page: a fixed container the notebook shows and sizes; it tells the page control where the
+// toolkit put it.
+class Tabsheetpeer : public Gtkpeer {
+ public:
+  explicit Tabsheetpeer(TabSheet &c) : Gtkpeer(c) {
+    GtkWidget *page = gtk_fixed_new();
+    label_ = gtk_label_new("");
+    connect(page, "size-allocate", onallocate);
+    install(page);
+    if (Pagecontrolpeer *pp = notebookpeer()) pp->addpage(page, label_);
+  }
+  ~Tabsheetpeer() override {
+    Pagecontrolpeer *pp = notebookpeer();
+    if (!pp || !outer_) return;
+    forget(outer_);
+    pp->removepage(outer_);
+    outer_ = nullptr;
+    // The page is no longer whole here; its page control is, unless it goes too.
+    if (dynamic_cast<PageControl *>(c_.parent())) pp->showactive();
+  }
+  GtkWidget *container() override { return outer_; }
+
+ protected:
+  void placebounds() override { gtk_widget_set_size_request(outer_, 1, 1); }
+  // The notebook shows its current page; a hidden page would lose its tab.
+  void setvisibility() override { gtk_widget_show(outer_); }
+  void applyall() override { gtk_label_set_text(GTK_LABEL(label_), utf8(c_.caption()).c_str()); }
+  void changedmore(Change what) override {
+    if (what == Change::caption) applyall();
+  }
+
+ private:
+  Pagecontrolpeer *notebookpeer() {
+    return dynamic_cast<Pagecontrolpeer *>(peerof(c_.parent()));
+  }
+  static void onallocate(GtkWidget *w, GtkAllocation *, gpointer data) {
+    auto *p = static_cast<Tabsheetpeer *>(data);
+    Pagecontrolpeer *pp = p->notebookpeer();
+    if (!pp || !pp->outer() || w->allocation.width <= 1) return;
+    gint x = 0, y = 0;
+    if (!gtk_widget_translate_coordinates(w, pp->outer(), 0, 0, &x, &y)) return;
+    pp->pages().widgetpagerect(Rect{x, y, x + w->allocation.width, y + w->allocation.height});
+  }
+
+  GtkWidget *label_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Speed buttons and pictures
+
+class Speedpeer : public Gtkpeer {
+ public:
+  explicit Speedpeer(SpeedButton &c) : Gtkpeer(c), button_(c) {
+    GtkWidget *b = gtk_button_new_with_label("");
+    gtk_widget_set_can_focus(b, FALSE);
+    // A small button: its caption fills it, with no room kept for a focus ring.
+    static bool styled = false;
+    if (!styled) {
+      gtk_rc_parse_string(
+          "style \"vorn-speedbutton\" { GtkButton::inner-border = { 0, 0, 0, 0 } "
+          "GtkWidget::focus-line-width = 0 GtkWidget::focus-padding = 0 }\n"
+          "widget \"*.vorn-speedbutton\" style \"vorn-speedbutton\"\n");
+      styled = true;
+    }
+    gtk_widget_set_name(b, "vorn-speedbutton");
+    connect(b, "clicked", onclicked);
+    install(b);
+  }
+
+ protected:
+  void applyall() override {
+    gtk_button_set_label(GTK_BUTTON(outer_), utf8(c_.caption()).c_str());
+    gtk_button_set_use_underline(GTK_BUTTON(outer_), FALSE);
+    setlabelbold(gtk_bin_get_child(GTK_BIN(outer_)), button_.bold());
+  }
+  void changedmore(Change what) override {
+    if (what == Change::caption || what == Change::font) applyall();
+  }
+  void describe(gtktesting::Valueview &v) override {
+    v.text = gtk_button_get_label(GTK_BUTTON(outer_));
+    v.bold = labelisbold(gtk_bin_get_child(GTK_BIN(outer_)));
+  }
+
+ private:
+  static void onclicked(GtkButton *, gpointer data) {
+    auto *p = static_cast<Speedpeer *>(data);
+    if (!p->updating_) p->c_.click();
+  }
+
+  SpeedButton &button_;
+};
+
+class Imagepeer : public Gtkpeer {
+ public:
+  explicit Imagepeer(Image &c) : Gtkpeer(c), image_(c) {
+    GtkWidget *box = gtk_event_box_new();
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(box), FALSE);
+    picture_ = gtk_image_new();
+    gtk_misc_set_alignment(GTK_MISC(picture_), 0.0f, 0.0f);
+    gtk_container_add(GTK_CONTAINER(box), picture_);
+    gtk_widget_show(picture_);
+    install(box);
+  }
+
+ protected:
+  void applyall() override {
+    if (GdkPixbuf *pb = loadpicture(image_.imagefile())) {
+      gtk_image_set_from_pixbuf(GTK_IMAGE(picture_), pb);
+      g_object_unref(pb);
+    } else {
+      gtk_image_clear(GTK_IMAGE(picture_));
+    }
+  }
+  void changedmore(Change what) override {
+    if (what == Change::image) applyall();
+  }
+  void describe(gtktesting::Valueview &v) override {
+    if (gtk_image_get_storage_type(GTK_IMAGE(picture_)) != GTK_IMAGE_PIXBUF) return;
+    GdkPixbuf *pb = gtk_image_get_pixbuf(GTK_IMAGE(picture_));
+    v.imagewidth = gdk_pixbuf_get_width(pb);
+    v.imageheight = gdk_pixbuf_get_height(pb);
+  }
+
+ private:
+  Image &image_;
+  GtkWidget *picture_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1002,6 +1754,8 @@ class Toolbarpeer : public Gtkpeer {
     edge_ = gtk_hseparator_new();
     gtk_fixed_put(GTK_FIXED(fixed_), edge_, 0, 0);
     gtk_widget_show(edge_);
+    gtk_widget_add_events(box, GDK_ENTER_NOTIFY_MASK);
+    connect(box, "enter-notify-event", onenter);
     install(box);
   }
   GtkWidget *container() override { return fixed_; }
@@ -1014,6 +1768,12 @@ class Toolbarpeer : public Gtkpeer {
   }
 
  private:
+  // Coming back from a button to the bar itself is no entering.
+  static gboolean onenter(GtkWidget *, GdkEventCrossing *e, gpointer data) {
+    if (e->detail != GDK_NOTIFY_INFERIOR) static_cast<Toolbarpeer *>(data)->c_.mouseenter();
+    return FALSE;
+  }
+
   GtkWidget *fixed_;
   GtkWidget *edge_;
 };
@@ -1041,6 +1801,7 @@ class Toolbuttonpeer : public Gtkpeer {
       // A tool button never takes the focus: keys stay with the window and its view.
       gtk_widget_set_can_focus(w, FALSE);
       connect(w, "clicked", onclicked);
+      connect(w, "button-press-event", onpress);
     }
     install(w);
   }
@@ -1071,6 +1832,14 @@ class Toolbuttonpeer : public Gtkpeer {
   static void onclicked(GtkButton *, gpointer data) {
     auto *p = static_cast<Toolbuttonpeer *>(data);
     if (!p->updating_) p->c_.click();
+  }
+  // Every press is reported; the button goes on to handle the left one (its click).
+  static gboolean onpress(GtkWidget *, GdkEventButton *e, gpointer data) {
+    auto *p = static_cast<Toolbuttonpeer *>(data);
+    if (e->type != GDK_BUTTON_PRESS) return FALSE;
+    p->c_.mousedown(buttonof(e->button), shiftof(e->state) | buttonshift(e->button), int(e->x),
+                    int(e->y));
+    return FALSE;
   }
 
   ToolButton &button_;
@@ -1273,11 +2042,11 @@ class Widgets : public Widgetset {
       case Kind::form:
         return std::make_unique<Formpeer>(static_cast<Form &>(c));
       case Kind::label:
-        return std::make_unique<Labelpeer>(c);
+        return std::make_unique<Labelpeer>(static_cast<Label &>(c));
       case Kind::button:
         return std::make_unique<Buttonpeer>(c);
       case Kind::edit:
-        return std::make_unique<Editpeer>(c);
+        return std::make_unique<Editpeer>(static_cast<Edit &>(c));
       case Kind::checkbox:
         return std::make_unique<Checkpeer>(static_cast<CheckBox &>(c));
       case Kind::paintbox:
@@ -1300,6 +2069,24 @@ class Widgets : public Widgetset {
         return std::make_unique<Listpeer>(static_cast<ListBox &>(c));
       case Kind::memo:
         return std::make_unique<Memopeer>(static_cast<Memo &>(c));
+      case Kind::combobox:
+        return std::make_unique<Combopeer>(static_cast<ComboBox &>(c));
+      case Kind::radiobutton:
+        return std::make_unique<Radiopeer>(static_cast<RadioButton &>(c));
+      case Kind::groupbox:
+        return std::make_unique<Groupboxpeer>(static_cast<GroupBox &>(c));
+      case Kind::pagecontrol:
+        return std::make_unique<Pagecontrolpeer>(static_cast<PageControl &>(c));
+      case Kind::tabsheet:
+        return std::make_unique<Tabsheetpeer>(static_cast<TabSheet &>(c));
+      case Kind::trackbar:
+        return std::make_unique<Trackpeer>(static_cast<TrackBar &>(c));
+      case Kind::listview:
+        return std::make_unique<Listviewpeer>(static_cast<ListView &>(c));
+      case Kind::speedbutton:
+        return std::make_unique<Speedpeer>(static_cast<SpeedButton &>(c));
+      case Kind::image:
+        return std::make_unique<Imagepeer>(static_cast<Image &>(c));
     }
     return nullptr;
   }
@@ -1372,6 +2159,14 @@ class Widgets : public Widgetset {
     gtk_window_set_keep_above(GTK_WINDOW(dlg), TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(fc, d.overwriteprompt);
     gtk_file_chooser_set_local_only(fc, TRUE);
+    if (d.picturepreview) {
+      GtkWidget *preview = gtk_image_new();
+      gtk_widget_set_size_request(preview, previewsize + 8, previewsize + 8);
+      gtk_file_chooser_set_preview_widget(fc, preview);  // the chooser takes it
+      gtk_file_chooser_set_use_preview_label(fc, FALSE);
+      g_signal_connect(fc, "update-preview", G_CALLBACK(updatepreview), preview);
+      g_signal_connect(fc, "selection-changed", G_CALLBACK(updatepreview), preview);
+    }
     if (!d.initialdir.empty() && g_file_test(d.initialdir.c_str(), G_FILE_TEST_IS_DIR))
       gtk_file_chooser_set_current_folder(fc, d.initialdir.c_str());
     if (!d.filename.empty()) {
@@ -1461,6 +2256,32 @@ class Widgets : public Widgetset {
   }
 
  private:
+  static constexpr int previewsize = 160;
+
+  // The picture under the file chooser's cursor, scaled down to the preview's size; no
+  // preview for a file that is not a picture.
+  static void updatepreview(GtkFileChooser *fc, gpointer data) {
+    GtkWidget *preview = static_cast<GtkWidget *>(data);
+    gchar *name = gtk_file_chooser_get_preview_filename(fc);
+    // A file chosen without moving the cursor (the name the dialog starts with) is previewed too.
+    if (!name) name = gtk_file_chooser_get_filename(fc);
+    GdkPixbuf *pb = nullptr;
+    if (name && g_file_test(name, G_FILE_TEST_IS_REGULAR)) {
+      if (GdkPixbuf *whole = gdk_pixbuf_new_from_file(name, nullptr)) {
+        int w = gdk_pixbuf_get_width(whole), h = gdk_pixbuf_get_height(whole);
+        double scale = std::min(1.0, double(previewsize) / std::max(w, h));
+        pb = gdk_pixbuf_scale_simple(whole, std::max(1, int(w * scale)), std::max(1, int(h * scale)),
+                                     GDK_INTERP_BILINEAR);
+        g_object_unref(whole);
+      }
+    }
+    g_free(name);
+    gtk_image_set_from_pixbuf(GTK_IMAGE(preview), pb);
+    gtk_file_chooser_set_preview_widget_active(fc, pb != nullptr);
+    lastpreview = pb ? Rect{0, 0, gdk_pixbuf_get_width(pb), gdk_pixbuf_get_height(pb)} : Rect{};
+    if (pb) g_object_unref(pb);
+  }
+
   // The active window of the program, or else its main window: where dialogs stand above.
   static GtkWindow *activewindow() {
     GtkWindow *parent = nullptr;
@@ -1581,6 +2402,43 @@ Controlview describecontrol(Control &control) {
     v.bounds = Rect{x, y, x + w->allocation.width, y + w->allocation.height};
   return v;
 }
+
+Rect screenrect(Control &control) {
+  auto *p = dynamic_cast<Gtkpeer *>(control.peer());
+  GtkWidget *w = p ? p->outer() : nullptr;
+  if (!w || !gtk_widget_get_mapped(w) || !w->window) return Rect{};
+  gint ox = 0, oy = 0;
+  gdk_window_get_origin(w->window, &ox, &oy);
+  // A widget without a window of its own has its allocation in its parent window's space.
+  if (!gtk_widget_get_has_window(w)) {
+    ox += w->allocation.x;
+    oy += w->allocation.y;
+  }
+  return Rect{ox, oy, ox + w->allocation.width, oy + w->allocation.height};
+}
+
+Valueview describevalue(Control &control) {
+  Valueview v;
+  auto *p = dynamic_cast<Gtkpeer *>(control.peer());
+  GtkWidget *w = p ? p->outer() : nullptr;
+  if (!w) return v;
+  v.found = true;
+  v.sensitive = gtk_widget_is_sensitive(w);
+  v.visible = gtk_widget_get_visible(w);
+  v.canfocus = gtk_widget_get_can_focus(w);
+  if (GTK_IS_CONTAINER(w) && !v.canfocus) {
+    // A focusable widget inside: the view of a list, the button of a drop-down.
+    GList *kids = gtk_container_get_children(GTK_CONTAINER(w));
+    for (GList *k = kids; k; k = k->next)
+      if (gtk_widget_get_can_focus(GTK_WIDGET(k->data))) v.canfocus = true;
+    g_list_free(kids);
+    if (GTK_IS_COMBO_BOX(w)) v.canfocus = true;  // its button is internal
+  }
+  p->describe(v);
+  return v;
+}
+
+Rect lastpicturepreview() { return lastpreview; }
 
 void every(int ms, std::function<bool()> tick) {
   auto *f = new std::function<bool()>(std::move(tick));

@@ -20,10 +20,14 @@ namespace ui {
 enum class Change : int {
   bounds, caption, enabled, visible, colour, hint, checked, shortcut, panels, paneltext,
   borderstyle, formstyle, windowstate, isdefault, menu,
-  progress, items, itemindex, readonly,
-  image,  // a tool button's picture
+  progress,  // a bar's or a slider's range, steps or position
+  items, itemindex, readonly,
+  image,  // a tool button's or a picture's file
   popup,  // a pop-up menu is to be shown
   takesfocus,  // a paint box takes the focus or not
+  font,  // bold text, text colour, fixed pitch
+  columns,  // a list view's columns or check boxes
+  activepage,  // the page a page control shows
 };
 
 class Peer {

@@ -16,3 +16,8 @@ target_compile_options(vorn_menutest PRIVATE ${VORN_WARNINGS})
 add_executable(vorn_formtest ${CMAKE_CURRENT_SOURCE_DIR}/x11/formtest.cpp)
 target_link_libraries(vorn_formtest PRIVATE vorncore)
 target_compile_options(vorn_formtest PRIVATE ${VORN_WARNINGS})
+# The dialogs' controls on the real GTK widget set driven by real input, run by x11/controls.sh
+# under Xvfb.
+add_executable(vorn_controlstest ${CMAKE_CURRENT_SOURCE_DIR}/x11/controlstest.cpp)
+target_link_libraries(vorn_controlstest PRIVATE vorncore)
+target_compile_options(vorn_controlstest PRIVATE ${VORN_WARNINGS})

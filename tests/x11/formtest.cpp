@@ -13,11 +13,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "demoform.h"
 #include "fontfiles/sfntreader.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gtktesting.h"
@@ -27,6 +29,7 @@
 #include "shell/progress.h"
 #include "shell/toolbox.h"
 #include "tally.h"
+#include "xwindow.h"
 
 namespace {
 
@@ -47,6 +50,12 @@ struct Formcase {
 };
 
 Thtoolbox *palette = nullptr;
+Demoform *demo = nullptr;
+
+std::string demopicture() {
+  const char *src = std::getenv("VORN_SOURCE_DIR");
+  return std::string(src ? src : ".") + "/data/icons/toolbar01.png";
+}
 
 const std::vector<Formcase> formcases = {
     {"ttc",
@@ -79,39 +88,32 @@ const std::vector<Formcase> formcases = {
        palette = nullptr;
      },
      300, 76, "", {}},
+    {"controls",
+     [] {
+       demo = ui::createform<Demoform>(demopicture());
+       demo->show();
+     },
+     [] { return static_cast<ui::Form *>(demo); },
+     [] {
+       delete demo;
+       demo = nullptr;
+     },
+     Demoform::clientwidth, Demoform::clientheight, "Controls",
+     {"dm_caption", "dm_list", "dm_typed", "dm_group", "dm_current", "dm_all", "dm_range",
+      "dm_ps", "dm_tt", "dm_slider", "dm_white", "dm_black", "dm_minus", "dm_value", "dm_plus",
+      "dm_nodes", "dm_gasp", "dm_tabs", "dm_picture", "dm_load", "dm_features", "IDOk",
+      "IDCancel"}},
 };
 
-// What the X server says about a window.
-struct Xwindow {
-  bool found = false;
-  int x = 0, y = 0, width = 0, height = 0;
-  std::string title;
-};
-
-Xwindow xwininfo(unsigned long id) {
-  Xwindow w;
-  std::string command = "xwininfo -id " + std::to_string(id) + " 2>/dev/null";
-  FILE *p = popen(command.c_str(), "r");
-  if (!p) return w;
-  char line[512];
-  while (std::fgets(line, sizeof line, p)) {
-    std::string s = line;
-    auto number = [&](const char *key, int &v) {
-      auto k = s.find(key);
-      if (k != std::string::npos) v = std::atoi(s.c_str() + k + std::char_traits<char>::length(key));
-    };
-    if (s.find("xwininfo: Window id:") != std::string::npos) {
-      w.found = true;
-      auto q1 = s.find('"'), q2 = s.rfind('"');
-      w.title = q1 != std::string::npos && q2 > q1 ? s.substr(q1 + 1, q2 - q1 - 1) : "";
-    }
-    number("Absolute upper-left X:", w.x);
-    number("Absolute upper-left Y:", w.y);
-    number("  Width:", w.width);
-    number("  Height:", w.height);
+// Where the form put a control, in the coordinates of the window's client area: its bounds
+// moved by the client origins of the controls it stands in.
+ui::Rect designedplace(ui::Control &control) {
+  ui::Rect r = control.boundsrect();
+  for (ui::Control *p = control.parent(); p && p->parent(); p = p->parent()) {
+    int dx = p->left() + p->clientleft(), dy = p->top() + p->clienttop();
+    r = ui::Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
   }
-  pclose(p);
-  return w;
+  return r;
 }
 
 void inspect(const Formcase &c, ui::Form &form) {
@@ -134,7 +136,7 @@ void inspect(const Formcase &c, ui::Form &form) {
     check(control != nullptr, name + ": has " + cn);
     if (!control) continue;
     ui::gtktesting::Controlview v = ui::gtktesting::describecontrol(*control);
-    ui::Rect r = v.bounds, d = control->boundsrect();
+    ui::Rect r = v.bounds, d = designedplace(*control);
     check(v.found && v.mapped, name + ": " + cn + " is on screen");
     check(r == d, name + ": " + cn + " at (" + std::to_string(r.left) + "," +
                       std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
@@ -148,11 +150,7 @@ void inspect(const Formcase &c, ui::Form &form) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ui::application.processmessages();
   std::string shot = artefacts + "/" + name + ".png";
-  std::string command = "/usr/bin/python3 '" + screentool + "' png '" + screenfile + "' '" + shot +
-                        "' " + std::to_string(w.x) + " " + std::to_string(w.y) + " " +
-                        std::to_string(std::max(w.width, 1)) + " " +
-                        std::to_string(std::max(w.height, 1));
-  check(std::system(command.c_str()) == 0, name + ": screenshot " + shot);
+  check(screenshot(screentool, screenfile, w, shot), name + ": screenshot " + shot);
 }
 
 void run(const Formcase &c) {
