@@ -71,6 +71,8 @@ class Peer : public ui::Peer {
       }
       if (!c_.showing() && focus && isbelow(focus)) focus = nullptr;
     }
+    // A control that is disabled, or stands in one, loses the focus, as the toolkit's do.
+    if (what == Change::enabled && !c_.enabled() && focus && isbelow(focus)) focus = nullptr;
   }
 
   void invalidate(const Rect *) override { dirty_ = true; }
@@ -80,7 +82,10 @@ class Peer : public ui::Peer {
   }
 
   void setfocus() override {
-    if (c_.showing() && c_.enabled()) focus = &c_;
+    if (!c_.showing()) return;
+    for (const Control *c = &c_; c; c = c->parent())
+      if (!c->enabled()) return;
+    focus = &c_;
   }
   bool focused() const override { return focus == &c_; }
 

@@ -259,6 +259,13 @@ TEST_F(ChoiceControls, OnlyControlsThatTakeKeysTakeTheFocus) {
          return c;
        },
        false},
+      {"edit in a disabled group box",
+       [](Control *p) {
+         auto *g = new GroupBox(p);
+         g->setenabled(false);
+         return new Edit(g);
+       },
+       false},
   };
   auto *keeper = new Edit(form);
   for (const Case &c : cases) {
@@ -268,6 +275,13 @@ TEST_F(ChoiceControls, OnlyControlsThatTakeKeysTakeTheFocus) {
     EXPECT_EQ(headless::focusedcontrol() == k, c.takes) << c.what;
     EXPECT_EQ(headless::focusedcontrol() == keeper, !c.takes) << c.what;
   }
+
+  // Disabling what holds the focus, or what it stands in, takes the focus away.
+  auto *group = new GroupBox(form);
+  auto *inside = new Edit(group);
+  inside->setfocus();
+  group->setenabled(false);
+  EXPECT_EQ(headless::focusedcontrol(), nullptr);
 }
 
 TEST_F(ChoiceControls, AReadOnlyEditTakesNoTyping) {

@@ -4,17 +4,5 @@
 # screenshot of the dialog after the input goes to <build>/tests/x11-artefacts/forms/.
 # Arguments: the program, the build folder.
 set -u
-builddir=$2
-here=$(cd "$(dirname "$0")" && pwd)
-artefacts="$builddir/tests/x11-artefacts/forms"
-mkdir -p "$artefacts"
-fb=$(mktemp -d)
-export XVFB_ARGS="-fbdir $fb"
-. "$here/xvfb.bash"
-trap 'stop_xvfb; rm -rf "$fb"' EXIT
-
-if ! start_xvfb; then
-  echo "0 passed, 1 failed"
-  exit 1
-fi
-timeout 110 "$builddir/tests/vorn_controlstest" "$fb/Xvfb_screen0" "$artefacts" "$here/xwdtool.py"
+. "$(dirname "$0")/xvfb.bash"
+run_with_screen "$2" vorn_controlstest

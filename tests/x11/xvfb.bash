@@ -31,3 +31,21 @@ stop_xvfb() {
     XVFB_PID=""
   fi
 }
+
+# Runs a window test program with the arguments SCREENFILE ARTEFACTS XWDTOOL on a private Xvfb
+# that keeps its screen in a file; the program puts its screenshots into
+# <build>/tests/x11-artefacts/forms/. Arguments: the build folder, the program's name.
+run_with_screen() {
+  local builddir=$1 program=$2 here artefacts
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  artefacts="$builddir/tests/x11-artefacts/forms"
+  mkdir -p "$artefacts"
+  SCREEN_DIR=$(mktemp -d)
+  export XVFB_ARGS="-fbdir $SCREEN_DIR"
+  trap 'stop_xvfb; rm -rf "$SCREEN_DIR"' EXIT
+  if ! start_xvfb; then
+    echo "0 passed, 1 failed"
+    return 1
+  fi
+  timeout 110 "$builddir/tests/$program" "$SCREEN_DIR/Xvfb_screen0" "$artefacts" "$here/xwdtool.py"
+}
