@@ -632,12 +632,7 @@ void MenuItem::click() {
 
 namespace ui {
 
-ProgressBar::ProgressBar(Control *parent) : Control(parent) {
-  setbounds(0, 0, 100, 16);
-  createpeer(Kind::progressbar);
-}
-
-void ProgressBar::setrange(int min, int max) {
+void RangeControl::setrange(int min, int max) {
   if (max < min) max = min;
   min_ = min;
   max_ = max;
@@ -645,11 +640,20 @@ void ProgressBar::setrange(int min, int max) {
   changed(Change::progress);
 }
 
-void ProgressBar::setposition(int p) {
+void RangeControl::setposition(int p) {
+  if (moveposition(p)) changed(Change::progress);
+}
+
+bool RangeControl::moveposition(int p) {
   p = std::clamp(p, min_, max_);
-  if (p == position_) return;
+  if (p == position_) return false;
   position_ = p;
-  changed(Change::progress);
+  return true;
+}
+
+ProgressBar::ProgressBar(Control *parent) : RangeControl(parent, 100) {
+  setbounds(0, 0, 100, 16);
+  createpeer(Kind::progressbar);
 }
 
 Memo::Memo(Control *parent) : Control(parent) {
@@ -917,24 +921,9 @@ int TabSheet::pageindex() const {
   return it == k.end() ? -1 : int(it - k.begin());
 }
 
-TrackBar::TrackBar(Control *parent) : Control(parent) {
+TrackBar::TrackBar(Control *parent) : RangeControl(parent, 10) {
   setbounds(0, 0, 150, 25);
   createpeer(Kind::trackbar);
-}
-
-void TrackBar::setrange(int min, int max) {
-  if (max < min) max = min;
-  min_ = min;
-  max_ = max;
-  position_ = std::clamp(position_, min_, max_);
-  changed(Change::progress);
-}
-
-void TrackBar::setposition(int p) {
-  p = std::clamp(p, min_, max_);
-  if (p == position_) return;
-  position_ = p;
-  changed(Change::progress);
 }
 
 void TrackBar::setlinesize(int v) {
@@ -949,10 +938,7 @@ void TrackBar::setpagesize(int v) {
 
 void TrackBar::widgetposition(int p) {
   guarded([&] {
-    p = std::clamp(p, min_, max_);
-    if (p == position_) return;
-    position_ = p;
-    if (onchange) onchange(*this);
+    if (moveposition(p) && onchange) onchange(*this);
   });
 }
 

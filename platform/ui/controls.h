@@ -431,19 +431,30 @@ class MenuItem : public Control {
 
 
 // A bar showing how far a long operation has come.
-class ProgressBar : public Control {
+// A position among the whole numbers min..max: a progress bar's or a slider's.
+class RangeControl : public Control {
  public:
-  explicit ProgressBar(Control *parent);
   int min() const { return min_; }
   int max() const { return max_; }
   int position() const { return position_; }
+  // max below min is taken as min; the position is kept inside the range.
   void setrange(int min, int max);
-  // Kept within the range.
+  // Kept inside the range.
   void setposition(int p);
-  bool smooth = true;
+
+ protected:
+  RangeControl(Control *parent, int max) : Control(parent), max_(max) {}
+  // Moves the position without telling the widget set (it moved there); false when it stays.
+  bool moveposition(int p);
 
  private:
-  int min_ = 0, max_ = 100, position_ = 0;
+  int min_ = 0, max_, position_ = 0;
+};
+
+class ProgressBar : public RangeControl {
+ public:
+  explicit ProgressBar(Control *parent);
+  bool smooth = true;
 };
 
 // A text of several lines ("\r\n" or "\n" between them) with scroll bars; the text is the
@@ -621,21 +632,14 @@ class TabSheet : public Control {
   bool canfocus() const override { return false; }
 };
 
-// A horizontal slider over the whole numbers min..max. The arrow keys move it by linesize,
-// Page Up and Page Down (and a click beside the knob) by pagesize. The program's changes run
-// no event; onchange runs for every position the user moves it to.
-class TrackBar : public Control {
+// A horizontal slider over the whole numbers min..max (0..10 at first). The arrow keys move
+// it by linesize, Page Up and Page Down (and a click beside the knob) by pagesize. The
+// program's changes run no event; onchange runs for every position the user moves it to.
+class TrackBar : public RangeControl {
  public:
   explicit TrackBar(Control *parent);
-  int min() const { return min_; }
-  int max() const { return max_; }
-  int position() const { return position_; }
   int linesize() const { return linesize_; }
   int pagesize() const { return pagesize_; }
-  // max below min is taken as min; the position is kept inside the range.
-  void setrange(int min, int max);
-  // Kept inside the range.
-  void setposition(int p);
   void setlinesize(int v);
   void setpagesize(int v);
   Notifyevent onchange;
@@ -643,7 +647,7 @@ class TrackBar : public Control {
   void widgetposition(int p);
 
  private:
-  int min_ = 0, max_ = 10, position_ = 0, linesize_ = 1, pagesize_ = 2;
+  int linesize_ = 1, pagesize_ = 2;
 };
 
 struct Listcolumn {
