@@ -47,14 +47,6 @@ std::int16_t low16(std::int32_t v) { return static_cast<std::int16_t>(static_cas
 // Nearest integer, halves to even, held within 32 bits.
 std::int32_t roundreal(double d) { return clamp32(roundhalfeven(d)); }
 
-// A 16.16 value rounded to the nearest integer, halves to even.
-std::int32_t roundfixed(std::uint32_t raw) {
-  std::int32_t v = static_cast<std::int32_t>(raw);
-  std::int32_t q = v >> 16;  // floor
-  std::uint32_t r = raw & 0xFFFFu;
-  if (r > 0x8000u || (r == 0x8000u && (q & 1))) ++q;
-  return q;
-}
 
 // ---- Operator tables ----
 
@@ -147,6 +139,13 @@ int readreal(ByteReader &file, double &realval) {
 }
 
 }  // namespace
+
+std::int64_t fixedtoint(std::int64_t v) {
+  std::int64_t q = v >> 16;  // floor
+  const std::int64_t r = v & 0xFFFF;
+  if (r > 0x8000 || (r == 0x8000 && (q & 1))) ++q;
+  return q;
+}
 
 void clearcffnames() {
   cffnames = tccd{};
@@ -401,7 +400,9 @@ int readoperand(ByteReader &file, std::int32_t &intval, double &realval, bool ch
     return 3;
   }
   if (b0 == 255) {
-    intval = roundfixed(file.u32());
+    const std::int32_t raw = file.s32();
+    intval = std::int32_t(fixedtoint(raw));
+    realval = raw / 65536.0;  // exact
     return operandfixed;
   }
   if (!charstringmode) {
@@ -463,6 +464,13 @@ Tcffvalue popvalue() {
 
 namespace {
 std::int32_t wholevalue(const Tcffvalue &v) { return v.kind == operandreal ? roundreal(v.realval) : v.intval; }
+
+// A stack value in 16.16 units: an integer as its 16-bit value, a real exactly (a charstring's
+// reals are 16.16 numbers).
+std::int64_t fixedslot(std::uint32_t s) {
+  if (stack.kind[s] == operandreal) return clamp32(roundhalfeven(stack.realval[s] * 65536.0));
+  return std::int64_t(low16(stack.intval[s])) * 65536;
+}
 }  // namespace
 
 std::int32_t popinteger() { return wholevalue(popvalue()); }
@@ -495,6 +503,15 @@ std::int16_t peekarg(std::uint32_t k) {
   return low16(stack.kind[slot] == operandreal ? roundreal(stack.realval[slot]) : stack.intval[slot]);
 }
 
+bool popfixed(std::int64_t &v) {
+  if (stack.depth == 0) {
+    v = 0;
+    return false;
+  }
+  v = fixedslot(stack.depth--);
+  return true;
+}
+
 void resetargs() { stack.cursor = 1; }
 
 bool nextarg(std::int16_t &v) {
@@ -504,6 +521,15 @@ bool nextarg(std::int16_t &v) {
   }
   const std::uint32_t s = stack.cursor++;
   v = low16(stack.kind[s] == operandreal ? roundreal(stack.realval[s]) : stack.intval[s]);
+  return true;
+}
+
+bool nextfixed(std::int64_t &v) {
+  if (stack.cursor < 1 || stack.cursor > stack.depth) {
+    v = 0;
+    return false;
+  }
+  v = fixedslot(stack.cursor++);
   return true;
 }
 

@@ -137,9 +137,13 @@ void writerealop(OutputFile &file, std::uint32_t &counter, std::string_view text
 
 // Reads one token: an integer operand gives its length in bytes (1, 2, 3 or 5) with intval; a
 // real (DICT mode) gives operandreal with realval; a 16.16 number gives operandfixed with intval
-// its value rounded to the nearest integer (halves to even); an operator byte b gives 100 + b.
-// In charstring mode bytes 29 and 30 are the operators they are there.
+// its value rounded to the nearest integer (halves to even) and realval its exact value; an
+// operator byte b gives 100 + b. In charstring mode bytes 29 and 30 are the operators they are
+// there.
 int readoperand(ByteReader &file, std::int32_t &intval, double &realval, bool charstringmode);
+
+// A 16.16 value rounded to the nearest integer, halves to even.
+std::int64_t fixedtoint(std::int64_t v);
 
 // ---- Operators -------------------------------------------------------------------------------
 
@@ -174,11 +178,16 @@ bool popint(std::int16_t &v);
 void popdelta(tdelta &array);
 // The value in slot depth + k as a signed 16-bit number (operands popped a moment ago).
 std::int16_t peekarg(std::uint32_t k);
+// The top value in 16.16 units (an integer as its 16-bit value, a real exactly); false and 0
+// from an empty stack.
+bool popfixed(std::int64_t &v);
 // The argument cursor walks the stack from the bottom.
 void resetargs();
 // The value under the cursor as a signed 16-bit number, then the cursor advances; false and 0
 // when the cursor stands above the depth.
 bool nextarg(std::int16_t &v);
+// nextarg in 16.16 units, as popfixed.
+bool nextfixed(std::int64_t &v);
 std::uint32_t argsleft();
 std::uint32_t argcursor();
 std::uint32_t stackdepth();

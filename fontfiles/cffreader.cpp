@@ -1,6 +1,7 @@
 #include "fontfiles/cffreader.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "editor/outlineops.h"
 #include "fontfiles/cff.h"
@@ -54,11 +55,16 @@ constexpr std::uint16_t flexdefaultdepth = 50;
 
 bool notimplementedshown = false;
 
-// Positions are 32-bit in the outline; the pen moves in 64 bits and is kept as its low 32 bits,
-// so hostile deltas wrap instead of overflowing.
+// The pen moves in 16.16 units held in 64 bits, so fractional operands add up exactly (and no
+// operand sequence the operator budget allows can overflow it). Each stored position is the
+// pen rounded to the nearest unit; positions are 32-bit in the outline and wrap.
+using Tfixed = std::int64_t;
+
 std::int32_t wrap32(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
+
+std::int32_t unit(Tfixed v) { return wrap32(fixedtoint(v)); }
 
 // One glyph's interpretation.
 class Charstring {
@@ -73,19 +79,25 @@ class Charstring {
   bool drawop(int code);
   bool stems(bool horizontal);
   bool mask(bool counter);
-  bool moveto(std::int32_t dx, std::int32_t dy);
-  bool lineto(std::int32_t dx, std::int32_t dy);
-  bool curveto(std::int32_t dx1, std::int32_t dy1, std::int32_t dx2, std::int32_t dy2, std::int32_t dx3,
-               std::int32_t dy3);
+  bool moveto(Tfixed dx, Tfixed dy);
+  bool lineto(Tfixed dx, Tfixed dy);
+  bool curveto(Tfixed dx1, Tfixed dy1, Tfixed dx2, Tfixed dy2, Tfixed dx3, Tfixed dy3);
   bool closecontour();
   bool ensurecontour();
   void hintswitch(std::uint16_t kind, std::uint16_t value);
-  std::int32_t arg() {
-    std::int16_t v;
-    nextarg(v);
+  // Drawing operands in 16.16 units.
+  Tfixed arg() {
+    Tfixed v;
+    nextfixed(v);
     return v;
   }
-  std::int32_t pop() {
+  Tfixed pop() {
+    Tfixed v;
+    popfixed(v);
+    return v;
+  }
+  // Whole operands: subroutine numbers, widths, flex depths.
+  std::int32_t popwhole() {
     std::int16_t v;
     popint(v);
     return v;
@@ -93,7 +105,7 @@ class Charstring {
 
   ByteReader &cff_;
   Tnodes &rec_;
-  std::int32_t x_ = 0, y_ = 0;
+  Tfixed x_ = 0, y_ = 0;
   std::uint32_t end_ = 0;
   std::uint16_t nstems_ = 0;
   std::uint16_t repeat_ = 0;
@@ -115,7 +127,9 @@ bool Charstring::run(std::uint32_t length, std::int32_t &width, bool &haswidth) 
     double realval;
     int kind = readoperand(cff_, intval, realval, true);
     if (kind < operatorbase) {
-      pushint(intval);
+      // A 16.16 number keeps its exact value for the pen.
+      if (kind == operandfixed) pushreal(realval);
+      else pushint(intval);
       continue;
     }
     int code = kind - operatorbase;
@@ -138,7 +152,7 @@ bool Charstring::run(std::uint32_t length, std::int32_t &width, bool &haswidth) 
 bool Charstring::step(int code) {
   switch (code) {
     case oprmoveto: {
-      std::int32_t dy = pop(), dx = pop();
+      Tfixed dy = pop(), dx = pop();
       return moveto(dx, dy);
     }
     case ophmoveto:
@@ -148,7 +162,7 @@ bool Charstring::step(int code) {
     case opcallsubr:
     case opcallgsubr: {
       // The operands below the number stay for the subroutine.
-      std::int32_t index = pop();
+      std::int32_t index = popwhole();
       std::uint32_t position = std::uint32_t(cff_.pos());
       Tsubrcall r = callsubr(code == opcallsubr ? Tsubrkind::local : Tsubrkind::global, index, position, end_);
       if (r == Tsubrcall::refused) return false;
@@ -191,71 +205,71 @@ bool Charstring::drawop(int code) {
   const std::uint32_t left = argsleft();
   switch (code) {
     case oprlineto: {
-      std::int32_t dx = arg(), dy = arg();
+      Tfixed dx = arg(), dy = arg();
       return lineto(dx, dy);
     }
     case ophlineto:
     case opvlineto: {
       bool horizontal = (repeat_ % 2 == 1) == (code == ophlineto);
-      std::int32_t d = arg();
+      Tfixed d = arg();
       return horizontal ? lineto(d, 0) : lineto(0, d);
     }
     case oprrcurveto: {
-      std::int32_t a = arg(), b = arg(), c = arg(), d = arg(), e = arg(), f = arg();
+      Tfixed a = arg(), b = arg(), c = arg(), d = arg(), e = arg(), f = arg();
       return curveto(a, b, c, d, e, f);
     }
     case oprcurveline: {
-      std::int32_t a = arg(), b = arg(), c = arg(), d = arg(), e = arg(), f = arg();
+      Tfixed a = arg(), b = arg(), c = arg(), d = arg(), e = arg(), f = arg();
       if (!curveto(a, b, c, d, e, f)) return false;
       if (left >= 9) return true;
-      std::int32_t dx = arg(), dy = arg();
+      Tfixed dx = arg(), dy = arg();
       return lineto(dx, dy);
     }
     case oprlinecurve: {
-      std::int32_t dx = arg(), dy = arg();
+      Tfixed dx = arg(), dy = arg();
       if (!lineto(dx, dy)) return false;
       if (left >= 9) return true;
-      std::int32_t a = arg(), b = arg(), c = arg(), d = arg(), e = arg(), f = arg();
+      Tfixed a = arg(), b = arg(), c = arg(), d = arg(), e = arg(), f = arg();
       return curveto(a, b, c, d, e, f);
     }
     case opvvcurveto:
     case ophhcurveto: {
-      std::int32_t first = (repeat_ == 1 && left % 2 == 1) ? arg() : 0;
-      std::int32_t a = arg(), b = arg(), c = arg(), d = arg();
+      Tfixed first = (repeat_ == 1 && left % 2 == 1) ? arg() : 0;
+      Tfixed a = arg(), b = arg(), c = arg(), d = arg();
       if (code == opvvcurveto) return curveto(first, a, b, c, 0, d);
       return curveto(a, first, b, c, d, 0);
     }
     case ophvcurveto:
     case opvhcurveto: {
       bool horizontal = (repeat_ % 2 == 1) == (code == ophvcurveto);
-      std::int32_t a = arg(), b = arg(), c = arg(), d = arg();
-      std::int32_t f = left == 5 ? arg() : 0;
+      Tfixed a = arg(), b = arg(), c = arg(), d = arg();
+      Tfixed f = left == 5 ? arg() : 0;
       if (horizontal) return curveto(a, 0, b, c, f, d);
       return curveto(0, a, b, c, d, f);
     }
     case opflex: {
-      std::int32_t v[12];
-      for (std::int32_t &d : v) d = arg();
-      hintswitch(hintflex, static_cast<std::uint16_t>(arg()));
+      Tfixed v[12];
+      for (Tfixed &d : v) d = arg();
+      hintswitch(hintflex, static_cast<std::uint16_t>(fixedtoint(arg())));
       return curveto(v[0], v[1], v[2], v[3], v[4], v[5]) && curveto(v[6], v[7], v[8], v[9], v[10], v[11]);
     }
     case ophflex: {
-      std::int32_t dx1 = arg(), dx2 = arg(), dy2 = arg(), dx3 = arg(), dx4 = arg(), dx5 = arg(), dx6 = arg();
+      Tfixed dx1 = arg(), dx2 = arg(), dy2 = arg(), dx3 = arg(), dx4 = arg(), dx5 = arg(), dx6 = arg();
       hintswitch(hinthflex, flexdefaultdepth);
       return curveto(dx1, 0, dx2, dy2, dx3, 0) && curveto(dx4, 0, dx5, -dy2, dx6, 0);
     }
     case ophflex1: {
-      std::int32_t dx1 = arg(), dy1 = arg(), dx2 = arg(), dy2 = arg(), dx3 = arg();
-      std::int32_t dx4 = arg(), dx5 = arg(), dy5 = arg(), dx6 = arg();
+      Tfixed dx1 = arg(), dy1 = arg(), dx2 = arg(), dy2 = arg(), dx3 = arg();
+      Tfixed dx4 = arg(), dx5 = arg(), dy5 = arg(), dx6 = arg();
       hintswitch(hinthflex1, flexdefaultdepth);
       return curveto(dx1, dy1, dx2, dy2, dx3, 0) && curveto(dx4, 0, dx5, dy5, dx6, -(dy1 + dy2 + dy5));
     }
     case opflex1: {
-      std::int32_t v[10];
-      for (std::int32_t &d : v) d = arg();
-      std::int32_t d6 = arg();
-      const std::int64_t startx = x_, starty = y_;
-      std::int64_t dx = 0, dy = 0;
+      Tfixed v[10];
+      for (Tfixed &d : v) d = arg();
+      Tfixed d6 = arg();
+      const Tfixed startx = x_, starty = y_;
+      Tfixed dx = 0, dy = 0;
       for (int k = 0; k < 10; k += 2) {
         dx += v[k];
         dy += v[k + 1];
@@ -263,16 +277,16 @@ bool Charstring::drawop(int code) {
       hintswitch(hintflex1, flexdefaultdepth);
       if (!curveto(v[0], v[1], v[2], v[3], v[4], v[5])) return false;
       // The last point lies on the start's level along the flex's longer extent.
-      std::int64_t lastx, lasty;
-      if (dx * dx > dy * dy) {
+      Tfixed lastx, lasty;
+      if (std::abs(dx) > std::abs(dy)) {
         lastx = startx + dx + d6;
         lasty = starty;
       } else {
         lastx = startx;
         lasty = starty + dy + d6;
       }
-      std::int64_t c2x = std::int64_t(x_) + v[6] + v[8], c2y = std::int64_t(y_) + v[7] + v[9];
-      return curveto(v[6], v[7], v[8], v[9], wrap32(lastx - c2x), wrap32(lasty - c2y));
+      const Tfixed c2x = x_ + v[6] + v[8], c2y = y_ + v[7] + v[9];
+      return curveto(v[6], v[7], v[8], v[9], lastx - c2x, lasty - c2y);
     }
     default:
       // Arithmetic, storage and reserved operators: their operands are dropped.
@@ -329,42 +343,45 @@ void Charstring::hintswitch(std::uint16_t kind, std::uint16_t value) {
   if (!addhintswitch(h)) hintsok_ = false;
 }
 
-bool Charstring::moveto(std::int32_t dx, std::int32_t dy) {
+bool Charstring::moveto(Tfixed dx, Tfixed dy) {
   if (!closecontour()) return false;
-  x_ = wrap32(std::int64_t(x_) + dx);
-  y_ = wrap32(std::int64_t(y_) + dy);
+  x_ += dx;
+  y_ += dy;
   if (stackdepth() > 0) {
-    width_ = pop();
+    width_ = popwhole();
     haswidth_ = true;
   }
   clearstack();
-  return addpoint(rec_, rec_.ncontours + 1, x_, y_, {0, 0}, {0, 0});
+  return addpoint(rec_, rec_.ncontours + 1, unit(x_), unit(y_), {0, 0}, {0, 0});
 }
 
 // A drawing operator before any moveto draws from the pen, as if moved there.
 bool Charstring::ensurecontour() {
-  return rec_.ncontours > 0 || addpoint(rec_, 1, x_, y_, {0, 0}, {0, 0});
+  return rec_.ncontours > 0 || addpoint(rec_, 1, unit(x_), unit(y_), {0, 0}, {0, 0});
 }
 
-bool Charstring::lineto(std::int32_t dx, std::int32_t dy) {
+bool Charstring::lineto(Tfixed dx, Tfixed dy) {
   if (!ensurecontour()) return false;
-  x_ = wrap32(std::int64_t(x_) + dx);
-  y_ = wrap32(std::int64_t(y_) + dy);
-  return addpoint(rec_, rec_.ncontours, x_, y_, {0, 0}, {0, 0});
+  x_ += dx;
+  y_ += dy;
+  return addpoint(rec_, rec_.ncontours, unit(x_), unit(y_), {0, 0}, {0, 0});
 }
 
-bool Charstring::curveto(std::int32_t dx1, std::int32_t dy1, std::int32_t dx2, std::int32_t dy2, std::int32_t dx3,
-                         std::int32_t dy3) {
+// Control points are rounded where they lie, like the nodes: a handle is the rounded control
+// point less the rounded node.
+bool Charstring::curveto(Tfixed dx1, Tfixed dy1, Tfixed dx2, Tfixed dy2, Tfixed dx3, Tfixed dy3) {
   if (!ensurecontour() || !roomfor(rec_, 1, 0)) return false;
-  const std::int64_t c1x = std::int64_t(x_) + dx1, c1y = std::int64_t(y_) + dy1;
-  const std::int64_t c2x = c1x + dx2, c2y = c1y + dy2;
-  x_ = wrap32(c2x + dx3);
-  y_ = wrap32(c2y + dy3);
+  const Tfixed c1x = x_ + dx1, c1y = y_ + dy1;
+  const Tfixed c2x = c1x + dx2, c2y = c1y + dy2;
+  x_ = c2x + dx3;
+  y_ = c2y + dy3;
   const std::uint32_t nc = rec_.ncontours;
   const std::uint32_t previous = std::uint32_t(rec_.cstart[nc]) + rec_.ccount[nc] - 1;
   const TPoint from = rec_.pt[previous];
-  rec_.pt2[previous] = {wrap32(c1x - from.x), wrap32(c1y - from.y)};
-  return addpoint(rec_, int(nc), x_, y_, {wrap32(c2x - x_), wrap32(c2y - y_)}, {0, 0});
+  const std::int32_t x = unit(x_), y = unit(y_);
+  rec_.pt2[previous] = {wrap32(std::int64_t(unit(c1x)) - from.x), wrap32(std::int64_t(unit(c1y)) - from.y)};
+  return addpoint(rec_, int(nc), x, y, {wrap32(std::int64_t(unit(c2x)) - x), wrap32(std::int64_t(unit(c2y)) - y)},
+                  {0, 0});
 }
 
 // A contour that does not end on its first node gets a closing node there; one that does shares

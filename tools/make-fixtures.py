@@ -591,6 +591,10 @@ def cff_fonts():
         ("nostring", line),
         # Drawing before any moveto starts from the pen.
         ("nomoveto", t2(10, 20, "rlineto", 30, 0, "rlineto", "endchar")),
+        # A run of 16.16 steps: the pen adds them up exactly and each node is rounded where it
+        # lies (rounding each step would end at 40).
+        ("fixedrun", t2(0, 0, "rmoveto", 10.25, 0, "rlineto", 10.25, 0, "rlineto", 10.25, 0, "rlineto",
+                        10.25, 0, "rlineto", 0.5, 0.5, 9, 9.5, 0.5, 10, "rrcurveto", "endchar")),
     ]
     order = [name for name, _ in cases]
     subrs = [t2("rlineto", "return"), t2(30, 40, "return"),

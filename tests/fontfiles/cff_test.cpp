@@ -230,6 +230,19 @@ TEST_F(Cff, TheStackHoldsWholeAndRealValues) {
   EXPECT_FALSE(popint(v));
   EXPECT_EQ(popinteger(), 0);
 
+  // Drawing operands in 16.16 units: an integer as its 16-bit value, a 16.16 number exactly.
+  pushint(70000);
+  pushreal(-10.25);
+  std::int64_t f;
+  resetargs();
+  ASSERT_TRUE(nextfixed(f));
+  EXPECT_EQ(f, std::int64_t(70000 - 65536) * 65536);
+  ASSERT_TRUE(popfixed(f));
+  EXPECT_EQ(f, -10 * 65536 - 16384);
+  popfixed(f);
+  EXPECT_FALSE(popfixed(f));
+  EXPECT_FALSE(nextfixed(f));
+
   for (std::uint32_t i = 0; i < cffstackslots; ++i) ASSERT_TRUE(pushint(1));
   EXPECT_FALSE(pushint(1));
   EXPECT_FALSE(pushreal(1));

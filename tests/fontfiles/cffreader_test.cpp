@@ -59,7 +59,8 @@ class CffCases : public CffReader {
     static const char *const order[] = {".notdef", "hmoveto", "closedcurve", "opencurve", "hhcurveto", "hvcurveto",
                                         "vhvvcurveto", "curveline", "flex", "hflex", "hflex1", "flex1", "hints",
                                         "implicitvstem", "fixed", "subrs", "notimplemented", "stemwidth",
-                                        "maskoverflow", "named", "uniname", "glyphname", "nostring", "nomoveto"};
+                                        "maskoverflow", "named", "uniname", "glyphname", "nostring", "nomoveto",
+                                        "fixedrun"};
     for (std::uint32_t i = 0; i < std::size(order); ++i)
       if (std::string(order[i]) == name) return i;
     ADD_FAILURE() << name;
@@ -92,7 +93,7 @@ TEST_F(CffCases, EveryCharstringBecomesItsCubicOutline) {
       {"flex1", tilted},
       {"hints", {{0, 0, 0, 0, 0, 0}, {100, 0, 0, 0, 0, 0}, {100, 100, 0, 0, 0, 0}, {0, 100, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
       {"implicitvstem", line},
-      // 16.16 operands: 11.5 and -2.75 and 0.5 round to 12, -3 and 0.
+      // 16.16 operands: the pen at (11.5, -2.75) and (12, 97.25) is stored as (12, -3) and (12, 97).
       {"fixed", {{0, 0, 0, 0, 0, 0}, {12, -3, 0, 0, 0, 0}, {12, 97, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
       // Operands flow into subroutines (10 20 for a subroutine's rlineto) and out of them.
       {"subrs", {{0, 0, 0, 0, 0, 0}, {10, 20, 0, 0, 0, 0}, {40, 60, 0, 0, 0, 0}, {45, 55, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
@@ -100,6 +101,10 @@ TEST_F(CffCases, EveryCharstringBecomesItsCubicOutline) {
       {"stemwidth", {{0, 0, 0, 0, 0, 0}, {10, 10, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
       {"named", line},
       {"nomoveto", {{0, 0, 0, 0, 0, 0}, {10, 20, 0, 0, 0, 0}, {40, 20, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
+      // Steps of 10.25 add up exactly (10.25, 20.5, 30.75, 41 round to 10, 20, 31, 41); the curve's
+      // control points (41.5, 0.5) and (50.5, 10) round where they lie.
+      {"fixedrun", {{0, 0, 0, 0, 0, 0}, {10, 0, 0, 0, 0, 0}, {20, 0, 0, 0, 0, 0}, {31, 0, 0, 0, 0, 0},
+                    {41, 0, 0, 0, 1, 0}, {51, 20, -1, -10, 0, 0}, {0, 0, 0, 0, 0, 0}}},
   };
   for (const auto &[name, nodes] : cases) {
     std::uint32_t g = id(name);

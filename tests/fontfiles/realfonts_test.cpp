@@ -24,6 +24,9 @@ namespace {
 struct Realfont {
   const char *path;
   std::uint16_t number;  // font number of a collection, 0 for a single font
+  // CFF fonts that draw with 16.16 operands: how far, in font units, a stored position may lie
+  // from FreeType's (which cuts each position down where the reader rounds to the nearest).
+  std::int32_t tolerance = 0;
 };
 
 const Realfont realfonts[] = {
@@ -37,6 +40,8 @@ const Realfont realfonts[] = {
     {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", 0},
     {"/usr/share/fonts/opentype/stix/STIXGeneral-Regular.otf", 0},
     {"/usr/share/fonts/opentype/freefont/FreeSerif.otf", 0},
+    // A third of its glyphs draw with fractional operands, in long runs of them.
+    {"/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf", 0, 1},
 };
 
 class RealFonts : public FontReadTest, public ::testing::WithParamInterface<Realfont> {};
@@ -58,7 +63,7 @@ void PrintTo(const Ftpoint &p, std::ostream *os) { *os << "(" << p.x << "," << p
 // A stored cubic glyph as FreeType draws it: per contour its nodes, with the two control points
 // of every curved segment between them. The closing node (the repeat of the first) and
 // contours of one node (a moveto with nothing drawn) have no counterpart in FreeType's outline,
-// nor have lines of no length, which FreeType leaves out.
+// nor have lines of no length, which FreeType leaves out, nor contours of nothing else.
 std::vector<std::vector<Ftpoint>> asfreetypedraws(const Cubicglyph &g) {
   std::vector<std::vector<Ftpoint>> out;
   for (const auto &c : g.contours) {
@@ -78,7 +83,7 @@ std::vector<std::vector<Ftpoint>> asfreetypedraws(const Cubicglyph &g) {
       a = i;
     }
     pts.pop_back();  // the closing node
-    out.push_back(std::move(pts));
+    if (!pts.empty()) out.push_back(std::move(pts));
   }
   return out;
 }
@@ -110,7 +115,74 @@ std::vector<Ftpoint> freetypecontour(const FT_Outline &o, std::int32_t first, st
   return out;
 }
 
-void comparecubicoutlines(FT_Face face) {
+// One drawn segment: a line to `to`, or a curve through c1 and c2 to `to`.
+struct Ftsegment {
+  bool curve;
+  Ftpoint c1, c2, to;
+};
+
+bool near(const Ftpoint &a, const Ftpoint &b, std::int32_t t) { return std::abs(a.x - b.x) <= t && std::abs(a.y - b.y) <= t; }
+
+// A contour as FreeType draws it (points from its start, closed back to the start) as segments.
+std::vector<Ftsegment> segmentsof(const std::vector<Ftpoint> &pts) {
+  std::vector<Ftsegment> out;
+  const std::size_t n = pts.size();
+  for (std::size_t i = 1; i <= n; ++i) {
+    const Ftpoint &p = pts[i % n];
+    if (p.on || i == n) {
+      out.push_back({false, {}, {}, pts[i % n]});
+      if (!p.on) out.back().to = pts[0];
+      continue;
+    }
+    out.push_back({true, pts[i % n], pts[(i + 1) % n], pts[(i + 2) % n]});
+    i += 2;
+  }
+  return out;
+}
+
+// Segment lists that draw the same path to within t units: matching segments pair up (a curve
+// whose control points lie within t of its ends counts as the line it nearly is), and a segment
+// no longer than t on one side only is passed over (a short line that rounds to no length).
+bool samepathwithin(const std::vector<Ftsegment> &a, const std::vector<Ftsegment> &b, const Ftpoint &start,
+                    std::int32_t t) {
+  auto flat = [t](const Ftsegment &s, const Ftpoint &from) { return !s.curve || (near(s.c1, from, t) && near(s.c2, s.to, t)); };
+  auto same = [&](const Ftsegment &x, const Ftpoint &xfrom, const Ftsegment &y, const Ftpoint &yfrom) {
+    if (!near(x.to, y.to, t)) return false;
+    if (x.curve && y.curve) return near(x.c1, y.c1, t) && near(x.c2, y.c2, t);
+    return flat(x, xfrom) && flat(y, yfrom);
+  };
+  auto tiny = [&](const Ftsegment &s, const Ftpoint &from) {
+    return near(s.to, from, t) && (!s.curve || (near(s.c1, from, t) && near(s.c2, from, t)));
+  };
+  std::size_t i = 0, j = 0;
+  Ftpoint af = start, bf = start;
+  while (i < a.size() || j < b.size()) {
+    if (i < a.size() && j < b.size() && same(a[i], af, b[j], bf)) {
+      af = a[i++].to;
+      bf = b[j++].to;
+    } else if (i < a.size() && tiny(a[i], af)) {
+      af = a[i++].to;
+    } else if (j < b.size() && tiny(b[j], bf)) {
+      bf = b[j++].to;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Our contour (nodes, the closing node included) as segments.
+std::vector<Ftsegment> segmentsof(const std::vector<Cubicnode> &c) {
+  std::vector<Ftsegment> out;
+  for (std::size_t i = 1; i < c.size(); ++i) {
+    const Cubicnode &p = c[i - 1], &q = c[i];
+    bool curved = p.outx || p.outy || q.inx || q.iny;
+    out.push_back({curved, {p.x + p.outx, p.y + p.outy, false}, {q.x + q.inx, q.y + q.iny, false}, {q.x, q.y, true}});
+  }
+  return out;
+}
+
+void comparecubicoutlines(FT_Face face, std::int32_t tolerance) {
   std::uint32_t drawn = 0;
   for (std::uint32_t id = 0; id < numglyphs; ++id) {
     const Tglyphdata &e = glyphentry(id);
@@ -122,6 +194,24 @@ void comparecubicoutlines(FT_Face face) {
     std::vector<std::vector<Ftpoint>> ours = asfreetypedraws(g);
     ASSERT_EQ(std::size_t(o.n_contours), ours.size()) << id;
     std::int32_t p = 0;
+    if (tolerance > 0) {
+      std::size_t c = 0;
+      for (const auto &nodes : g.contours) {
+        Cubicglyph one;
+        one.contours.push_back(nodes);
+        if (asfreetypedraws(one).empty()) continue;
+        std::vector<Ftpoint> theirs;
+        for (std::int32_t k = p; k <= o.contours[c]; ++k)
+          theirs.push_back({std::int32_t(o.points[k].x), std::int32_t(o.points[k].y), (o.tags[k] & 3) == FT_CURVE_TAG_ON});
+        p = o.contours[c] + 1;
+        ASSERT_TRUE(near(theirs[0], {nodes[0].x, nodes[0].y, true}, tolerance)) << id << " contour " << c;
+        ASSERT_TRUE(samepathwithin(segmentsof(nodes), segmentsof(theirs), theirs[0], tolerance))
+            << id << " contour " << c;
+        ++c;
+      }
+      if (o.n_points) ++drawn;
+      continue;
+    }
     for (std::size_t c = 0; c < ours.size(); ++c) {
       std::vector<Ftpoint> theirs = freetypecontour(o, p, o.contours[c]);
       p = o.contours[c] + 1;
@@ -143,7 +233,7 @@ TEST_P(RealFonts, OutlinesEqualFreeTypes) {
   ASSERT_EQ(FT_New_Face(lib, font.path, font.number ? font.number - 1 : 0, &face), 0);
   ASSERT_EQ(std::uint32_t(face->num_glyphs), numglyphs);
   if (fontformat == 1) {
-    comparecubicoutlines(face);
+    comparecubicoutlines(face, font.tolerance);
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     return;
