@@ -17,6 +17,7 @@
 
 #include "editor/currentglyph.h"
 #include "editor/undo.h"
+#include "fontfiles/cffwriter.h"
 #include "fontfiles/fontio.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
@@ -86,6 +87,7 @@ int main(int argc, char **argv) {
   setencodingdatafolder(VORN_DATA_FOLDER);
   initencodingtables();
   initlanguages();
+  installcffwriter();
   if (!initglyphstore("/tmp")) {
     std::fprintf(stderr, "roundtrip: the glyph store could not be created\n");
     return 1;

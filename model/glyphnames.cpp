@@ -69,16 +69,14 @@ bool sameusername(std::uint32_t number, std::string_view name) {
   return n != 0 && name == std::string_view(p.chars, n);
 }
 
-// The block of a BMP code: the first block whose last code is not below it (the last block
-// when none); 0 without blocks.
+}  // namespace
+
 std::uint16_t blockofcode(std::uint16_t code) {
   if (scripts.nblocks == 0) return 0;
   std::uint16_t b = 1;
   while (b < scripts.nblocks && scripts.blocks[b].last < code) ++b;
   return b;
 }
-
-}  // namespace
 
 std::string blockglyphname(std::uint16_t code) {
   namesource = namefromblock;

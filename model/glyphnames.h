@@ -47,6 +47,10 @@ extern std::int32_t namesource;
 // The Unicode block in which the last block-table lookup found its code (0 when none).
 extern std::uint16_t lastblock;
 
+// The block of a BMP code: the first block whose last code is not below it (the last block
+// when none), so the code may still lie outside it; 0 without blocks.
+std::uint16_t blockofcode(std::uint16_t code);
+
 // Upper-case hex digits: 4 for a BMP code, else without leading zeros.
 std::string codehex(std::uint32_t code);
 // The code's name in the block name tables, or ""; ".notdef" for code 0.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "fontfiles/cffwriter.h"
 #include "model/encoding.h"
 #include "model/glyphstore.h"
 #include "model/messagebox.h"
@@ -24,6 +25,7 @@ void startprogram(const std::vector<std::string> &arguments) {
   } catch (...) {
     // The shared data folder is only named here; nothing about it may stop the start.
   }
+  installcffwriter();
   setencodingdatafolder(datafolder);
   loadblockfonts();
   initglyphstore(workfolder);
@@ -68,4 +70,6 @@ void resetshellstate() {
   resetfolderstate();
   resetutilitiesstate();
   msgshowing = 0;
+  // The font-file steps that live above the sfnt writer; a reset of the writer drops them.
+  installcffwriter();
 }

@@ -300,7 +300,7 @@ TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
     std::function<void()> setup;
     std::int32_t stage;
   } cases[] = {
-      {"an .otf without a CFF writer", [] { saveascff = 1; }, 56},
+      {"an .otf without a CFF writer", [] { saveascff = 1; cffwriter = nullptr; }, 56},
       {"a source table too short to copy", [this] {
          Sfnttables t;
          t.set("LTSH", be16s(0) + be16s(8) + "\x01");

@@ -22,9 +22,11 @@ need() {
 
 # judge SOURCE FACE MODE TEXT: MODE "same" opens and saves, "viewed" also selects every glyph in
 # turn as paging through the font does, "edited" commits every glyph as edited.
+# A font with CFF outlines (.otf) is saved as .otf, any other as .ttf.
 judge() {
   local src="$1" face="$2" mode="$3" text="$4"
   local out="$WORK/out.ttf" args=()
+  case "$src" in *.otf) out="$WORK/out.otf" ;; esac
   need "$src"
   [ "$mode" = viewed ] && args+=(--view)
   [ "$mode" = edited ] && args+=(--edit)

@@ -17,6 +17,13 @@ What must hold:
   the same cycle, an explicit on-curve start (to within half a unit) on a contour of off-curve
   points only, and contours of fewer than two points (a lone point, or a point and its control
   point) dropped;
+- CFF outlines draw the same path as fontTools' pen records it: a closing line back to the
+  contour's start stands for the closePath it is, and a curve whose control points lie on its
+  ends for the line it draws; a glyph drawn with fractional coordinates may lie half a unit off
+  (the editor keeps whole units; a curve it keeps as a line then has control points within a
+  unit of its ends); "edited" also allows contours that draw nothing to be dropped;
+- FreeType reads a saved CFF font with the source's units per em and loads every glyph, and
+  the Private DICT values the editor keeps are the source's;
 - composites keep their component glyph IDs, offsets, transforms and the flags that place
   them (offsets as x and y, rounding, overlap, scaled or unscaled offsets);
 - the character map maps the same codes from 32 on to the same glyphs, and the sanitizer keeps
@@ -27,14 +34,18 @@ What must hold:
 - an OS/2 table of version 4 or later stays version 4 with the same fsSelection bits 7 to 9;
 - hb-shape gives the same glyphs, advances and offsets for TEXT, through HarfBuzz's own font
   functions and through FreeType's (with "same" and "viewed", also the same glyph extents from
-  FreeType's reading of the outlines).
+  FreeType's reading of the outlines, except for CFF outlines, which the editor keeps in whole
+  units).
 """
+import ctypes
+import ctypes.util
 import os
 import struct
 import subprocess
 import sys
 import tempfile
 
+from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.sfnt import SFNTWriter
 
@@ -164,6 +175,133 @@ def edited_same(src, out):
     return k == len(out)
 
 
+def cffpath(glyphset, name):
+    """A glyph's contours as fontTools' pen draws them: per contour its start and its segments
+    (("l", end) or ("c", c1, c2, end)), the closing line back to the start left out."""
+    pen = RecordingPen()
+    glyphset[name].draw(pen)
+    contours = []
+    for op, args in pen.value:
+        if op == "moveTo":
+            contours.append([args[0], []])
+        elif op == "lineTo":
+            contours[-1][1].append(("l", args[0]))
+        elif op == "curveTo":
+            contours[-1][1].append(("c",) + tuple(args))
+        elif op == "closePath" and contours:
+            start, segs = contours[-1]
+            if segs and segs[-1][0] == "l" and segs[-1][1] == start:
+                segs.pop()
+    return contours
+
+
+def fractional(contours):
+    return any(v != int(v) for start, segs in contours for p in [start] + [q for s in segs for q in s[1:]]
+               for v in p)
+
+
+def near(p, q, tolerance):
+    return abs(p[0] - q[0]) <= tolerance and abs(p[1] - q[1]) <= tolerance
+
+
+def cffsame(a, b, tolerance, edited):
+    """Source contours a and saved contours b draw the same path (to within tolerance)."""
+    if edited:
+        a = [c for c in a if c[1]]
+    if len(a) != len(b):
+        return False
+
+    def flat(seg, start):
+        # A curve whose control points lie on (a unit more: within rounding of) its ends.
+        return seg[0] == "l" or (near(seg[1], start, 2 * tolerance) and near(seg[2], seg[3], 2 * tolerance))
+
+    for (sa, ga), (sb, gb) in zip(a, b):
+        if not near(sa, sb, tolerance):
+            return False
+        # A closing line that rounds onto the start is left out of one side only.
+        if len(gb) == len(ga) + 1 and gb[-1][0] == "l" and near(gb[-1][1], sb, tolerance):
+            gb = gb[:-1]
+        if len(ga) == len(gb) + 1 and ga[-1][0] == "l" and near(ga[-1][1], sa, tolerance):
+            ga = ga[:-1]
+        if len(ga) != len(gb):
+            return False
+        pa, pb = sa, sb
+        for x, y in zip(ga, gb):
+            if not near(x[-1], y[-1], tolerance):
+                return False
+            if x[0] == "c" and y[0] == "c":
+                if not (near(x[1], y[1], tolerance) and near(x[2], y[2], tolerance)):
+                    return False
+            elif not (flat(x, pa) and flat(y, pb)):
+                return False
+            pa, pb = x[-1], y[-1]
+    return True
+
+
+def freetype(path):
+    """FreeType's units per em of the font, after loading every glyph unscaled."""
+    lib = ctypes.CDLL(ctypes.util.find_library("freetype") or "libfreetype.so.6")
+
+    class Generic(ctypes.Structure):
+        _fields_ = [("data", ctypes.c_void_p), ("finalizer", ctypes.c_void_p)]
+
+    class BBox(ctypes.Structure):
+        _fields_ = [(n, ctypes.c_long) for n in ("xMin", "yMin", "xMax", "yMax")]
+
+    class Face(ctypes.Structure):  # the leading fields of FT_FaceRec
+        _fields_ = [("num_faces", ctypes.c_long), ("face_index", ctypes.c_long), ("face_flags", ctypes.c_long),
+                    ("style_flags", ctypes.c_long), ("num_glyphs", ctypes.c_long),
+                    ("family_name", ctypes.c_char_p), ("style_name", ctypes.c_char_p),
+                    ("num_fixed_sizes", ctypes.c_int), ("available_sizes", ctypes.c_void_p),
+                    ("num_charmaps", ctypes.c_int), ("charmaps", ctypes.c_void_p), ("generic", Generic),
+                    ("bbox", BBox), ("units_per_EM", ctypes.c_ushort)]
+
+    library, face = ctypes.c_void_p(), ctypes.POINTER(Face)()
+    if lib.FT_Init_FreeType(ctypes.byref(library)):
+        fail("FreeType does not start")
+    if lib.FT_New_Face(library, path.encode(), ctypes.c_long(0), ctypes.byref(face)):
+        fail("FreeType does not open the saved font")
+    load_no_scale = 1
+    for gid in range(face.contents.num_glyphs):
+        if lib.FT_Load_Glyph(face, ctypes.c_uint(gid), ctypes.c_int(load_no_scale)):
+            fail("FreeType does not load glyph %d" % gid)
+    upem = face.contents.units_per_EM
+    lib.FT_Done_Face(face)
+    lib.FT_Done_FreeType(library)
+    return upem
+
+
+def privatevalues(font):
+    """The Private DICT values the editor keeps, as fontTools reads them."""
+    private = font["CFF "].cff.topDictIndex[0].Private
+    names = ["BlueValues", "OtherBlues", "FamilyBlues", "FamilyOtherBlues", "StdHW", "StdVW", "StemSnapH",
+             "StemSnapV", "BlueScale", "BlueShift", "BlueFuzz", "ForceBold"]
+    values = {n: getattr(private, n, None) for n in names}
+    # Defaults written out or left out say the same.
+    defaults = {"BlueScale": 0.039625, "BlueShift": 7, "BlueFuzz": 1, "ForceBold": 0, "StdHW": None,
+                "StdVW": None, "BlueValues": [0, 0]}
+    for n, v in defaults.items():
+        if values[n] is None or values[n] == [] or values[n] is False:
+            values[n] = v
+    for n in ("BlueValues", "OtherBlues", "FamilyBlues", "FamilyOtherBlues", "StemSnapH", "StemSnapV"):
+        values[n] = list(values[n] or [])
+    return values
+
+
+def comparecff(a, b, ga, gb, mode):
+    sa, sb = a.getGlyphSet(), b.getGlyphSet()
+    for i, (x, y) in enumerate(zip(ga, gb)):
+        ca, cb = cffpath(sa, x), cffpath(sb, y)
+        if not cffsame(ca, cb, 0.5 if fractional(ca) else 0, mode == "edited"):
+            fail("glyph %d outline differs:\n%s\n%s" % (i, ca, cb))
+    ua, ub = freetype(a.reader.file.name), freetype(b.reader.file.name)
+    if ua != ub:
+        fail("FreeType's units per em %d, source %d" % (ub, ua))
+    va, vb = privatevalues(a), privatevalues(b)
+    if va != vb:
+        fail("Private DICT values differ:\n%s\n%s" % (va, vb))
+
+
 def shape(path, face, text, funcs, extents):
     cmd = ["hb-shape", "--no-glyph-names", "--font-funcs=" + funcs, "--face-index=%d" % face]
     if extents:
@@ -230,23 +368,7 @@ def os2(a, b):
              (vb.version, vb.fsSelection, va.version, va.fsSelection))
 
 
-def main():
-    source, face, saved, mode, text = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
-    sanitized_saved = sys.argv[6]
-    unchanged = mode in ("same", "viewed")
-    a = TTFont(source, fontNumber=face, lazy=False) if source.endswith(".ttc") else TTFont(source)
-    invariants(saved)
-    b = TTFont(saved)
-    ga, gb = a.getGlyphOrder(), b.getGlyphOrder()
-    if len(ga) != len(gb):
-        fail("glyph count %d, source %d" % (len(gb), len(ga)))
-    ha, hb = a["hmtx"].metrics, b["hmtx"].metrics
-    for i, (x, y) in enumerate(zip(ga, gb)):
-        if ha[x][0] != hb[y][0]:
-            fail("glyph %d advance %d, source %d" % (i, hb[y][0], ha[x][0]))
-        if unchanged and ha[x][1] != hb[y][1]:
-            fail("glyph %d left side bearing %d, source %d" % (i, hb[y][1], ha[x][1]))
-
+def compareglyf(a, b, ga, gb, unchanged):
     fa, fb = a["glyf"], b["glyf"]
     for i, (x, y) in enumerate(zip(ga, gb)):
         A, B = fa[x], fb[y]
@@ -268,6 +390,30 @@ def main():
                 fail("glyph %d outline differs" % i)
         elif not edited_same(ca, cb):
             fail("glyph %d outline differs beyond re-encoding" % i)
+
+
+def main():
+    source, face, saved, mode, text = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
+    sanitized_saved = sys.argv[6]
+    unchanged = mode in ("same", "viewed")
+    a = TTFont(source, fontNumber=face, lazy=False) if source.endswith(".ttc") else TTFont(source)
+    invariants(saved)
+    b = TTFont(saved)
+    ga, gb = a.getGlyphOrder(), b.getGlyphOrder()
+    if len(ga) != len(gb):
+        fail("glyph count %d, source %d" % (len(gb), len(ga)))
+    ha, hb = a["hmtx"].metrics, b["hmtx"].metrics
+    for i, (x, y) in enumerate(zip(ga, gb)):
+        if ha[x][0] != hb[y][0]:
+            fail("glyph %d advance %d, source %d" % (i, hb[y][0], ha[x][0]))
+        if unchanged and ha[x][1] != hb[y][1]:
+            fail("glyph %d left side bearing %d, source %d" % (i, hb[y][1], ha[x][1]))
+
+    cff = "CFF " in a
+    if cff:
+        comparecff(a, b, ga, gb, mode)
+    else:
+        compareglyf(a, b, ga, gb, unchanged)
 
     if "vmtx" in b:
         va, vb = a["vmtx"].metrics, b["vmtx"].metrics
@@ -309,7 +455,8 @@ def main():
     cmaps(a, b, sanitized_source_kinds(source, face, a), sanitized_saved)
 
     for funcs in ("ot", "ft"):
-        extents = funcs == "ft" and unchanged
+        # Extents of glyphs drawn in fractional units are whole units in a saved CFF font.
+        extents = funcs == "ft" and unchanged and not cff
         sa, sb = shape(source, face, text, funcs, extents), shape(saved, 0, text, funcs, extents)
         if sa != sb:
             fail("hb-shape (%s) differs:\n%s\n%s" % (funcs, sa, sb))
