@@ -475,7 +475,9 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
     const std::uint32_t id = g - 1;
     const std::int32_t width = std::int32_t(hmtx.hmetrics[id].advanceWidth.get()) - nominalwidth;
     // A record that cannot be read is no empty glyph: the save fails rather than lose it.
-    if (!loadglyph(workoutline, workstored, id, true)) return false;
+    Tdecodeinfo info;
+    loadglyph(workoutline, workstored, id, true, &info);
+    if (!info.valid) return false;
     if (workoutline.ncomponents > 0 &&
         decomposecomposite(workstored, workoutline, std::int32_t(g), allcomponents) != Texpandresult::ok)
       return false;

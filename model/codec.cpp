@@ -510,12 +510,13 @@ bool sameglyphoutline(const Tnodes &a, const Tnodes &b) {
 
 // ---- The store-level operations ----
 
-bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool full) {
+bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool full, Tdecodeinfo *info) {
   if (full) clearhints();
   // decoderecord clears both records itself; only the failures before it clear them here.
   auto fail = [&] {
     clearnodes(rec);
     zerobytes(stored);
+    if (info) info->valid = false;
     return false;
   };
   if (glyphnumber < 1 || glyphnumber > maxglyphs) return fail();
@@ -527,10 +528,11 @@ bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool
   } catch (const IoError &) {
     return fail();
   }
-  Tdecodeinfo info = decoderecord(bytes.data(), bytes.size(), entry, rec, stored, &conv);
+  Tdecodeinfo found = decoderecord(bytes.data(), bytes.size(), entry, rec, stored, &conv);
+  if (info) *info = found;
 
   bool ok = true;
-  if (info.converted) {
+  if (found.converted) {
     // The kind-1 form replaces the raw record; the load that converts leaves the mark as it was.
     if (rewriterecord(glyphnumber, conv, bytes)) {
       entry.recordsize = std::uint32_t(conv.size());
@@ -538,14 +540,14 @@ bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool
       ok = false;
       reportstorefailure();
     }
-  } else if (!info.raw) {
+  } else if (!found.raw) {
     entry.decoded = -1;
   }
 
-  if (full && info.kind == recordcubic) {
+  if (full && found.kind == recordcubic) {
     const std::uint16_t L = entry.instructionlength;
     // The outline was read from 1 + L onward whatever the hint block holds.
-    if (info.valid && L != 0) {
+    if (found.valid && L != 0) {
       try {
         selectrecord(glyphnumber);
         skipbytes(1);
@@ -559,13 +561,14 @@ bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool
   return ok;
 }
 
-bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full) {
+bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full, Tdecodeinfo *info) {
   if (glyphid >= numglyphs) {
     clearnodes(rec);
     zerobytes(stored);
+    if (info) *info = Tdecodeinfo{};
     return true;
   }
-  const bool ok = decodeglyph(rec, stored, glyphid + 1, full);
+  const bool ok = decodeglyph(rec, stored, glyphid + 1, full, info);
   rec.modified = false;
   const Tglyphdata &entry = glyphentry(glyphid);
   stored.decoded = entry.decoded != 0;

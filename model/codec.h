@@ -47,8 +47,9 @@ struct Tdecodeinfo {
 // (from a component's metrics when one carries use-my-metrics; hmtx is not touched).
 // With full, the glyph's PostScript hints are read into the hint store and linked to the points.
 // An ID at or beyond numglyphs clears both records. False when the record could not be read
-// (the glyph loads empty) or its conversion could not be written back.
-bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full);
+// (the glyph loads empty) or its conversion could not be written back. With info, what decoding
+// the record found (a record that could not be read at all counts as not valid).
+bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full, Tdecodeinfo *info = nullptr);
 
 // Stores rec as glyph ID glyphid and updates the directory, hmtx and monoadvance. An unmodified
 // record that still holds exactly what the stored record decodes to keeps that record byte for
@@ -59,7 +60,8 @@ bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full)
 bool storeglyph(Tnodes &rec, std::uint32_t glyphid);
 
 // The decoder loadglyph uses, on glyph number g (glyph ID g - 1). Leaves rec's metric lines 0.
-bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool full);
+bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool full,
+                 Tdecodeinfo *info = nullptr);
 
 // Writes rec's contours at the glyph store's cursor in kind-1 form (kind-7 form when rec is
 // cubic; then the kind byte 7 goes to the record's start and the cursor returns to the end of

@@ -595,6 +595,11 @@ def cff_fonts():
         # lies (rounding each step would end at 40).
         ("fixedrun", t2(0, 0, "rmoveto", 10.25, 0, "rlineto", 10.25, 0, "rlineto", 10.25, 0, "rlineto",
                         10.25, 0, "rlineto", 0.5, 0.5, 9, 9.5, 0.5, 10, "rrcurveto", "endchar")),
+        # 30 horizontal stems 15 units apart (a writer splits them over two operators) and 100
+        # stems (more than a charstring may declare).
+        ("manystems", t2(*([5, 10] * 24), "hstem", 365, 10, *([5, 10] * 5), "hstem", 0, 0, "rmoveto", 10, "hlineto",
+                         "endchar")),
+        ("toomanystems", t2(*(([5, 10] * 20 + ["hstem"]) * 5), 0, 0, "rmoveto", 10, "hlineto", "endchar")),
     ]
     order = [name for name, _ in cases]
     subrs = [t2("rlineto", "return"), t2(30, 40, "return"),

@@ -54,18 +54,7 @@ class CffCases : public CffReader {
     ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return 1; });
     ASSERT_TRUE(readfixture("cff_cases.otf")) << stage;
   }
-  // Glyph IDs by the names the fixture gives them (the glyph order of make-fixtures.py).
-  std::uint32_t id(const char *name) const {
-    static const char *const order[] = {".notdef", "hmoveto", "closedcurve", "opencurve", "hhcurveto", "hvcurveto",
-                                        "vhvvcurveto", "curveline", "flex", "hflex", "hflex1", "flex1", "hints",
-                                        "implicitvstem", "fixed", "subrs", "notimplemented", "stemwidth",
-                                        "maskoverflow", "named", "uniname", "glyphname", "nostring", "nomoveto",
-                                        "fixedrun"};
-    for (std::uint32_t i = 0; i < std::size(order); ++i)
-      if (std::string(order[i]) == name) return i;
-    ADD_FAILURE() << name;
-    return 0;
-  }
+  std::uint32_t id(const char *name) const { return cffcaseglyph(name); }
 };
 
 TEST_F(CffCases, EveryCharstringBecomesItsCubicOutline) {

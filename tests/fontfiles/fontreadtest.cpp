@@ -97,3 +97,15 @@ Cubicglyph decodecubicrecord(const std::string &record, std::uint32_t ncontours,
   g.ok = true;
   return g;
 }
+
+std::uint32_t cffcaseglyph(const char *name) {
+  static const char *const order[] = {".notdef", "hmoveto", "closedcurve", "opencurve", "hhcurveto", "hvcurveto",
+                                      "vhvvcurveto", "curveline", "flex", "hflex", "hflex1", "flex1", "hints",
+                                      "implicitvstem", "fixed", "subrs", "notimplemented", "stemwidth",
+                                      "maskoverflow", "named", "uniname", "glyphname", "nostring", "nomoveto",
+                                      "fixedrun", "manystems", "toomanystems"};
+  for (std::uint32_t i = 0; i < std::size(order); ++i)
+    if (std::string(order[i]) == name) return i;
+  ADD_FAILURE() << name;
+  return 0;
+}

@@ -47,3 +47,7 @@ struct Cubicglyph {
 };
 // ncontours and the hint block's size as the glyph directory says.
 Cubicglyph decodecubicrecord(const std::string &record, std::uint32_t ncontours, std::uint32_t nhints);
+
+// The glyph ID of a glyph of cff_cases.otf by the name tools/make-fixtures.py gives it (a test
+// failure for a name it lacks).
+std::uint32_t cffcaseglyph(const char *name);
