@@ -474,10 +474,11 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
     }
     const std::uint32_t id = g - 1;
     const std::int32_t width = std::int32_t(hmtx.hmetrics[id].advanceWidth.get()) - nominalwidth;
-    // A record that cannot be read is no empty glyph: the save fails rather than lose it.
+    // A record that cannot be read is no empty glyph, nor is one loaded in part the glyph: the
+    // save fails rather than write either.
     Tdecodeinfo info;
     loadglyph(workoutline, workstored, id, true, &info);
-    if (!info.valid) return false;
+    if (!info.valid || info.truncated) return false;
     if (workoutline.ncomponents > 0 &&
         decomposecomposite(workstored, workoutline, std::int32_t(g), allcomponents) != Texpandresult::ok)
       return false;

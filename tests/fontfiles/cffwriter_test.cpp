@@ -291,6 +291,11 @@ TEST_F(CffWriter, FontsTheTableCannotHoldFailTheSave) {
          putquadglyph(4, {{{0, 0}, {100, 0}, {0, 100}}});
          putrecordbytes(4, std::string("\x01\x03\x00", 3));
        }},
+      {"a glyph whose cubic form passes the outline's points", [] {
+         std::vector<Tentry> points;
+         for (int i = 0; i < 16100; ++i) points.push_back({i, (i % 2) * 10});
+         putquadglyph(4, {points});
+       }},
       {"more glyph names than string IDs", [] {
          while (numglyphs < maxglyphs) {
            appendemptyglyph();
@@ -302,6 +307,7 @@ TEST_F(CffWriter, FontsTheTableCannotHoldFailTheSave) {
     newfontwith(1000, 1);
     c.setup();
     const std::string path = tree.file("refused.otf");
+    fs::remove(path);
     saveascff = 1;
     EXPECT_EQ(savefont(path, false, false), Tsaveresult::failed) << c.what;
     EXPECT_EQ(stage, 56) << c.what;

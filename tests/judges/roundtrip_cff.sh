@@ -3,7 +3,7 @@
 # units (EB Garamond Bold, Linux Libertine).
 source "$(dirname "$0")/common.bash" "$1"
 TEXT="AVAWATTo Ty Yo, fi ffl àé"
-for mode in same edited; do
+for mode in same viewed edited; do
   judge /usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf 0 "$mode" "$TEXT"
   judge /usr/share/fonts/opentype/stix/STIXGeneral-Regular.otf 0 "$mode" "$TEXT"
   judge /usr/share/fonts/opentype/ebgaramond/EBGaramond12-Bold.otf 0 "$mode" "$TEXT"
