@@ -8,6 +8,8 @@
     width GID WIDTH         the advance a charstring gives (nominalWidthX included)
     glyph GID TOKEN...      the decompiled program: numbers, operators, mask bytes as <hex>
 
+Strings are written as the bytes the table holds.
+
     cffdump.py FONT
 """
 import sys
@@ -30,7 +32,8 @@ def main():
     font = TTFont(sys.argv[1])
     cff = font["CFF "].cff
     top = cff.topDictIndex[0]
-    out = sys.stdout
+    # fontTools takes a string's bytes as Latin-1: written back so, they are the table's bytes.
+    out = open(sys.stdout.fileno(), "w", encoding="latin-1", closefd=False)
     out.write("fontname %s\n" % cff.fontNames[0])
     for key in top.rawDict:
         if key not in ("charset", "CharStrings", "Private", "Encoding"):
@@ -49,6 +52,7 @@ def main():
         cs.draw(NullPen())
         out.write("width %d %s\n" % (gid, text(cs.width)))
         out.write("glyph %d %s\n" % (gid, program))
+    out.flush()
 
 
 if __name__ == "__main__":

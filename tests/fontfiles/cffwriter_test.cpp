@@ -193,6 +193,8 @@ TEST_F(CffWriter, TopDictValues) {
     std::int32_t italic;  // 16.16
     std::uint32_t revision;
     std::map<std::string, std::string> expect;
+    std::u16string family = u"Vorn Test";
+    const char *fontname = "VornTest-Regular";
   } cases[] = {
       {"a weight class of 650, a slant of -12.5 degrees", 1000, 650, -12 * 65536 - 32768, 0x00018000,
        {{"Weight", "Semi-bold"}, {"ItalicAngle", "-12.5"}, {"version", "1.500"}, {"FontMatrix", ""}}},
@@ -202,18 +204,24 @@ TEST_F(CffWriter, TopDictValues) {
         {"FontMatrix", "0.0004882 0 0 0.0004882 0 0"}}},
       {"an upright font, revision 1.9999", 1000, 300, 0, 0x0001FFFF,
        {{"Weight", "Light"}, {"ItalicAngle", "0"}, {"version", "2.000"}}},
+      // Names of 60 characters of three UTF-8 bytes each: counted in characters the strings
+      // would fit offsets of one byte, their bytes need two.
+      {"names far longer in bytes than in characters", 1000, 400, 0, 0x00010000,
+       {{"FamilyName", repeated("\xe4\xb8\xad", 60)}}, std::u16string(60, u'\u4e2d'), "-Regular"},
   };
   for (const Case &c : cases) {
     newfontwith(c.upem, 0);
+    setfontnames(c.family, u"Regular", c.family + u" Regular", false);
     fontInfo.usWeightClass = c.weight;
     fontInfo.italicAngle = c.italic;
     fontInfo.fontRevision = c.revision;
     Cffdump d = dumpcff(saveotf("top.otf"));
     ASSERT_TRUE(d.ok) << c.what;
     for (const auto &[key, value] : c.expect) EXPECT_EQ(d.top[key], value) << c.what << ": " << key;
-    EXPECT_EQ(d.fontname, "VornTest-Regular") << c.what;
-    EXPECT_EQ(d.top["FullName"], "Vorn Test Regular") << c.what;
-    EXPECT_EQ(d.top["FamilyName"], "Vorn Test") << c.what;
+    EXPECT_EQ(d.fontname, c.fontname) << c.what;
+    EXPECT_EQ(d.top["FullName"], utf8fromutf16(c.family + u" Regular")) << c.what;
+    EXPECT_EQ(d.top["FamilyName"], utf8fromutf16(c.family)) << c.what;
+    EXPECT_EQ(d.names[3], "space") << c.what;
     // The bounding box is head's, recomputed for the save.
     EXPECT_EQ(d.top["FontBBox"], std::to_string(headTable.xMin.get()) + " " + std::to_string(headTable.yMin.get()) +
                                      " " + std::to_string(headTable.xMax.get()) + " " +
