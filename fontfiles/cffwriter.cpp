@@ -80,6 +80,8 @@ constexpr std::uint32_t maxcharstems = 96;
 constexpr std::uint32_t stempairsperop = 23;
 // A run of lines or curves is ended before it passes 42 operands (21 lines, 7 curves).
 constexpr std::uint32_t runlimit = 41;
+// The longest charstring readers take.
+constexpr std::size_t maxcharstringbytes = 65535;
 
 bool fitsoperand(std::int64_t v) { return v >= operandmin && v <= operandmax; }
 
@@ -198,11 +200,11 @@ void Charencoder::stems() {
   const std::uint32_t nh = hinthead.nhstems, nv = hinthead.nvstems;
   const bool masked = hinthead.nmasks > 0;
   // Every operator starts its stems afresh, so a long list is split into several.
-  auto write = [&](std::uint32_t first, std::uint32_t last, Topindex plain, Topindex withmasks, bool lastop) {
+  auto write = [&](std::uint32_t first, std::uint32_t last, Topindex plain, Topindex withmasks, bool taken) {
     for (std::uint32_t k = first; k <= last; k += stempairsperop) {
       const std::uint32_t end = std::min(last, k + stempairsperop - 1);
       stemrun(k, end);
-      if (end < last || !lastop) op(masked ? withmasks : plain);
+      if (end < last || !taken) op(masked ? withmasks : plain);
     }
   };
   if (nh) write(1, nh, hstem, hstemhm, false);
@@ -300,7 +302,7 @@ bool Charencoder::glyph(std::int32_t width) {
       curve(s - 1, s);
       pending_ += 6;
       // A flex joins this curve and the next, when the next is a curve that switches no hints.
-      if (depth != 0 && i + 1 < n && curved(s, s + 1) && rec_.phint[s + 1] == 0) {
+      if (depth != 0 && fitsoperand(depth) && i + 1 < n && curved(s, s + 1) && rec_.phint[s + 1] == 0) {
         curve(s, s + 1);
         num(depth);
         op(flex);
@@ -483,8 +485,9 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
         decomposecomposite(workstored, workoutline, std::int32_t(g), allcomponents) != Texpandresult::ok)
       return false;
     linkhintpoints(workoutline);
+    const std::size_t start = data.size();
     if (!writecharstring(data, workoutline, width, hinted)) return false;
-    if (data.size() > 0xFFFFFFF0u) return false;
+    if (data.size() - start > maxcharstringbytes || data.size() > 0xFFFFFFF0u) return false;
     ends.push_back(std::uint32_t(data.size()));
   }
   return true;

@@ -5,8 +5,9 @@
 // masks and flex places come from each glyph's hint store.
 //
 // Every glyph is encoded before anything is written, so a font the table cannot hold writes
-// nothing and the save fails at the CFF table's stage: a composite that cannot be flattened
-// whole, a coordinate step outside the 16-bit operands of a charstring, more glyph names than
+// nothing and the save fails at the CFF table's stage: a glyph record that cannot be read or
+// is loaded in part, a composite that cannot be flattened whole, a coordinate step outside the
+// 16-bit operands of a charstring, a charstring longer than 65,535 bytes, more glyph names than
 // string IDs. A glyph whose hints cannot be written as Type 2 allows (more than 96 stems, masks
 // of another size than its stems need, a stem step outside the operands) is written without
 // them. Operators never take more than 48 operands.

@@ -304,6 +304,12 @@ TEST_F(CffWriter, FontsTheTableCannotHoldFailTheSave) {
          for (int i = 0; i < 16100; ++i) points.push_back({i, (i % 2) * 10});
          putquadglyph(4, {points});
        }},
+      {"a charstring longer than 65,535 bytes", [] {
+         // 15,000 steps of three-byte operands.
+         std::vector<Tentry> points;
+         for (int i = 0; i < 15000; ++i) points.push_back({(i % 2) * 2000, (i % 2) * 2000});
+         putquadglyph(4, {points});
+       }},
       {"more glyph names than string IDs", [] {
          while (numglyphs < maxglyphs) {
            appendemptyglyph();
