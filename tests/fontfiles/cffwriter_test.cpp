@@ -90,14 +90,14 @@ Cffdump dumpcff(const std::string &path) {
   return d;
 }
 
-class CffWriter : public ::testing::Test {
+class CffWriter : public StoreTest {
  protected:
   void SetUp() override {
-    resetallstate();
+    StoreTest::SetUp();
     setencodingdatafolder(sourcedir() + "/data");
     initencodingtables();
     initlanguages();
-    ASSERT_TRUE(initglyphstore(tree.path()));
+    // The cases' font shows "Not implemented" once while it is read.
     ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return 1; });
   }
 
@@ -121,8 +121,6 @@ class CffWriter : public ::testing::Test {
     }
     setfontnames(u"Vorn Test", u"Regular", u"Vorn Test Regular", false);
   }
-
-  TempTree tree;
 };
 
 std::string repeated(const std::string &s, int n) {
