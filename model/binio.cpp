@@ -1,10 +1,16 @@
 #include "model/binio.h"
 
+#include <sys/stat.h>
+
 bool InputFile::open(const std::string &path) {
   close();
   std::FILE *f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  // Only a plain file has a size to read: a folder opens too, and its end lies at the largest
+  // offset there is.
+  struct stat st {};
+  bool ok = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+  ok = ok && std::fseek(f, 0, SEEK_END) == 0;
   long n = ok ? std::ftell(f) : -1;
   ok = ok && n >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
   if (ok) {

@@ -56,6 +56,7 @@ TEST(OutputFile, WritesPatchesAndPads) {
   ASSERT_TRUE(in.open(t.file("out.bin")));
   EXPECT_EQ(in.u32(), 0xDEADBEEFu);
   EXPECT_FALSE(in.open(t.file("missing")));
+  EXPECT_FALSE(in.open(t.path())) << "a folder is no file";
   EXPECT_FALSE(in.isopen());
   EXPECT_THROW(o.create(t.file("no/such/dir")), IoError);
 }
