@@ -46,7 +46,7 @@ extern Tcffwriter cffwriter;
 struct Tlayoutcompiler {
   void (*clearfeaturefiles)() = nullptr;        // empties the font's feature-file list
   bool (*hasfeaturefiles)() = nullptr;          // the list is not empty
-  void (*resetcounters)() = nullptr;            // lookups, classes and layout glyph count := 0
+  void (*resetcounters)() = nullptr;            // lookup and class counts := 0, layout glyph count := numglyphs
   std::int32_t (*compilefeatures)(std::uint16_t glyphcount) = nullptr;  // files with errors
   void (*renumberlookupglyphs)(int table) = nullptr;  // 1 GSUB, 2 GPOS
   bool (*hasgdefclasses)() = nullptr;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "fontfiles/cffwriter.h"
+#include "fontfiles/featurecompiler.h"
 #include "model/encoding.h"
 #include "model/glyphstore.h"
 #include "model/messagebox.h"
@@ -16,6 +17,20 @@
 #include "shell/utilities.h"
 #include "shell/vornmain.h"
 
+namespace {
+
+// The save compiles the font's feature files from the "opentype" folder of the shared data folder.
+std::int32_t compilefontfeatures(std::uint16_t glyphcount) { return compilefeatures(glyphcount, settingsfolder); }
+
+// Connects the font-file steps that live above the sfnt writer (the CFF writer, the feature
+// compiler); a reset of the writer drops them.
+void installfontfilesteps() {
+  installcffwriter();
+  installfeaturecompiler(compilefontfeatures);
+}
+
+}  // namespace
+
 void startprogram(const std::vector<std::string> &arguments) {
   ui::application.title = applicationtitle;
   datafolder = installfolder(1);
@@ -25,7 +40,7 @@ void startprogram(const std::vector<std::string> &arguments) {
   } catch (...) {
     // The shared data folder is only named here; nothing about it may stop the start.
   }
-  installcffwriter();
+  installfontfilesteps();
   setencodingdatafolder(datafolder);
   loadblockfonts();
   initglyphstore(workfolder);
@@ -70,6 +85,5 @@ void resetshellstate() {
   resetfolderstate();
   resetutilitiesstate();
   msgshowing = 0;
-  // The font-file steps that live above the sfnt writer; a reset of the writer drops them.
-  installcffwriter();
+  installfontfilesteps();
 }

@@ -13,5 +13,6 @@ int programstart(const std::vector<std::string> &arguments);
 // set and drive the windows themselves.
 void startprogram(const std::vector<std::string> &arguments);
 
-// Puts every piece of shell state and the window layer back as at program start (tests).
+// Puts every piece of shell state and the window layer back as at program start, the font-file
+// steps the shell connects (the feature compiler) included (tests).
 void resetshellstate();

@@ -20,6 +20,7 @@
 #include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "fontfiles/featurestore.h"
 #include "fontfiles/fontio.h"
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
@@ -86,6 +87,7 @@ void resetallstate() {
   resetbackgroundstate();
   resetfontreaderstate();
   resetfontiostate();
+  resetfeaturestate();
   // Shell and window layer last: it deletes the windows before the state they show goes.
   resetshellstate();
 }
