@@ -32,6 +32,12 @@ std::uint16_t itemglyph(char kind, std::uint16_t digits, std::uint32_t glyphcoun
   return id < glyphcount ? id : 0;
 }
 
+// The first element of a sorted level whose tag is not less than tag.
+template <class V>
+auto firstnotless(V &v, const Ttag &tag) {
+  return std::lower_bound(v.begin(), v.end(), tag, [](const telement &e, const Ttag &t) { return tagless(e.tag, t); });
+}
+
 }  // namespace
 
 // ---- Feature-file list --------------------------------------------------------------------------
@@ -75,9 +81,11 @@ Ttag tagof(std::string_view word, char fill) {
 
 bool tagless(const Ttag &a, const Ttag &b) { return std::memcmp(a.data(), b.data(), 4) < 0; }
 
-std::size_t findelement(ttable &table, std::size_t level, const Ttag &tag, std::uint16_t parent) {
+std::size_t findelement(const ttable &table, std::size_t level, const Ttag &tag, std::uint16_t parent) {
   const std::vector<telement> &v = table.level[level];
-  for (std::size_t i = 0; i < v.size(); ++i)
+  // Levels 1-3 are sorted by tag: only the run of equal tags can hold it.
+  std::size_t i = level == levellinks ? 0 : std::size_t(firstnotless(v, tag) - v.begin());
+  for (; i < v.size() && (level == levellinks || v[i].tag == tag); ++i)
     if (v[i].tag == tag && v[i].parent == parent) return i + 1;
   return 0;
 }
@@ -89,10 +97,8 @@ std::size_t insertelement(ttable &table, std::size_t level, const telement &elem
     v.push_back(element);
     return v.size();
   }
-  std::size_t at = 0;
-  while (at < v.size() && tagless(v[at].tag, element.tag)) ++at;
-  v.insert(v.begin() + std::ptrdiff_t(at), element);
-  const std::size_t index = at + 1;
+  auto at = v.insert(firstnotless(v, element.tag), element);
+  const std::size_t index = std::size_t(at - v.begin()) + 1;
   for (telement &child : table.level[level + 1])
     if (child.parent >= index) ++child.parent;
   return index;

@@ -147,7 +147,7 @@ Ttag tagof(std::string_view word, char fill);
 bool tagless(const Ttag &a, const Ttag &b);
 
 // The 1-based index of the element of the level with this tag and parent; 0 when none.
-std::size_t findelement(ttable &table, std::size_t level, const Ttag &tag, std::uint16_t parent);
+std::size_t findelement(const ttable &table, std::size_t level, const Ttag &tag, std::uint16_t parent);
 // Inserts before the first element whose tag is not less (level 4: appends) and moves the
 // parents of the next level at or after the new index on by one. Returns the new index, or 0
 // when the level is full (nothing changes).

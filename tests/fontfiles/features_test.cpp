@@ -26,15 +26,16 @@ namespace {
 
 constexpr std::uint16_t glyphs = 20;
 
-// Glyph IDs of the fixture font: codes A 1, V 2, a 3, b 4, c 5, f 6, i 7, l 8, fi 9, z 25 (past
-// the glyph count); own names a.sc 10, b.sc 11, c.sc 12.
+// Glyph IDs of the fixture font of 20 glyphs: codes A 1, V 2, a 3, b 4, c 5, f 6, i 7, l 8, fi 9,
+// and past the glyph count x 20, z 25; own names a.sc 10, b.sc 11, c.sc 12.
 class Features : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
     setencodingdatafolder(sourcedir() + "/data");  // the real glyph list
-    const std::pair<std::uint16_t, std::uint32_t> codes[] = {{1, 'A'}, {2, 'V'}, {3, 'a'}, {4, 'b'}, {5, 'c'},
-                                                             {6, 'f'}, {7, 'i'}, {8, 'l'}, {9, 0xFB01}, {25, 'z'}};
+    const std::pair<std::uint16_t, std::uint32_t> codes[] = {{1, 'A'}, {2, 'V'},      {3, 'a'},   {4, 'b'},
+                                                             {5, 'c'}, {6, 'f'},      {7, 'i'},   {8, 'l'},
+                                                             {9, 0xFB01}, {20, 'x'}, {25, 'z'}};
     for (auto [g, c] : codes) ASSERT_TRUE(assigncode(g, c));
     setglyphusername(10, "a.sc");
     setglyphusername(11, "b.sc");
@@ -332,7 +333,8 @@ TEST_F(Features, ReferencesResolveToGlyphsBelowTheCount) {
       {"g0014u0041", "00000001", entrydropped},  // glyph ID 20 = the glyph count
       {"gFFFF", "0000", entrydropped},
       {"u00E9", "0000", entrydropped},  // unmapped
-      {"u007A", "0000", entrydropped},  // mapped past the glyph count
+      {"u0078", "0000", entrydropped},  // mapped to glyph ID 20 = the glyph count
+      {"u007A", "0000", entrydropped},
       {"g0000", "0000", entrydropped},
       {"k0000", "0000", entrykerning},
       {"u0041u0056v0000v0000vFFB0v0000", "0001000200000000FFB00000", entryusable},
