@@ -14,5 +14,5 @@ int programstart(const std::vector<std::string> &arguments);
 void startprogram(const std::vector<std::string> &arguments);
 
 // Puts every piece of shell state and the window layer back as at program start, the font-file
-// steps the shell connects (the feature compiler) included (tests).
+// steps the shell connects (CFF writer, feature compiler) included (tests).
 void resetshellstate();
