@@ -665,8 +665,9 @@ std::uint32_t writecfftable(OutputFile &file) {
   writedictop(file, dict, "UnderlineThickness");
   const std::uint32_t upem = fontInfo.unitsperem;
   if (upem != 1000 && upem >= 2) {
-    // The scale as single precision, in the shortest text that reads back as it.
-    const float scale = float(double(10000000 / upem) / 10000000.0);
+    // The exact scale 1 / units per em, in the shortest text that reads back as it: a scale
+    // cut to seven decimals drew a 2048-unit font 0.017% small.
+    const double scale = 1.0 / double(upem);
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, scale);
     const std::string s(buf, r.ptr);

@@ -196,10 +196,10 @@ TEST_F(CffWriter, TopDictValues) {
   } cases[] = {
       {"a weight class of 650, a slant of -12.5 degrees", 1000, 650, -12 * 65536 - 32768, 0x00018000,
        {{"Weight", "Semi-bold"}, {"ItalicAngle", "-12.5"}, {"version", "1.500"}, {"FontMatrix", ""}}},
-      // The scale of an em of 2048 is 4882 / 10,000,000 as single precision.
+      // The scale of an em of 2048 is exactly 1 / 2048.
       {"an em of 2048, a slant of -12 degrees", 2048, 1000, -12 * 65536, 0x00010000,
        {{"Weight", "Normal"}, {"ItalicAngle", "-12"}, {"version", "1.000"},
-        {"FontMatrix", "0.0004882 0 0 0.0004882 0 0"}}},
+        {"FontMatrix", "0.00048828125 0 0 0.00048828125 0 0"}}},
       {"an upright font, revision 1.9999", 1000, 300, 0, 0x0001FFFF,
        {{"Weight", "Light"}, {"ItalicAngle", "0"}, {"version", "2.000"}}},
       // Names of 60 characters of three UTF-8 bytes each: counted in characters the strings
