@@ -4,6 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <new>
 #include <utility>
 
@@ -74,29 +76,49 @@ void Bitmap::setsize(int width, int height) {
   fill(0xFFFFFF);
 }
 
-Pixel Bitmap::pixel(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Pixel{};
+// ARGB32 rows are native-endian 32-bit words, each row starting 4-byte aligned.
+const std::uint32_t *Bitmap::row(int y) const {
+  if (!surface_ || y < 0 || y >= height_) return nullptr;
   cairo_surface_flush(surf(surface_));
   const unsigned char *data = cairo_image_surface_get_data(surf(surface_));
   int stride = cairo_image_surface_get_stride(surf(surface_));
-  // ARGB32 is a native-endian 32-bit word; read it as such.
-  std::uint32_t w;
-  std::copy_n(data + std::size_t(y) * stride + std::size_t(x) * 4, 4,
-              reinterpret_cast<unsigned char *>(&w));
-  return Pixel{std::uint8_t(w), std::uint8_t(w >> 8), std::uint8_t(w >> 16),
-               std::uint8_t(w >> 24)};
+  return reinterpret_cast<const std::uint32_t *>(data + std::size_t(y) * std::size_t(stride));
+}
+
+std::uint32_t *Bitmap::row(int y) {
+  return const_cast<std::uint32_t *>(std::as_const(*this).row(y));
+}
+
+void Bitmap::changed() {
+  if (surface_) cairo_surface_mark_dirty(surf(surface_));
+}
+
+Pixel Bitmap::pixel(int x, int y) const {
+  if (x < 0 || x >= width_) return Pixel{};
+  const std::uint32_t *r = row(y);
+  return r ? wordpixel(r[x]) : Pixel{};
 }
 
 void Bitmap::setpixel(int x, int y, Pixel p) {
-  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  cairo_surface_flush(surf(surface_));
-  unsigned char *data = cairo_image_surface_get_data(surf(surface_));
-  int stride = cairo_image_surface_get_stride(surf(surface_));
-  std::uint32_t w = std::uint32_t(p.blue) | (std::uint32_t(p.green) << 8) |
-                    (std::uint32_t(p.red) << 16) | (std::uint32_t(p.alpha) << 24);
-  std::copy_n(reinterpret_cast<const unsigned char *>(&w), 4,
-              data + std::size_t(y) * stride + std::size_t(x) * 4);
+  if (x < 0 || x >= width_) return;
+  std::uint32_t *r = row(y);
+  if (!r) return;
+  r[x] = pixelword(p);
   cairo_surface_mark_dirty_rectangle(surf(surface_), x, y, 1, 1);
+}
+
+int greyvalue(Pixel p) {
+  // The sRGB curve, once: channel value to linear light on the same 0..255 scale.
+  static const std::array<int, 256> linear = [] {
+    std::array<int, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+      double c = v / 255.0;
+      double l = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      t[std::size_t(v)] = int(std::lround(l * 255.0));
+    }
+    return t;
+  }();
+  return (306 * linear[p.red] + 601 * linear[p.green] + 117 * linear[p.blue]) / 1024;
 }
 
 void Bitmap::fill(ui::Colour c) { fillrect(ui::Rect{0, 0, width_, height_}, c); }

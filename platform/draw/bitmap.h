@@ -22,8 +22,19 @@ constexpr Pixel colourtopixel(ui::Colour c) {
   return Pixel{std::uint8_t(ui::blueof(c)), std::uint8_t(ui::greenof(c)),
                std::uint8_t(ui::redof(c)), 255};
 }
-// The grey level of a pixel (the mean of its three channels, rounded down).
-constexpr int greyvalue(Pixel p) { return (p.red + p.green + p.blue) / 3; }
+// The grey level of a pixel, 0..255: its channels taken to linear light (the sRGB curve) and
+// weighted 306, 601 and 117 (red, green, blue) over 1024, rounded down. A mid grey
+// (128, 128, 128) is 55: the level measures light, not the channel values.
+int greyvalue(Pixel p);
+
+// A pixel as the 32-bit word the bitmap's rows hold (0xAARRGGBB in machine order) and back.
+constexpr std::uint32_t pixelword(Pixel p) {
+  return std::uint32_t(p.blue) | (std::uint32_t(p.green) << 8) | (std::uint32_t(p.red) << 16) |
+         (std::uint32_t(p.alpha) << 24);
+}
+constexpr Pixel wordpixel(std::uint32_t w) {
+  return Pixel{std::uint8_t(w), std::uint8_t(w >> 8), std::uint8_t(w >> 16), std::uint8_t(w >> 24)};
+}
 
 struct Font {
   std::string name = "Sans";
@@ -59,6 +70,14 @@ class Bitmap {
   void textout(int x, int y, const std::string &text, const Font &font, ui::Colour c);
   // Copies src with its top-left corner at (x, y), opaquely.
   void draw(int x, int y, const Bitmap &src);
+
+  // Whole rows, for work over every pixel: row y holds width() words as pixelword gives them
+  // (colour premultiplied by alpha); nullptr for a row outside or an empty bitmap. Reading
+  // first lets pending library drawing finish; after writing through row(), call changed()
+  // so later library drawing sees the new pixels.
+  const std::uint32_t *row(int y) const;
+  std::uint32_t *row(int y);
+  void changed();
 
   // For the window layer: the image surface behind the bitmap (nullptr when empty).
   void *surfacehandle() const { return surface_; }

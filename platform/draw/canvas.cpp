@@ -691,19 +691,32 @@ void flattencubic(Pointf p0, Pointf p1, Pointf p2, Pointf p3, std::vector<Pointf
 }
 
 Bitmap resample(const Bitmap &src, int width, int height, Resample mode) {
-  Bitmap dst(width, height);
-  if (dst.empty() || src.empty()) return dst;
-  cairo_t *cr = cairo_create(static_cast<cairo_surface_t *>(dst.surfacehandle()));
-  cairo_scale(cr, double(width) / src.width(), double(height) / src.height());
-  cairo_set_source_surface(cr, static_cast<cairo_surface_t *>(src.surfacehandle()), 0, 0);
-  cairo_pattern_t *pat = cairo_get_source(cr);
+  return resamplepart(src, width, height, ui::Rect{0, 0, width, height}, mode);
+}
+
+Bitmap resamplepart(const Bitmap &src, int width, int height, const ui::Rect &part, Resample mode) {
+  Bitmap dst(part.width(), part.height());
+  if (dst.empty() || src.empty() || width <= 0 || height <= 0) return dst;
+  auto *target = static_cast<cairo_surface_t *>(dst.surfacehandle());
+  cairo_t *cr = cairo_create(target);
+  cairo_pattern_t *pat =
+      cairo_pattern_create_for_surface(static_cast<cairo_surface_t *>(src.surfacehandle()));
+  // Pixel (x, y) of the part is pixel (x + left, y + top) of the scaled copy.
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, double(src.width()) / width, double(src.height()) / height);
+  cairo_matrix_translate(&m, part.left, part.top);
+  cairo_pattern_set_matrix(pat, &m);
   cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(pat, mode == Resample::simplestretch ? CAIRO_FILTER_NEAREST
                                                                 : CAIRO_FILTER_BEST);
+  cairo_set_source(cr, pat);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_rectangle(cr, -part.left, -part.top, width, height);
+  cairo_fill(cr);
+  cairo_pattern_destroy(pat);
   cairo_destroy(cr);
-  cairo_surface_flush(static_cast<cairo_surface_t *>(dst.surfacehandle()));
+  cairo_surface_flush(target);
   return dst;
 }
 

@@ -132,5 +132,10 @@ void flattencubic(Pointf p0, Pointf p1, Pointf p2, Pointf p3, std::vector<Pointf
 
 // A copy of src scaled to width by height (an empty bitmap for sizes below 1).
 Bitmap resample(const Bitmap &src, int width, int height, Resample mode);
+// The part (in pixels of the scaled copy) of src scaled to width by height, made without the
+// whole scaled copy: the same pixels as that part of resample's result, so a view of a large
+// picture at a high zoom costs no more than the view. Pixels of the part outside the scaled
+// picture are white; the result is part's size (empty when part is empty).
+Bitmap resamplepart(const Bitmap &src, int width, int height, const ui::Rect &part, Resample mode);
 
 }  // namespace draw

@@ -52,6 +52,32 @@ TEST(Bitmap, FillsAndAliasedLinesHitWholePixels) {
   EXPECT_EQ(draw::colourtopixel(0x808080), (Pixel{128, 128, 128, 255}));
 }
 
+TEST(Bitmap, GreyMeasuresLightAndRowsHoldThePixels) {
+  // Linear light weighted 306, 601, 117 over 1024.
+  const struct {
+    Pixel p;
+    int grey;
+  } cases[] = {{black, 0},
+               {white, 255},
+               {Pixel{128, 128, 128, 255}, 55},
+               {Pixel{0, 0, 255, 255}, 76},  // red
+               {Pixel{0, 255, 0, 255}, 149},
+               {Pixel{255, 0, 0, 255}, 29},
+               {Pixel{200, 200, 200, 255}, 147}};
+  for (const auto &c : cases) EXPECT_EQ(draw::greyvalue(c.p), c.grey) << int(c.p.red);
+
+  Bitmap b(3, 2);
+  b.fillrect(ui::Rect{1, 1, 3, 2}, ui::rgbcolour(10, 20, 30));
+  ASSERT_TRUE(b.row(1));
+  EXPECT_EQ(draw::wordpixel(b.row(1)[2]), (Pixel{30, 20, 10, 255}));
+  b.row(0)[0] = draw::pixelword(black);
+  b.changed();
+  EXPECT_EQ(b.pixel(0, 0), black);
+  EXPECT_FALSE(b.row(2));
+  EXPECT_FALSE(b.row(-1));
+  EXPECT_FALSE(Bitmap().row(0));
+}
+
 TEST(Bitmap, TextLeavesInkAndCopiesAreOpaque) {
   Bitmap t(60, 30);
   t.textout(2, 2, "Wg", draw::Font{"Sans", 20, true, false}, 0);

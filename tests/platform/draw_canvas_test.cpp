@@ -214,6 +214,28 @@ TEST(Canvas, ResamplingStretchesOrSmooths) {
   EXPECT_TRUE(draw::resample(src, 0, 5, draw::Resample::spline).empty());
 }
 
+TEST(Canvas, PartOfAScaledPictureMatchesTheWholeScaledCopy) {
+  // A picture of distinct pixels, so any shift of the window shows.
+  Bitmap src(37, 23);
+  for (int y = 0; y < 23; ++y)
+    for (int x = 0; x < 37; ++x) src.setpixel(x, y, Pixel{std::uint8_t(x * 6), std::uint8_t(y * 11), 7, 255});
+  for (auto [w, h] : {std::pair{90, 56}, {28, 17}, {37, 23}}) {
+    Bitmap whole = draw::resample(src, w, h, draw::Resample::simplestretch);
+    for (ui::Rect part : {ui::Rect{5, 3, 25, 13}, ui::Rect{w - 10, h - 4, w + 6, h + 5}}) {
+      Bitmap piece = draw::resamplepart(src, w, h, part, draw::Resample::simplestretch);
+      ASSERT_EQ(piece.width(), part.width());
+      ASSERT_EQ(piece.height(), part.height());
+      for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+          int wx = x + part.left, wy = y + part.top;
+          Pixel want = wx < w && wy < h ? whole.pixel(wx, wy) : white;  // white past the picture
+          ASSERT_EQ(piece.pixel(x, y), want) << w << "x" << h << " at " << wx << "," << wy;
+        }
+    }
+  }
+  EXPECT_TRUE(draw::resamplepart(src, 50, 50, ui::Rect{10, 10, 10, 20}, draw::Resample::spline).empty());
+}
+
 TEST(Canvas, PathFillFollowsNonZeroWinding) {
   auto square = [](Canvas &c, double l, double t, double r, double b, bool clockwise) {
     c.moveto({l, t});

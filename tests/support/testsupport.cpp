@@ -29,6 +29,7 @@
 #include "shell/filecommands.h"
 #include "shell/progress.h"
 #include "shell/startup.h"
+#include "scripts/tracer.h"
 
 TempTree::TempTree() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "vorntest.XXXXXX").string();
@@ -88,6 +89,7 @@ void resetallstate() {
   resetfontreaderstate();
   resetfontiostate();
   resetfeaturestate();
+  resettracerstate();
   // Shell and window layer last: it deletes the windows before the state they show goes.
   resetshellstate();
 }

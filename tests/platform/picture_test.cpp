@@ -1,0 +1,130 @@
+// Pictures from files: the four kinds, transparency over white, and files that must give
+// nothing (damaged, empty, of another kind, or claiming a size beyond the limits).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pictures.h"
+#include "platform/draw/picture.h"
+#include "testsupport.h"
+
+using draw::Pixel;
+
+namespace {
+
+std::string picturefile(const std::string &name) { return testdatadir() + "/pictures/" + name; }
+
+std::string filebytes(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+Pixel rgb(int r, int g, int b) { return Pixel{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 255}; }
+
+std::uint32_t crc32(const std::string &s, std::size_t from, std::size_t to) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = from; i < to; ++i) {
+    c ^= std::uint8_t(s[i]);
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+// A copy of a PNG whose header claims w x h, its checksum made right so the decoder believes it.
+std::string pngclaiming(std::string png, std::uint32_t w, std::uint32_t h) {
+  for (int k = 0; k < 4; ++k) {
+    png[std::size_t(16 + k)] = char((w >> (24 - 8 * k)) & 0xFF);
+    png[std::size_t(20 + k)] = char((h >> (24 - 8 * k)) & 0xFF);
+  }
+  std::uint32_t c = crc32(png, 12, 29);
+  for (int k = 0; k < 4; ++k) png[std::size_t(29 + k)] = char((c >> (24 - 8 * k)) & 0xFF);
+  return png;
+}
+
+}  // namespace
+
+TEST(Picture, EachKindLoadsWithTransparencyOverWhite) {
+  struct Case {
+    const char *file;
+    int w, h;
+    std::vector<Pixel> pixels;  // row by row
+  };
+  const Pixel white = rgb(255, 255, 255);
+  const Case cases[] = {
+      // Half-transparent black keeps its grey: (255 * 127) / 255 and (255 * 191) / 255.
+      {"alpha.png", 4, 2,
+       {rgb(255, 0, 0), white, rgb(127, 127, 127), rgb(0, 0, 255), rgb(0, 255, 0), white,
+        rgb(191, 191, 191), rgb(10, 20, 30)}},
+      // Stored bottom-up: the first row read is the picture's top.
+      {"rgb.bmp", 3, 2,
+       {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(0, 0, 0), white, rgb(200, 100, 50)}},
+      {"tiny.gif", 3, 2,
+       {rgb(255, 0, 0), rgb(0, 255, 0), white, rgb(0, 0, 255), rgb(255, 0, 0), rgb(0, 255, 0)}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    auto pic = draw::loadpicture(picturefile(c.file));
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->width(), c.w);
+    ASSERT_EQ(pic->height(), c.h);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        EXPECT_EQ(pic->pixel(x, y), c.pixels[std::size_t(y * c.w + x)]) << x << "," << y;
+  }
+
+  // JPEG is lossy: away from the edge between the halves the colours hold.
+  auto jpg = draw::loadpicture(picturefile("halves.jpg"));
+  ASSERT_TRUE(jpg);
+  ASSERT_EQ(jpg->width(), 16);
+  ASSERT_EQ(jpg->height(), 16);
+  for (int y = 0; y < 16; y += 5)
+    for (int x : {0, 3, 12, 15}) {
+      Pixel p = jpg->pixel(x, y);
+      EXPECT_EQ(p.alpha, 255);
+      EXPECT_NEAR(p.red, x < 8 ? 0 : 255, 8) << x << "," << y;
+      EXPECT_NEAR(p.blue, x < 8 ? 0 : 255, 8) << x << "," << y;
+    }
+}
+
+TEST(Picture, KindComesFromTheBytesNotTheName) {
+  TempTree tree;
+  tree.write("picture.bmp", filebytes(picturefile("alpha.png")));
+  auto pic = draw::loadpicture(tree.file("picture.bmp"));
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->width(), 4);
+}
+
+TEST(Picture, DamagedEmptyOrOversizedFilesGiveNothing) {
+  const std::string png = filebytes(picturefile("alpha.png"));
+  ASSERT_GT(png.size(), 40u);
+  std::string gifhuge = "GIF89a";
+  gifhuge += std::string("\x30\x75\x30\x75\x00\x00\x00", 7);  // 30000 x 30000 screen
+  gifhuge += std::string("\x2C\x00\x00\x00\x00\x30\x75\x30\x75\x00\x02\x02\x44\x01\x00\x3B", 16);
+  const struct {
+    const char *name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"text", "not a picture at all"},
+      {"bmp header only", "BM"},
+      {"bmp of zero width", bmpbytes(0, 2, [](int, int) { return 0u; })},
+      {"bmp of zero height", bmpbytes(3, 0, [](int, int) { return 0u; })},
+      {"bmp cut short", bmpbytes(40, 40, [](int, int) { return 0u; }).substr(0, 300)},
+      {"png cut short", png.substr(0, 40)},
+      {"png claiming 30000 x 30000", pngclaiming(png, 30000, 30000)},
+      {"png claiming 40000 x 1", pngclaiming(png, 40000, 1)},
+      {"gif claiming 30000 x 30000", gifhuge},
+      {"jpeg start only", "\xFF\xD8\xFF"},
+  };
+  TempTree tree;
+  for (const auto &c : cases) {
+    tree.write("p", c.bytes);
+    EXPECT_FALSE(draw::loadpicture(tree.file("p"))) << c.name;
+  }
+  EXPECT_FALSE(draw::loadpicture(tree.file("missing.png")));
+  EXPECT_FALSE(draw::loadpicture(tree.path()));  // a folder
+}
