@@ -346,11 +346,19 @@ void Ttracer::filterimage() {
     if (!cropflag_) crop_ = ui::Rect{0, 0, sourcewidth_, sourceheight_};
     cropwidth_ = crop_.width();
     cropheight_ = crop_.height();
-    draw::Bitmap piece(cropwidth_, cropheight_);
-    piece.draw(-crop_.left, -crop_.top, *source_);
+    const bool whole = crop_ == ui::Rect{0, 0, sourcewidth_, sourceheight_};
+    draw::Bitmap piece;
+    if (!whole) {
+      piece.setsize(cropwidth_, cropheight_);
+      piece.draw(-crop_.left, -crop_.top, *source_);
+    }
     if (resample_ || cropheight_ >= resamplefromheight) {
+      // A large picture resampled whole is read in place, not copied first.
       std::int32_t w = std::max(1, roundside(double(cropwidth_) / cropheight_ * resampleheight));
-      cropped_ = draw::resample(piece, w, resampleheight, draw::Resample::spline);
+      cropped_ = draw::resample(whole ? *source_ : piece, w, resampleheight, draw::Resample::spline);
+    } else if (whole) {
+      cropped_.setsize(cropwidth_, cropheight_);
+      cropped_.draw(0, 0, *source_);
     } else {
       cropped_ = std::move(piece);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/outlineops.h"
+#include "glyphfixture.h"
 #include "pictures.h"
 #include "scripts/tracer.h"
 #include "testsupport.h"
@@ -45,15 +46,6 @@ class TracerKitTest : public ::testing::Test {
 
   TempTree tree;
 };
-
-// Twice the signed area of contour c's nodes (positive: anticlockwise with y up).
-std::int64_t signedarea(const Tnodes &r, int c) {
-  std::int64_t a = 0;
-  int first = r.cstart[c], last = first + r.ccount[c] - 1;
-  for (int i = first; i < last; ++i)
-    a += std::int64_t(r.pt[i].x) * r.pt[i + 1].y - std::int64_t(r.pt[i + 1].x) * r.pt[i].y;
-  return a;
-}
 
 int width(const Tnodes &r, int c) { return contourbounds(r, c).xmax - contourbounds(r, c).xmin; }
 
@@ -168,8 +160,8 @@ TEST_F(TracerKitTest, SquareAndRingContoursRunOppositeWaysAroundHoles) {
   ASSERT_TRUE(square && outer && hole);
   EXPECT_FALSE(hashandles(rec, square)) << "a square is corners only";
   EXPECT_EQ(rec.ccount[square], 9);  // four corners, each with its vertex and end, closed
-  EXPECT_GT(signedarea(rec, square) * signedarea(rec, outer), 0);
-  EXPECT_LT(signedarea(rec, outer) * signedarea(rec, hole), 0);
+  EXPECT_GT(contourarea2(rec, square) * contourarea2(rec, outer), 0);
+  EXPECT_LT(contourarea2(rec, outer) * contourarea2(rec, hole), 0);
   // Preview: in work pixels, starting at (0, 0), advance at the right edge.
   EXPECT_EQ(rec.bounds.left, 0);
   EXPECT_EQ(rec.bounds.bottom, 0);
@@ -184,7 +176,7 @@ TEST_F(TracerKitTest, DiskGivesCurvesAndTheFinalTraceKeepsOneDirection) {
   EXPECT_TRUE(hashandles(rec, 1));
   EXPECT_LE(rec.ccount[1], 12) << "a disk needs only a few curved segments";
   EXPECT_NEAR(rec.bounds.top - rec.bounds.bottom, 70, 10);
-  const std::int64_t preview = signedarea(rec, 1);
+  const std::int64_t preview = contourarea2(rec, 1);
 
   // Final traces: scaled to 1000 units, and at exactly the work height (no scaling). Both are
   // reversed from the preview.
@@ -194,8 +186,8 @@ TEST_F(TracerKitTest, DiskGivesCurvesAndTheFinalTraceKeepsOneDirection) {
     t.job.finaltrace = true;
     ASSERT_EQ(runtrace(t.job, rec), Ttraceoutcome::traced);
     ASSERT_EQ(rec.ncontours, 1);
-    EXPECT_LT(signedarea(rec, 1) * preview, 0) << "target " << target;
-    EXPECT_LT(signedarea(rec, 1), 0) << "an outer contour runs clockwise, as in TrueType glyphs";
+    EXPECT_LT(contourarea2(rec, 1) * preview, 0) << "target " << target;
+    EXPECT_LT(contourarea2(rec, 1), 0) << "an outer contour runs clockwise, as in TrueType glyphs";
     EXPECT_TRUE(rec.pflag[rec.cstart[1]] & pfnode);
     if (target == 1000) {
       EXPECT_EQ(rec.bounds.top - rec.bounds.bottom, 1000);

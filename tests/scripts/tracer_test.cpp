@@ -10,6 +10,7 @@
 #include "editor/outlineops.h"
 #include "model/messagebox.h"
 #include "model/outline.h"
+#include "glyphfixture.h"
 #include "pictures.h"
 #include "platform/draw/bitmap.h"
 #include "platform/ui/headless.h"
@@ -59,21 +60,6 @@ class Capture : public ui::Canvas {
   ui::Rect cliprect() const override { return ui::Rect{0, 0, 400, 400}; }
   draw::Bitmap got;
 };
-
-// Twice the signed area of contour c's nodes (positive: anticlockwise with y up).
-std::int64_t signedarea(const Tnodes &r, int c) {
-  std::int64_t a = 0;
-  int first = r.cstart[c], last = first + r.ccount[c] - 1;
-  for (int i = first; i < last; ++i)
-    a += std::int64_t(r.pt[i].x) * r.pt[i + 1].y - std::int64_t(r.pt[i + 1].x) * r.pt[i].y;
-  return a;
-}
-
-std::vector<TPoint> points(const Tnodes &r, int c) {
-  std::vector<TPoint> v;
-  for (int i = r.cstart[c]; i < r.cstart[c] + r.ccount[c]; ++i) v.push_back(r.pt[i]);
-  return v;
-}
 
 Segment corner(Point vertex, Point end) { return Segment{tracekit::tagcorner, {{}, vertex, end}}; }
 Segment curve(Point c0, Point c1, Point end) { return Segment{tracekit::tagcurve, {c0, c1, end}}; }
@@ -313,12 +299,14 @@ TEST_F(TracerTest, PathsBecomeClosedContoursAtTheOrigin) {
   // Corners: vertex and midpoint nodes, closed by a copy of the first; moved so the outline
   // (its handles too) starts at (0, 0).
   // (the lens's handles reach down to y = 0, 20 below the square).
-  const std::vector<TPoint> want{{0, 20}, {20, 20}, {40, 20}, {40, 40}, {40, 60},
-                                 {20, 60}, {0, 60},  {0, 40},  {0, 20}};
-  EXPECT_EQ(points(rec, 1).size(), want.size());
+  const std::vector<TPoint> want{{0, 20}, {20, 20}, {40, 20}, {40, 40},
+                                 {40, 60}, {20, 60}, {0, 60},  {0, 40}};
+  ASSERT_TRUE(contourclosed(rec, 1));
+  const std::vector<TPoint> got = contourpoints(rec, 1);
+  ASSERT_EQ(got.size(), want.size());
   for (std::size_t k = 0; k < want.size(); ++k) {
-    EXPECT_EQ(points(rec, 1)[k].x, want[k].x) << k;
-    EXPECT_EQ(points(rec, 1)[k].y, want[k].y) << k;
+    EXPECT_EQ(got[k].x, want[k].x) << k;
+    EXPECT_EQ(got[k].y, want[k].y) << k;
   }
   for (int i = rec.cstart[1]; i < rec.cstart[1] + rec.ccount[1]; ++i) {
     EXPECT_EQ(rec.pflag[i], pfnode | pfselected | pfctrlselected) << i;
@@ -357,7 +345,7 @@ TEST_F(TracerTest, ScaledConversionReversesAndScalesToTheTarget) {
   const Path square = cornerpath({{0, 0}, {100, 0}, {100, 50}, {0, 50}});
   double scale = 0;
   pathstooutline({square}, rec, 50, 50, scale, 0);
-  const std::int64_t unscaled = signedarea(rec, 1);
+  const std::int64_t unscaled = contourarea2(rec, 1);
   ASSERT_NE(unscaled, 0);
 
   const struct {
@@ -372,7 +360,7 @@ TEST_F(TracerTest, ScaledConversionReversesAndScalesToTheTarget) {
     EXPECT_DOUBLE_EQ(scale, c.used);
     EXPECT_EQ(rec.bounds.top - rec.bounds.bottom, c.height);
     EXPECT_EQ(rec.bounds.bottom, 0);
-    EXPECT_LT(signedarea(rec, 1) * unscaled, 0) << "reversed";
+    EXPECT_LT(contourarea2(rec, 1) * unscaled, 0) << "reversed";
     EXPECT_TRUE(rec.pflag[rec.cstart[1]] & pfnode);
   }
   // A flat result cannot be scaled to a height: it keeps its size, no division by zero.

@@ -73,6 +73,16 @@ std::vector<TPoint> contourpoints(const Tnodes &rec, int c) {
   return v;
 }
 
+std::int64_t contourarea2(const Tnodes &rec, int c) {
+  const std::vector<TPoint> v = contourpoints(rec, c);
+  std::int64_t a = 0;
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    const TPoint &p = v[k], &q = v[(k + 1) % v.size()];
+    a += std::int64_t(p.x) * q.y - std::int64_t(q.x) * p.y;
+  }
+  return a;
+}
+
 std::vector<Tttpoint> ttpoints(const Tnodes &rec, int c) {
   std::vector<Tttpoint> v;
   const int first = rec.cstart[c];

@@ -29,6 +29,9 @@ void storecompositeglyph(std::uint16_t id, const std::vector<Tfixturecomponent> 
 
 // Positions of contour c of a record, its closing repeat left out.
 std::vector<TPoint> contourpoints(const Tnodes &rec, int c);
+// Twice the signed area of the polygon of contour c's points: positive when it runs
+// anticlockwise (y up), negative clockwise.
+std::int64_t contourarea2(const Tnodes &rec, int c);
 
 // The contour as TrueType points: nodes (and an explicit start) on-curve, control points
 // off-curve, the closing repeat left out.
