@@ -940,8 +940,8 @@ void marksmooth(Tnodes &rec) {
   for (int c = 1; c <= contourcount(rec); ++c) {
     if (!validcontour(rec, c) || countof(rec, c) < 2) continue;
     const int first = firstslot(rec, c), n = countof(rec, c) - 1;
-    // Taken through span, so the high-water marks cover the contour as slot-by-slot writes would.
-    const TPoint *in = rec.pt3.span(first, n), *out = rec.pt2.span(first, n);
+    // The handles are only read; the flags are written, so their mark covers the contour.
+    const TPoint *in = rec.pt3.cspan(first), *out = rec.pt2.cspan(first);
     std::uint8_t *flag = rec.pflag.span(first, n);
     for (int k = 0; k < n; ++k) {
       int ix = cut16(in[k].x), iy = cut16(in[k].y);

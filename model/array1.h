@@ -58,6 +58,18 @@ struct HwArray {
     assert(first >= 1 && first <= N);
     return v + (first - 1);
   }
+  // Elements from first on for a writer that learns only as it goes how far it writes: the mark
+  // does not move. The writer calls markused with the last element it wrote before anything
+  // else touches the array.
+  T *unmarkedspan(std::size_t first) {
+    assert(first >= 1 && first <= N);
+    return v + (first - 1);
+  }
+  // Elements 1..last may be non-zero now: the mark rises to last (it never falls here).
+  void markused(std::size_t last) {
+    assert(last <= N);
+    if (last > hi) hi = static_cast<std::uint32_t>(last);
+  }
   static constexpr std::size_t size() { return N; }
   std::uint32_t highwater() const { return hi; }
 

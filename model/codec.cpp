@@ -73,11 +73,11 @@ bool decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
   // Slot s of each point array is element s - 1 here. Every slot below u gets each array
   // written (or read for writing), so the high-water marks are raised to u - 1 at the end, as
   // element-by-element access would leave them.
-  TPoint *pt = const_cast<TPoint *>(rec.pt.cspan(1));
-  TPoint *pt2 = const_cast<TPoint *>(rec.pt2.cspan(1));
-  TPoint *pt3 = const_cast<TPoint *>(rec.pt3.cspan(1));
-  TPoint *pt4 = const_cast<TPoint *>(rec.pt4.cspan(1));
-  std::uint8_t *pflag = const_cast<std::uint8_t *>(rec.pflag.cspan(1));
+  TPoint *pt = rec.pt.unmarkedspan(1);
+  TPoint *pt2 = rec.pt2.unmarkedspan(1);
+  TPoint *pt3 = rec.pt3.unmarkedspan(1);
+  TPoint *pt4 = rec.pt4.unmarkedspan(1);
+  std::uint8_t *pflag = rec.pflag.unmarkedspan(1);
   std::uint32_t u = 1;  // next slot
   int made = 0;         // contours produced
   bool whole = true;
@@ -172,13 +172,11 @@ bool decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
   }
   rec.ncontours = std::uint16_t(made);
   rec.npoints = std::uint16_t(u - 1);
-  if (u > 1) {
-    rec.pt.span(1, u - 1);
-    rec.pt2.span(1, u - 1);
-    rec.pt3.span(1, u - 1);
-    rec.pt4.span(1, u - 1);
-    rec.pflag.span(1, u - 1);
-  }
+  rec.pt.markused(u - 1);
+  rec.pt2.markused(u - 1);
+  rec.pt3.markused(u - 1);
+  rec.pt4.markused(u - 1);
+  rec.pflag.markused(u - 1);
 
   // Cubic handles from the quadratic ones: the smallest integer not below 2v/3.
   for (std::uint32_t i = 0; i + 1 < u; ++i) {
