@@ -64,6 +64,8 @@ void followkerning(std::int32_t n) {
 
 }  // namespace
 
+bool currentvalid() { return validpoint(outline, curcontour, curpoint); }
+
 void setfontopen(bool open) { fontopen = open ? 1 : 0; }
 
 void commitoutline(Tnodes &rec, std::int32_t n) {

@@ -41,6 +41,8 @@ extern std::uint32_t kernfirstpair;
 
 // ---- Operations ----
 
+// curcontour and curpoint name a point of `outline`.
+bool currentvalid();
 void setfontopen(bool open);
 // Stores `outline` as glyph n. Nothing without a current glyph (n outside 1..numglyphs).
 void commitglyph(std::int32_t n);

@@ -13,13 +13,13 @@ std::int64_t roundhalfeven(double v);
 // True when v is finite and inside the range roundhalfeven represents exactly; callers whose
 // computation "fails" on infinities or overflow ask this first.
 bool roundable(double v);
-// A computed coordinate cut to a signed 16-bit value: the low 16 bits, so it wraps.
-constexpr std::int16_t cut16(std::int64_t v) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu));
-}
 // A computed value brought into the 32-bit range of a record coordinate (saturating).
 constexpr std::int32_t clamp32(std::int64_t v) {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v);
+}
+// a + b per coordinate, saturating: a handle's end from its point and offset.
+constexpr TPoint addp(TPoint a, TPoint b) {
+  return {clamp32(std::int64_t(a.x) + b.x), clamp32(std::int64_t(a.y) + b.y)};
 }
 
 // A cubic segment: start, first control, second control, end.

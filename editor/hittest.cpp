@@ -14,16 +14,6 @@ bool hovering = false;
 
 namespace {
 
-bool validpoint(const Tnodes &o, int c, int n) {
-  return validcontour(o, c) && n >= 1 && n <= o.ccount[c];
-}
-
-TPoint plus(TPoint a, TPoint b) {
-  return {clamp32(std::int64_t(a.x) + b.x), clamp32(std::int64_t(a.y) + b.y)};
-}
-
-bool iszero(TPoint p) { return p.x == 0 && p.y == 0; }
-
 bool hitat(int x, int y, int s, TPoint p) { return hitnear(x, y, screenx(p.x), screeny(p.y), s); }
 
 bool inrect(std::int64_t x, std::int64_t y, std::int64_t l, std::int64_t b, std::int64_t r,
@@ -55,8 +45,8 @@ int hithandle(int x, int y, int s) {
   const Tnodes &o = outline;
   if (pointmode != 1 || !validpoint(o, curcontour, curpoint)) return 0;
   int i = pointindex(o, curcontour, curpoint);
-  if (hitat(x, y, s, plus(o.pt[i], o.pt3[i])) && !iszero(o.pt3[i])) return 2;
-  if (hitat(x, y, s, plus(o.pt[i], o.pt2[i])) && !iszero(o.pt2[i])) return 3;
+  if (hitat(x, y, s, addp(o.pt[i], o.pt3[i])) && !iszero(o.pt3[i])) return 2;
+  if (hitat(x, y, s, addp(o.pt[i], o.pt2[i])) && !iszero(o.pt2[i])) return 3;
   return 0;
 }
 
@@ -139,8 +129,8 @@ bool findsegment(std::int32_t &x, std::int32_t &y, Tsplitrecord &split, bool &ha
       bool hasctrl = false;
       std::int32_t length;
       if (cubic) {
-        c1 = plus(p0, o.pt2[i]);
-        c2 = plus(p3, o.pt3[i + 1]);
+        c1 = addp(p0, o.pt2[i]);
+        c2 = addp(p3, o.pt3[i + 1]);
         extend(c1);
         extend(c2);
         length = polylength(p0, c1, c2, p3);
@@ -267,8 +257,8 @@ ui::Rect pointdirtyrect(int c, int n) {
   const bool nodes = pointmode == 1;
   const int cnt = o.ccount[c];
   auto ext = [&](TPoint p) { extendscreenbox(r, screenx(p.x), screeny(p.y)); };
-  auto inend = [&](int i) { ext(plus(o.pt[i], o.pt3[i])); };
-  auto outend = [&](int i) { ext(plus(o.pt[i], o.pt2[i])); };
+  auto inend = [&](int i) { ext(addp(o.pt[i], o.pt3[i])); };
+  auto outend = [&](int i) { ext(addp(o.pt[i], o.pt2[i])); };
   auto ctrl = [&](int i) {
     if (o.pflag[i] & pfctrl) ext(o.pt4[i]);
   };

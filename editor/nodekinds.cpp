@@ -13,13 +13,6 @@ std::uint8_t dragging = 0;
 
 namespace {
 
-bool currentvalid() {
-  const Tnodes &o = outline;
-  return validcontour(o, curcontour) && curpoint >= 1 && curpoint <= o.ccount[curcontour];
-}
-
-bool iszero(TPoint p) { return p.x == 0 && p.y == 0; }
-
 // The undo step of a command; a gesture in progress has taken its own.
 void editstep() {
   if (!dragging) beginedit();

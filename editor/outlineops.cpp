@@ -15,10 +15,6 @@ constexpr int lastconvertslot = 15984;
 
 constexpr TPoint zeropoint{0, 0};
 
-bool iszero(TPoint p) { return p.x == 0 && p.y == 0; }
-TPoint addp(TPoint a, TPoint b) {
-  return {clamp32(std::int64_t(a.x) + b.x), clamp32(std::int64_t(a.y) + b.y)};
-}
 TPoint subp(TPoint a, TPoint b) {
   return {clamp32(std::int64_t(a.x) - b.x), clamp32(std::int64_t(a.y) - b.y)};
 }
@@ -39,7 +35,6 @@ int contourcount(const Tnodes &r) { return std::min<int>(r.ncontours, maxcontour
 int firstslot(const Tnodes &r, int c) { return r.cstart[c]; }
 int countof(const Tnodes &r, int c) { return r.ccount[c]; }
 int slotof(const Tnodes &r, int c, int n) { return r.cstart[c] + n - 1; }
-bool validpoint(const Tnodes &r, int c, int n) { return validcontour(r, c) && n >= 1 && n <= r.ccount[c]; }
 bool validslot(int i) { return i >= 1 && i <= int(pointslots); }
 
 void setnpoints(Tnodes &r, long v) { r.npoints = static_cast<std::uint16_t>(std::clamp<long>(v, 0, pointslots)); }
@@ -233,6 +228,8 @@ bool validcontour(const Tnodes &rec, int c) {
   int first = rec.cstart[c];
   return first >= 1 && first + rec.ccount[c] - 1 <= int(pointslots);
 }
+
+bool validpoint(const Tnodes &rec, int c, int n) { return validcontour(rec, c) && n >= 1 && n <= rec.ccount[c]; }
 
 // ---- Indices and stepping ----
 

@@ -31,6 +31,8 @@ int lastslot(const Tnodes &rec);
 bool roomfor(const Tnodes &rec, int addpoints, int addcontours);
 // c names an existing contour of rec.
 bool validcontour(const Tnodes &rec, int c);
+// n names a point of contour c of rec.
+bool validpoint(const Tnodes &rec, int c, int n);
 
 // ---- Indices and stepping ----
 

@@ -79,13 +79,7 @@ struct Spt {
 
 Spt scr(TPoint p) { return {screenx(p.x), screeny(p.y)}; }
 
-TPoint plus(TPoint a, TPoint b) {
-  return {clamp32(std::int64_t(a.x) + b.x), clamp32(std::int64_t(a.y) + b.y)};
-}
-
 draw::Pointf pf(Spt p) { return {double(p.x), double(p.y)}; }
-
-bool iszero(TPoint p) { return p.x == 0 && p.y == 0; }
 
 // A rectangle (both corners included) meets the clip.
 bool meetsclip(int l, int t, int r, int b) {
@@ -224,8 +218,8 @@ void drawkernpartner(draw::Canvas &c, const Tnodes &partner, const Tempglyph &) 
     if (cnt <= 2 || first < 1 || first + cnt - 1 > int(pointslots)) continue;
     c.moveto(kp(partner.pt[first]));
     for (int i = first; i < first + cnt - 1; ++i)
-      c.curveto(kp(plus(partner.pt[i], partner.pt2[i])),
-                kp(plus(partner.pt[i + 1], partner.pt3[i + 1])), kp(partner.pt[i + 1]));
+      c.curveto(kp(addp(partner.pt[i], partner.pt2[i])),
+                kp(addp(partner.pt[i + 1], partner.pt3[i + 1])), kp(partner.pt[i + 1]));
   }
   c.closepath();
   c.strokepath();
@@ -235,11 +229,6 @@ void drawkernpartner(draw::Canvas &c, const Tnodes &partner, const Tempglyph &) 
 // ---- The paint --------------------------------------------------------------------------------
 
 namespace {
-
-bool currentpoint() {
-  const Tnodes &o = outline;
-  return validcontour(o, curcontour) && curpoint >= 1 && curpoint <= o.ccount[curcontour];
-}
 
 void paintzones(draw::Canvas &c) {
   const int w = viewsize.width, h = viewsize.height;
@@ -307,8 +296,8 @@ void paintcontours(draw::Canvas &c, bool filled, bool partial) {
     }
     Spt p = p0;
     for (int i = first; i < first + cnt - 1; ++i) {
-      Spt c1 = scr(plus(o.pt[i], o.pt2[i]));
-      Spt c2 = scr(plus(o.pt[i + 1], o.pt3[i + 1]));
+      Spt c1 = scr(addp(o.pt[i], o.pt2[i]));
+      Spt c2 = scr(addp(o.pt[i + 1], o.pt3[i + 1]));
       Spt q = scr(o.pt[i + 1]);
       if (filled) {
         c.curveto(pf(c1), pf(c2), pf(q));
@@ -353,7 +342,7 @@ void paintcontours(draw::Canvas &c, bool filled, bool partial) {
 
 void paintmarkers(draw::Canvas &c) {
   const Tnodes &o = outline;
-  const bool current = currentpoint();
+  const bool current = currentvalid();
   const bool comps = o.ncomponents > 0;
   auto nodemark = [&](Spt s, ui::Colour fill) {
     if (comps)
@@ -426,7 +415,7 @@ void painthints(draw::Canvas &c) {
   }
   // The closing hint: the mouse over the first point of the contour being drawn.
   measurestate = 0;
-  if (currentpoint() && curpoint == o.ccount[curcontour] &&
+  if (currentvalid() && curpoint == o.ccount[curcontour] &&
       hitnode(lastmouse.x, lastmouse.y, sensitivity + 1, curcontour, 1) && dragmode != 2 &&
       dragmode != 3 && ((curtool >= 1 && curtool <= 6) || curtool == 8)) {
     Spt s = scr(o.pt[pointindex(o, curcontour, 1)]);
@@ -437,12 +426,12 @@ void painthints(draw::Canvas &c) {
 
 void paintcurrent(draw::Canvas &c) {
   const Tnodes &o = outline;
-  if (!currentpoint()) return;
+  if (!currentvalid()) return;
   const int i = pointindex(o, curcontour, curpoint);
   const Spt n = scr(o.pt[i]);
   if (pointmode == 1) {
     if (nselected == 0 && curtool >= 1 && curtool <= 4) {
-      Spt in = scr(plus(o.pt[i], o.pt3[i])), out = scr(plus(o.pt[i], o.pt2[i]));
+      Spt in = scr(addp(o.pt[i], o.pt3[i])), out = scr(addp(o.pt[i], o.pt2[i]));
       c.aaline(n.x, n.y, in.x, in.y, viewcolours.marker, 1);
       c.aaline(n.x, n.y, out.x, out.y, viewcolours.marker, 1);
       if (!iszero(o.pt3[i])) drawhandlemark(c, in.x, in.y);
@@ -514,7 +503,7 @@ void paintrubberbands(draw::Canvas &c) {
       if (dragging) {
         int hc = 0, hn = 0;
         bool isnode = false;
-        if (currentpoint() && hittestpoint(lastmouse.x, lastmouse.y, sensitivity, hc, hn, isnode) &&
+        if (currentvalid() && hittestpoint(lastmouse.x, lastmouse.y, sensitivity, hc, hn, isnode) &&
             hc != curcontour) {
           const Tnodes &o = outline;
           Spt a = scr(o.pt[pointindex(o, curcontour, curpoint)]);

@@ -37,10 +37,6 @@ ui::Rect unite(const ui::Rect &a, const ui::Rect &b) {
                   std::max(a.bottom, b.bottom)};
 }
 
-bool currentvalid() {
-  return validcontour(outline, curcontour) && curpoint >= 1 && curpoint <= outline.ccount[curcontour];
-}
-
 void nocurrent() {
   curcontour = 0;
   curpoint = 0;

@@ -20,8 +20,6 @@ extern bool afternode;
 inline ui::Rect wholeview() { return ui::Rect{}; }
 ui::Rect unite(const ui::Rect &a, const ui::Rect &b);
 
-// The current point names a point of `outline`.
-bool currentvalid();
 // No current point.
 void nocurrent();
 // Room in `outline` for the points and contours a gesture adds, and for `conversions` new

@@ -38,9 +38,6 @@ inline std::int32_t wrap32(std::int64_t v) {
 inline TPoint diff(TPoint a, TPoint b) {
   return {wrap32(std::int64_t(a.x) - b.x), wrap32(std::int64_t(a.y) - b.y)};
 }
-inline std::int16_t cut16(std::int64_t v) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu));
-}
 
 // A record that breaks a limit or its own length.
 struct BadRecord {};

@@ -20,6 +20,14 @@ struct TPoint {
   std::int32_t y;
 };
 
+// Both coordinates 0 (a handle that is not there).
+constexpr bool iszero(TPoint p) { return p.x == 0 && p.y == 0; }
+
+// A computed coordinate cut to a signed 16-bit value: the low 16 bits, so it wraps.
+constexpr std::int16_t cut16(std::int64_t v) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu));
+}
+
 // A composite component as a TrueType composite glyph holds it in its widest form, 18 bytes,
 // every field big-endian. The transform stands row by row: x' = xscale x + scale10 y,
 // y' = scale01 x + yscale y (F2Dot14, 0x4000 is 1.0). The glyf table's own order is xscale,

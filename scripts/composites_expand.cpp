@@ -32,8 +32,6 @@ Tworklevel &worklevel(int depth) {
   return w;
 }
 
-std::int32_t cut16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
-
 Texpandresult worse(Texpandresult a, Texpandresult b) {
   return static_cast<int>(a) >= static_cast<int>(b) ? a : b;
 }

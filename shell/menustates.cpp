@@ -219,8 +219,7 @@ bool hascurrentpoint() { return curcontour != 0 && curpoint != 0; }
 
 // Slot of the current point, 0 when it does not name a point of the edit buffer.
 int currentslot() {
-  if (!hascurrentpoint() || !validcontour(outline, curcontour)) return 0;
-  if (curpoint > outline.ccount[curcontour]) return 0;
+  if (!currentvalid()) return 0;
   return pointindex(outline, curcontour, curpoint);
 }
 
