@@ -8,15 +8,7 @@
 
 #include "model/outline.h"
 
-// Nearest integer with halves to even. Values beyond the 64-bit range saturate; NaN gives 0.
-std::int64_t roundhalfeven(double v);
-// True when v is finite and inside the range roundhalfeven represents exactly; callers whose
-// computation "fails" on infinities or overflow ask this first.
-bool roundable(double v);
-// A computed value brought into the 32-bit range of a record coordinate (saturating).
-constexpr std::int32_t clamp32(std::int64_t v) {
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v);
-}
+// roundhalfeven, roundable, cut16 and clamp32 come with model/outline.h (model/numbers.h).
 // a + b per coordinate, saturating: a handle's end from its point and offset.
 constexpr TPoint addp(TPoint a, TPoint b) {
   return {clamp32(std::int64_t(a.x) + b.x), clamp32(std::int64_t(a.y) + b.y)};

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "editor/curves.h"
 #include "model/messagebox.h"
+#include "model/numbers.h"
 
 tccd cffnames;
 Tcffindex cffindex;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "editor/curves.h"
 #include "fontfiles/cff.h"
 #include "fontfiles/flatten.h"
 #include "fontfiles/progress.h"
@@ -18,6 +17,7 @@
 #include "model/glyphnames.h"
 #include "model/hints.h"
 #include "model/names.h"
+#include "model/numbers.h"
 #include "model/tables.h"
 
 const char *const cffstandardstrings[cffstandardcount] = {

@@ -12,6 +12,7 @@
 
 #include "model/array1.h"
 #include "model/bytes.h"
+#include "model/numbers.h"
 #include "model/tables.h"
 
 // A position in font units, y growing upwards.
@@ -23,10 +24,6 @@ struct TPoint {
 // Both coordinates 0 (a handle that is not there).
 constexpr bool iszero(TPoint p) { return p.x == 0 && p.y == 0; }
 
-// A computed coordinate cut to a signed 16-bit value: the low 16 bits, so it wraps.
-constexpr std::int16_t cut16(std::int64_t v) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu));
-}
 
 // A composite component as a TrueType composite glyph holds it in its widest form, 18 bytes,
 // every field big-endian. The transform stands row by row: x' = xscale x + scale10 y,
