@@ -327,13 +327,13 @@ bool rectsoverlap(const Trect &a, const Trect &b) {
 bool pointinrect(TPoint p, const Trect &r) { return p.x >= r.xmin && p.x <= r.xmax && p.y >= r.ymin && p.y <= r.ymax; }
 
 Trect contourbounds(const Tnodes &rec, int c) { return boundsrule(rec, c, false); }
-Trect contourboundsof(const Tnodes &rec, int c) { return boundsrule(rec, c, true); }
+Trect contourboundsnoimplied(const Tnodes &rec, int c) { return boundsrule(rec, c, true); }
 
 Tbound outlinebounds(const Tnodes &rec) {
   Tbound b{0, 0, 0, 0};
   if (rec.ncontours == 0) return b;
   Trect u{0, 0, 0, 0};
-  for (int c = 1; c <= contourcount(rec); ++c) u = unionrect(u, contourboundsof(rec, c));
+  for (int c = 1; c <= contourcount(rec); ++c) u = unionrect(u, contourboundsnoimplied(rec, c));
   b.top = cut16(u.ymax);
   b.bottom = cut16(u.ymin);
   b.right = cut16(u.xmax);

@@ -38,7 +38,6 @@ bool validpoint(const Tnodes &rec, int c, int n);
 
 // Slot of point n of contour c.
 int pointindex(const Tnodes &rec, int c, int n);
-inline int pointindexof(const Tnodes &rec, int c, int n) { return pointindex(rec, c, n); }
 
 // Point numbers one step back and forward, treating a closed contour's closing point and
 // point 1 as one node: before point 1 comes point ccount - 1, after point ccount - 1 comes
@@ -62,7 +61,6 @@ bool samepoint(TPoint a, TPoint b);
 bool contourclosed(const Tnodes &rec, int c);
 // Some point of contour c has bit 0x01, or (mode 2) bit 0x02.
 bool contourselected(const Tnodes &rec, int c, int mode);
-inline bool contourselectedof(const Tnodes &rec, int c, int mode) { return contourselected(rec, c, mode); }
 bool anyselected(const Tnodes &rec, int mode);
 
 // ---- Rectangles and bounds ----
@@ -84,10 +82,10 @@ bool pointinrect(TPoint p, const Trect &r);
 // Every point of contour c; cubic: also every absolute handle end; quadratic: also the control
 // point of every point that carries one.
 Trect contourbounds(const Tnodes &rec, int c);
-// The same, except that in quadratic mode only on-curve points count (implied points lie inside
-// the control polygon).
-Trect contourboundsof(const Tnodes &rec, int c);
-// Union of contourboundsof over all contours, each side cut to 16 bits; all zero without contours.
+// The same without the implied points: in quadratic mode only on-curve points count (implied
+// points lie inside the control polygon).
+Trect contourboundsnoimplied(const Tnodes &rec, int c);
+// Union of contourboundsnoimplied over all contours, each side cut to 16 bits; all zero without contours.
 Tbound outlinebounds(const Tnodes &rec);
 // Union of contourbounds of every contour holding a selected point or control point.
 Trect selectionbounds(const Tnodes &rec);
@@ -163,7 +161,6 @@ void deletecomponent(Tnodes &rec, int n);
 // Turns contour c into a closed loop running out along the contour and back.
 bool appendreversed(Tnodes &rec, int c);
 void reversecontour(Tnodes &rec, int c);
-inline void reversecontourof(Tnodes &rec, int c) { reversecontour(rec, c); }
 
 // Quadratic: replaces the cubic segment ending at point n, the last point of contour c, by
 // quadratic pieces. Returns the number of points the segment now spans, 0 when nothing changed.

@@ -68,7 +68,7 @@ TEST_F(OutlineOps, SteppingStaysInsideItsContour) {
     EXPECT_EQ(nextpointindex(r, k.c, k.n), k.nextindex) << k.c << "/" << k.n;
   }
   EXPECT_EQ(pointindex(r, 4, 2), 10);
-  EXPECT_EQ(pointindexof(r, 2, 3), 7);
+  EXPECT_EQ(pointindex(r, 2, 3), 7);
   EXPECT_EQ(prevpoint(r, 0, 1), 0);
   EXPECT_EQ(nextpoint(r, 5, 1), 0);
   EXPECT_TRUE(contourclosed(r, 1));
@@ -85,7 +85,7 @@ TEST_F(OutlineOps, FlagTestsAndSelectionQueries) {
   EXPECT_FALSE(isnode(r, 2));
   EXPECT_FALSE(isnode(r, 0));
   EXPECT_FALSE(contourselected(r, 1, selpoints));
-  EXPECT_TRUE(contourselectedof(r, 1, selpointsandctrl));
+  EXPECT_TRUE(contourselected(r, 1, selpointsandctrl));
   EXPECT_TRUE(contourselected(r, 2, selpoints));
   EXPECT_TRUE(anyselected(r, selpoints));
   clearselection(r);
@@ -126,7 +126,7 @@ TEST_F(OutlineOps, BoundsRulesQuadraticAndCubic) {
   Trect all = contourbounds(r, 1);
   EXPECT_EQ(all.xmax, 300);  // every point counts here
   EXPECT_EQ(all.ymin, -300);
-  Trect nodes = contourboundsof(r, 1);
+  Trect nodes = contourboundsnoimplied(r, 1);
   EXPECT_EQ(nodes.xmax, 200);  // implied points do not count, control points do
   EXPECT_EQ(nodes.ymin, 0);
   EXPECT_EQ(nodes.ymax, 200);
@@ -775,7 +775,7 @@ TEST_F(OutlineOps, ReverseContour) {
   EXPECT_EQ(contoursof(r)[0], (Contour{P(0, 0), {10, 0, pfnode | pfctrl | pfctrlselected, {4, 4}, {-3, 3}, {2, 2}},
                                        {5, 5, pfctrl, {1, 0}, {-1, 0}, {1, 1}},
                                        {0, 0, pfnode | pfselected, Z, Z, Z}}));
-  reversecontourof(r, 1);
+  reversecontour(r, 1);
   EXPECT_TRUE(samecontent(*orig, r));  // twice is the identity
 }
 
@@ -980,7 +980,7 @@ TEST_F(OutlineOps, RandomOperationSequencesKeepTheRecordWellFormed) {
       ASSERT_TRUE(outlineok(*clip));
       (void)prevpoint(r, c, n);
       (void)nextpointindex(r, c, n);
-      (void)contourboundsof(r, c);
+      (void)contourboundsnoimplied(r, c);
       (void)outlinebounds(r);
     }
   }
