@@ -8,11 +8,7 @@
 
 #include "model/outline.h"
 
-// roundhalfeven, roundable, cut16 and clamp32 come with model/outline.h (model/numbers.h).
-// a + b per coordinate, saturating: a handle's end from its point and offset.
-constexpr TPoint addp(TPoint a, TPoint b) {
-  return {clamp32(std::int64_t(a.x) + b.x), clamp32(std::int64_t(a.y) + b.y)};
-}
+// roundhalfeven, roundable, cut16, clamp32 and addp come with model/outline.h.
 
 // A cubic segment: start, first control, second control, end.
 struct Tcubic {

@@ -1,7 +1,7 @@
-// Operations on an editable outline (Tnodes): indices and stepping, flag tests, rectangles and
-// bounds, moving and transforming, adding, inserting and deleting points, contours and
-// components, the quadratic model (control points, implied points, pen steps, conversion from
-// cubic segments), reversing, selection, copy, paste and merge.
+// Operations on an editable outline (Tnodes): indices and stepping, selection queries,
+// rectangles and bounds, moving and transforming, adding, inserting and deleting points,
+// contours and components, the quadratic model (control points, implied points, pen steps,
+// conversion from cubic segments), reversing, selection, copy, paste and merge.
 //
 // Every operation takes the record it works on; the edit buffer `outline` is the usual one, but
 // scripts run the same operations on the clipboard. Contours are walked by cstart and ccount,
@@ -23,16 +23,15 @@
 // control point bit too.
 enum : int { selpoints = 1, selpointsandctrl = 2 };
 
+// The record's structure (slots, validcontour, validpoint, lastslot, the flag tests isnode,
+// hasctrlpoint and issmooth, samepoint, contourclosed, deletecontour, removeemptycontours and
+// flagsfromhandles) and its bounds are kept by model/outline.h: the glyph record codec needs
+// them too.
+
 // ---- Limits ----
 
-// Slot of the last point of the last contour; 0 for a record without contours.
-int lastslot(const Tnodes &rec);
 // True when addpoints more points and addcontours more contours fit within the limits.
 bool roomfor(const Tnodes &rec, int addpoints, int addcontours);
-// c names an existing contour of rec.
-bool validcontour(const Tnodes &rec, int c);
-// n names a point of contour c of rec.
-bool validpoint(const Tnodes &rec, int c, int n);
 
 // ---- Indices and stepping ----
 
@@ -53,40 +52,15 @@ int nextpoint(const Tnodes &rec, int c, int n);
 // closed (and has a point 2), else the last point itself.
 int nextpointindex(const Tnodes &rec, int c, int n);
 
-bool hasctrlpoint(const Tnodes &rec, int i);
-bool isnode(const Tnodes &rec, int i);
-bool issmooth(const Tnodes &rec, int i);
-bool samepoint(TPoint a, TPoint b);
-// First and last point of contour c lie on each other.
-bool contourclosed(const Tnodes &rec, int c);
 // Some point of contour c has bit 0x01, or (mode 2) bit 0x02.
 bool contourselected(const Tnodes &rec, int c, int mode);
 bool anyselected(const Tnodes &rec, int mode);
 
 // ---- Rectangles and bounds ----
 
-// A rectangle of four 32-bit values. All four 0 counts as empty when two are joined.
-struct Trect {
-  std::int32_t xmin, ymin, xmax, ymax;
-};
+// Trect with its operations, contourbounds, contourboundsnoimplied and outlinebounds come with
+// model/outline.h.
 
-bool rectempty(const Trect &r);
-Trect pointrect(TPoint p);
-void extendrect(Trect &r, TPoint p);
-// The smallest rectangle holding both; an empty one adds nothing.
-Trect unionrect(const Trect &a, const Trect &b);
-Trect inflaterect(const Trect &r, std::int32_t n);
-bool rectsoverlap(const Trect &a, const Trect &b);
-bool pointinrect(TPoint p, const Trect &r);
-
-// Every point of contour c; cubic: also every absolute handle end; quadratic: also the control
-// point of every point that carries one.
-Trect contourbounds(const Tnodes &rec, int c);
-// The same without the implied points: in quadratic mode only on-curve points count (implied
-// points lie inside the control polygon).
-Trect contourboundsnoimplied(const Tnodes &rec, int c);
-// Union of contourboundsnoimplied over all contours, each side cut to 16 bits; all zero without contours.
-Tbound outlinebounds(const Tnodes &rec);
 // Union of contourbounds of every contour holding a selected point or control point.
 Trect selectionbounds(const Tnodes &rec);
 
@@ -153,9 +127,6 @@ bool togglepointkind(Tnodes &rec, int &c, int &n, bool &afternode, bool newafter
 void deletepoint(Tnodes &rec, int &c, int &n);
 // Deletes every point with bit 0x01 or 0x02, then removeemptycontours; true when contours went.
 bool deleteselection(Tnodes &rec);
-void deletecontour(Tnodes &rec, int c);
-// Removes contours of fewer than two points and closed contours of two; true when any went.
-bool removeemptycontours(Tnodes &rec);
 void deletecomponent(Tnodes &rec, int n);
 
 // Turns contour c into a closed loop running out along the contour and back.
@@ -179,8 +150,6 @@ int selectcontour(Tnodes &rec, int c);
 int selectcomponents(Tnodes &rec);
 // Marks the components whose contours hold a selected point.
 void markcomponents(Tnodes &rec);
-// Node flags from the handles: 0x80 on every point but a symmetric one and the last.
-bool flagsfromhandles(Tnodes &rec);
 // Smooth flags from the handles.
 void marksmooth(Tnodes &rec);
 

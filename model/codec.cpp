@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/outlineops.h"
 #include "model/binio.h"
 #include "model/glyfpoints.h"
 #include "model/glyphstore.h"

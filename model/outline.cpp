@@ -1,5 +1,8 @@
 #include "model/outline.h"
 
+#include <algorithm>
+#include <cstring>
+
 Tnodes outline;
 Tnodes lastoutline;
 Tnodes clipoutline;
@@ -65,4 +68,188 @@ void resetoutlinestate() {
   zerobytes(glyphbuf);
   zerobytes(kernglyphbuf);
   zerobytes(mapglyphbuf);
+}
+
+// ---- The record's structure ----
+
+namespace {
+
+template <class T, std::size_t N>
+void moveslots(HwArray<T, N> &a, int first, int count, int delta) {
+  std::memmove(static_cast<void *>(a.span(first + delta, count)), static_cast<const void *>(a.cspan(first)),
+               sizeof(T) * count);
+}
+
+// Bounds collector: the rectangle of the points taken, all zero when none was.
+struct Boundsacc {
+  std::int32_t xmin = INT32_MAX, ymin = INT32_MAX, xmax = INT32_MIN, ymax = INT32_MIN;
+  void take(TPoint p) {
+    xmin = std::min(xmin, p.x);
+    ymin = std::min(ymin, p.y);
+    xmax = std::max(xmax, p.x);
+    ymax = std::max(ymax, p.y);
+  }
+  Trect rect() const { return xmin > xmax ? Trect{0, 0, 0, 0} : Trect{xmin, ymin, xmax, ymax}; }
+};
+
+Trect boundsrule(const Tnodes &r, int c, bool onlynodes) {
+  Boundsacc acc;
+  if (!validcontour(r, c)) return acc.rect();
+  const int first = firstslot(r, c), end = first + countof(r, c);
+  if (end <= first) return acc.rect();
+  const TPoint *pt = r.pt.cspan(first);
+  const std::uint8_t *flag = r.pflag.cspan(first);
+  const int n = end - first;
+  if (r.pscurves) {
+    const TPoint *out = r.pt2.cspan(first), *in = r.pt3.cspan(first);
+    for (int k = 0; k < n; ++k) {
+      acc.take(pt[k]);
+      acc.take(addp(pt[k], out[k]));
+      acc.take(addp(pt[k], in[k]));
+    }
+  } else {
+    const TPoint *ctrl = r.pt4.cspan(first);
+    for (int k = 0; k < n; ++k) {
+      if (!onlynodes || (flag[k] & pfnode)) acc.take(pt[k]);
+      if (flag[k] & pfctrl) acc.take(ctrl[k]);
+    }
+  }
+  return acc.rect();
+}
+
+}  // namespace
+
+int lastslot(const Tnodes &rec) {
+  int nc = contourcount(rec);
+  if (nc == 0) return 0;
+  return std::clamp<int>(rec.cstart[nc] + rec.ccount[nc] - 1, 0, pointslots);
+}
+
+bool validcontour(const Tnodes &rec, int c) {
+  if (c < 1 || c > contourcount(rec)) return false;
+  int first = rec.cstart[c];
+  return first >= 1 && first + rec.ccount[c] - 1 <= int(pointslots);
+}
+
+bool validpoint(const Tnodes &rec, int c, int n) { return validcontour(rec, c) && n >= 1 && n <= rec.ccount[c]; }
+
+bool contourclosed(const Tnodes &rec, int c) {
+  if (!validcontour(rec, c) || countof(rec, c) < 1) return false;
+  return samepoint(rec.pt[firstslot(rec, c)], rec.pt[slotof(rec, c, countof(rec, c))]);
+}
+
+void setnpoints(Tnodes &r, long v) { r.npoints = static_cast<std::uint16_t>(std::clamp<long>(v, 0, pointslots)); }
+
+int topslot(const Tnodes &r, int room) {
+  return std::min<int>(std::max<int>(r.npoints, lastslot(r)), int(pointslots) - room);
+}
+
+void movepoints(Tnodes &r, int first, int last, int delta) {
+  if (last < first) return;
+  int count = last - first + 1;
+  moveslots(r.pt, first, count, delta);
+  moveslots(r.pt2, first, count, delta);
+  moveslots(r.pt3, first, count, delta);
+  moveslots(r.pt4, first, count, delta);
+  moveslots(r.pflag, first, count, delta);
+}
+
+void deletecontour(Tnodes &rec, int c) {
+  if (rec.ncontours < 2) {
+    rec.ncontours = 0;
+    rec.npoints = 0;
+    return;
+  }
+  if (!validcontour(rec, c)) return;
+  int nc = contourcount(rec);
+  int removed = countof(rec, c);
+  if (c < nc) {
+    int from = firstslot(rec, c) + removed;
+    movepoints(rec, from, topslot(rec, 0), -removed);
+    for (int k = c + 1; k <= nc; ++k) {
+      rec.cstart[k - 1] = static_cast<std::uint16_t>(rec.cstart[k] - removed);
+      rec.ccount[k - 1] = rec.ccount[k];
+      rec.cword[k - 1] = rec.cword[k];
+    }
+  }
+  rec.cstart[nc] = 0;
+  rec.ccount[nc] = 0;
+  rec.cword[nc] = 0;
+  rec.ncontours = static_cast<std::uint16_t>(nc - 1);
+  setnpoints(rec, long(rec.npoints) - removed);
+}
+
+bool removeemptycontours(Tnodes &rec) {
+  bool removed = false;
+  int c = 1;
+  while (c <= contourcount(rec)) {
+    int cnt = countof(rec, c);
+    if (cnt <= 1 || (cnt == 2 && contourclosed(rec, c))) {
+      int before = rec.ncontours;
+      deletecontour(rec, c);
+      removed = true;
+      if (rec.ncontours >= before) break;  // a contour that cannot be removed ends the walk
+    } else {
+      ++c;
+    }
+  }
+  return removed;
+}
+
+bool flagsfromhandles(Tnodes &rec) {
+  rec.pflag.clear();
+  for (int c = 1; c <= contourcount(rec); ++c) {
+    if (!validcontour(rec, c) || countof(rec, c) < 2) continue;
+    int first = firstslot(rec, c);
+    for (int i = first; i < first + countof(rec, c) - 1; ++i) {
+      TPoint in = rec.pt3[i], out = rec.pt2[i];
+      bool opposite = std::int64_t(out.x) == -std::int64_t(in.x) && std::int64_t(out.y) == -std::int64_t(in.y);
+      if (!opposite) rec.pflag[i] = pfnode;
+    }
+  }
+  return true;
+}
+
+// ---- Rectangles and bounds ----
+
+bool rectempty(const Trect &r) { return r.xmin == 0 && r.ymin == 0 && r.xmax == 0 && r.ymax == 0; }
+Trect pointrect(TPoint p) { return {p.x, p.y, p.x, p.y}; }
+
+void extendrect(Trect &r, TPoint p) {
+  r.xmin = std::min(r.xmin, p.x);
+  r.ymin = std::min(r.ymin, p.y);
+  r.xmax = std::max(r.xmax, p.x);
+  r.ymax = std::max(r.ymax, p.y);
+}
+
+Trect unionrect(const Trect &a, const Trect &b) {
+  if (rectempty(a)) return b;
+  if (rectempty(b)) return a;
+  return {std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax), std::max(a.ymax, b.ymax)};
+}
+
+Trect inflaterect(const Trect &r, std::int32_t n) {
+  return {clamp32(std::int64_t(r.xmin) - n), clamp32(std::int64_t(r.ymin) - n), clamp32(std::int64_t(r.xmax) + n),
+          clamp32(std::int64_t(r.ymax) + n)};
+}
+
+bool rectsoverlap(const Trect &a, const Trect &b) {
+  return a.xmin <= b.xmax && b.xmin <= a.xmax && a.ymin <= b.ymax && b.ymin <= a.ymax;
+}
+
+bool pointinrect(TPoint p, const Trect &r) { return p.x >= r.xmin && p.x <= r.xmax && p.y >= r.ymin && p.y <= r.ymax; }
+
+Trect contourbounds(const Tnodes &rec, int c) { return boundsrule(rec, c, false); }
+Trect contourboundsnoimplied(const Tnodes &rec, int c) { return boundsrule(rec, c, true); }
+
+Tbound outlinebounds(const Tnodes &rec) {
+  Tbound b{0, 0, 0, 0};
+  if (rec.ncontours == 0) return b;
+  Trect u{0, 0, 0, 0};
+  for (int c = 1; c <= contourcount(rec); ++c) u = unionrect(u, contourboundsnoimplied(rec, c));
+  b.top = cut16(u.ymax);
+  b.bottom = cut16(u.ymin);
+  b.right = cut16(u.xmax);
+  b.left = cut16(u.xmin);
+  return b;
 }

@@ -7,6 +7,7 @@
 // same bytes as a whole clear or copy would.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 
@@ -23,6 +24,10 @@ struct TPoint {
 
 // Both coordinates 0 (a handle that is not there).
 constexpr bool iszero(TPoint p) { return p.x == 0 && p.y == 0; }
+// a + b per coordinate, saturating: a handle's end from its point and offset.
+constexpr TPoint addp(TPoint a, TPoint b) {
+  return {clamp32(std::int64_t(a.x) + b.x), clamp32(std::int64_t(a.y) + b.y)};
+}
 
 
 // A composite component as a TrueType composite glyph holds it in its widest form, 18 bytes,
@@ -150,6 +155,76 @@ inline bool componenthasflag(const Tnodes &rec, std::uint32_t component, std::ui
 inline bool storedcomponenthasflag(const Tempglyph &g, std::uint32_t component, std::uint16_t mask) {
   return compflagset(g.components[component], mask);
 }
+
+// ---- The record's structure ----
+//
+// Numbering: c a contour number (1-based), n a point number within its contour (1-based), i a
+// slot index into the point arrays (point n of contour c is slot cstart[c] + n - 1). These keep
+// a record's slots and flags in order; the codec uses them when it loads and stores a glyph, the
+// editing operations (editor/outlineops.h) build on them.
+
+// The contour count as far as the arrays reach (a count taken from a file may say more).
+inline int contourcount(const Tnodes &r) { return std::min<int>(r.ncontours, maxcontours); }
+inline int firstslot(const Tnodes &r, int c) { return r.cstart[c]; }
+inline int countof(const Tnodes &r, int c) { return r.ccount[c]; }
+inline int slotof(const Tnodes &r, int c, int n) { return r.cstart[c] + n - 1; }
+inline bool validslot(int i) { return i >= 1 && i <= int(pointslots); }
+
+// Slot of the last point of the last contour; 0 for a record without contours.
+int lastslot(const Tnodes &rec);
+// c names an existing contour of rec.
+bool validcontour(const Tnodes &rec, int c);
+// n names a point of contour c of rec.
+bool validpoint(const Tnodes &rec, int c, int n);
+
+// Flag tests of slot i; false for a slot outside the arrays.
+inline bool hasctrlpoint(const Tnodes &rec, int i) { return validslot(i) && pointhasctrl(rec, std::uint32_t(i)); }
+inline bool isnode(const Tnodes &rec, int i) { return validslot(i) && pointisnode(rec, std::uint32_t(i)); }
+inline bool issmooth(const Tnodes &rec, int i) { return validslot(i) && (rec.pflag[i] & pfsmooth) != 0; }
+constexpr bool samepoint(TPoint a, TPoint b) { return a.x == b.x && a.y == b.y; }
+// First and last point of contour c lie on each other.
+bool contourclosed(const Tnodes &rec, int c);
+
+// npoints := v, kept within 0..16,002.
+void setnpoints(Tnodes &r, long v);
+// Highest slot a move of the point data reaches: npoints as the record counts it (which keeps the
+// two slots after a cubic load with their contour), at least the last slot in use, and low
+// enough that a move up by `room` slots stays inside the arrays.
+int topslot(const Tnodes &r, int room);
+// Moves the point data of slots first..last by delta slots. The hint indices stay where they
+// are: they are rebuilt from the hint records whenever they matter.
+void movepoints(Tnodes &r, int first, int last, int delta);
+
+void deletecontour(Tnodes &rec, int c);
+// Removes contours of fewer than two points and closed contours of two; true when any went.
+bool removeemptycontours(Tnodes &rec);
+// Node flags from the handles: 0x80 on every point but a symmetric one and the last.
+bool flagsfromhandles(Tnodes &rec);
+
+// ---- Rectangles and bounds ----
+
+// A rectangle of four 32-bit values. All four 0 counts as empty when two are joined.
+struct Trect {
+  std::int32_t xmin, ymin, xmax, ymax;
+};
+
+bool rectempty(const Trect &r);
+Trect pointrect(TPoint p);
+void extendrect(Trect &r, TPoint p);
+// The smallest rectangle holding both; an empty one adds nothing.
+Trect unionrect(const Trect &a, const Trect &b);
+Trect inflaterect(const Trect &r, std::int32_t n);
+bool rectsoverlap(const Trect &a, const Trect &b);
+bool pointinrect(TPoint p, const Trect &r);
+
+// Every point of contour c; cubic: also every absolute handle end; quadratic: also the control
+// point of every point that carries one.
+Trect contourbounds(const Tnodes &rec, int c);
+// The same without the implied points: in quadratic mode only on-curve points count (implied
+// points lie inside the control polygon).
+Trect contourboundsnoimplied(const Tnodes &rec, int c);
+// Union of contourboundsnoimplied over all contours, each side cut to 16 bits; all zero without contours.
+Tbound outlinebounds(const Tnodes &rec);
 
 // The outline records of the editor and the views. Static, for the whole run.
 extern Tnodes outline;          // the edit buffer
