@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/outlineops.h"
+#include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "fontfiles/fontglyphs.h"
 #include "model/codec.h"
@@ -16,7 +17,7 @@ std::int32_t curglyph = 0;
 std::uint16_t curcontour = 0;
 std::uint16_t curpoint = 0;
 std::uint16_t nselected = 0;
-std::int16_t dragmode = 0;
+std::int16_t dragmode = dmidle;
 std::uint8_t fontopen = 0;
 
 Tkernglyphs kernglyphs{3, 0};
@@ -86,7 +87,7 @@ void selectglyph(std::int32_t n) {
   curcontour = 0;
   nselected = 0;
   // The Point menu states are refreshed here by the main window.
-  dragmode = 0;
+  dragmode = dmidle;
   if (outline.ncomponents > 0) expandcomponents(glyphbuf, outline, n, allcomponents);
   enablemenus();
   // The glyph view's menu checks, the Undo and Redo items and the Point menu are refreshed
@@ -141,7 +142,7 @@ void dropcomponentrefs(std::uint16_t n) {
 void resetcurrentglyphstate() {
   curglyph = 0;
   curcontour = curpoint = nselected = 0;
-  dragmode = 0;
+  dragmode = dmidle;
   fontopen = 0;
   kernglyphs = {3, 0};
   kernmode = 0;

@@ -25,7 +25,7 @@ std::uint8_t showzones = 0;
 std::uint8_t showcentre = 0;
 std::uint8_t panelmode = 0;
 
-std::int32_t curtool = 1;
+std::int32_t curtool = toolselect;
 TPoint downpos{0, 0};
 Tsmallpoint dragpos{0, 0};
 ui::Rect marquee{};
@@ -353,7 +353,7 @@ void paintmarkers(draw::Canvas &c) {
   auto near = [&](Spt s) { return meetsclip(s.x - 4, s.y - 4, s.x + 4, s.y + 4); };
 
   // TrueType control lines of a current control point.
-  if (current && pointmode == 2 && nselected == 0 && (curtool == 1 || curtool == 6) &&
+  if (current && pointmode == 2 && nselected == 0 && (curtool == toolselect || curtool == tooloff) &&
       curisnode == 0) {
     int n = pointindex(o, curcontour, curpoint);
     Spt sn = scr(o.pt[n]), sk = scr(o.pt4[n]), sm = sn;
@@ -416,8 +416,8 @@ void painthints(draw::Canvas &c) {
   // The closing hint: the mouse over the first point of the contour being drawn.
   measurestate = 0;
   if (currentvalid() && curpoint == o.ccount[curcontour] &&
-      hitnode(lastmouse.x, lastmouse.y, sensitivity + 1, curcontour, 1) && dragmode != 2 &&
-      dragmode != 3 && ((curtool >= 1 && curtool <= 6) || curtool == 8)) {
+      hitnode(lastmouse.x, lastmouse.y, sensitivity + 1, curcontour, 1) && dragmode != dminhandle &&
+      dragmode != dmouthandle && ((curtool >= toolselect && curtool <= tooloff) || curtool == toolline)) {
     Spt s = scr(o.pt[pointindex(o, curcontour, 1)]);
     drawcurrentmark(c, s.x, s.y);
     measurestate = 1;
@@ -430,7 +430,7 @@ void paintcurrent(draw::Canvas &c) {
   const int i = pointindex(o, curcontour, curpoint);
   const Spt n = scr(o.pt[i]);
   if (pointmode == 1) {
-    if (nselected == 0 && curtool >= 1 && curtool <= 4) {
+    if (nselected == 0 && curtool >= toolselect && curtool <= toolsmooth) {
       Spt in = scr(addp(o.pt[i], o.pt3[i])), out = scr(addp(o.pt[i], o.pt2[i]));
       c.aaline(n.x, n.y, in.x, in.y, viewcolours.marker, 1);
       c.aaline(n.x, n.y, out.x, out.y, viewcolours.marker, 1);
@@ -442,9 +442,9 @@ void paintcurrent(draw::Canvas &c) {
         c.textout(out.x - 7, out.y - 8, "2", f, viewcolours.marker);
       }
     }
-    bool pulling = (dragmode == 2 || (dragmode == 3 && dragging)) && o.pscurves &&
+    bool pulling = (dragmode == dminhandle || (dragmode == dmouthandle && dragging)) && o.pscurves &&
                    hitnear(lastmouse.x, lastmouse.y, n.x, n.y, sensitivity);
-    if (pulling || dragmode == 22)
+    if (pulling || dragmode == dmpullhandle)
       drawselectedmark(c, n.x, n.y);
     else
       drawcurrentmark(c, n.x, n.y);
@@ -461,9 +461,9 @@ void paintcurrent(draw::Canvas &c) {
 void paintrubberbands(draw::Canvas &c) {
   const Spt down = scr(downpos), drag = scr(TPoint{dragpos.x, dragpos.y});
   switch (dragmode) {
-    case 4:
-    case 9:
-    case 10: {
+    case dmmarquee:
+    case toolrectangle:
+    case toolellipse: {
       const ui::Rect &m = marquee;
       draw::Pointf p[4] = {{double(m.left), double(m.top)},
                            {double(m.right) - 1, double(m.top)},
@@ -472,23 +472,23 @@ void paintrubberbands(draw::Canvas &c) {
       c.aapolyline(p, 4, viewcolours.rubberband, 1, true);
       break;
     }
-    case 8:
+    case toolline:
       if (dragging) c.aaline(down.x, down.y, drag.x, drag.y, viewcolours.rubberband, 1);
       break;
-    case 11:
+    case toolruler:
       if (dragging) {
         guidecolour = viewcolours.marker;
         dimensionline(c, down.x, down.y, drag.x, drag.y);
       }
       break;
-    case 16:
+    case toolknife:
       if (dragging) {
         c.aaline(down.x, down.y, drag.x, drag.y, viewcolours.marker, knifecut ? 2 : 1);
         drawcross(c, down.x, down.y);
         drawcross(c, drag.x, drag.y);
       }
       break;
-    case 15:
+    case toolfreehand:
       if (dragging && freehandcount > 1) {
         int count = std::min<int>(freehandcount, maxfreehandpoints);
         Spt a = scr(freehandstroke[1]);
@@ -499,7 +499,7 @@ void paintrubberbands(draw::Canvas &c) {
         }
       }
       break;
-    case 7:
+    case toolglue:
       if (dragging) {
         int hc = 0, hn = 0;
         bool isnode = false;
@@ -569,10 +569,11 @@ void paintview(draw::Canvas &c, bool partial) {
   guidecolour = viewcolours.origin;
   guidevline(c, screenx(o.originx));
   if (!kernmode) {
-    drawadvancehandle(c, screenx(o.advancex), 4, dragmode == 302);
-    draworiginhandle(c, screenx(o.originx), 4, dragmode == 301);
+    drawadvancehandle(c, screenx(o.advancex), 4, dragmode == dmadvance);
+    draworiginhandle(c, screenx(o.originx), 4, dragmode == dmorigin);
   }
-  if (showcentre || dragmode == 12 || dragmode == 13 || dragmode == 14 || dragmode == 18) {
+  if (showcentre || dragmode == toolrotate || dragmode == toolstretch || dragmode == toolskew ||
+      dragmode == toolstroke) {
     // The transform tools take their centre from the press (downpos), which their dialogs
     // show while they are open.
     guidecolour = viewcolours.crosshair;
@@ -651,7 +652,7 @@ void resetpaintstate() {
   showzones = 0;
   showcentre = 0;
   panelmode = 0;
-  curtool = 1;
+  curtool = toolselect;
   downpos = TPoint{0, 0};
   dragpos = Tsmallpoint{0, 0};
   marquee = ui::Rect{};

@@ -298,7 +298,7 @@ std::string readouttext(std::int16_t x, std::int16_t y, bool line) {
   std::string t = " ";
   const bool shift = shiftheld != 0;
   // 1. The current point, unless a handle is being pulled.
-  if (hascurrentpoint() && dragmode != 0 && dragmode != 2 && dragmode != 3) {
+  if (hascurrentpoint() && dragmode != dmidle && dragmode != dminhandle && dragmode != dmouthandle) {
     if (int i = currentslot()) {
       TPoint p = curisnode ? outline.pt[i] : outline.pt4[i];
       t = "x=" + num(p.x) + "  y=" + num(p.y);

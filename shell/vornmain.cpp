@@ -282,7 +282,7 @@ void Thwindow::FormCreate(ui::Object &) {
   lastfontfolder = std::filesystem::current_path(ec).string();
   fontopen = 0;
   numglyphs = 0;
-  dragmode = 0;
+  dragmode = dmidle;
   curcontour = 0;
   curpoint = 0;
   gridspacing = 100;
