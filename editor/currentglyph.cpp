@@ -82,7 +82,7 @@ void selectglyph(std::int32_t n) {
   const std::uint32_t glyphid = isglyphnumber(n) ? std::uint32_t(n - 1) : std::uint32_t(numglyphs);
   loadglyph(outline, glyphbuf, glyphid, true);
   marksmooth(outline);
-  if (fontformat == 1) outline.pscurves = true;
+  if (fontformat == formatcff) outline.pscurves = true;
   curpoint = 0;
   curcontour = 0;
   nselected = 0;
@@ -107,7 +107,7 @@ bool addglyph() {
   glyphbuf.ncomponents = 0;
   outline.ncontours = 0;
   outline.npoints = 0;
-  if (fontformat == 1) outline.pscurves = true;
+  if (fontformat == formatcff) outline.pscurves = true;
   curcontour = 0;
   curpoint = 0;
   // The Point menu states are refreshed here by the main window.

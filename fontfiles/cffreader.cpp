@@ -529,7 +529,7 @@ int readcffcharset(ByteReader &cff, const std::vector<std::string> &strings) {
 }
 
 bool readcfftable(const ByteReader &file) {
-  fontformat = 1;
+  fontformat = formatcff;
   ByteReader cff;
   if (!tableview(file, findtable("CFF "), cff)) return false;
   clearcffnames();

@@ -408,7 +408,7 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
 }  // namespace
 
 bool readfontfile(const std::string &path, std::uint16_t fontnumber) {
-  fontformat = 0;
+  fontformat = formattruetype;
   openoverflow = 0;
   nnames = 0;
   clearkeptnames();

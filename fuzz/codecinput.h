@@ -50,7 +50,7 @@ inline const char *run(const std::uint8_t *data, std::size_t size) {
   const std::uint8_t *rec = data + 9;
   const std::size_t recsize = size - 9;
 
-  fontformat = (switches & 0x04) ? 1 : 0;
+  fontformat = (switches & 0x04) ? formatcff : formattruetype;
   fontInfo.monospaced = (switches & 0x08) ? 1 : 0;
   numglyphs = 2;
   for (std::uint32_t g = 0; g < 2; ++g) zerobytes(glyphentry(g));

@@ -469,7 +469,7 @@ Tdecodeinfo decoderecord(const std::uint8_t *data, std::size_t size, const Tglyp
   }
   // A CFF font edits its quadratic outlines as cubic curves; composites and records that could
   // not be read stay as they are.
-  if (info.valid && quadratic && fontformat == 1) rec.pscurves = true;
+  if (info.valid && quadratic && fontformat == formatcff) rec.pscurves = true;
   return info;
 }
 

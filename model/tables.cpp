@@ -7,7 +7,7 @@
 #include "model/outline.h"
 
 std::uint16_t numglyphs = 0;
-std::int32_t fontformat = 0;
+std::int32_t fontformat = formattruetype;
 std::uint16_t monoadvance = 0;
 
 Tglyphdirectory glyphHeaders;
@@ -50,7 +50,7 @@ void clearpsprivate() {
 
 void resetmodelstate() {
   numglyphs = 0;
-  fontformat = 0;
+  fontformat = formattruetype;
   monoadvance = 0;
   zerobytes(glyphHeaders);
   zerobytes(hmtx);

@@ -42,7 +42,12 @@ constexpr std::uint32_t glyphstorearea = 65536000;  // bytes of glyph records ke
 // ---- Counters and switches ------------------------------------------------------------------
 
 extern std::uint16_t numglyphs;   // glyphs in the open font (at most 65,535)
-extern std::int32_t fontformat;   // 0 TrueType (quadratic, glyf), 1 CFF (cubic)
+extern std::int32_t fontformat;   // the outline format of the open font (below)
+// Values of fontformat (the numbers are those of the settings file's Startup key too).
+enum : std::int32_t {
+  formattruetype = 0,  // quadratic outlines, glyf
+  formatcff = 1,       // cubic outlines, CFF
+};
 extern std::uint16_t monoadvance; // common advance of a monospaced font
 
 // ---- Glyph directory ------------------------------------------------------------------------

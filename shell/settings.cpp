@@ -9,6 +9,7 @@
 
 #include "model/bytes.h"
 #include "model/runfolder.h"
+#include "model/tables.h"
 #include "platform/ui/application.h"
 #include "shell/folders.h"
 
@@ -22,7 +23,7 @@ std::int32_t gridspacing = 100;
 std::uint8_t showlines = 1;
 std::uint8_t showrulers = 1;
 std::int32_t sensitivity = 5;
-std::int32_t newfontformat = 1;
+std::int32_t newfontformat = formatcff;
 std::int32_t touchupmode = 1;
 std::uint8_t pasteascontours = 1;
 std::string lastaction;
@@ -244,7 +245,7 @@ Twindowprefs readpreferences() {
   cmxadjust = std::clamp(readprefinteger("cmxadjust", 0), 0, screenw);
   cmyadjust = std::clamp(readprefinteger("cmyadjust", 0), 0, 100);
   rowresize = equalone(readprefinteger("cmadjust", 1));
-  newfontformat = readprefinteger("Startup", 1);
+  newfontformat = readprefinteger("Startup", formatcff);
   smoothcontours = equalone(readprefinteger("Antialias", 0));
   toolboxhorizontal = equalone(readprefinteger("Toolhoriz", 1));
   auto size = [](std::int32_t v, std::int32_t screen) {
@@ -296,7 +297,7 @@ void resetsettingsstate() {
   showlines = 1;
   showrulers = 1;
   sensitivity = 5;
-  newfontformat = 1;
+  newfontformat = formatcff;
   touchupmode = 1;
   pasteascontours = 1;
   lastaction.clear();

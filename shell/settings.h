@@ -73,7 +73,7 @@ extern std::int32_t gridspacing;         // [Gridsize] font units
 extern std::uint8_t showlines;           // [Lines] horizontal metric lines
 extern std::uint8_t showrulers;          // [Rulers]
 extern std::int32_t sensitivity;         // [Sense] point pick distance in pixels
-extern std::int32_t newfontformat;       // [Startup] 1 PostScript curves, 0 TrueType curves
+extern std::int32_t newfontformat;       // [Startup] formatcff (1) or formattruetype (0)
 extern std::int32_t touchupmode;         // [Touchup] 1 smooth, 2 straighten, 3 connect
 extern std::uint8_t pasteascontours;     // [Pastemode]
 extern std::string lastaction;           // [Last] action last chosen in the Run Action dialog
