@@ -318,7 +318,7 @@ void packfontinfo() {
 }
 
 bool openfont(const std::string &path, std::uint16_t fontnumber) {
-  stage = 0;
+  stage = readingdirectory;
   fontInfo.featureoption = 0;
   if (layoutcompiler.clearfeaturefiles) layoutcompiler.clearfeaturefiles();
   zerobytes(glyphHeaders);
@@ -331,7 +331,7 @@ bool openfont(const std::string &path, std::uint16_t fontnumber) {
   if (runfolder().empty()) openrunfolder(defaulttempfolder);
   sourcefile = tidypath(runfolder() + "/tmp" + std::to_string(tempcounter) + runtag + ".ttf");
   if (runfolder().empty() || !copytorunfolder(path, sourcefile)) {
-    stage = 9999;
+    stage = copyfailed;
     return false;
   }
 
@@ -352,7 +352,7 @@ bool openfont(const std::string &path, std::uint16_t fontnumber) {
     result = readfontfile(sourcefile, fontnumber);
   } catch (const std::exception &) {
     intactglyphs = sourceglyphcount();
-    stage += 1000;
+    stage += stageexception;
     return false;
   }
 
@@ -591,14 +591,14 @@ void preparemetrics(bool automaticvertical, bool automaticclassification) {
 
 Tsaveresult savefont(const std::string &path, bool automaticvertical, bool automaticclassification) {
   fontInfo.reserved238[0] = fontInfo.reserved238[1] = 0;
-  stage = 0;
+  stage = savingfile;
   const std::uint16_t glyphs = numglyphs;
 
   if (layoutcompiler.resetcounters) layoutcompiler.resetcounters();
   if (fontInfo.featureoption != 0 && (fontInfo.layoutkeep & keepwrite)) {
     // The font asks for its layout tables to be compiled: without the compiler they cannot be.
     if (!layoutcompileravailable()) {
-      stage = 57;
+      stage = writinggdef;
       return Tsaveresult::failed;
     }
     if (layoutcompiler.hasfeaturefiles()) {

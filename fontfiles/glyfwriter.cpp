@@ -239,7 +239,7 @@ void glyfbytes(std::uint32_t glyphid, std::vector<std::uint8_t> &out) {
 }
 
 std::uint32_t writeglyftable(OutputFile &file) {
-  stage = 2000;
+  stage = writingglyph;
   std::memset(loca.shortoffsets, 0, sizeof loca.shortoffsets);
   std::memset(loca.longoffsets, 0, sizeof loca.longoffsets);
   loca.format = 1;
@@ -248,7 +248,7 @@ std::uint32_t writeglyftable(OutputFile &file) {
   lastprogress = 0;
   const std::uint32_t count = numglyphs;
   for (std::uint32_t g = 1; g <= count; ++g) {
-    stage = std::int32_t(2000 + g);
+    stage = std::int32_t(writingglyph + g);
     auto p = static_cast<std::int32_t>(std::nearbyint(double(g) * 100.0 / double(count)));
     if (p - lastprogress > 5) {
       try {

@@ -9,8 +9,8 @@ class OutputFile;
 // Writes glyf at the file's position from the records of glyph numbers 1..numglyphs and fills
 // loca (long format, offsets from the table's start). Returns the table's length (0 when glyf is
 // not in the output directory). A font without any outline gets a glyf of one zero byte that no
-// glyph refers to. `stage` is 2000 + the glyph number while a glyph is written; a record that
-// does not hold what its directory entry says raises IoError there.
+// glyph refers to. `stage` is writingglyph + the glyph number while a glyph is written; a record
+// that does not hold what its directory entry says raises IoError there.
 std::uint32_t writeglyftable(OutputFile &file);
 
 // Appends the glyf bytes of one glyph ID, from its store record, to out (nothing for an empty

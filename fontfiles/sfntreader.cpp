@@ -300,13 +300,13 @@ bool readvhea(ByteReader &file) {
 }
 
 bool readfont(ByteReader &file, std::uint16_t fontnumber) {
-  stage = 0;
+  stage = readingdirectory;
   if (!readdirectory(file, fontnumber)) return false;
 
-  stage = 1;
+  stage = readingnames;
   if (!readnames(file)) return false;
 
-  stage = 2;
+  stage = readingcmap;
   if (!readcmap(file)) return false;
 
   // Tables read tolerantly keep zeros where they are short.
@@ -316,7 +316,7 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   zerobytes(os2Table);
   zerobytes(postTable);
 
-  stage = 3;
+  stage = readingmetrics;
   if (!readtable(file, &hheaTable, sizeof hheaTable, "hhea")) return false;
   if (!readtable(file, &maxpTable, hastable("CFF ") ? 6 : sizeof maxpTable, "maxp")) return false;
   numglyphs = maxpTable.numGlyphs;
@@ -327,17 +327,17 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   // The maps were read before the glyph count was known.
   truncatecodemaps(std::int32_t(numglyphs) - 1);
 
-  stage = 4;
+  stage = readinghinting;
   if (hastable("prep") || hastable("fpgm") || hastable("cvt ")) fontInfo.tableKeepFlags[keephinting] = keepall;
 
-  stage = 6;
+  stage = readinghmtx;
   if (!readhmtx(file)) return false;
   if (!readtable(file, &headTable, sizeof headTable, "head")) return false;
   loca.format = headTable.indexToLocFormat;
 
-  stage = 70;
+  stage = findingos2;
   std::uint32_t os2 = findtable("OS/2");
-  stage = 71;
+  stage = readingos2;
   if (os2) {
     std::uint32_t n = std::min<std::uint32_t>(tabledir[os2].length, sizeof os2Table);
     if (!readtable(file, &os2Table, n, "OS/2")) return false;
@@ -345,19 +345,19 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
     os2fromhhea();
   }
 
-  stage = 72;
+  stage = readingpost;
   if (hastable("post")) {
     if (!readtable(file, &postTable, sizeof postTable, "post")) return false;
     readpostnames(file);
   }
 
-  stage = 73;
+  stage = readinghdmx;
   if (hastable("hdmx")) {
     fontInfo.hdmxkeep = keeppresent;
     fontInfo.hdmxmarker = -1;
   }
 
-  stage = 8;
+  stage = readingtables;
   if (hastable("gasp")) {
     readgasp(file);
   } else {
@@ -377,31 +377,31 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   if (hastable("vhea") && !readvhea(file)) return false;
 
   bool outlines = false;
-  stage = 9;
+  stage = readingglyf;
   if (hastable("glyf")) {
     outlines = true;
     if (!readglyftable(file)) return false;
   }
 
-  stage = 10;
+  stage = readingcff;
   if (hastable("CFF ")) {
     outlines = true;
     bool read;
     try {
       read = readcfftable(file);
     } catch (const std::exception &) {
-      stage = 14;
+      stage = cffreadraised;
       return false;
     }
     if (!read) {
-      stage = 11;
+      stage = cffreadfailed;
       return false;
     }
   }
   // A font without outlines gets one empty glyph per glyph of its maxp count.
   if (!outlines) storeemptyglyphs();
 
-  stage = 12;
+  stage = readcomplete;
   return true;
 }
 
@@ -504,7 +504,7 @@ bool listcollectionfonts(const std::string &path) {
 }
 
 void resetfontreaderstate() {
-  stage = 0;
+  stage = readingdirectory;
   zerobytes(ttcheader);
   zerobytes(sourceoffsettable);
   dircount = 0;

@@ -18,8 +18,54 @@
 #include "model/bytes.h"
 #include "model/tables.h"
 
-// Where the last read or write of a font file stopped (12 = a read completed).
+// Where the last read or write of a font file stopped: one of the stages below (the number the
+// file commands show after "Error"), a read stage + stageexception when the read raised an error,
+// or, while a save writes glyf, writingglyph + the glyph number.
 extern std::int32_t stage;
+
+// Stages of reading a font.
+enum Treadstage : std::int32_t {
+  readingdirectory = 0,  // collection header, font offset, offset table and table directory
+  readingnames = 1,
+  readingcmap = 2,
+  readingmetrics = 3,    // hhea and maxp
+  readinghinting = 4,    // presence of the instruction tables
+  readinghmtx = 6,       // hmtx and head
+  findingos2 = 70,
+  readingos2 = 71,       // read, or made from hhea
+  readingpost = 72,      // post header and glyph names
+  readinghdmx = 73,      // presence of hdmx
+  readingtables = 8,     // gasp, loca, the tables carried along, kern, PCLT, VDMX, vhea, vmtx
+  readingglyf = 9,
+  readingcff = 10,
+  cffreadfailed = 11,    // the CFF reader reported failure
+  readcomplete = 12,
+  cffreadraised = 14,    // the CFF reader raised an error
+  stageexception = 1000, // added to the stage at which an error left the reader
+  copyfailed = 9999,     // the temporary copy of the file could not be made
+};
+
+// Stages of saving a font.
+enum Tsavestage : std::int32_t {
+  savingfile = 0,        // creating the file; after ignored feature errors, their file count
+  writingos2 = 1,
+  writingpost = 15,      // post, fpgm, prep, cvt, hhea, maxp
+  writingglyf = 2,
+  writingloca = 3,       // loca, LTSH
+  writinghead = 4,       // head, hmtx, gasp
+  writingbitmaps = 5,    // EBDT, EBLC, EBSC, hdmx
+  writingkern = 55,
+  writingcopies = 56,    // PCLT, VDMX, BASE, CFF, DSIG
+  writinggdef = 57,
+  writinggpos = 58,
+  writinggsub = 59,
+  writingvertical = 60,  // JSTF, VORG, vhea, vmtx
+  writingname = 7,
+  writingcmap = 8,       // cmap, then the directory again
+  writingchecksums = 9,
+  savecomplete = 10,
+  writingglyph = 2000,   // + the glyph number while that glyph is written
+};
 
 // ---- File structures -----------------------------------------------------------------------
 

@@ -647,9 +647,9 @@ bool writefontfile(const std::string &path) {
     ~Tsourcehold() { closesourcefile(); }
   } hold(copies);
 
-  stage = 1;
+  stage = writingos2;
   recordtable(file, "OS/2", &os2Table, sizeof os2Table);
-  stage = 15;
+  stage = writingpost;
   if (!writepost(file)) return false;
   for (const char *tag : {"fpgm", "prep", "cvt "})
     if (!copytable(file, tag)) return false;
@@ -657,19 +657,19 @@ bool writefontfile(const std::string &path) {
   recordtable(file, "hhea", &hheaTable, sizeof hheaTable);
   recordtable(file, "maxp", &maxpTable, saveascff ? 6 : sizeof maxpTable);
 
-  stage = 2;
+  stage = writingglyf;
   if (findoutputtable("glyf")) {
     std::uint32_t length = writeglyftable(file);
     if (length == 0) return false;
     endtable(file, length, "glyf");
   }
 
-  stage = 3;
+  stage = writingloca;
   headTable.indexToLocFormat = loca.format;
   writeloca(file);
   if (!writeltsh(file)) return false;
 
-  stage = 4;
+  stage = writinghead;
   headTable.checkSumAdjustment = 0;
   headTable.magicNumber = headmagic;
   headTable.indexToLocFormat = loca.format;
@@ -677,14 +677,14 @@ bool writefontfile(const std::string &path) {
   writehmtx(file);
   writegasp(file);
 
-  stage = 5;
+  stage = writingbitmaps;
   for (const char *tag : {"EBDT", "EBLC", "EBSC", "hdmx"})
     if (!copytable(file, tag)) return false;
 
-  stage = 55;
+  stage = writingkern;
   if (!writekern(file)) return false;
 
-  stage = 56;
+  stage = writingcopies;
   for (const char *tag : {"PCLT", "VDMX", "BASE"})
     if (!copytable(file, tag)) return false;
   if (!writecff(file)) return false;
@@ -695,33 +695,33 @@ bool writefontfile(const std::string &path) {
     endtable(file, 8, "DSIG");
   }
 
-  stage = 57;
+  stage = writinggdef;
   if (!writelayouttable(file, "GDEF", 0)) return false;
-  stage = 58;
+  stage = writinggpos;
   if (!writelayouttable(file, "GPOS", 2)) return false;
-  stage = 59;
+  stage = writinggsub;
   if (!writelayouttable(file, "GSUB", 1)) return false;
-  stage = 60;
+  stage = writingvertical;
   for (const char *tag : {"JSTF", "VORG"})
     if (!copytable(file, tag)) return false;
   for (const char *tag : glyphlayouttags)
     if (!copytable(file, tag)) return false;
   if (!writevertical(file)) return false;
 
-  stage = 7;
+  stage = writingname;
   writenames(file);
 
-  stage = 8;
+  stage = writingcmap;
   writecmap(file);
   std::uint64_t end = file.pos();
   writedirectory(file);
   file.seek(end);
 
-  stage = 9;
+  stage = writingchecksums;
   if (!finishfontfile(file)) return false;
   file.close();
   if (!placesavefile(target)) return false;
-  stage = 10;
+  stage = savecomplete;
   return true;
 }
 

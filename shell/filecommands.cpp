@@ -221,7 +221,7 @@ bool savefontas(ui::FileDialog &dialog) {
     if (result == Tsaveresult::declined) return false;  // the user chose not to save
     if (result != Tsaveresult::written) {
       shown = true;
-      showmessagebox(stage == 0 ? "Could not save file here. Try a different directory."
+      showmessagebox(stage == savingfile ? "Could not save file here. Try a different directory."
                                 : "Could not save file.",
                      "Error " + stagetext(), mbOK | mbIconWarning);
       return false;
