@@ -30,6 +30,7 @@ constexpr std::uint16_t comptransforms = compscale | compxyscale | comptwobytwo;
 std::vector<std::uint8_t> recordbytes;  // the store record
 std::vector<std::uint8_t> converted;    // a raw glyf record's contour blocks
 std::vector<std::uint8_t> flagbytes, xbytes, ybytes, endpoints;
+std::vector<std::int32_t> xy;  // the positions of a simple glyph, x and y of each point
 std::vector<std::uint8_t> glyphout;
 Tempglyph workglyph;
 
@@ -73,11 +74,6 @@ inline void packdelta(std::int32_t from, std::int32_t to, std::uint8_t &flag, st
   out += zero ? 0 : (small ? 1 : 2);
 }
 
-inline std::int32_t getle32(const std::uint8_t *p) {
-  return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                                   (std::uint32_t(p[3]) << 24));
-}
-
 // A simple glyph of `contours` contour blocks (entry counts and entry bytes, then the positions,
 // all machine order) in body. Every point gets its own flag byte, reduced to its on-curve bit
 // plus the packing bits. Contours without entries are left out (their end point would repeat
@@ -92,12 +88,11 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
     std::uint32_t m = blocks.le16();
     if (m == 0) continue;
     if (m > blocks.remaining()) throw IoError("contour flags past the record");
-    const std::uint8_t *f = blocks.data() + blocks.pos();
     std::size_t at = flagbytes.size();
     flagbytes.resize(at + m);
     std::uint8_t *d = flagbytes.data() + at;
-    for (std::uint32_t i = 0; i < m; ++i) d[i] = std::uint8_t(f[i] & 1);
-    blocks.skip(m);
+    blocks.read(d, m);
+    for (std::uint32_t i = 0; i < m; ++i) d[i] = std::uint8_t(d[i] & 1);
     total += m;
     if (total > 0xFFFF) throw IoError("too many points for glyf");
     put16(endpoints, static_cast<std::uint16_t>(total - 1));
@@ -105,7 +100,8 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
   }
   if (kept == 0) return;
   if (std::size_t(total) * 8 > blocks.remaining()) throw IoError("positions past the record");
-  const std::uint8_t *pos = blocks.data() + blocks.pos();
+  xy.resize(2 * std::size_t(total));
+  blocks.le32s(xy.data(), xy.size());
 
   // At most two bytes per coordinate.
   xbytes.resize(2 * std::size_t(total));
@@ -113,8 +109,7 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
   std::uint8_t *xo = xbytes.data(), *yo = ybytes.data();
   std::int32_t px = 0, py = 0;
   for (std::uint32_t i = 0; i < total; ++i) {
-    const std::uint8_t *p = pos + 8 * std::size_t(i);
-    std::int32_t x = getle32(p), y = getle32(p + 4);
+    std::int32_t x = xy[2 * std::size_t(i)], y = xy[2 * std::size_t(i) + 1];
     std::uint8_t &flag = flagbytes[i];
     packdelta(px, x, flag, 0x10, 0x02, xo);
     packdelta(py, y, flag, 0x20, 0x04, yo);

@@ -3,6 +3,7 @@
 // that fails raises IoError, which each file reader turns into its failure stage.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -88,6 +89,28 @@ class ByteReader {
                       (std::uint32_t(data_[pos_ + 2]) << 16) | (std::uint32_t(data_[pos_ + 3]) << 24);
     pos_ += 4;
     return v;
+  }
+  // Checked reads at a position of their own, for data visited out of order; the reading
+  // position stays where it is.
+  std::uint8_t u8at(std::size_t at) const {
+    if (at >= size_) throw IoError("read past end");
+    return data_[at];
+  }
+  std::uint32_t le32at(std::size_t at) const {
+    if (at > size_ || size_ - at < 4) throw IoError("read past end");
+    const std::uint8_t *p = data_ + at;
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+  }
+  // count little-endian signed 32-bit values into dst (positions of the editor's records), checked
+  // once for all of them.
+  void le32s(std::int32_t *dst, std::size_t count) {
+    if (count > remaining() / 4) throw IoError("read past end");
+    copybytes(dst, data_ + pos_, 4 * count);
+    if constexpr (std::endian::native == std::endian::big)
+      for (std::size_t i = 0; i < count; ++i)
+        dst[i] = static_cast<std::int32_t>(swaplong(static_cast<std::uint32_t>(dst[i])));
+    pos_ += 4 * count;
   }
   // A view of the next n bytes, checked; the position moves past them.
   ByteReader sub(std::size_t n) {

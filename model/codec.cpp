@@ -13,10 +13,6 @@ namespace {
 
 // ---- Little-endian fields of the records ----
 
-inline std::int32_t rd32(const std::uint8_t *p) {
-  return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                                   (std::uint32_t(p[3]) << 24));
-}
 inline void put16(std::vector<std::uint8_t> &o, std::uint16_t v) {
   o.push_back(std::uint8_t(v));
   o.push_back(std::uint8_t(v >> 8));
@@ -51,21 +47,18 @@ constexpr std::uint32_t lastquadraticslot = pointslots - 1;
 // when the point slots could not hold every point the entries make (the rest is dropped).
 bool decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
   static std::vector<std::uint16_t> counts;
-  static std::vector<std::size_t> flagat;
+  static std::vector<ByteReader> flagblocks;
   counts.resize(std::size_t(n));
-  flagat.resize(std::size_t(n));
+  flagblocks.resize(std::size_t(n));
   std::uint64_t total = 0;
   for (int c = 0; c < n; ++c) {
     counts[std::size_t(c)] = r.le16();
-    flagat[std::size_t(c)] = r.pos();
-    r.skip(counts[std::size_t(c)]);
+    flagblocks[std::size_t(c)] = r.sub(counts[std::size_t(c)]);
     total += counts[std::size_t(c)];
   }
   if (total * 8 > r.remaining()) throw BadRecord{};
   for (int c = 0; c < n; ++c) stored.contours[std::size_t(c) + 1].entries = counts[std::size_t(c)];
 
-  const std::uint8_t *d = r.data();
-  std::size_t posat = r.pos();
   // Slot s of each point array is element s - 1 here. Every slot below u gets each array
   // written (or read for writing), so the high-water marks are raised to u - 1 at the end, as
   // element-by-element access would leave them.
@@ -79,9 +72,7 @@ bool decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
   bool whole = true;
   for (int c = 0; c < n; ++c) {
     const std::uint32_t m = counts[std::size_t(c)];
-    const std::uint8_t *fl = d + flagat[std::size_t(c)];
-    const std::uint8_t *ps = d + posat;
-    posat += 8 * std::size_t(m);
+    ByteReader positions = r.sub(8 * std::size_t(m));
     // A contour without entries has nothing to draw; once the walk reached the last slot the
     // rest of the glyph is dropped.
     if (m == 0) continue;
@@ -89,14 +80,21 @@ bool decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
       whole = false;
       continue;
     }
+    // The walk visits the entries rotated: their flags and positions are read where they stand.
+    const ByteReader &flags = flagblocks[std::size_t(c)];
+    auto on = [&flags](std::uint32_t i) { return (flags.u8at(i) & 1) != 0; };
+    auto position = [&positions](std::uint32_t i) {
+      return TPoint{static_cast<std::int32_t>(positions.le32at(8 * std::size_t(i))),
+                    static_cast<std::int32_t>(positions.le32at(8 * std::size_t(i) + 4))};
+    };
 
     // A contour that starts off-curve begins at its first on-curve entry k instead. Entry j of
     // the walk is entry (k + j) mod m; the walk ends with the closing entry j = m.
     bool alloff = false;
     std::uint32_t k = 0;
-    if (!(fl[0] & 1)) {
+    if (!on(0)) {
       k = 1;
-      while (k < m && !(fl[k] & 1)) ++k;
+      while (k < m && !on(k)) ++k;
       if (k == m) {
         alloff = true;
         k = 0;
@@ -118,9 +116,9 @@ bool decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
         ++u;
       }
       const std::uint32_t i = entryat(j);
-      const bool on = (fl[i] & 1) != 0;
-      const TPoint p = {rd32(ps + 8 * i), rd32(ps + 8 * i + 4)};
-      if (on) {
+      const bool oncurve = on(i);
+      const TPoint p = position(i);
+      if (oncurve) {
         pt[u - 1] = p;
         pt4[u - 1] = p;
         pflag[u - 1] = pfnode;
@@ -142,7 +140,7 @@ bool decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
         pt3[u - 1] = {wrap32(-std::int64_t(out.x)), wrap32(-std::int64_t(out.y))};
         ++u;
       }
-      prevon = on;
+      prevon = oncurve;
       prevp = p;
     }
     if (j <= m) whole = false;
@@ -159,7 +157,7 @@ bool decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
         pt3[last - 1] = diff(ctrl, pt[last - 1]);
         pt3[start - 1] = diff(ctrl, pt[start - 1]);
       }
-    } else if (count >= 2 && !(fl[entryat(m - 1)] & 1)) {
+    } else if (count >= 2 && !on(entryat(m - 1))) {
       pt3[start - 1] = diff(pt4[start + count - 3], pt[start - 1]);
     }
     ++made;
@@ -205,11 +203,13 @@ void decodecubicglyph(ByteReader r, int n, Tnodes &rec) {
     b = lastend + 2;
     if (std::uint64_t(b) * 24 > r.remaining()) throw BadRecord{};
   }
-  const std::uint8_t *d = r.data() + r.pos();
   if (b) {
+    static std::vector<std::int32_t> xy;
+    xy.resize(2 * std::size_t(b));
     for (auto *arr : {&rec.pt, &rec.pt3, &rec.pt2}) {
+      r.le32s(xy.data(), xy.size());
       TPoint *o = arr->span(1, b);
-      for (std::uint32_t i = 0; i < b; ++i, d += 8) o[i] = {rd32(d), rd32(d + 4)};
+      for (std::uint32_t i = 0; i < b; ++i) o[i] = {xy[2 * std::size_t(i)], xy[2 * std::size_t(i) + 1]};
     }
   }
   rec.ncontours = std::uint16_t(n);
