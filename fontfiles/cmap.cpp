@@ -84,20 +84,27 @@ void mergespans(Tcmap2 &map, std::uint32_t first, bool high, std::vector<Span> s
   codemapedited(map);
 }
 
-std::uint16_t word(const std::uint8_t *d, std::size_t at) { return std::uint16_t((d[at] << 8) | d[at + 1]); }
-std::uint32_t dword(const std::uint8_t *d, std::size_t at) {
-  return (std::uint32_t(d[at]) << 24) | (std::uint32_t(d[at + 1]) << 16) | (std::uint32_t(d[at + 2]) << 8) | d[at + 3];
+// The bytes of a table from offset on (offset within the table), as a reader of their own.
+ByteReader bytesfrom(ByteReader table, std::size_t offset) {
+  table.seek(offset);
+  return table.sub(table.remaining());
+}
+
+// The first n bytes of a subtable, or all of it when it holds fewer.
+ByteReader firstbytes(ByteReader subtable, std::size_t n) {
+  subtable.seek(0);
+  return subtable.sub(std::min(n, subtable.size()));
 }
 
 // A format 12 subtable's groups, split where they cross U+FFFF or a plane boundary and cut
-// where their glyphs would pass 65,535 or their codes the last code point.
-void readformat12(const std::uint8_t *d, std::size_t size, std::vector<Span> &bmp, std::vector<Span> &high) {
-  if (size < 16) return;
-  std::uint64_t groups = dword(d, 12);
-  groups = std::min<std::uint64_t>(groups, (size - 16) / 12);
-  for (std::uint64_t i = 0; i < groups; ++i) {
-    std::size_t at = 16 + 12 * std::size_t(i);
-    std::uint32_t s = dword(d, at), e = dword(d, at + 4), g = dword(d, at + 8);
+// where their glyphs would pass 65,535 or their codes the last code point. The groups the
+// subtable's bytes do not hold are not read.
+void readformat12(ByteReader sub, std::vector<Span> &bmp, std::vector<Span> &high) {
+  if (sub.size() < 16) return;
+  sub.seek(12);
+  std::uint64_t groups = sub.u32();
+  for (std::uint64_t i = 0; i < groups && sub.remaining() >= 12; ++i) {
+    std::uint32_t s = sub.u32(), e = sub.u32(), g = sub.u32();
     if (e < s || s > lastcodepoint || g > 0xFFFF) continue;
     e = std::min(e, lastcodepoint);
     e = std::uint32_t(std::min<std::uint64_t>(e, std::uint64_t(s) + (0xFFFF - g)));
@@ -131,34 +138,38 @@ void readcmaptable(const ByteReader &file) {
 
   ByteReader cmap;
   tableview(file, findtable("cmap"), cmap);
-  const std::uint8_t *d = cmap.data();
   bool windowsread = false;  // a format 4 or 12 subtable was read
   for (std::uint32_t i = 1; i <= n; ++i) {
     const Tcmaprecord &rec = cmapTable.records[i];
-    std::uint64_t off = rec.offset;
-    if (off + 2 > cmap.size()) continue;
-    std::size_t avail = cmap.size() - std::size_t(off);
-    const std::uint8_t *sub = d + off;
-    std::uint16_t format = word(sub, 0);
+    // A subtable runs from its offset to the table's end at most; one without even its format
+    // word inside the table is ignored.
+    if (std::uint64_t(rec.offset) + 2 > cmap.size()) continue;
+    ByteReader sub = bytesfrom(cmap, rec.offset);
+    std::uint16_t format = sub.u16();
     std::uint16_t platform = rec.platformID, encoding = rec.encodingID;
     if (format == 0 && platform == 1 && encoding == 0) {
-      std::size_t k = std::min<std::size_t>(avail, sizeof cmap0);
-      copybytes(&cmap0, sub, k);
+      sub.seek(0);
+      sub.readclamped(&cmap0, sizeof cmap0, sub.size());
     } else if (format == 6 && platform == 1 && encoding == 0) {
-      std::size_t k = std::min<std::size_t>(avail, 10);
-      copybytes(&cmap6, sub, k);
+      sub.seek(0);
+      sub.readclamped(&cmap6, 10, sub.size());
       std::uint32_t entries = std::min<std::uint32_t>(cmap6.entryCount, 256);
-      entries = std::min<std::uint32_t>(entries, avail >= 10 ? std::uint32_t((avail - 10) / 2) : 0);
+      entries = std::min<std::uint32_t>(entries, std::uint32_t(sub.remaining() / 2));
       cmap6.entryCount = std::uint16_t(entries);
-      copybytes(cmap6.glyphs, sub + 10, 2 * std::size_t(entries));
+      sub.read(cmap6.glyphs, 2 * std::size_t(entries));
     } else if (format == 4 && int(platform) == chosen) {
-      std::size_t length = avail >= 4 ? word(sub, 2) : 0;
-      codemapfromformat4(sub, std::min(length, avail));
+      std::size_t length = sub.remaining() >= 2 ? sub.u16() : 0;
+      ByteReader body = firstbytes(sub, length);
+      codemapfromformat4(body.data(), body.size());
       windowsread = true;
     } else if (format == 12 && int(platform) == chosen) {
-      std::size_t length = avail >= 8 ? dword(sub, 4) : 0;
+      std::size_t length = 0;
+      if (sub.remaining() >= 6) {
+        sub.skip(2);  // reserved
+        length = sub.u32();
+      }
       std::vector<Span> bmp, high;
-      readformat12(sub, std::min(length, avail), bmp, high);
+      readformat12(firstbytes(sub, length), bmp, high);
       // On the Windows platform the format 4 subtable is the BMP map. Elsewhere BMP groups
       // are added for the codes not mapped yet, in order, so the map stays sorted.
       if (!(chosen == 3 && windowsread)) mergespans(codeMap, 2, false, std::move(bmp));
@@ -184,6 +195,67 @@ void mapmactable(bool allcodes) {
     std::uint16_t code = macpage[j];
     if (allcodes || (code < 32 && glyphforcode(code) == 0)) assigncode(cmap0.glyphs[j], code);
   }
+}
+
+bool codemapfromformat4(const std::uint8_t *subtable, std::size_t size) {
+  resetcodemap();
+  if (!subtable || size < 14) return false;
+  const ByteReader whole(subtable, size);
+  ByteReader r = whole;
+  r.seek(6);
+  std::uint32_t x2 = r.u16();
+  // segCountX2 / 2, an odd value rounded half to even.
+  std::uint32_t segcount = x2 / 2;
+  if ((x2 & 1) && (segcount & 1)) ++segcount;
+  // The four segment arrays: end codes after the 14-byte header, start codes after a pad word.
+  const std::size_t column = 2 * std::size_t(segcount);
+  ByteReader ends, starts, deltas, ranges;
+  std::size_t rangeat = 0;
+  try {
+    r.seek(14);
+    ends = r.sub(column);
+    r.skip(2);
+    starts = r.sub(column);
+    deltas = r.sub(column);
+    rangeat = r.pos();
+    ranges = r.sub(column);
+  } catch (const IoError &) {
+    return false;
+  }
+
+  // Segments stand in ascending order; codes an earlier segment already covered are left to
+  // it, so no code is read twice however a damaged subtable overlaps.
+  std::uint32_t nextcode = 0;
+  for (std::uint32_t i = 0; i < segcount; ++i) {
+    std::uint32_t s = starts.u16();
+    std::uint32_t e = ends.u16();
+    std::uint16_t delta = deltas.u16();
+    std::uint32_t rangeoffset = ranges.u16();
+    // Code 0xFFFF belongs to the subtable's end marker and is never mapped.
+    if (e == 0xFFFF) e = 0xFFFE;
+    if (e < s || e < nextcode) continue;
+    std::uint32_t first = std::max(s, nextcode);
+    nextcode = e + 1;
+    if (rangeoffset == 0) {
+      if (!appendcodesegment(codeMap, std::uint16_t(first), std::uint16_t(e),
+                             std::uint16_t(first + delta)))
+        return false;
+      continue;
+    }
+    // glyphIdArray entries are counted from this segment's own idRangeOffset word; past the
+    // subtable there is no glyph, for this code nor any later one of the segment.
+    std::size_t entry = rangeat + 2 * std::size_t(i) + 2 * std::size_t(rangeoffset / 2 + (first - s));
+    if (entry > whole.size()) continue;
+    ByteReader ids = bytesfrom(whole, entry);
+    for (std::uint32_t c = first; c <= e && ids.remaining() >= 2; ++c) {
+      std::uint16_t id = ids.u16();
+      if (id == 0) continue;
+      std::uint16_t g = static_cast<std::uint16_t>(id + delta);
+      if (g == 0) continue;
+      if (!appendcodesegment(codeMap, std::uint16_t(c), std::uint16_t(c), g)) return false;
+    }
+  }
+  return true;
 }
 
 // ---- Writing -------------------------------------------------------------------------------

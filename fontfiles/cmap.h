@@ -90,6 +90,14 @@ void readcmaptable(const ByteReader &file);
 // Merges the Macintosh subtable into codeMap: every code, or only the control codes below 32.
 void mapmactable(bool allcodes);
 
+// Rebuilds codeMap from a cmap format-4 subtable: its bytes from the format field on, `size`
+// of them (the subtable's length, or what lies before the cmap table's end when that is less).
+// Segments with an idRangeOffset become one segment per mapped code; codes whose glyph is 0,
+// and code 0xFFFF (the subtable's end marker), are not mapped. A code 0 in the subtable gets a
+// segment of its own after the reserved one. False when the segment arrays are cut short or the
+// codes need more segments than a map holds; codeMap then keeps what was read.
+bool codemapfromformat4(const std::uint8_t *subtable, std::size_t size);
+
 // ---- Writing -------------------------------------------------------------------------------
 
 // The encoding records for a save: (0,3) when the font has Apple Unicode names or subtables,

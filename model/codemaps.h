@@ -91,11 +91,3 @@ bool assignanycode(std::uint16_t g, std::uint32_t c);
 void trimcodesegments(Tcmap2 &map, std::int32_t lastglyph, bool reserved);
 // Both maps cut to a font of lastglyph + 1 glyphs (lastglyph = glyph count - 1).
 void truncatecodemaps(std::int32_t lastglyph);
-
-// Rebuilds codeMap from a cmap format-4 subtable: its bytes from the format field on, `size`
-// of them (the subtable's length, or what lies before the cmap table's end when that is less).
-// Segments with an idRangeOffset become one segment per mapped code; codes whose glyph is 0,
-// and code 0xFFFF (the subtable's end marker), are not mapped. A code 0 in the subtable gets a
-// segment of its own after the reserved one. False when the segment arrays are cut short or the
-// codes need more segments than a map holds; codeMap then keeps what was read.
-bool codemapfromformat4(const std::uint8_t *subtable, std::size_t size);

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fontfiles/cmap.h"
 #include "model/codemaps.h"
 #include "model/glyphnames.h"
 #include "testsupport.h"
