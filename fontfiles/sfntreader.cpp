@@ -109,11 +109,11 @@ std::u16string nametext(const ByteReader &names, std::uint32_t stringstart, cons
   std::uint64_t at = std::uint64_t(stringstart) + rec.offset;
   std::uint32_t length = rec.length;
   std::u16string text;
-  const std::uint8_t *d = names.data();
-  for (std::uint32_t pos = 1; pos <= length; pos += width, at += width) {
-    if (at + width > names.size()) break;
-    text += width == 2 ? char16_t((d[at] << 8) | d[at + 1]) : char16_t(d[at]);
-  }
+  if (at > names.size()) return text;
+  ByteReader r = names;
+  r.seek(std::size_t(at));
+  for (std::uint32_t pos = 1; pos <= length && r.remaining() >= width; pos += width)
+    text += width == 2 ? char16_t(r.u16()) : char16_t(r.u8());
   return text;
 }
 
@@ -247,39 +247,40 @@ void readkern(ByteReader &file) {
   fontInfo.tableKeepFlags[keepkerning] = keepall;
   ByteReader view = tablebytes(file, "kern");
   if (view.size() < 4) return;
-  const std::uint8_t *d = view.data();
-  auto word = [d](std::size_t at) { return std::uint16_t((d[at] << 8) | d[at + 1]); };
-  if (word(0) != 0) return;
-  std::uint32_t ntables = word(2);
+  if (view.u16() != 0) return;
+  std::uint32_t ntables = view.u16();
   struct Entry {
     std::uint32_t key;
     std::int16_t value;
   };
   std::vector<Entry> pairs;
-  std::size_t pos = 4;
-  for (std::uint32_t t = 0; t < ntables && pos + 6 <= view.size(); ++t) {
-    std::uint16_t length = word(pos + 2), coverage = word(pos + 4);
-    if ((coverage >> 8) != 0) {
-      if (length < 6) break;
-      pos += length;
-      continue;
-    }
-    if (pos + 14 > view.size()) break;
-    std::uint32_t npairs = word(pos + 6);
-    std::size_t first = pos + 14;
-    std::uint32_t room = std::uint32_t((view.size() - first) / 6);
-    std::uint32_t n = std::min(npairs, room);
-    // Horizontal, not minimum values, not cross-stream.
-    if ((coverage & 0x0007) == 0x0001) {
-      for (std::uint32_t i = 0; i < n; ++i) {
-        std::size_t at = first + 6 * std::size_t(i);
-        std::uint16_t left = word(at), right = word(at + 2);
-        if (left >= numglyphs || right >= numglyphs) continue;
-        pairs.push_back({(std::uint32_t(left) << 16) | right, std::int16_t(word(at + 4))});
+  try {
+    for (std::uint32_t t = 0; t < ntables && view.remaining() >= 6; ++t) {
+      const std::size_t start = view.pos();
+      view.skip(2);  // subtable version
+      std::uint16_t length = view.u16(), coverage = view.u16();
+      if ((coverage >> 8) != 0) {
+        if (length < 6) break;
+        view.seek(start + length);
+        continue;
       }
+      std::uint32_t npairs = view.u16();
+      view.skip(6);  // searchRange, entrySelector, rangeShift
+      const std::size_t first = view.pos();
+      // Horizontal, not minimum values, not cross-stream.
+      if ((coverage & 0x0007) == 0x0001) {
+        for (std::uint32_t i = 0; i < npairs && view.remaining() >= 6; ++i) {
+          std::uint16_t left = view.u16(), right = view.u16();
+          std::int16_t value = view.s16();
+          if (left >= numglyphs || right >= numglyphs) continue;
+          pairs.push_back({(std::uint32_t(left) << 16) | right, value});
+        }
+      }
+      // The pair count, not the 16-bit length (which large subtables overflow), gives the end.
+      view.seek(first + 6 * std::size_t(npairs));
     }
-    // The pair count, not the 16-bit length (which large subtables overflow), gives the end.
-    pos = first + 6 * std::size_t(npairs);
+  } catch (const IoError &) {
+    // A subtable that runs past the table ends the reading; the pairs read so far stay.
   }
   std::stable_sort(pairs.begin(), pairs.end(),
                    [](const Entry &a, const Entry &b) { return a.key < b.key; });
