@@ -136,12 +136,12 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
 // in the smallest form that holds it: word arguments whenever an argument is outside a byte,
 // exactly one transform form, MORE_COMPONENTS on all but the last.
 void putcomposite(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uint32_t k,
-                  const std::uint8_t *instr, std::uint32_t instrlength, const std::uint8_t *comps) {
+                  const std::uint8_t *instr, std::uint32_t instrlength, ByteReader comps) {
   bool withinstructions = instrlength != 0 && instructionskept();
   putheader(out, entry, -1);
   for (std::uint32_t i = 0; i < k; ++i) {
     TNcomp c;
-    std::memcpy(&c, comps + 18 * std::size_t(i), sizeof c);
+    comps.readrecord(c);
     std::uint16_t flags = c.flags.get() & compkeptflags;
     flags &= std::uint16_t(~compmore);
     if (i + 1 < k) flags |= compmore;
@@ -195,7 +195,8 @@ void glyfbytes(std::uint32_t glyphid, std::vector<std::uint8_t> &out) {
   if (recordbytes.empty()) return;
   const std::uint8_t *rec = recordbytes.data();
   const std::size_t size = recordbytes.size();
-  const std::uint8_t kind = rec[0];
+  ByteReader record(rec, size);
+  const std::uint8_t kind = record.u8();
   const std::uint32_t instrlength = entry.instructionlength;
   if (kind != kindquadratic && kind != kindrawglyf)
     throw IoError("a glyph with cubic curves cannot be written as glyf");
@@ -209,7 +210,8 @@ void glyfbytes(std::uint32_t glyphid, std::vector<std::uint8_t> &out) {
     // A stored count above the component limit reads as none: nothing to write.
     if (k > maxcomponents) return;
     if (std::size_t(k) * 18 > rest) throw IoError("components past the record");
-    putcomposite(out, entry, k, instr, instrlength, after);
+    record.skip(instrlength);
+    putcomposite(out, entry, k, instr, instrlength, record.sub(std::size_t(k) * 18));
     return;
   }
   std::int16_t n = entry.glyf.numberOfContours.get();
@@ -223,7 +225,8 @@ void glyfbytes(std::uint32_t glyphid, std::vector<std::uint8_t> &out) {
   // first: its flags and coordinates are written again from the decoded points.
   if (std::size_t(n) * 2 > rest) throw IoError("end points past the record");
   const std::uint8_t *endpts = after;
-  std::uint32_t lastend = std::uint32_t((endpts[2 * (n - 1)] << 8) | endpts[2 * (n - 1) + 1]);
+  record.skip(instrlength + 2 * std::size_t(n - 1));
+  std::uint32_t lastend = record.u16();
   std::memset(static_cast<void *>(&workglyph), 0, sizeof workglyph);
   workglyph.ncontours = n;
   converted.clear();

@@ -413,10 +413,11 @@ Tcompositesize compositesize(std::uint32_t id, int depth, std::vector<Tcomposite
       if (need <= size) {
         record.resize(size);
         storeread(record.data(), size);
-        const std::uint8_t *comps = record.data() + 1 + e.instructionlength.get();
+        ByteReader comps(record.data(), record.size());
+        comps.skip(1 + std::size_t(e.instructionlength.get()));
         for (std::uint32_t c = 0; c < k; ++c) {
           TNcomp comp;
-          std::memcpy(&comp, comps + 18 * std::size_t(c), sizeof comp);
+          comps.readrecord(comp);
           Tcompositesize part = compositesize(comp.glyph.get(), depth + 1, sizes);
           result.points += part.points;
           result.contours += part.contours;
