@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
@@ -15,7 +16,6 @@
 #include "model/tables.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/viewwidget.h"
-#include "shell/background.h"
 #include "shell/menustates.h"
 #include "shell/settings.h"
 #include "shell/utilities.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
@@ -11,7 +12,6 @@
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "platform/ui/controls.h"
-#include "shell/background.h"
 #include "shell/menustates.h"
 #include "shell/settings.h"
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/outlineops.h"
@@ -17,7 +18,6 @@
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "scripts/composites_expand.h"
-#include "shell/background.h"
 #include "shell/cmapwnd.h"
 #include "shell/folders.h"
 #include "shell/menustates.h"

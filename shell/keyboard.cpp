@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
@@ -16,7 +17,6 @@
 #include "model/messagebox.h"
 #include "model/outline.h"
 #include "model/tables.h"
-#include "shell/background.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/menustates.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
@@ -16,7 +17,6 @@
 #include "model/outline.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
-#include "shell/background.h"
 #include "shell/cmapwnd.h"
 #include "shell/kernwnd.h"
 #include "shell/settings.h"

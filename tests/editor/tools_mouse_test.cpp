@@ -2,7 +2,7 @@
 // kerning drag, the background frame drags, the nudge flag and gestures whose release was lost.
 #include "tools_gesture.h"
 
-#include "shell/background.h"
+#include "editor/background.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/outlineops.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/headless.h"
-#include "shell/background.h"
 #include "shell/cmapwnd.h"
 #include "shell/editcommands.h"
 #include "shell/menustates.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/nodekinds.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/headless.h"
-#include "shell/background.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/filecommands.h"

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/nodekinds.h"
@@ -17,7 +18,6 @@
 #include "model/names.h"
 #include "model/outline.h"
 #include "platform/ui/controls.h"
-#include "shell/background.h"
 #include "shell/cmapwnd.h"
 #include "shell/editcommands.h"
 #include "shell/kernwnd.h"

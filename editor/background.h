@@ -1,8 +1,9 @@
 // The background picture: a two-tone picture shown behind the glyph as a drawing template,
 // placed at a font position and scaled to a height in font units. One record for the run.
 //
-// Only the record lives here so far; the View menu's commands that insert, show, refit and drop
-// the picture come with the main window.
+// The record is editor state: the glyph view paints the picture and its frame, and the tools
+// drag the frame. The View menu's commands that insert, show, refit and drop the picture belong
+// to the shell.
 #pragma once
 
 #include <cstdint>

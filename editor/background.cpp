@@ -1,4 +1,4 @@
-#include "shell/background.h"
+#include "editor/background.h"
 
 Tbackground tbmp;
 
