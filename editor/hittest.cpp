@@ -6,8 +6,8 @@
 #include "editor/currentglyph.h"
 #include "editor/paint.h"
 #include "editor/view.h"
+#include "editor/viewsettings.h"
 #include "shell/menustates.h"
-#include "shell/settings.h"
 
 std::uint8_t pointmode = 2;
 bool hovering = false;

@@ -13,11 +13,11 @@
 #include "editor/nodekinds.h"
 #include "editor/toolstate.h"
 #include "editor/view.h"
+#include "editor/viewsettings.h"
 #include "model/tables.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/viewwidget.h"
 #include "shell/menustates.h"
-#include "shell/settings.h"
 #include "shell/utilities.h"
 
 std::uint8_t previewfill = 0;

@@ -11,9 +11,9 @@
 #include "editor/tools_internal.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "editor/viewsettings.h"
 #include "platform/ui/controls.h"
 #include "shell/menustates.h"
-#include "shell/settings.h"
 
 TPoint lastpress{0, 0};
 

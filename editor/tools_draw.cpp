@@ -14,8 +14,8 @@
 #include "editor/tools_internal.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "editor/viewsettings.h"
 #include "shell/menustates.h"
-#include "shell/settings.h"
 
 namespace tools {
 

@@ -10,10 +10,10 @@
 #include "editor/tools_internal.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "editor/viewsettings.h"
 #include "model/tables.h"
 #include "scripts/composites_expand.h"
 #include "shell/menustates.h"
-#include "shell/settings.h"
 
 namespace tools {
 

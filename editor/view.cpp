@@ -7,11 +7,11 @@
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/paint.h"
+#include "editor/viewsettings.h"
 #include "model/bytes.h"
 #include "platform/draw/bitmap.h"
 #include "platform/draw/canvas.h"
 #include "platform/ui/viewwidget.h"
-#include "shell/settings.h"
 
 double zoom = 0.2;
 std::int32_t vieworiginx = 0, vieworiginy = 0;

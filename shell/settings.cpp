@@ -18,11 +18,6 @@ inifile prefs;
 std::uint8_t showmap = 1;
 std::uint8_t showtools = 1;
 std::uint16_t mapmode = 2;
-std::uint8_t showgrid = 0;
-std::int32_t gridspacing = 100;
-std::uint8_t showlines = 1;
-std::uint8_t showrulers = 1;
-std::int32_t sensitivity = 5;
 std::int32_t newfontformat = formatcff;
 std::int32_t touchupmode = 1;
 std::uint8_t pasteascontours = 1;
@@ -32,7 +27,6 @@ std::uint16_t actionmode = 0;
 std::int32_t cmxadjust = 0;
 std::int32_t cmyadjust = 0;
 std::uint8_t rowresize = 1;
-std::uint8_t smoothcontours = 0;
 std::uint8_t toolboxhorizontal = 1;
 
 namespace {
@@ -292,11 +286,6 @@ void resetsettingsstate() {
   showmap = 1;
   showtools = 1;
   mapmode = 2;
-  showgrid = 0;
-  gridspacing = 100;
-  showlines = 1;
-  showrulers = 1;
-  sensitivity = 5;
   newfontformat = formatcff;
   touchupmode = 1;
   pasteascontours = 1;
@@ -306,6 +295,6 @@ void resetsettingsstate() {
   cmxadjust = 0;
   cmyadjust = 0;
   rowresize = 1;
-  smoothcontours = 0;
   toolboxhorizontal = 1;
+  resetviewsettings();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/viewsettings.h"
 #include "model/array1.h"
 
 constexpr int maxsettingssections = 50;
@@ -63,16 +64,12 @@ std::int32_t readprefinteger(const std::string &key, std::int32_t def);
 std::string readprefstring(const std::string &key);
 void writeprefstring(const std::string &key, const std::string &value);
 
-// The variables the preferences set (key in brackets). The glyph view, the palette, the map
-// window and the dialogs read them for the whole run.
+// The variables the preferences set (key in brackets). The palette, the map window and the
+// dialogs read them for the whole run; those of the glyph view and its tools are editor state
+// (editor/viewsettings.h).
 extern std::uint8_t showmap;             // [Mapping] the character map window is shown
 extern std::uint8_t showtools;           // [Tools] the tool palette is shown
 extern std::uint16_t mapmode;            // [Mappingmode] 1 Unicode blocks, 2 code pages, 3 lists
-extern std::uint8_t showgrid;            // [Grid]
-extern std::int32_t gridspacing;         // [Gridsize] font units
-extern std::uint8_t showlines;           // [Lines] horizontal metric lines
-extern std::uint8_t showrulers;          // [Rulers]
-extern std::int32_t sensitivity;         // [Sense] point pick distance in pixels
 extern std::int32_t newfontformat;       // [Startup] formatcff (1) or formattruetype (0)
 extern std::int32_t touchupmode;         // [Touchup] 1 smooth, 2 straighten, 3 connect
 extern std::uint8_t pasteascontours;     // [Pastemode]
@@ -82,7 +79,6 @@ extern std::uint16_t actionmode;         // [Mode] 0 current glyph, 1 all glyphs
 extern std::int32_t cmxadjust;           // [cmxadjust] map window picture column, pixels
 extern std::int32_t cmyadjust;           // [cmyadjust] map window row height, pixels
 extern std::uint8_t rowresize;           // [cmadjust] map rows and column can be resized
-extern std::uint8_t smoothcontours;      // [Antialias]
 extern std::uint8_t toolboxhorizontal;   // [Toolhoriz]
 
 // Window sizes kept in the settings; used only when large enough (see FormCreate).

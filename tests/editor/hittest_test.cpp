@@ -7,8 +7,8 @@
 #include "editor/hittest.h"
 #include "editor/paint.h"
 #include "editor/view.h"
+#include "editor/viewsettings.h"
 #include "outlinefixture.h"
-#include "shell/settings.h"
 #include "testsupport.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "editor/outlineops.h"
 #include "editor/paint.h"
 #include "editor/view.h"
+#include "editor/viewsettings.h"
 #include "fontfiles/fontio.h"
 #include "model/codec.h"
 #include "model/codemaps.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/viewwidget.h"
-#include "shell/settings.h"
 #include "shell/utilities.h"
 #include "testsupport.h"
 

@@ -13,8 +13,8 @@
 #include "editor/tools.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "editor/viewsettings.h"
 #include "outlinefixture.h"
-#include "shell/settings.h"
 #include "testsupport.h"
 
 class ToolGesture : public ::testing::Test {

@@ -10,12 +10,12 @@
 #include "editor/curves.h"
 #include "editor/paint.h"
 #include "editor/view.h"
+#include "editor/viewsettings.h"
 #include "platform/draw/bitmap.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/viewwidget.h"
 #include "scripts/composites_expand.h"
-#include "shell/settings.h"
 #include "testsupport.h"
 
 namespace {

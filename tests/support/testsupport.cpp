@@ -21,6 +21,7 @@
 #include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "editor/viewsettings.h"
 #include "fontfiles/featurestore.h"
 #include "fontfiles/fontio.h"
 #include "fontfiles/sfntreader.h"
@@ -82,6 +83,7 @@ void resetallstate() {
   resetundostate();
   resettoolstate();
   resetviewstate();
+  resetviewsettings();
   resethitteststate();
   resetnodekindsstate();
   resetpaintstate();
