@@ -17,6 +17,7 @@
 #include "model/codemaps.h"
 #include "model/glyphstore.h"
 #include "model/outline.h"
+#include "shell/editorhost.h"
 #include "shell/settings.h"
 
 namespace {
@@ -24,6 +25,7 @@ namespace {
 const char *const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 void setview() {
+  installeditorhost();  // every paint refreshes the menu states, as in the program
   fontopen = 1;
   viewsize = Tviewsize{1000, 700};
   zoom = 0.3;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/host.h"
 #include "editor/outlineops.h"
 #include "editor/toolstate.h"
 #include "editor/undo.h"
@@ -11,7 +12,6 @@
 #include "model/kerning.h"
 #include "model/tables.h"
 #include "scripts/composites_expand.h"
-#include "shell/menustates.h"
 
 std::int32_t curglyph = 0;
 std::uint16_t curcontour = 0;
@@ -89,7 +89,7 @@ void selectglyph(std::int32_t n) {
   // The Point menu states are refreshed here by the main window.
   dragmode = dmidle;
   if (outline.ncomponents > 0) expandcomponents(glyphbuf, outline, n, allcomponents);
-  enablemenus();
+  editorhost().enablemenus();
   // The glyph view's menu checks, the Undo and Redo items and the Point menu are refreshed
   // here by the main window.
   if (kernmode && isglyphnumber(n)) followkerning(n);

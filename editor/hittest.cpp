@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "editor/currentglyph.h"
+#include "editor/host.h"
 #include "editor/paint.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
-#include "shell/menustates.h"
 
 std::uint8_t pointmode = 2;
 bool hovering = false;
@@ -205,9 +205,9 @@ bool hovertest(int x, int y) {
   }
   if (result != hovering) {
     if (result)
-      cursoroverpoint();
+      editorhost().setcursor(Tviewcursor::overpoint);
     else
-      cursorarrow();
+      editorhost().setcursor(Tviewcursor::arrow);
   }
   hovering = result;
   return result;

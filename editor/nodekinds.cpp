@@ -3,10 +3,10 @@
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
+#include "editor/host.h"
 #include "editor/outlineops.h"
 #include "editor/undo.h"
 #include "editor/view.h"
-#include "shell/menustates.h"
 
 std::uint8_t curisnode = 1;
 std::uint8_t dragging = 0;
@@ -166,17 +166,17 @@ void symmetric() {
 // Each command ends by refreshing the Point menu states.
 void makecorner() {
   corner();
-  updatepointmenus();
+  editorhost().updatepointmenus();
 }
 
 void makesmooth() {
   smooth();
-  updatepointmenus();
+  editorhost().updatepointmenus();
 }
 
 void makesymmetric() {
   symmetric();
-  updatepointmenus();
+  editorhost().updatepointmenus();
 }
 
 void resetnodekindsstate() {

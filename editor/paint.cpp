@@ -10,6 +10,7 @@
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
+#include "editor/host.h"
 #include "editor/nodekinds.h"
 #include "editor/toolstate.h"
 #include "editor/view.h"
@@ -17,8 +18,6 @@
 #include "model/tables.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/viewwidget.h"
-#include "shell/menustates.h"
-#include "shell/utilities.h"
 
 std::uint8_t previewfill = 0;
 std::uint8_t showzones = 0;
@@ -638,13 +637,14 @@ void hPanelPaint(ui::Canvas *target) {
   lastpainttime = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - start)
                       .count();
-  if (ui::StatusBar *bar = keptstatusbar()) bar->setpaneltext(0, std::to_string(lastpainttime));
+  Teditorhost &host = editorhost();
+  host.showpainttime(lastpainttime);
   // A refresh that repaints the view is queued by the drawing area until this paint is over.
-  updatepointmenus();
-  enablemenus();
-  updateglyphmenus();
-  updateundomenus();
-  updatepointmenus();
+  host.updatepointmenus();
+  host.enablemenus();
+  host.updateglyphmenus();
+  host.updateundomenus();
+  host.updatepointmenus();
 }
 
 void resetpaintstate() {

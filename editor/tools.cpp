@@ -7,13 +7,13 @@
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
+#include "editor/host.h"
 #include "editor/outlineops.h"
 #include "editor/tools_internal.h"
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
 #include "platform/ui/controls.h"
-#include "shell/menustates.h"
 
 TPoint lastpress{0, 0};
 
@@ -261,7 +261,7 @@ ui::Rect tooldrag(int x, int y, ui::Shiftstate shift) {
 ui::Rect toolup(int x, int y) {
   if (framedrag.mode) return framedragend();
   ui::Rect r = curtool == toolselect ? selectup(x, y) : drawup(x, y);
-  updatepointmenus();
+  editorhost().updatepointmenus();
   dragging = 0;
   return r;
 }
@@ -272,7 +272,7 @@ void hPanelMouseDown(ui::Mousebutton button, ui::Shiftstate shift, int x, int y)
   lastpress = TPoint{x, y};
   if (!fontopen) return;
   panstate.active = 0;
-  normalcursor();
+  editorhost().setcursor(Tviewcursor::normal);
   if (button == ui::Mousebutton::right) {
     hPanelRightMouseDown(shift, x, y);
     return;
@@ -311,7 +311,7 @@ void hPanelMouseMove(ui::Shiftstate shift, int x, int y) {
     double d = zoom > 0 ? double(std::int64_t(downpos.x) - x) / zoom : 0.0;
     kernglyphs.value = cut16(kerndrag.value - roundhalfeven(d));
     // The kerning window's value box shows the new value here, once the kerning window has it.
-    showreadout(mousefx(x), mousefy(y), false);
+    editorhost().showreadout(mousefx(x), mousefy(y), false);
     invalidateview();
     return;
   }
@@ -326,7 +326,7 @@ void hPanelMouseUp(ui::Mousebutton button, ui::Shiftstate, int x, int y) {
   if (!fontopen) return;
   if (panstate.active || button == ui::Mousebutton::right) {
     panstate.active = 0;
-    normalcursor();
+    editorhost().setcursor(Tviewcursor::normal);
     adjustrulers();
     hPanelRightMouseUp();
     return;
@@ -344,7 +344,7 @@ void hPanelMouseUp(ui::Mousebutton button, ui::Shiftstate, int x, int y) {
   if (dragmode == dmorigin || dragmode == dmadvance) {
     // The read-out keeps the line's final place: taken while the mode still names the line
     // (once idle it would be blank).
-    showreadout(mousefx(x), mousefy(y), false);
+    editorhost().showreadout(mousefx(x), mousefy(y), false);
     dragmode = dmidle;
     dragging = 0;
     invalidateview();
@@ -353,7 +353,7 @@ void hPanelMouseUp(ui::Mousebutton button, ui::Shiftstate, int x, int y) {
   toolup(x, y);
   dragging = 0;
   // The gesture is over: the read-out shows where it left things.
-  showreadout(mousefx(x), mousefy(y), false);
+  editorhost().showreadout(mousefx(x), mousefy(y), false);
   invalidateview();
 }
 
@@ -390,15 +390,15 @@ void hPanelRightMouseDown(ui::Shiftstate, int x, int y) {
         nselected = 0;
       }
     }
-    updatepointmenus();
-    showreadout(mousefx(x), mousefy(y), false);
+    editorhost().updatepointmenus();
+    editorhost().showreadout(mousefx(x), mousefy(y), false);
     invalidateview();
     // The point pop-up opens here at the cursor, once the glyph view's pop-ups exist.
     popupopened = 1;
     return;
   }
   if (!popupopened) {
-    cursorsizeall();
+    editorhost().setcursor(Tviewcursor::sizeall);
     panstate.active = 1;
     panstate.viewx = viewx;
     panstate.viewy = viewy;
@@ -409,7 +409,7 @@ void hPanelRightMouseDown(ui::Shiftstate, int x, int y) {
 }
 
 void hPanelRightMouseUp() {
-  normalcursor();
+  editorhost().setcursor(Tviewcursor::normal);
   doscrolls(false);
   if (tbmp.loaded && tbmp.shown) {
     // The picture is refitted to the new view here (fitbackground), once the background picture

@@ -10,12 +10,12 @@
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
+#include "editor/host.h"
 #include "editor/outlineops.h"
 #include "editor/tools_internal.h"
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
-#include "shell/menustates.h"
 
 namespace tools {
 
@@ -295,7 +295,7 @@ ui::Rect curvedrag(int x, int y) {
   Tnodes &o = outline;
   if (!dragging) {
     bool line = hovertest(x, y);
-    showreadout(mousefx(x), mousefy(y), line);
+    editorhost().showreadout(mousefx(x), mousefy(y), line);
     return norepaint;
   }
   if (!gesture.moved || !currentvalid()) return norepaint;
@@ -407,7 +407,7 @@ ui::Rect ondown(int x, int y) {
 ui::Rect ondrag(int x, int y) {
   if (!dragging) {
     bool line = hovertest(x, y);
-    showreadout(mousefx(x), mousefy(y), line);
+    editorhost().showreadout(mousefx(x), mousefy(y), line);
     return norepaint;
   }
   if (!gesture.moved || !currentvalid()) return norepaint;
@@ -526,7 +526,7 @@ ui::Rect shapedrag(int x, int y, ui::Shiftstate shift) {
     if (h < w) my = my >= sy ? sy + w : sy - w;
   }
   marquee = ui::Rect{std::min(sx, mx), std::min(sy, my), std::max(sx, mx), std::max(sy, my)};
-  showreadout(cut16(marquee.width()), cut16(marquee.height()), false);
+  editorhost().showreadout(cut16(marquee.width()), cut16(marquee.height()), false);
   return grow(unite(old, marquee), 2);
 }
 
@@ -622,7 +622,7 @@ ui::Rect rulerdrag(int x, int y) {
     end = isnode ? outline.pt[i] : outline.pt4[i];
   }
   setdragpos(end);
-  showreadout(dragpos.x, dragpos.y, false);
+  editorhost().showreadout(dragpos.x, dragpos.y, false);
   return grow(unite(old, linebox(downpos, dragpoint())), 8);
 }
 

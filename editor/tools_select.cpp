@@ -6,6 +6,7 @@
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
+#include "editor/host.h"
 #include "editor/outlineops.h"
 #include "editor/tools_internal.h"
 #include "editor/undo.h"
@@ -13,7 +14,6 @@
 #include "editor/viewsettings.h"
 #include "model/tables.h"
 #include "scripts/composites_expand.h"
-#include "shell/menustates.h"
 
 namespace tools {
 
@@ -264,7 +264,7 @@ ui::Rect selectdown(int x, int y, ui::Shiftstate shift) {
         dragmode = mode;
         o.bounds = outlinebounds(o);
         begindrag();
-        showreadout(mousefx(x), mousefy(y), false);
+        editorhost().showreadout(mousefx(x), mousefy(y), false);
         return metricrect();
       }
     }
@@ -323,7 +323,7 @@ ui::Rect selectdown(int x, int y, ui::Shiftstate shift) {
         dragmode = dmmovepoint;
         dragging = 1;
         begindrag();
-        showreadout(mousefx(x), mousefy(y), false);
+        editorhost().showreadout(mousefx(x), mousefy(y), false);
         if (pointmode == 1 && shiftkey) dragmode = lackshandle(o, pointindex(o, c, n)) ? dmpullhandle : dmidle;
       }
     } else {
@@ -364,7 +364,7 @@ ui::Rect selectdrag(int x, int y, ui::Shiftstate) {
   }
   // The read-out follows what the drag moves: the point, the handle end or the metric line.
   auto shown = [x, y](ui::Rect r) {
-    showreadout(mousefx(x), mousefy(y), false);
+    editorhost().showreadout(mousefx(x), mousefy(y), false);
     return r;
   };
   switch (dragmode) {

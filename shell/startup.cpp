@@ -11,6 +11,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "shell/cmapwnd.h"
+#include "shell/editorhost.h"
 #include "shell/folders.h"
 #include "shell/settings.h"
 #include "shell/toolbox.h"
@@ -32,6 +33,7 @@ void installfontfilesteps() {
 }  // namespace
 
 void startprogram(const std::vector<std::string> &arguments) {
+  installeditorhost();
   ui::application.title = applicationtitle;
   datafolder = installfolder(1);
   workfolder = tempfolder();
@@ -79,6 +81,7 @@ int programstart(const std::vector<std::string> &arguments) {
 }
 
 void resetshellstate() {
+  installeditorhost();
   ui::headless::reset();
   resetmainwindowstate();
   resetsettingsstate();

@@ -14,5 +14,6 @@ int programstart(const std::vector<std::string> &arguments);
 void startprogram(const std::vector<std::string> &arguments);
 
 // Puts every piece of shell state and the window layer back as at program start, the font-file
-// steps the shell connects (CFF writer, feature compiler) included (tests).
+// steps the shell connects (CFF writer, feature compiler) and the shell as the editor's host
+// included (tests).
 void resetshellstate();

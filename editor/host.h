@@ -1,0 +1,39 @@
+// What the glyph view and its tools ask of the program around them: refreshing the menu states,
+// the status bar's panels and the mouse cursor. The editor never reaches into the shell; it
+// reports through the host the shell installs at start-up (tests install a recorder). Without a
+// host the editor works on its own and these reports go nowhere.
+#pragma once
+
+#include <cstdint>
+
+// The cursor shapes the view asks for.
+enum class Tviewcursor {
+  normal,     // the default shape, at every press and release
+  arrow,      // the mouse has left the drawn outline
+  sizeall,    // the right button pans the view
+  overpoint,  // the mouse is over the drawn outline, away from the points
+};
+
+class Teditorhost {
+ public:
+  virtual ~Teditorhost() = default;
+
+  // The menu states: the Point and Contour items, the items that need a font, the View and
+  // Glyph items, the Undo and Redo items.
+  virtual void updatepointmenus() = 0;
+  virtual void enablemenus() = 0;
+  virtual void updateglyphmenus() = 0;
+  virtual void updateundomenus() = 0;
+
+  // The status bar: the read-out of a position or size (line: the line tool's form), the glyph
+  // panel for glyph number n, and the time of the last paint in milliseconds.
+  virtual void showreadout(std::int16_t x, std::int16_t y, bool line) = 0;
+  virtual void showglyphstatus(std::int32_t n) = 0;
+  virtual void showpainttime(std::int64_t milliseconds) = 0;
+
+  virtual void setcursor(Tviewcursor cursor) = 0;
+};
+
+// The host the editor reports to; nullptr puts back the one that ignores every report.
+void seteditorhost(Teditorhost *host);
+Teditorhost &editorhost();

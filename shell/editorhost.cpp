@@ -1,0 +1,48 @@
+#include "shell/editorhost.h"
+
+#include <string>
+
+#include "editor/host.h"
+#include "platform/ui/controls.h"
+#include "shell/menustates.h"
+#include "shell/utilities.h"
+
+namespace {
+
+class Tshellhost final : public Teditorhost {
+ public:
+  void updatepointmenus() override { ::updatepointmenus(); }
+  void enablemenus() override { ::enablemenus(); }
+  void updateglyphmenus() override { ::updateglyphmenus(); }
+  void updateundomenus() override { ::updateundomenus(); }
+  void showreadout(std::int16_t x, std::int16_t y, bool line) override {
+    ::showreadout(x, y, line);
+  }
+  void showglyphstatus(std::int32_t n) override { ::showglyphstatus(n); }
+  // The first panel, the 1-pixel spacer, holds the paint time.
+  void showpainttime(std::int64_t milliseconds) override {
+    if (ui::StatusBar *bar = keptstatusbar()) bar->setpaneltext(0, std::to_string(milliseconds));
+  }
+  void setcursor(Tviewcursor cursor) override {
+    switch (cursor) {
+      case Tviewcursor::normal:
+        normalcursor();
+        break;
+      case Tviewcursor::arrow:
+        cursorarrow();
+        break;
+      case Tviewcursor::sizeall:
+        cursorsizeall();
+        break;
+      case Tviewcursor::overpoint:
+        cursoroverpoint();
+        break;
+    }
+  }
+};
+
+Tshellhost shellhost;
+
+}  // namespace
+
+void installeditorhost() { seteditorhost(&shellhost); }
