@@ -12,7 +12,8 @@ std::int64_t roundhalfeven(double v);
 bool roundable(double v);
 // A computed coordinate cut to a signed 16-bit value: the low 16 bits, so it wraps.
 constexpr std::int16_t cut16(std::int64_t v) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu));
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu));
 }
 // A computed value brought into the 32-bit range of a record coordinate (saturating).
 constexpr std::int32_t clamp32(std::int64_t v) {

@@ -73,7 +73,8 @@ TEST_F(Host, TheToolsReportTheReadOutThePointMenusAndTheCursor) {
     std::function<void()> act;
     Calls want;
   } steps[] = {
-      {"the mouse comes over the drawn outline", [] { hovertest(px(200), py(100)); },
+      {"the mouse comes over the drawn outline",
+       [] { hovertest(px(200), py(100)); },
        {"cursor over point"}},
       {"and leaves it", [] { hovertest(px(600), py(600)); }, {"cursor arrow"}},
       {"Corner curve, a move without a gesture",
@@ -89,7 +90,8 @@ TEST_F(Host, TheToolsReportTheReadOutThePointMenusAndTheCursor) {
        },
        {"cursor normal", "read-out 300 100"}},
       {"its release", [&] { leftup(300, 100); }, {"point menus", "read-out 300 100"}},
-      {"a right press on a point", [&] { rightdown(100, 100); },
+      {"a right press on a point",
+       [&] { rightdown(100, 100); },
        {"cursor normal", "point menus", "read-out 100 100"}},
       {"its release", [&] { rightup(100, 100); }, {"cursor normal", "cursor normal"}},
       {"a left click away from the points",
@@ -98,7 +100,8 @@ TEST_F(Host, TheToolsReportTheReadOutThePointMenusAndTheCursor) {
          leftup(700, 700);
        },
        {"cursor normal", "point menus", "read-out 700 700"}},
-      {"a right press away from the points", [&] { rightdown(700, 700); },
+      {"a right press away from the points",
+       [&] { rightdown(700, 700); },
        {"cursor normal", "cursor size all"}},
       {"its release", [&] { rightup(700, 700); }, {"cursor normal", "cursor normal"}},
   };
