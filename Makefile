@@ -13,7 +13,7 @@ run:
 
 test:
 	tools/install-deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_WERROR=ON
 	cmake --build build-asan -j $(JOBS)
 	tools/install-data
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
