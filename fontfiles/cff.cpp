@@ -231,11 +231,11 @@ bool readindex(ByteReader &file) {
   if (x.offsize < 1 || x.offsize > 4) return false;
   std::uint32_t n = std::uint32_t(x.count) + 1;
   if (file.remaining() < std::size_t(n) * x.offsize) return false;
-  const std::uint8_t *p = file.data() + file.pos();
+  ByteReader offsets = file;  // the file moves past the offsets only once they are all good
   std::uint32_t previous = 1;
   for (std::uint32_t i = 1; i <= n; ++i) {
     std::uint32_t v = 0;
-    for (std::uint32_t k = 0; k < x.offsize; ++k) v = (v << 8) | *p++;
+    for (std::uint32_t k = 0; k < x.offsize; ++k) v = (v << 8) | offsets.u8();
     if (v < previous) return false;
     x.offsets[i] = v;
     previous = v;

@@ -507,7 +507,11 @@ std::uint32_t readcffstrings(ByteReader &cff, std::vector<std::string> &strings)
   for (std::uint32_t i = 1; i <= n; ++i) {
     std::uint32_t start, length;
     indexitem(cffindex, i, start, length);
-    strings.emplace_back(reinterpret_cast<const char *>(cff.data()) + start, std::min<std::uint32_t>(length, 254));
+    std::string text(std::min<std::uint32_t>(length, 254), '\0');
+    ByteReader at = cff;
+    at.seek(start);
+    at.read(text.data(), text.size());
+    strings.push_back(std::move(text));
   }
   return n;
 }
