@@ -446,6 +446,17 @@ void featuredescription(const std::string &folder, std::string_view name, Ttag &
   }
 }
 
+bool featurefiletext(const std::string &folder, std::string_view name, std::string &text) {
+  text.clear();
+  InputFile file;
+  if (!readfeaturefile(folder, name, file)) return false;
+  for (std::string_view line : textlines(filetext(file))) {
+    text += line;
+    text += "\r\n";
+  }
+  return true;
+}
+
 void installfeaturecompiler(std::int32_t (*compile)(std::uint16_t glyphcount)) {
   Tlayoutcompiler &c = layoutcompiler;
   c.clearfeaturefiles = clearfeaturefiles;

@@ -72,6 +72,10 @@ std::int32_t compilefeatures(std::uint16_t glyphcount, const std::string &folder
 // that cannot be read gives "*** " + name + ".feax not found ***" and tag 0.
 void featuredescription(const std::string &folder, std::string_view name, Ttag &tag, std::string &description);
 
+// The feature file's text with every line (ended by LF, CR LF or CR) followed by CR LF; false
+// when it cannot be read (a name that is not a plain file name included).
+bool featurefiletext(const std::string &folder, std::string_view name, std::string &text);
+
 // Installs the compile side of the save's layout hooks (fontfiles/sfntwriter.h); compile is the
 // compile step with the caller's shared data folder bound.
 void installfeaturecompiler(std::int32_t (*compile)(std::uint16_t glyphcount));

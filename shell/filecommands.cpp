@@ -20,6 +20,7 @@
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "shell/cmapwnd.h"
+#include "shell/dialogs/dlg_gasp.h"
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/keyboard.h"
@@ -377,7 +378,7 @@ void opencommand() {
     curcontour = 0;
     nselected = 0;
     setfontopen(true);
-    // The Gasp dialog's initially selected range row becomes none here once it exists.
+    gaspselectedrow = -1;
     enablemenus();
     if (hPanelMain) hPanelMain->setcolour(ui::clDefault);
     repaintview();

@@ -20,6 +20,7 @@
 #include "shell/editcommands.h"
 #include "shell/filecommands.h"
 #include "shell/folders.h"
+#include "shell/fontcommands.h"
 #include "shell/keyboard.h"
 #include "shell/kernwnd.h"
 #include "shell/menustates.h"
@@ -126,8 +127,7 @@ struct Thandler {
 
 // The items whose commands exist. The other items are connected by the commands' own modules
 // as they arrive: New and About, the glyph data files, Kerning mode, Grid size, Preferences,
-// the Font menu's dialogs, and the Glyph, Contour, the rest of the Point and the Global
-// commands.
+// the Composite wizard, and the Glyph, Contour, the rest of the Point and the Global commands.
 constexpr Thandler menuhandlers[] = {
     {miNew, &Thwindow::NewClicked},
     {miOpen, &Thwindow::OpenClicked},
@@ -150,7 +150,14 @@ constexpr Thandler menuhandlers[] = {
     {miShowgrid, &Thwindow::hmShowgrid_1505Click},
     {miSnaptogrid, &Thwindow::hmSnaptogrid_1506Click},
     {miPreviewfill, &Thwindow::hmPreviewfill_1507Click},
+    {miNames, &Thwindow::hmNames_2000Click},
+    {miDescription, &Thwindow::hmDescription_2001Click},
+    {miMetrics, &Thwindow::hmMetrics_2002Click},
+    {miGasp, &Thwindow::hmGasp_2003Click},
     {miAlign, &Thwindow::hmAlign_2004Click},
+    {miOpenType, &Thwindow::hmOpenType_2006Click},
+    {miOptions, &Thwindow::hmOptions_2007Click},
+    {miRename, &Thwindow::hmRename_2009Click},
     {miUnlinked, &Thwindow::hmUnlinked_3501Click},
     {miSmooth, &Thwindow::hmSmooth_3502Click},
     {miSymmetric, &Thwindow::hmSymmetric_3503Click},
@@ -482,7 +489,14 @@ void Thwindow::hmPreviewfill_1507Click(ui::Object &) { viewpreviewfill(); }
 
 // ---- Font ----
 
+void Thwindow::hmNames_2000Click(ui::Object &) { fontnames(); }
+void Thwindow::hmDescription_2001Click(ui::Object &) { fontdescription(); }
+void Thwindow::hmMetrics_2002Click(ui::Object &) { fontmetrics(); }
+void Thwindow::hmGasp_2003Click(ui::Object &) { fontgasp(); }
 void Thwindow::hmAlign_2004Click(ui::Object &) { fontalignmentzones(); }
+void Thwindow::hmOpenType_2006Click(ui::Object &) { fontopentype(); }
+void Thwindow::hmOptions_2007Click(ui::Object &) { fontoptions(); }
+void Thwindow::hmRename_2009Click(ui::Object &) { fontrename(); }
 
 // ---- Point ----
 

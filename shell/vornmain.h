@@ -76,7 +76,14 @@ class Thwindow : public ui::Form {
   void hmSnaptogrid_1506Click(ui::Object &sender);
   void hmPreviewfill_1507Click(ui::Object &sender);
   // Font
+  void hmNames_2000Click(ui::Object &sender);
+  void hmDescription_2001Click(ui::Object &sender);
+  void hmMetrics_2002Click(ui::Object &sender);
+  void hmGasp_2003Click(ui::Object &sender);
   void hmAlign_2004Click(ui::Object &sender);
+  void hmOpenType_2006Click(ui::Object &sender);
+  void hmOptions_2007Click(ui::Object &sender);
+  void hmRename_2009Click(ui::Object &sender);
   // Point
   void hmUnlinked_3501Click(ui::Object &sender);
   void hmSmooth_3502Click(ui::Object &sender);

@@ -25,6 +25,7 @@ std::string infotext;
 std::int32_t renamemode = 0;
 std::u16string fontnamefamily, fontnamesubfamily, fontnamefull;
 std::uint16_t namelanguage = 0;
+std::string defaultfamily, defaultstyle, defaultfullname;
 std::uint8_t automaticmetrics[2];
 std::string featureerrortext;
 std::uint16_t featureerrorresult = 0;
@@ -71,6 +72,9 @@ void resetdialogstate() {
   fontnamesubfamily.clear();
   fontnamefull.clear();
   namelanguage = 0;
+  defaultfamily.clear();
+  defaultstyle.clear();
+  defaultfullname.clear();
   automaticmetrics[0] = automaticmetrics[1] = 0;
   featureerrortext.clear();
   featureerrorresult = 0;

@@ -92,6 +92,9 @@ extern std::string infotext;
 extern std::int32_t renamemode;  // -1 = cancelled
 extern std::u16string fontnamefamily, fontnamesubfamily, fontnamefull;
 extern std::uint16_t namelanguage;
+// The New font dialog's default names: what an emptied English (US) family, subfamily or full
+// name becomes in the Font names dialog (empty until that dialog sets them).
+extern std::string defaultfamily, defaultstyle, defaultfullname;
 extern std::uint8_t automaticmetrics[2];  // automatic metrics; automatic classification
 extern std::string featureerrortext;
 extern std::uint16_t featureerrorresult;  // 0 Ignore, 1 Cancel

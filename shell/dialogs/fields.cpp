@@ -1,13 +1,17 @@
 #include "shell/dialogs/fields.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <system_error>
 
+#include "fontfiles/featurecompiler.h"
+#include "fontfiles/words.h"
 #include "model/messagebox.h"
+#include "shell/folders.h"
 
 namespace {
 
@@ -43,6 +47,21 @@ std::optional<double> realof(const std::string &text) {
 
 // Nearest integer, halves to even (the process keeps the default rounding mode).
 double nearesteven(double v) { return std::nearbyint(v); }
+
+// The names of the files in folder that end in extension, in the folder's order (none when it
+// cannot be read).
+std::vector<std::string> namesendingin(const std::string &folder, const std::string &extension) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() >= extension.size() &&
+        name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+      names.push_back(name);
+  }
+  return names;
+}
 
 // Reports a failed field: the first one of a read focuses the control and is shown.
 void fieldfailed(ui::Control &c, bool &ok) {
@@ -180,13 +199,7 @@ std::u16string normalizelinebreaks(const std::u16string &text) {
 
 std::vector<std::string> folderfilenames(const std::string &folder, const std::string &extension) {
   std::vector<std::string> names;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.size() < extension.size() ||
-        name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
-      continue;
+  for (std::string name : namesendingin(folder, extension)) {
     if (name.size() > 4) name.erase(name.size() - 4);
     if (name.empty() || name[0] == '.') continue;
     names.push_back(name);
@@ -198,4 +211,34 @@ int listfiles(ui::ListBox &list, const std::string &folder, const std::string &e
   std::vector<std::string> names = folderfilenames(folder, extension);
   for (const std::string &n : names) list.additem(n);
   return int(names.size());
+}
+
+void addfeatureitem(ui::ListView &list, const std::string &name) {
+  Ttag tag{};
+  std::string description;
+  featuredescription(settingsfolder, name, tag, description);
+  std::string tagtext(tag.data(), strnlen(tag.data(), tag.size()));
+  list.additem(name, {tagtext, description});
+}
+
+int findlistitem(const ui::ListView &list, const std::string &name) {
+  std::string_view wanted = trimmedtext(name);
+  for (int i = 0; i < list.count(); ++i)
+    if (trimmedtext(list.item(i).caption) == wanted) return i;
+  return -1;
+}
+
+int listfeaturefiles(ui::ListView &list, int count) {
+  const std::string ext = ".feax";
+  for (std::string name : namesendingin(settingsfolder + "/opentype", ext)) {
+    if (name.size() > ext.size()) name.erase(name.size() - ext.size());
+    if (findlistitem(list, name) >= 0) continue;
+    addfeatureitem(list, name);
+    ++count;
+  }
+  return count;
+}
+
+bool loadfeaturetext(const std::string &name, std::string &text) {
+  return featurefiletext(settingsfolder, name, text);
 }

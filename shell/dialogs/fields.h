@@ -52,5 +52,20 @@ std::u16string normalizelinebreaks(const std::u16string &text);
 // were added (0 when the folder has no match or cannot be read).
 int listfiles(ui::ListBox &list, const std::string &folder, const std::string &extension);
 
+// The feature files of the shared data folder's "opentype" folder in a list view of three
+// columns (file name, feature tag, description):
+// - addfeatureitem adds a row for the file: its name, the tag of its first "feature" line and
+//   its first comment line (featuredescription);
+// - findlistitem gives the row whose name, trimmed, equals the trimmed name exactly (case
+//   included), or -1;
+// - listfeaturefiles adds a row for every .feax file of the folder not listed yet and returns
+//   count plus the rows it added.
+void addfeatureitem(ui::ListView &list, const std::string &name);
+int findlistitem(const ui::ListView &list, const std::string &name);
+int listfeaturefiles(ui::ListView &list, int count);
+// The text of the feature file name (in the "opentype" folder), every line followed by CR LF;
+// false when it cannot be read.
+bool loadfeaturetext(const std::string &name, std::string &text);
+
 // The same names as listfiles adds, in the same order (for lists that are not list boxes).
 std::vector<std::string> folderfilenames(const std::string &folder, const std::string &extension);

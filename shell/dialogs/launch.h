@@ -4,6 +4,8 @@
 // title bar leaves the cancel value its creation handler (or its caller) set.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 
@@ -16,6 +18,25 @@ void setbuttonheights(ui::Control &form);
 // A push button at the given place; isdefault: Return presses it; iscancel: Escape does.
 ui::Button *addbutton(ui::Control *parent, const char *name, const char *caption, int left,
                       int top, int width, bool isdefault, bool iscancel);
+
+// The controls the dialogs are made of, placed in their parent's client coordinates at the
+// heights every dialog uses (labels 17, edits 23, check boxes and radio buttons 19, drop-down
+// lists 27).
+ui::Label *addlabel(ui::Control *parent, const char *name, const char *caption, int left, int top,
+                    int width);
+ui::Edit *addedit(ui::Control *parent, const char *name, int left, int top, int width);
+// A label and the edit after it (the label's width and 4 pixels on), on one row at top.
+ui::Edit *addfield(ui::Control *parent, const char *name, const char *label, int left, int top,
+                   int labelwidth, int editwidth);
+ui::CheckBox *addcheckbox(ui::Control *parent, const char *name, const char *caption, int left,
+                          int top, int width);
+ui::RadioButton *addradio(ui::Control *parent, const char *name, const char *caption, int left,
+                          int top, int width);
+// A drop-down list of these lines (the user chooses one; nothing chosen yet).
+ui::ComboBox *addlist(ui::Control *parent, const char *name, std::initializer_list<const char *> lines,
+                      int left, int top, int width);
+ui::GroupBox *addgroup(ui::Control *parent, const char *name, const char *caption, int left,
+                       int top, int width, int height);
 
 // The launcher's three steps for form class T with its form variable.
 template <class T>

@@ -14,6 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -23,9 +26,24 @@
 #include "fontfiles/sfntreader.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gtktesting.h"
+#include "fontfiles/featurestore.h"
+#include "model/names.h"
+#include "model/tables.h"
+#include "shell/dialogs/dlg_advm.h"
+#include "shell/dialogs/dlg_advname.h"
+#include "shell/dialogs/dlg_dadvance.h"
+#include "shell/dialogs/dlg_desc.h"
 #include "shell/dialogs/dlg_error.h"
+#include "shell/dialogs/dlg_fontoptions.h"
+#include "shell/dialogs/dlg_gasp.h"
+#include "shell/dialogs/dlg_metrics.h"
+#include "shell/dialogs/dlg_names.h"
+#include "shell/dialogs/dlg_opentype.h"
+#include "shell/dialogs/dlg_rename.h"
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
+#include "shell/dialogs/launch.h"
+#include "shell/folders.h"
 #include "shell/progress.h"
 #include "shell/toolbox.h"
 #include "tally.h"
@@ -55,6 +73,76 @@ Demoform *demo = nullptr;
 std::string demopicture() {
   const char *src = std::getenv("VORN_SOURCE_DIR");
   return std::string(src ? src : ".") + "/data/icons/toolbar01.png";
+}
+
+// Font-wide values as a real font has them, so the font dialogs show what they would.
+void samplefont() {
+  Tmetrics &f = fontInfo;
+  f.usWinAscent = 1901;
+  f.usWinDescent = 483;
+  f.unitsperem = 2048;
+  f.italicAngle = static_cast<std::int32_t>(0xFFF40000u);  // -12
+  f.sCapHeight = 1493;
+  f.sxHeight = 1120;
+  f.underlinePosition = -175;
+  f.underlineThickness = 90;
+  f.ascender = 1901;
+  f.descender = -483;
+  f.sTypoAscender = 1556;
+  f.sTypoDescender = -492;
+  f.caretSlopeRise = 1000;
+  f.caretSlopeRun = 212;
+  f.lowestRecPPEM = 8;
+  f.ySuperscriptXSize = f.ySuperscriptYSize = f.ySubscriptXSize = f.ySubscriptYSize = 1331;
+  f.ySuperscriptYOffset = 977;
+  f.ySubscriptYOffset = 286;
+  f.yStrikeoutSize = 102;
+  f.yStrikeoutPosition = 530;
+  f.fontDirectionHint = 2;
+  f.usWidthClass = 5;
+  f.usWeightClass = 600;
+  f.fontRevision = 0x00028000;
+  f.macStyle = 1;
+  f.fsType = 0x0108;
+  f.fsSelection = 0x02;
+  f.sFamilyClass = 0x0805;
+  const std::uint8_t panose[10] = {2, 11, 7, 3, 3, 8, 4, 2, 2, 4};
+  std::memcpy(&f.panose, panose, sizeof panose);
+  std::memcpy(f.achVendID, "VORN", 4);
+  f.tableKeepFlags[keephinting] = 3;
+  f.tableKeepFlags[keepgasp] = 3;
+  f.tableKeepFlags[keepkerning] = 2;
+  f.hdmxkeep = 2;
+  f.layoutkeep = 3;
+  gaspTable.numRanges = 3;
+  const std::uint16_t ranges[3][2] = {{8, 2}, {16, 1}, {65535, 15}};
+  for (std::size_t i = 1; i <= 3; ++i) {
+    gaspTable.ranges[i].rangeMaxPPEM = ranges[i - 1][0];
+    gaspTable.ranges[i].rangeGaspBehavior = ranges[i - 1][1];
+  }
+  lname &english = languages.names[langdefault];
+  english.name[0] = u"Copyright (c) 2024 The Sample Project";
+  english.name[1] = u"Sample Sans";
+  english.name[2] = u"Semibold";
+  english.name[4] = u"Sample Sans Semibold";
+  english.name[5] = u"Version 2.500";
+  english.name[6] = u"SampleSans-Semibold";
+  languages.used[langdefault] = true;
+  languages.used[langmacintosh] = true;
+  namelanguage = langdefault;
+}
+
+// Two feature files in a temporary shared data folder for the OpenType dialog.
+void samplefeatures(const std::string &folder) {
+  std::filesystem::create_directories(folder + "/opentype");
+  std::ofstream(folder + "/opentype/ligatures.feax")
+      << "# Standard ligatures\nlanguagesystem latn dflt\nfeature liga\nsub f i by fi\n";
+  std::ofstream(folder + "/opentype/smallcaps.feax")
+      << "# Small capitals\nfeature smcp\nsub a by a.sc\n";
+  settingsfolder = folder;
+  clearfeaturefiles();
+  std::memcpy(otsettings.otname[1], "ligatures", 10);
+  otsettings.count = 1;
 }
 
 const std::vector<Formcase> formcases = {
@@ -103,6 +191,50 @@ const std::vector<Formcase> formcases = {
       "dm_ps", "dm_tt", "dm_slider", "dm_white", "dm_black", "dm_minus", "dm_value", "dm_plus",
       "dm_nodes", "dm_gasp", "dm_tabs", "dm_picture", "dm_load", "dm_features", "IDOk",
       "IDCancel"}},
+    {"metrics", [] { showmetricsdialog(); }, [] { return static_cast<ui::Form *>(form_metrics); },
+     nullptr, 348, 264, "Font metrics",
+     {"d_as1", "d_des1", "d_emu", "d_iangle", "d_caps", "d_x", "d_ulpos", "d_ulwidth", "IDOk",
+      "IDCancel", "d_advanced"}},
+    {"advancedmetrics", [] { launchdialog(form_advm); },
+     [] { return static_cast<ui::Form *>(form_advm); }, nullptr, 590, 320,
+     "Font metrics - advanced",
+     {"d_as2", "d_des2", "d_as3", "d_des3", "d_gap1", "d_gap2", "d_nlowppem", "d_spXsize",
+      "d_spYsize", "d_spXoff", "d_spYoff", "d_sbXsize", "d_sbYsize", "d_sbXoff", "d_sbYoff",
+      "d_nstrksize", "d_nstrkpos", "d_carangle", "d_ncaroff", "d_nfdirect", "d_auto", "IDOk",
+      "IDCancel"}},
+    {"description", [] { showdescdialog(); }, [] { return static_cast<ui::Form *>(form_desc); },
+     nullptr, 360, 195, "Font description",
+     {"d_lwidth", "d_lweight", "d_weight", "d_version", "d_vername", "d_bold", "d_italic",
+      "d_mono", "d_advanced", "IDOk", "IDCancel"}},
+    {"advanceddescription", [] { launchdialog(form_dadvance); },
+     [] { return static_cast<ui::Form *>(form_dadvance); }, nullptr, 500, 396,
+     "Font description - advanced",
+     {"D_pan1", "D_pan10", "d_auto", "d_nvendor", "d_nembed", "d_nembedns", "d_nembedbo",
+      "d_nunder", "d_nneg", "d_nout", "d_nstrike", "d_nshadow", "d_nibmclass", "d_nibmsub",
+      "IDOk", "IDCancel"}},
+    {"names", [] { shownamesdialog(); }, [] { return static_cast<ui::Form *>(form_names); },
+     nullptr, 504, 280, "Font names",
+     {"d_namelist", "d_len", "D_name1", "D_name2", "D_name3", "d_namecr", "d_n1", "d_n2", "d_n3",
+      "d_n4", "n_adv", "IDOk"}},
+    {"advancednames", [] { launchdialog(form_advname); },
+     [] { return static_cast<ui::Form *>(form_advname); }, nullptr, 706, 360,
+     "Font names - advanced",
+     {"d_anlan", "d_na", "D_aname1", "D_aname9", "D_aname10", "D_aname18", "IDOk", "IDCancel"}},
+    {"rename", [] { showrenamedialog(); }, [] { return static_cast<ui::Form *>(form_rename); },
+     nullptr, 434, 212, "Rename font",
+     {"dt_neremove", "dt_nerename", "D_name1", "D_name2", "D_name3", "IDOk", "IDCancel"}},
+    {"gasp", [] { showgaspdialog(); }, [] { return static_cast<ui::Form *>(form_gasp); }, nullptr,
+     436, 330, "Gasp hinting",
+     {"d_gasp", "d_gsppem", "d_gsadd", "d_gsdelete", "d_gsentry", "d_gsrange", "IDOk",
+      "IDCancel"}},
+    {"fontoptions", [] { showfontoptionsdialog(); },
+     [] { return static_cast<ui::Form *>(form_fontoptions); }, nullptr, 340, 194, "Font options",
+     {"d_Rhint", "d_Rgasp", "d_Rbits", "d_Rkern", "d_Rpcl", "d_Rvdmx", "d_Rvert", "d_Rhmet",
+      "d_Ropen", "IDOk", "IDCancel"}},
+    {"opentype", [] { showopentypedialog(); },
+     [] { return static_cast<ui::Form *>(Form_opentype); }, nullptr, 520, 362, "OpenType",
+     {"D_features", "D_otretain", "D_otselected", "D_otreminder", "D_snone", "D_sfiles",
+      "D_sdetails", "IDOk"}},
 };
 
 // Where the form put a control, in the coordinates of the window's client area: its bounds
@@ -201,7 +333,14 @@ int main(int argc, char **argv) {
     return 2;
   }
   ui::application.initialize();
+  initlanguages();
+  samplefont();
+  char folder[] = "/tmp/vorn-formtest-XXXXXX";
+  if (!mkdtemp(folder)) return 2;
+  samplefeatures(folder);
   for (const Formcase &c : formcases) run(c);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
   ui::application.destroyforms();
   return tally::finish();
 }
