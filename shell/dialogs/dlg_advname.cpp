@@ -78,8 +78,9 @@ void Tform_advname::d_naClick(ui::Object &) {
   if (filling_) return;
   lname &names = current();
   const bool follows = d_na->checked();
-  names.present[3] = follows;
-  for (std::uint16_t id = 3; id <= 20; ++id) {
+  // All the page's IDs, 21 too: the page shows it with the others, so it must follow (or stop
+  // following) with them.
+  for (std::uint16_t id = 3; id <= 21; ++id) {
     if (id == 4) continue;
     names.present[id] = follows;
     // Following English (US) leaves nothing of the language's own; leaving it starts from the

@@ -1,7 +1,8 @@
 // Font names - advanced: name IDs 3 and 5 to 21 of the language the Font names dialog shows
 // (namelanguage). One "Copy English (US)" box covers them all: its state lives in the follow
-// flag of ID 3 and is copied to IDs 5 to 21 when the page opens; the box acts on the names at
-// once, OK stores the texts, Cancel stores nothing further.
+// flag of ID 3 and is copied to IDs 5 to 21 when the page opens; the box acts on the names of
+// all 18 IDs at once, OK stores the texts of the IDs that do not follow, Cancel stores nothing
+// further.
 #pragma once
 
 #include <cstdint>
