@@ -23,7 +23,7 @@ Tform_desc::Tform_desc() {
                       "Semi-expanded", "Expanded", "Extra-expanded", "Ultra-expanded"},
                      86, 12, 160);
   addlabel(this, "d_lweight_label", "Weight:", 12, 53, 70);
-  // The third weight reads "Light": the word that stood there named no weight of any scale.
+  // Weight 300 is "Light" (the CFF writer's Weight string says the same).
   d_lweight = addlist(this, "d_lweight",
                       {"Thin", "Extra-light", "Light", "Normal", "Medium", "Semi-bold", "Bold",
                        "Extra-Bold", "Black"},
