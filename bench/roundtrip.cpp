@@ -1,23 +1,36 @@
-// roundtrip IN [OUT] [--font N] [--view] [--edit]
+// roundtrip IN [OUT] [--font N] [--view] [--edit] [--features FILE.feax]... [--opentype]
 //
 // Opens IN as the Open command does; with --view selects every glyph in turn as paging through
 // the font does (each loaded and committed as it stands); with --edit loads every glyph into
 // the edit buffer, marks it modified and commits it as an edit would; then saves OUT as the
-// Save as command does (.otf by its extension, else .ttf); without OUT it only opens. Prints the
-// time of each phase. Exit 0 on success; otherwise non-zero with the stage where the work
-// stopped.
+// Save as command does (.otf by its extension or with --opentype, else .ttf); without OUT it
+// only opens. Prints the time of each phase. Exit 0 on success; otherwise non-zero with the
+// stage where the work stopped.
 //
 // N is the 0-based face index of a collection (as other font tools count); it is ignored for a
 // single-font file.
+//
+// --features assigns feature files to the font in the order given, as the OpenType features
+// dialog does with "Insert selected features": the save compiles them into GDEF, GSUB and GPOS.
+// They are compiled from copies in a folder of the driver's own, never the shared data folder.
+// Compile errors end the run non-zero with their text, nothing saved.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h>
 
 #include "editor/currentglyph.h"
 #include "editor/undo.h"
 #include "fontfiles/cffwriter.h"
+#include "fontfiles/featurecompiler.h"
+#include "fontfiles/featurestore.h"
+#include "fontfiles/layoutwriter.h"
 #include "fontfiles/fontio.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
@@ -53,8 +66,63 @@ bool endswithotf(const std::string &path) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: roundtrip IN [OUT] [--font N] [--view] [--edit]\n");
+  std::fprintf(stderr,
+               "usage: roundtrip IN [OUT] [--font N] [--view] [--edit] [--features FILE.feax]... [--opentype]\n");
   return 2;
+}
+
+namespace fs = std::filesystem;
+
+// The driver's own data folder: "opentype" holds the copies of the feature files.
+struct Tfeaturefolder {
+  std::string path;
+  ~Tfeaturefolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+Tfeaturefolder featurefolder;
+
+std::int32_t compilefromcopies(std::uint16_t glyphcount) { return compilefeatures(glyphcount, featurefolder.path); }
+
+bool reporterrors() {
+  std::fprintf(stderr, "%s", featureerrors.c_str());
+  return false;
+}
+
+// Copies the files and assigns them to the open font; false (with a message) when one cannot be.
+bool assignfeatures(const std::vector<std::string> &files) {
+  char folder[] = "/tmp/roundtrip-features.XXXXXX";
+  if (!mkdtemp(folder)) {
+    std::fprintf(stderr, "roundtrip: no folder for the feature files\n");
+    return false;
+  }
+  featurefolder.path = folder;
+  std::error_code ec;
+  fs::create_directory(featurefolder.path + "/opentype", ec);
+  clearfeaturefiles();
+  for (const std::string &file : files) {
+    std::string name = fs::path(file).filename().string();
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".feax") == 0) name.resize(name.size() - 5);
+    const std::string copy = featurefilepath(featurefolder.path, name);
+    if (copy.empty() || otsettings.count >= std::int32_t(maxfeaturefiles) || fs::exists(copy)) {
+      std::fprintf(stderr, "roundtrip: %s cannot be assigned (a plain name, at most 63 characters, once, 100 files)\n",
+                   file.c_str());
+      return false;
+    }
+    if (!fs::copy_file(file, copy, ec)) {
+      std::fprintf(stderr, "roundtrip: %s cannot be copied\n", file.c_str());
+      return false;
+    }
+    ++otsettings.count;
+    std::memcpy(otsettings.otname[std::size_t(otsettings.count)], name.data(), name.size());
+  }
+  fontInfo.featureoption = 1;
+  fontInfo.layoutkeep = static_cast<std::uint8_t>(fontInfo.layoutkeep | keepwrite);
+  installfeaturecompiler(compilefromcopies);
+  installlayoutwriters();
+  layoutcompiler.continueaftererrors = reporterrors;
+  return true;
 }
 
 }  // namespace
@@ -62,13 +130,18 @@ int usage() {
 int main(int argc, char **argv) {
   std::string in, out;
   long face = 0;
-  bool edit = false, view = false;
+  bool edit = false, view = false, opentype = false;
+  std::vector<std::string> features;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--edit") {
       edit = true;
     } else if (a == "--view") {
       view = true;
+    } else if (a == "--opentype") {
+      opentype = true;
+    } else if (a == "--features" && i + 1 < argc) {
+      features.push_back(argv[++i]);
     } else if (a == "--font" && i + 1 < argc) {
       char *end = nullptr;
       face = std::strtol(argv[++i], &end, 10);
@@ -101,6 +174,7 @@ int main(int argc, char **argv) {
   }
   setfontopen(true);
   std::printf("open   %9.1f ms  %u glyphs\n", since(t), unsigned(numglyphs));
+  if (!features.empty() && !assignfeatures(features)) return 1;
 
   if (view) {
     t = Clock::now();
@@ -128,9 +202,13 @@ int main(int argc, char **argv) {
 
   if (out.empty()) return 0;
   t = Clock::now();
-  saveascff = endswithotf(out) ? 1 : 0;
+  saveascff = opentype || endswithotf(out) ? 1 : 0;
   fontInfo.modified = secondssince1904();
   Tsaveresult r = savefont(out, false, false);
+  if (r == Tsaveresult::declined) {
+    std::fprintf(stderr, "roundtrip: the feature files have errors; nothing saved\n");
+    return 1;
+  }
   if (r != Tsaveresult::written) {
     std::fprintf(stderr, "roundtrip: save failed, stage %d\n", int(stage));
     return 1;

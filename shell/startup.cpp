@@ -5,12 +5,16 @@
 
 #include "fontfiles/cffwriter.h"
 #include "fontfiles/featurecompiler.h"
+#include "fontfiles/layoutwriter.h"
+#include "fontfiles/sfntwriter.h"
 #include "model/encoding.h"
 #include "model/glyphstore.h"
 #include "model/messagebox.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "shell/cmapwnd.h"
+#include "shell/dialogs/dlg_error.h"
+#include "shell/dialogs/exchange.h"
 #include "shell/editorhost.h"
 #include "shell/folders.h"
 #include "shell/settings.h"
@@ -23,11 +27,20 @@ namespace {
 // The save compiles the font's feature files from the "opentype" folder of the shared data folder.
 std::int32_t compilefontfeatures(std::uint16_t glyphcount) { return compilefeatures(glyphcount, settingsfolder); }
 
+// After feature-file errors the save goes on only when the user chooses Ignore.
+bool continueafterfeatureerrors() {
+  featureerrortext = featureerrors + "\r\n" + "Ignore and continue saving?";
+  showerrordialog();
+  return featureerrorresult == 0;
+}
+
 // Connects the font-file steps that live above the sfnt writer (the CFF writer, the feature
-// compiler); a reset of the writer drops them.
+// compiler and its layout writers, the error dialog); a reset of the writer drops them.
 void installfontfilesteps() {
   installcffwriter();
   installfeaturecompiler(compilefontfeatures);
+  installlayoutwriters();
+  layoutcompiler.continueaftererrors = continueafterfeatureerrors;
 }
 
 }  // namespace

@@ -34,29 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string &command, int &status) {
-  std::string out;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    status = -1;
-    return out;
-  }
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  status = pclose(pipe);
-  return out;
-}
-
-// ots-sanitize takes the file as it is: no failure and nothing it had to repair.
-::testing::AssertionResult sanitized(const std::string &path) {
-  int status = 0;
-  std::string out = run("ots-sanitize '" + path + "' /dev/null 2>&1", status);
-  if (status != 0 || out.find("WARNING") != std::string::npos)
-    return ::testing::AssertionFailure() << "ots-sanitize: " << out;
-  return ::testing::AssertionSuccess();
-}
-
 // What fontTools reads from the CFF table.
 struct Cffdump {
   bool ok = false;
@@ -68,7 +45,7 @@ struct Cffdump {
 Cffdump dumpcff(const std::string &path) {
   Cffdump d;
   int status = 0;
-  std::string out = run("/usr/bin/python3 '" + sourcedir() + "/tests/fontfiles/cffdump.py' '" + path + "' 2>&1", status);
+  std::string out = runcommand("/usr/bin/python3 '" + sourcedir() + "/tests/fontfiles/cffdump.py' '" + path + "' 2>&1", status);
   std::istringstream in(out);
   std::string line;
   while (std::getline(in, line)) {
@@ -106,7 +83,7 @@ class CffWriter : public StoreTest {
     const std::string path = tree.file(name);
     saveascff = 1;
     EXPECT_EQ(savefont(path, false, false), Tsaveresult::written) << "stage " << stage;
-    EXPECT_TRUE(sanitized(path));
+    EXPECT_TRUE(otsclean(path));
     expectsfntinvariants(readsavedfont(path));
     return path;
   }
@@ -367,7 +344,7 @@ TEST_F(CffWriter, AlignmentZonesSplitIntoBlueValuesAndOtherBlues) {
 
 TEST_F(CffWriter, StandardStringsAreFontToolss) {
   int status = 0;
-  std::string out = run("/usr/bin/python3 -c 'from fontTools.cffLib import cffStandardStrings as s; "
+  std::string out = runcommand("/usr/bin/python3 -c 'from fontTools.cffLib import cffStandardStrings as s; "
                         "print(\"\\n\".join(s))' 2>&1",
                         status);
   if (status != 0) GTEST_SKIP() << "fontTools is not available";

@@ -500,6 +500,8 @@ TEST_F(Features, TheSaveCompilesFromTheSharedDataFolder) {
   fontInfo.layoutkeep = keepall;
 
   // Without the writers a save that asks for compiled features cannot be made.
+  layoutcompiler.writegdef = nullptr;
+  layoutcompiler.writelayout = nullptr;
   EXPECT_EQ(savefont(tree.file("nowriters.ttf"), false, false), Tsaveresult::failed);
   EXPECT_EQ(stage, 57);
 

@@ -310,9 +310,10 @@ TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
          fontInfo.tableKeepFlags[keephinting] = keepall;
        }, 3},
       {"a glyph record that cannot be written", [] { putrecordbytes(2, std::string(1, '\7')); }, 2003},
-      {"features asked for without the compiler", [] {
+      {"features asked for without the layout writers", [] {
          fontInfo.featureoption = 1;
          fontInfo.layoutkeep = keepall;
+         layoutcompiler.writelayout = nullptr;
        }, 57},
   };
   for (const Case &c : cases) {

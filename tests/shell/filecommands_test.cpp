@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "editor/currentglyph.h"
@@ -14,15 +16,18 @@
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "platform/draw/bitmap.h"
+#include "fontfiles/featurestore.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "glyphfixture.h"
+#include "savedfont.h"
 #include "model/messagebox.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/viewwidget.h"
 #include "shell/cmapwnd.h"
+#include "shell/dialogs/dlg_error.h"
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/filecommands.h"
@@ -418,6 +423,45 @@ TEST_F(FileCommands, DeclinedSaveIsNotRecordedAsSaved) {
   EXPECT_EQ(fontpath, fontfile("basic.ttf"));
   EXPECT_TRUE(messages().empty());
   expectrestored();
+}
+
+TEST_F(FileCommands, FeatureErrorsAskWhetherToGoOn) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  fs::create_directories(settingsfolder + "/opentype");
+  {
+    std::ofstream f(settingsfolder + "/opentype/ss.feax", std::ios::binary);
+    f << "languagesystem DFLT dflt\nfeature salt {\nsub A from A.alt B\nbogus line\n}\n";
+  }
+  struct Case {
+    const char *answer;
+    bool written;
+  } cases[] = {{"Ignore", true}, {"Cancel", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    clearfeaturefiles();
+    otsettings.count = 1;
+    std::memcpy(otsettings.otname[1], "ss", 2);
+    fontInfo.featureoption = 1;
+    fontInfo.layoutkeep = static_cast<std::uint8_t>(fontInfo.layoutkeep | keepwrite);
+    const std::string target = out(std::string(c.answer) + ".ttf");
+    std::string shown;
+    queuefiledialog(choose(target, 1));
+    ui::headless::queuemodal([&](ui::Form &f) {
+      auto &d = static_cast<TForm_error &>(f);
+      shown = d.D_info->caption();
+      (std::string(c.answer) == "Ignore" ? d.IDOk : d.IDCancel)->click();
+    });
+    EXPECT_EQ(savecommand(), c.written);
+    EXPECT_EQ(shown, "ss:\r\nInvalid command: bogus line\r\n\r\n\r\nIgnore and continue saving?");
+    EXPECT_EQ(fs::exists(target), c.written);
+    EXPECT_TRUE(messages().empty());
+    expectrestored();
+    if (c.written) {
+      EXPECT_TRUE(otsclean(target));
+      EXPECT_NE(readsavedfont(target).find("GSUB"), nullptr) << "the rules that compiled are saved";
+    }
+  }
 }
 
 TEST_F(FileCommands, SavePromptOfOpen) {

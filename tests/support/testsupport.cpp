@@ -2,6 +2,7 @@
 
 #include "model/glyphstore.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,28 @@ std::string TempTree::read(const std::string &name) const {
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+std::string runcommand(const std::string &command, int &status) {
+  std::string out;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    status = -1;
+    return out;
+  }
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  status = pclose(pipe);
+  return out;
+}
+
+::testing::AssertionResult otsclean(const std::string &path) {
+  int status = 0;
+  std::string out = runcommand("ots-sanitize '" + path + "' /dev/null 2>&1", status);
+  if (status != 0 || out.find("WARNING") != std::string::npos)
+    return ::testing::AssertionFailure() << "ots-sanitize: " << out;
+  return ::testing::AssertionSuccess();
 }
 
 std::string testdatadir() {

@@ -26,6 +26,13 @@ class TempTree {
 std::string testdatadir();
 std::string sourcedir();
 
+// Runs a shell command and returns what it wrote to its standard output; status := its exit
+// status as pclose gives it (-1 when it could not be started).
+std::string runcommand(const std::string &command, int &status);
+
+// ots-sanitize takes the font as it is: no failure and nothing it had to repair.
+::testing::AssertionResult otsclean(const std::string &path);
+
 // Puts every piece of model, editor and shell state back as at start-up.
 void resetallstate();
 
