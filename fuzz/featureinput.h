@@ -1,12 +1,13 @@
 // One input of the feature compiler's fuzz target, shared with the test that replays the seed
 // corpus: the bytes are a feature file, compiled and resolved for a font of 20 glyphs (codes A,
-// V, a, b, c, f, i mapped; glyph 10 named "a.sc"), its description read as the features dialog
-// reads it.
+// V, a, b, c, f, i mapped; glyph 10 named "a.sc"; three kerning pairs), written as GDEF, GSUB
+// and GPOS, its description read as the features dialog reads it.
 //
 // Besides running without a fault, the store must keep its limits and shape, checked here:
 // 255 blocks per table and 255 entries per block, raw entries of whole 5-character items and
 // resolved ones of 4 digits per item with a known state, script-list levels of at most 2,000
-// elements with levels 1-3 sorted and every parent present, at most 65,535 class entries.
+// elements with levels 1-3 sorted and every parent present, at most 65,535 class entries. Each
+// table written reports the length it wrote (or 0, refused).
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,11 @@
 
 #include "fontfiles/featurecompiler.h"
 #include "fontfiles/featurestore.h"
+#include "fontfiles/layoutwriter.h"
+#include "model/binio.h"
 #include "model/codemaps.h"
 #include "model/glyphnames.h"
+#include "model/kerning.h"
 
 namespace featurefuzz {
 
@@ -29,6 +33,24 @@ inline void setup() {
                                                            {5, 'c'}, {6, 'f'}, {7, 'i'}};
   for (auto [g, c] : codes) assigncode(g, c);
   setglyphusername(10, "a.sc");
+  for (Tkernpair p : {Tkernpair{1, 2, -80}, Tkernpair{2, 3, 15}, Tkernpair{0, 3, 5}}) addkernpair(p);
+}
+
+// The three tables one after the other; the promise broken, or nullptr.
+inline const char *writetables(const std::string &path) {
+  OutputFile f;
+  f.create(path);
+  std::uint64_t start = f.pos();
+  if (writegdef(f, glyphs) != f.pos() - start) return "GDEF length is not what was written";
+  for (int t = gsubtable; t <= gpostable; ++t) {
+    start = f.pos();
+    const std::uint32_t length = writelayout(f, t);
+    if (length == 0) continue;  // lists past the 16-bit offsets: refused, the save fails
+    if (length != f.pos() - start) return "layout table length is not what was written";
+    if (length < 10) return "layout table shorter than its header";
+  }
+  f.close();
+  return nullptr;
 }
 
 inline const char *checkstore() {
@@ -73,6 +95,7 @@ inline const char *run(const std::string &folder, const std::uint8_t *data, std:
   renumberlookupglyphs(gpostable, glyphs);
   resolvegdefclasses(glyphs);
   if (const char *broken = checkstore()) return broken;
+  if (const char *broken = writetables(folder + "/layout.bin")) return broken;
   Ttag tag;
   std::string description;
   featuredescription(folder, "f", tag, description);
