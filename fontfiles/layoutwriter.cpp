@@ -589,18 +589,29 @@ void writelangsys(OutputFile &file, const ttable &t, std::size_t langsys) {
     if (features[i].parent == langsys) file.u16(static_cast<std::uint16_t>(i));
 }
 
+// A ScriptList's or FeatureList's count and records (tag, offset to be patched); its start.
+std::uint64_t writerecordlist(OutputFile &file, const std::vector<telement> &elements) {
+  const std::uint64_t list = file.pos();
+  file.u16(static_cast<std::uint16_t>(elements.size()));
+  for (const telement &e : elements) {
+    writetag(file, e.tag);
+    file.u16(0);
+  }
+  return list;
+}
+
+// Record i (1-based) of the list points at the file's position.
+void patchrecord(OutputFile &file, std::uint64_t list, std::size_t i) {
+  patch16(file, list + 2 + 6 * (i - 1) + 4, offset16(list, file.pos()));
+}
+
 void writescriptlist(OutputFile &file, const ttable &t) {
   const std::vector<telement> &scripts = t.level[levelscripts];
   const std::vector<telement> &languages = t.level[levellanguages];
-  const std::uint64_t list = file.pos();
-  file.u16(static_cast<std::uint16_t>(scripts.size()));
-  for (const telement &s : scripts) {
-    writetag(file, s.tag);
-    file.u16(0);
-  }
+  const std::uint64_t list = writerecordlist(file, scripts);
   for (std::size_t si = 1; si <= scripts.size(); ++si) {
     const std::uint64_t script = file.pos();
-    patch16(file, list + 2 + 6 * (si - 1) + 4, offset16(list, script));
+    patchrecord(file, list, si);
     std::vector<std::size_t> own;
     for (std::size_t li = 1; li <= languages.size(); ++li)
       if (languages[li - 1].parent == si) own.push_back(li);
@@ -629,15 +640,10 @@ void writescriptlist(OutputFile &file, const ttable &t) {
 void writefeaturelist(OutputFile &file, const ttable &t, std::size_t blockcount) {
   const std::vector<telement> &features = t.level[levelfeatures];
   const std::vector<telement> &links = t.level[levellinks];
-  const std::uint64_t list = file.pos();
-  file.u16(static_cast<std::uint16_t>(features.size()));
-  for (const telement &f : features) {
-    writetag(file, f.tag);
-    file.u16(0);
-  }
+  const std::uint64_t list = writerecordlist(file, features);
   auto linked = [blockcount](const telement &l) { return l.value >= 1 && l.value <= blockcount; };
   for (std::size_t fi = 1; fi <= features.size(); ++fi) {
-    patch16(file, list + 2 + 6 * (fi - 1) + 4, offset16(list, file.pos()));
+    patchrecord(file, list, fi);
     std::uint32_t n = 0;
     for (const telement &l : links) n += l.parent == fi && linked(l);
     file.u16(0);  // FeatureParams

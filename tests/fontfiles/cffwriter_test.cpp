@@ -71,9 +71,7 @@ class CffWriter : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    setencodingdatafolder(sourcedir() + "/data");
-    initencodingtables();
-    initlanguages();
+    usesourceencodingdata();
     // The cases' font shows "Not implemented" once while it is read.
     ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return 1; });
   }

@@ -80,9 +80,7 @@ class LayoutWriter : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    setencodingdatafolder(sourcedir() + "/data");
-    initencodingtables();
-    initlanguages();
+    usesourceencodingdata();
     settingsfolder = tree.path();
     // Files with errors are saved all the same here; the dialog has its own tests.
     layoutcompiler.continueaftererrors = [] { return true; };

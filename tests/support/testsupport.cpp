@@ -79,6 +79,12 @@ std::string runcommand(const std::string &command, int &status) {
   return ::testing::AssertionSuccess();
 }
 
+void usesourceencodingdata() {
+  setencodingdatafolder(sourcedir() + "/data");
+  initencodingtables();
+  initlanguages();
+}
+
 std::string testdatadir() {
   if (const char *e = std::getenv("VORN_TEST_DATA")) return e;
   return VORN_TEST_DATA_DIR;

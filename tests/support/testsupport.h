@@ -33,6 +33,9 @@ std::string runcommand(const std::string &command, int &status);
 // ots-sanitize takes the font as it is: no failure and nothing it had to repair.
 ::testing::AssertionResult otsclean(const std::string &path);
 
+// The encoding tables and languages from the source tree's data folder (the real glyph list).
+void usesourceencodingdata();
+
 // Puts every piece of model, editor and shell state back as at start-up.
 void resetallstate();
 
