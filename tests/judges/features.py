@@ -261,26 +261,35 @@ def kerningjudge(roundtrip, work, source):
     font["kern"] = kern
     gen, out = os.path.join(work, "kern20000.ttf"), os.path.join(work, "kern20000-out.ttf")
     font.save(gen)
-    feax = os.path.join(work, "kern.feax")
-    with open(feax, "w") as f:
-        f.write("languagesystem DFLT dflt\nlanguagesystem latn dflt\nfeature kern {\ninclude (kern)\n}\n")
-    print(run([roundtrip, gen, out, "--features", feax]), end="")
+    # A second feature (on by default) imports them again: its lookup lies past the first one's
+    # 80 kB, so it must be an extension lookup, and every pair is applied twice.
+    args = [roundtrip, gen, out]
+    for tag in ("kern", "dist"):
+        feax = os.path.join(work, tag + ".feax")
+        with open(feax, "w") as f:
+            f.write("languagesystem DFLT dflt\nlanguagesystem latn dflt\nfeature %s {\ninclude (kern)\n}\n" % tag)
+        args += ["--features", feax]
+    print(run(args), end="")
     sanitize(out)
     saved = TTFont(out)
-    subtables = sum(len(lk.SubTable) for lk in saved["GPOS"].table.LookupList.Lookup)
+    lookups = saved["GPOS"].table.LookupList.Lookup
+    subtables = sum(len(lk.SubTable) for lk in lookups)
+    if [lk.LookupType for lk in lookups] != [2, 9]:
+        fail("GPOS lookup types %s, not a pair lookup and an extension one" % [lk.LookupType for lk in lookups])
     hmtx = saved["hmtx"]
     lines = [chr(l) + chr(r) for l in left for r in right]
     wrong = 0
     for text, line in zip(lines, shape(out, lines, "")):
         (g1, adv), _ = glyphs(line)
-        expect = hmtx[g1][0] + values[(cmap[ord(text[0])], cmap[ord(text[1])])]
+        expect = hmtx[g1][0] + 2 * values[(cmap[ord(text[0])], cmap[ord(text[1])])]
         if adv != expect:
             wrong += 1
             if wrong <= 5:
                 print("  %r: %s, expected the first advance %d" % (text, line, expect))
     if wrong:
         fail("%d of %d kerning pairs not applied" % (wrong, len(lines)))
-    print("kerning: %d pairs applied by hb-shape from %d GPOS subtables" % (len(lines), subtables))
+    print("kerning: %d pairs applied by hb-shape from %d GPOS subtables of a pair lookup and an extension "
+          "lookup" % (len(lines), subtables))
 
 
 if __name__ == "__main__":
