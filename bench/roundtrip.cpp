@@ -67,7 +67,8 @@ bool endswithotf(const std::string &path) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: roundtrip IN [OUT] [--font N] [--view] [--edit] [--features FILE.feax]... [--opentype]\n");
+               "usage: roundtrip IN [OUT] [--font N] [--view] [--edit] [--features FILE.feax]... "
+               "[--opentype]\n");
   return 2;
 }
 
@@ -83,7 +84,9 @@ struct Tfeaturefolder {
 };
 Tfeaturefolder featurefolder;
 
-std::int32_t compilefromcopies(std::uint16_t glyphcount) { return compilefeatures(glyphcount, featurefolder.path); }
+std::int32_t compilefromcopies(std::uint16_t glyphcount) {
+  return compilefeatures(glyphcount, featurefolder.path);
+}
 
 bool reporterrors() {
   std::fprintf(stderr, "%s", featureerrors.c_str());
@@ -103,10 +106,13 @@ bool assignfeatures(const std::vector<std::string> &files) {
   clearfeaturefiles();
   for (const std::string &file : files) {
     std::string name = fs::path(file).filename().string();
-    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".feax") == 0) name.resize(name.size() - 5);
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".feax") == 0)
+      name.resize(name.size() - 5);
     const std::string copy = featurefilepath(featurefolder.path, name);
     if (copy.empty() || otsettings.count >= std::int32_t(maxfeaturefiles) || fs::exists(copy)) {
-      std::fprintf(stderr, "roundtrip: %s cannot be assigned (a plain name, at most 63 characters, once, 100 files)\n",
+      std::fprintf(stderr,
+                   "roundtrip: %s cannot be assigned (a plain name of at most 63 characters, "
+                   "each name once, at most 100 files)\n",
                    file.c_str());
       return false;
     }

@@ -42,7 +42,7 @@ void patch32(OutputFile &file, std::uint64_t at, std::uint32_t v) {
 
 void writetag(OutputFile &file, const Ttag &tag) { file.write(tag.data(), tag.size()); }
 
-// ---- Resolved entries ------------------------------------------------------------------------------
+// ---- Resolved entries ---------------------------------------------------------------------------
 
 using Tvalues = std::array<std::int16_t, 4>;  // XPlacement, YPlacement, XAdvance, YAdvance
 
@@ -60,22 +60,27 @@ Tvalues hexvalues(const std::string &entry, std::size_t n) {
   return v;
 }
 
-// ---- Work list ---------------------------------------------------------------------------------------
+// ---- Work list ----------------------------------------------------------------------------------
 
 enum class Tkind { none, singlesubst, sequencesubst, ligaturesubst, singlepos, pairpos };
 
 Tkind kindof(int table, std::uint16_t lookuptype) {
   if (table == gsubtable) {
     switch (lookuptype) {
-      case gsubsingle: return Tkind::singlesubst;
+      case gsubsingle:
+        return Tkind::singlesubst;
       case gsubmultiple:
-      case gsubalternate: return Tkind::sequencesubst;
-      case gsubligature: return Tkind::ligaturesubst;
+      case gsubalternate:
+        return Tkind::sequencesubst;
+      case gsubligature:
+        return Tkind::ligaturesubst;
     }
   } else if (table == gpostable) {
     switch (lookuptype) {
-      case gpossingle: return Tkind::singlepos;
-      case gpospair: return Tkind::pairpos;
+      case gpossingle:
+        return Tkind::singlepos;
+      case gpospair:
+        return Tkind::pairpos;
     }
   }
   return Tkind::none;
@@ -100,7 +105,9 @@ struct Tworklist {
   std::vector<Titem> items;
   std::uint16_t valueformat = 0;  // bit 1 XPlacement, 2 YPlacement, 4 XAdvance, 8 YAdvance
 
-  const std::string &resolved(const Titem &item) const { return block->entries[item.entry].resolved; }
+  const std::string &resolved(const Titem &item) const {
+    return block->entries[item.entry].resolved;
+  }
 };
 
 // The font's kerning pairs of two glyphs below the layout glyph count, XAdvance := the value.
@@ -127,12 +134,16 @@ void dropduplicates(Tworklist &list) {
   std::vector<Titem> &v = list.items;
   if (list.kind == Tkind::pairpos) {
     v.erase(std::unique(v.begin(), v.end(),
-                        [](const Titem &a, const Titem &b) { return a.key == b.key && a.second == b.second; }),
+                        [](const Titem &a, const Titem &b) {
+                          return a.key == b.key && a.second == b.second;
+                        }),
             v.end());
     return;
   }
   if (list.kind != Tkind::ligaturesubst) {
-    v.erase(std::unique(v.begin(), v.end(), [](const Titem &a, const Titem &b) { return a.key == b.key; }), v.end());
+    v.erase(std::unique(v.begin(), v.end(),
+                        [](const Titem &a, const Titem &b) { return a.key == b.key; }),
+            v.end());
     return;
   }
   // Ligatures: a component sequence already given for this first glyph is dropped.
@@ -202,35 +213,48 @@ void fillworklist(int table, const t3lookup &block, Tworklist &list) {
       return a.key != b.key ? a.key < b.key : a.second < b.second;
     });
   else
-    std::stable_sort(list.items.begin(), list.items.end(), [](const Titem &a, const Titem &b) { return a.key < b.key; });
+    std::stable_sort(list.items.begin(), list.items.end(),
+                     [](const Titem &a, const Titem &b) { return a.key < b.key; });
   dropduplicates(list);
   if (list.kind == Tkind::singlepos || list.kind == Tkind::pairpos)
     for (const Titem &item : list.items)
       for (std::size_t k = 0; k < 4; ++k)
-        if (item.values[k] != 0) list.valueformat = static_cast<std::uint16_t>(list.valueformat | (1u << k));
+        if (item.values[k] != 0)
+          list.valueformat = static_cast<std::uint16_t>(list.valueformat | (1u << k));
 }
 
-// ---- Subtable sizes ------------------------------------------------------------------------------
+// ---- Subtable sizes -----------------------------------------------------------------------------
 
-std::uint32_t valuesize(std::uint16_t format) { return 2 * std::uint32_t(std::popcount(unsigned(format & 15))); }
+std::uint32_t valuesize(std::uint16_t format) {
+  return 2 * std::uint32_t(std::popcount(unsigned(format & 15)));
+}
 
 std::uint32_t headersize(Tkind kind) {
   switch (kind) {
-    case Tkind::singlepos: return 8;   // PosFormat, Coverage, ValueFormat, ValueCount
-    case Tkind::pairpos: return 10;    // PosFormat, Coverage, ValueFormat1, ValueFormat2, PairSetCount
-    default: return 6;                 // SubstFormat, Coverage, count
+    case Tkind::singlepos:
+      return 8;  // PosFormat, Coverage, ValueFormat, ValueCount
+    case Tkind::pairpos:
+      return 10;  // PosFormat, Coverage, ValueFormat1, ValueFormat2, PairSetCount
+    default:
+      return 6;  // SubstFormat, Coverage, count
   }
 }
 
 // Bytes an item adds to its subtable, besides its set's own (setkind) or with its offset.
 std::uint32_t itemsize(const Tworklist &list, const Titem &item) {
   switch (list.kind) {
-    case Tkind::singlesubst: return 2;                                   // Substitute
-    case Tkind::sequencesubst: return 2 + 2 + 2 * std::uint32_t(item.count);  // offset, Sequence
-    case Tkind::ligaturesubst: return 2 + 4 + 2 * std::uint32_t(item.count);  // offset, Ligature
-    case Tkind::singlepos: return valuesize(list.valueformat);
-    case Tkind::pairpos: return 2 + valuesize(list.valueformat);       // SecondGlyph, Value1
-    case Tkind::none: break;
+    case Tkind::singlesubst:
+      return 2;  // Substitute
+    case Tkind::sequencesubst:
+      return 2 + 2 + 2 * std::uint32_t(item.count);  // offset, Sequence
+    case Tkind::ligaturesubst:
+      return 2 + 4 + 2 * std::uint32_t(item.count);  // offset, Ligature
+    case Tkind::singlepos:
+      return valuesize(list.valueformat);
+    case Tkind::pairpos:
+      return 2 + valuesize(list.valueformat);  // SecondGlyph, Value1
+    case Tkind::none:
+      break;
   }
   return 0;
 }
@@ -321,7 +345,7 @@ std::uint32_t chunksize(const Tworklist &list, const Tchunk &c) {
   return bodysize(list, c) + 4 + 6 * coverageof(list.items, c).ranges;
 }
 
-// ---- Subtable writers --------------------------------------------------------------------------------
+// ---- Subtable writers ---------------------------------------------------------------------------
 
 void writevaluerecord(OutputFile &file, const Tvalues &v, std::uint16_t format) {
   for (std::size_t k = 0; k < 4; ++k)
@@ -422,7 +446,8 @@ void writesinglepos(OutputFile &file, const Tworklist &list, const Tchunk &c) {
   file.u16(static_cast<std::uint16_t>(bodysize(list, c)));
   file.u16(list.valueformat);
   file.u16(static_cast<std::uint16_t>(c.end - c.begin));
-  for (std::size_t i = c.begin; i < c.end; ++i) writevaluerecord(file, list.items[i].values, list.valueformat);
+  for (std::size_t i = c.begin; i < c.end; ++i)
+    writevaluerecord(file, list.items[i].values, list.valueformat);
 }
 
 void writepairpos(OutputFile &file, const Tworklist &list, const Tchunk &c) {
@@ -455,12 +480,23 @@ void writepairpos(OutputFile &file, const Tworklist &list, const Tchunk &c) {
 std::uint32_t writesubtable(OutputFile &file, const Tworklist &list, const Tchunk &c) {
   const std::uint64_t start = file.pos();
   switch (list.kind) {
-    case Tkind::singlesubst: writesinglesubst(file, list, c); break;
-    case Tkind::sequencesubst: writesequencesubst(file, list, c); break;
-    case Tkind::ligaturesubst: writeligaturesubst(file, list, c); break;
-    case Tkind::singlepos: writesinglepos(file, list, c); break;
-    case Tkind::pairpos: writepairpos(file, list, c); break;
-    case Tkind::none: break;
+    case Tkind::singlesubst:
+      writesinglesubst(file, list, c);
+      break;
+    case Tkind::sequencesubst:
+      writesequencesubst(file, list, c);
+      break;
+    case Tkind::ligaturesubst:
+      writeligaturesubst(file, list, c);
+      break;
+    case Tkind::singlepos:
+      writesinglepos(file, list, c);
+      break;
+    case Tkind::pairpos:
+      writepairpos(file, list, c);
+      break;
+    case Tkind::none:
+      break;
   }
   // Every offset above was computed from the sizes: the Coverage must start where they said.
   if (file.pos() - start != bodysize(list, c)) throw Toffsetoverflow{};
@@ -468,7 +504,7 @@ std::uint32_t writesubtable(OutputFile &file, const Tworklist &list, const Tchun
   return std::uint32_t(file.pos() - start);
 }
 
-// ---- Lookup list -----------------------------------------------------------------------------------
+// ---- Lookup list --------------------------------------------------------------------------------
 
 // What the lookup list needs to know of a block before anything is written.
 struct Tlookupplan {

@@ -33,7 +33,8 @@ inline void setup() {
                                                            {5, 'c'}, {6, 'f'}, {7, 'i'}};
   for (auto [g, c] : codes) assigncode(g, c);
   setglyphusername(10, "a.sc");
-  for (Tkernpair p : {Tkernpair{1, 2, -80}, Tkernpair{2, 3, 15}, Tkernpair{0, 3, 5}}) addkernpair(p);
+  for (Tkernpair p : {Tkernpair{1, 2, -80}, Tkernpair{2, 3, 15}, Tkernpair{0, 3, 5}})
+    addkernpair(p);
 }
 
 // The three tables one after the other; the promise broken, or nullptr.

@@ -49,7 +49,8 @@ std::string hex(const std::string &bytes) {
 }
 
 // The rules of every subtable of lookup i of the dump, in order (value formats left out).
-std::vector<std::string> lookupitems(const std::vector<std::string> &dump, const std::string &table, int i) {
+std::vector<std::string> lookupitems(const std::vector<std::string> &dump, const std::string &table,
+                                     int i) {
   std::vector<std::string> items;
   const std::string prefix = table + " subtable " + std::to_string(i) + ".";
   for (const std::string &line : dump) {
@@ -92,8 +93,8 @@ class LayoutWriter : public StoreTest {
       appendemptyglyph();
       ++numglyphs;
     }
-    const std::uint32_t codes[] = {'A', 'V', 'a', 'b', 'c', 'f', 'i', 'l', 0xFB01, 0xFB02, 'T', 'o', '.',
-                                   0xBD, '1', 0x2044, '2', 0x301};
+    const std::uint32_t codes[] = {'A',    'V', 'a', 'b', 'c',  'f', 'i',    'l', 0xFB01,
+                                   0xFB02, 'T', 'o', '.', 0xBD, '1', 0x2044, '2', 0x301};
     for (std::uint16_t g = 1; g <= std::size(codes); ++g) ASSERT_TRUE(assigncode(g, codes[g - 1]));
     setfontnames(u"Vorn Layout", u"Regular", u"Vorn Layout Regular", false);
     fontInfo.featureoption = 1;
@@ -101,7 +102,8 @@ class LayoutWriter : public StoreTest {
   }
 
   // Assigns the files (name, text) in order and saves; the saved font's path.
-  std::string save(const std::vector<std::pair<std::string, std::string>> &files, Tsaveresult expect = Tsaveresult::written) {
+  std::string save(const std::vector<std::pair<std::string, std::string>> &files,
+                   Tsaveresult expect = Tsaveresult::written) {
     clearfeaturefiles();
     for (const auto &[name, text] : files) {
       tree.write("opentype/" + name + ".feax", text);
@@ -119,8 +121,9 @@ class LayoutWriter : public StoreTest {
     EXPECT_TRUE(otsclean(path));
     expectsfntinvariants(readsavedfont(path));
     int status = 0;
-    std::string out =
-        runcommand("/usr/bin/python3 '" + sourcedir() + "/tests/fontfiles/layoutdump.py' '" + path + "' 2>&1", status);
+    std::string out = runcommand(
+        "/usr/bin/python3 '" + sourcedir() + "/tests/fontfiles/layoutdump.py' '" + path + "' 2>&1",
+        status);
     EXPECT_EQ(status, 0) << out;
     return lines(out);
   }
@@ -160,8 +163,8 @@ TEST(LayoutTables, GdefClassRanges) {
 
 TEST_F(LayoutWriter, LigatureExampleByteForByte) {
   newfontof(20);
-  const std::string path =
-      save({{"liga", "languagesystem DFLT dflt\nfeature liga {\nsub f i by fi\nsub f l by fl\n}\n"}});
+  const std::string path = save(
+      {{"liga", "languagesystem DFLT dflt\nfeature liga {\nsub f i by fi\nsub f l by fl\n}\n"}});
   // One LigatureSet (f) with its two ligatures in file order, a Coverage of one glyph.
   const std::vector<std::string> expect = {
       "GSUB script DFLT default 0",
@@ -171,15 +174,18 @@ TEST_F(LayoutWriter, LigatureExampleByteForByte) {
   };
   EXPECT_EQ(dump(path), expect);
   EXPECT_EQ(hex(readsavedfont(path).table("GSUB")),
-            "00010000000A001E002C"                // header: ScriptList, FeatureList, LookupList
-            "000144464C540008" "00040000"         // ScriptList: DFLT; Script: DefaultLangSys at 4
-            "0000FFFF00010000"                    // LangSys: feature 0
-            "00016C6967610008" "000000010000"     // FeatureList: liga; Feature: lookup 0
-            "00010004" "0004000000010008"         // LookupList; Lookup: type 4, one subtable
-            "0001001A00010008"                    // LigatureSubst: Coverage at 26, the set at 8
-            "00020006000C"                        // LigatureSet: two ligatures
-            "000900020007" "000A00020008"         // fi = f i, fl = f l
-            "0002000100060006" "0000");           // Coverage format 2: glyph 6
+            "00010000000A001E002C"      // header: ScriptList, FeatureList, LookupList
+            "000144464C540008"          // ScriptList: DFLT
+            "00040000"                  // its Script: DefaultLangSys at 4
+            "0000FFFF00010000"          // LangSys: feature 0
+            "00016C6967610008"          // FeatureList: liga
+            "000000010000"              // Feature: lookup 0
+            "00010004"                  // LookupList
+            "0004000000010008"          // Lookup: type 4, one subtable
+            "0001001A00010008"          // LigatureSubst: Coverage at 26, the set at 8
+            "00020006000C"              // LigatureSet: two ligatures
+            "000900020007000A00020008"  // fi = f i, fl = f l
+            "00020001000600060000");    // Coverage format 2: glyph 6
   EXPECT_EQ(readsavedfont(path).find("GPOS"), nullptr);
   EXPECT_EQ(readsavedfont(path).find("GDEF"), nullptr);
 }
@@ -196,55 +202,71 @@ TEST_F(LayoutWriter, RulesAsFontToolsReadThem) {
       {"pair block importing the kerning: grouped by first glyph, sorted by second",
        {{"k", dfltkern + "include (kern)\npos A T -80\n}\n"}},
        {{11, 12, -60}, {1, 12, -20}, {1, 2, -70}},
-       {"GPOS script DFLT default 0", "GPOS feature 0 kern 0", "GPOS lookup 0 type 2 flag 0 subtables 1",
-        "GPOS subtable 0.0 pair 1/2 cov 2 vf 4 1+2:0,0,-70,0 1+11:0,0,-80,0 1+12:0,0,-20,0 11+12:0,0,-60,0"}},
+       {"GPOS script DFLT default 0", "GPOS feature 0 kern 0",
+        "GPOS lookup 0 type 2 flag 0 subtables 1",
+        "GPOS subtable 0.0 pair 1/2 cov 2 vf 4 1+2:0,0,-70,0 1+11:0,0,-80,0 1+12:0,0,-20,0 "
+        "11+12:0,0,-60,0"}},
       {"single positioning: the value format collected over the block",
-       {{"d", "languagesystem DFLT dflt\nfeature dist {\npos period 100\npos A 30\n}\npos period 100\npos A 0 5 30 0\n}\n"}},
+       {{"d",
+         "languagesystem DFLT dflt\nfeature dist {\npos period 100\npos A 30\n}\npos period "
+         "100\npos A 0 5 30 0\n}\n"}},
        {},
-       {"GPOS script DFLT default 0", "GPOS feature 0 dist 0,1", "GPOS lookup 0 type 1 flag 0 subtables 1",
-        "GPOS subtable 0.0 singlepos 2/2 cov 2 vf 4 1:0,0,30,0 13:0,0,100,0", "GPOS lookup 1 type 1 flag 0 subtables 1",
+       {"GPOS script DFLT default 0", "GPOS feature 0 dist 0,1",
+        "GPOS lookup 0 type 1 flag 0 subtables 1",
+        "GPOS subtable 0.0 singlepos 2/2 cov 2 vf 4 1:0,0,30,0 13:0,0,100,0",
+        "GPOS lookup 1 type 1 flag 0 subtables 1",
         "GPOS subtable 1.0 singlepos 2/2 cov 2 vf 6 1:0,5,30,0 13:0,0,100,0"}},
       {"dflt is the script's DefaultLangSys, not a LangSysRecord",
-       {{"l", "languagesystem latn dflt\nlanguagesystem latn TRK\nfeature liga {\nsub f i by fi\n}\n"}},
+       {{"l",
+         "languagesystem latn dflt\nlanguagesystem latn TRK\nfeature liga {\nsub f i by fi\n}\n"}},
        {},
        {"GSUB script latn default 1 TRK :0", "GSUB feature 0 liga 0", "GSUB feature 1 liga 0",
         "GSUB lookup 0 type 4 flag 0 subtables 1", "GSUB subtable 0.0 ligature 1/2 cov 1 6+7>9"}},
       {"two files of one tag share a FeatureRecord",
        {{"one", dfltliga + "sub f i by fi\n}\n"}, {"two", dfltliga + "sub f l by fl\n}\n"}},
        {},
-       {"GSUB script DFLT default 0", "GSUB feature 0 liga 0,1", "GSUB lookup 0 type 4 flag 0 subtables 1",
-        "GSUB subtable 0.0 ligature 1/2 cov 1 6+7>9", "GSUB lookup 1 type 4 flag 0 subtables 1",
-        "GSUB subtable 1.0 ligature 1/2 cov 1 6+8>10"}},
+       {"GSUB script DFLT default 0", "GSUB feature 0 liga 0,1",
+        "GSUB lookup 0 type 4 flag 0 subtables 1", "GSUB subtable 0.0 ligature 1/2 cov 1 6+7>9",
+        "GSUB lookup 1 type 4 flag 0 subtables 1", "GSUB subtable 1.0 ligature 1/2 cov 1 6+8>10"}},
       {"repeated first glyphs keep their first rule",
-       {{"s", "languagesystem DFLT dflt\nfeature ss01 {\nsub a by b\nsub c by a\nsub a by c\n}\n"
-              "sub a by b c\nsub a by c b\n}\nsub a from b c\nsub a from c\n}\n"
-              "sub onehalf by one fraction two\n}\n"},
+       {{"s",
+         "languagesystem DFLT dflt\nfeature ss01 {\nsub a by b\nsub c by a\nsub a by c\n}\n"
+         "sub a by b c\nsub a by c b\n}\nsub a from b c\nsub a from c\n}\n"
+         "sub onehalf by one fraction two\n}\n"},
         {"p", "languagesystem DFLT dflt\nfeature dist {\npos A 10\npos A 20\n}\n"}},
        {},
-       {"GSUB script DFLT default 0", "GSUB feature 0 ss01 0,1,2,3", "GSUB lookup 0 type 1 flag 0 subtables 1",
-        "GSUB subtable 0.0 single 2/2 cov 2 3>4 5>3", "GSUB lookup 1 type 2 flag 0 subtables 1",
-        "GSUB subtable 1.0 multiple 1/2 cov 1 3>4,5", "GSUB lookup 2 type 3 flag 0 subtables 1",
-        "GSUB subtable 2.0 alternate 1/2 cov 1 3>4,5", "GSUB lookup 3 type 2 flag 0 subtables 1",
-        "GSUB subtable 3.0 multiple 1/2 cov 1 14>15,16,17", "GPOS script DFLT default 0", "GPOS feature 0 dist 0",
-        "GPOS lookup 0 type 1 flag 0 subtables 1", "GPOS subtable 0.0 singlepos 2/2 cov 1 vf 4 1:0,0,10,0"}},
+       {"GSUB script DFLT default 0", "GSUB feature 0 ss01 0,1,2,3",
+        "GSUB lookup 0 type 1 flag 0 subtables 1", "GSUB subtable 0.0 single 2/2 cov 2 3>4 5>3",
+        "GSUB lookup 1 type 2 flag 0 subtables 1", "GSUB subtable 1.0 multiple 1/2 cov 1 3>4,5",
+        "GSUB lookup 2 type 3 flag 0 subtables 1", "GSUB subtable 2.0 alternate 1/2 cov 1 3>4,5",
+        "GSUB lookup 3 type 2 flag 0 subtables 1",
+        "GSUB subtable 3.0 multiple 1/2 cov 1 14>15,16,17", "GPOS script DFLT default 0",
+        "GPOS feature 0 dist 0", "GPOS lookup 0 type 1 flag 0 subtables 1",
+        "GPOS subtable 0.0 singlepos 2/2 cov 1 vf 4 1:0,0,10,0"}},
       {"ligatures and pairs drop only repeated sequences and pairs",
-       {{"l", dfltliga + "sub f f i by fi\nsub f i by fi\nsub f l by fl\nsub f i by fl\nsub f f i by fl\n}\n"},
-        {"k", dfltkern + "pos A V -80\npos A V -40\npos V A -10\n}\npos A V -80\ninclude (kern)\n}\n"
-                         "include (kern)\npos A V -80\n}\n"}},
+       {{"l",
+         dfltliga +
+             "sub f f i by fi\nsub f i by fi\nsub f l by fl\nsub f i by fl\nsub f f i by fl\n}\n"},
+        {"k", dfltkern +
+                  "pos A V -80\npos A V -40\npos V A -10\n}\npos A V -80\ninclude (kern)\n}\n"
+                  "include (kern)\npos A V -80\n}\n"}},
        {{1, 2, -70}, {2, 1, -5}},
-       {"GSUB script DFLT default 0", "GSUB feature 0 liga 0", "GSUB lookup 0 type 4 flag 0 subtables 1",
+       {"GSUB script DFLT default 0", "GSUB feature 0 liga 0",
+        "GSUB lookup 0 type 4 flag 0 subtables 1",
         "GSUB subtable 0.0 ligature 1/2 cov 1 6+6+7>9 6+7>9 6+8>10", "GPOS script DFLT default 0",
         "GPOS feature 0 kern 0,1,2", "GPOS lookup 0 type 2 flag 0 subtables 1",
-        "GPOS subtable 0.0 pair 1/2 cov 2 vf 4 1+2:0,0,-80,0 2+1:0,0,-10,0", "GPOS lookup 1 type 2 flag 0 subtables 1",
-        "GPOS subtable 1.0 pair 1/2 cov 2 vf 4 1+2:0,0,-80,0 2+1:0,0,-5,0", "GPOS lookup 2 type 2 flag 0 subtables 1",
+        "GPOS subtable 0.0 pair 1/2 cov 2 vf 4 1+2:0,0,-80,0 2+1:0,0,-10,0",
+        "GPOS lookup 1 type 2 flag 0 subtables 1",
+        "GPOS subtable 1.0 pair 1/2 cov 2 vf 4 1+2:0,0,-80,0 2+1:0,0,-5,0",
+        "GPOS lookup 2 type 2 flag 0 subtables 1",
         "GPOS subtable 2.0 pair 1/2 cov 2 vf 4 1+2:0,0,-70,0 2+1:0,0,-5,0"}},
       {"a block whose rules name no glyph keeps its lookup, without subtables; flags",
        {{"x", dfltliga + "sub x by a\n}\nsub f i by fi\nlookupflag ignoremarks\n}\n"},
         {"g", "gdef\nmarks acutecomb\nbaseglyphs a b c glyph99\nligatures fi fl\n"}},
        {},
-       {"GDEF classdef 2 3:1 4:1 5:1 9:2 10:2 18:3", "GSUB script DFLT default 0", "GSUB feature 0 liga 0,1",
-        "GSUB lookup 0 type 1 flag 0 subtables 0", "GSUB lookup 1 type 4 flag 8 subtables 1",
-        "GSUB subtable 1.0 ligature 1/2 cov 1 6+7>9"}},
+       {"GDEF classdef 2 3:1 4:1 5:1 9:2 10:2 18:3", "GSUB script DFLT default 0",
+        "GSUB feature 0 liga 0,1", "GSUB lookup 0 type 1 flag 0 subtables 0",
+        "GSUB lookup 1 type 4 flag 8 subtables 1", "GSUB subtable 1.0 ligature 1/2 cov 1 6+7>9"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,15 +291,18 @@ TEST_F(LayoutWriter, LargeBlocksSplitAndBecomeExtensionLookups) {
     for (std::uint16_t r = 300; r < 400; ++r) {
       Tkernpair p{l, r, static_cast<std::int16_t>(-1 - (l * 7 + r * 3) % 150)};
       ASSERT_NE(addkernpair(p), 0u);
-      pairs.push_back(std::to_string(l) + "+" + std::to_string(r) + ":0,0," + std::to_string(p.value) + ",0");
+      pairs.push_back(std::to_string(l) + "+" + std::to_string(r) + ":0,0," +
+                      std::to_string(p.value) + ",0");
     }
   // 200 ligatures of 251 glyphs for one first glyph (about 101 kB): file order kept over the
   // subtables. 255 multiple substitutions of 250 glyphs each (about 128 kB).
-  std::string ligatures = "languagesystem DFLT dflt\nfeature liga {\n", multiples = "languagesystem DFLT dflt\nfeature ccmp {\n";
+  std::string ligatures = "languagesystem DFLT dflt\nfeature liga {\n",
+              multiples = "languagesystem DFLT dflt\nfeature ccmp {\n";
   std::vector<std::string> ligitems, multitems;
   for (std::uint32_t k = 0; k < 200; ++k) {
     const std::uint32_t a = 400 + k % 20, b = 420 + k / 20;
-    ligatures += "sub f glyph" + std::to_string(a) + " glyph" + std::to_string(b) + glyphwords(440, 248) + " by fi\n";
+    ligatures += "sub f glyph" + std::to_string(a) + " glyph" + std::to_string(b) +
+                 glyphwords(440, 248) + " by fi\n";
     std::string item = "6+" + std::to_string(a) + "+" + std::to_string(b);
     for (std::uint32_t g = 440; g < 688; ++g) item += "+" + std::to_string(g);
     ligitems.push_back(item + ">9");
@@ -300,7 +325,8 @@ TEST_F(LayoutWriter, LargeBlocksSplitAndBecomeExtensionLookups) {
   ASSERT_EQ(count(d, "GPOS lookup 1 type 9 flag 0 subtables 2 ext"), 1u);
   EXPECT_EQ(lookupitems(d, "GPOS", 1), pairs);
   ASSERT_EQ(count(d, "GSUB lookup 0 type 4 flag 0 subtables 2"), 1u);
-  EXPECT_EQ(count(d, "GSUB subtable 0.1 ligature 1/2 cov 1 "), 1u) << "one first glyph over two subtables";
+  EXPECT_EQ(count(d, "GSUB subtable 0.1 ligature 1/2 cov 1 "), 1u)
+      << "one first glyph over two subtables";
   EXPECT_EQ(lookupitems(d, "GSUB", 0), ligitems);
   ASSERT_EQ(count(d, "GSUB lookup 1 type 7 flag 0 subtables 2 ext"), 1u);
   EXPECT_EQ(lookupitems(d, "GSUB", 1), multitems);
@@ -319,10 +345,12 @@ TEST_F(LayoutWriter, ListsPastTheOffsetsFailTheSave) {
   for (const char *language : {"dflt", "ENG"}) {
     SCOPED_TRACE(language);
     std::string text;
-    for (std::uint32_t i = 0; i < 2000; ++i) text += "languagesystem " + scripttag(i) + " " + language + "\n";
+    for (std::uint32_t i = 0; i < 2000; ++i)
+      text += "languagesystem " + scripttag(i) + " " + language + "\n";
     text += "feature liga {\nsub f i by fi\n}\n";
     const bool fits = std::string(language) == "dflt";
-    const std::string path = save({{"many", text}}, fits ? Tsaveresult::written : Tsaveresult::failed);
+    const std::string path =
+        save({{"many", text}}, fits ? Tsaveresult::written : Tsaveresult::failed);
     if (fits) {
       const std::vector<std::string> d = dump(path);
       EXPECT_EQ(count(d, "GSUB script "), 2000u);
