@@ -503,7 +503,7 @@ TEST_F(Features, TheSaveCompilesFromTheSharedDataFolder) {
   layoutcompiler.writegdef = nullptr;
   layoutcompiler.writelayout = nullptr;
   EXPECT_EQ(savefont(tree.file("nowriters.ttf"), false, false), Tsaveresult::failed);
-  EXPECT_EQ(stage, 57);
+  EXPECT_EQ(stage, writinggdef);
 
   layoutcompiler.continueaftererrors = [] { return true; };
   layoutcompiler.writegdef = [](OutputFile &) { return std::uint32_t(0); };

@@ -356,7 +356,7 @@ TEST_F(LayoutWriter, ListsPastTheOffsetsFailTheSave) {
       EXPECT_EQ(count(d, "GSUB script "), 2000u);
       EXPECT_EQ(count(d, "GSUB subtable 0.0 ligature 1/2 cov 1 6+7>9"), 1u);
     } else {
-      EXPECT_EQ(stage, 59);
+      EXPECT_EQ(stage, writinggsub);
       EXPECT_FALSE(fs::exists(path));
     }
   }
