@@ -1,11 +1,12 @@
-// roundtrip IN [OUT] [--font N] [--view] [--edit] [--features FILE.feax]... [--opentype]
+// roundtrip IN [OUT] [--font N] [--view] [--edit] [--gfs] [--features FILE.feax]... [--opentype]
 //
 // Opens IN as the Open command does; with --view selects every glyph in turn as paging through
 // the font does (each loaded and committed as it stands); with --edit loads every glyph into
-// the edit buffer, marks it modified and commits it as an edit would; then saves OUT as the
-// Save as command does (.otf by its extension or with --opentype, else .ttf); without OUT it
-// only opens. Prints the time of each phase. Exit 0 on success; otherwise non-zero with the
-// stage where the work stopped.
+// the edit buffer, marks it modified and commits it as an edit would; with --gfs saves the font
+// as a complete glyph data file in a temporary folder and opens that file as Open (.gfs) data
+// does, so OUT is saved from it; then saves OUT as the Save as command does (.otf by its
+// extension or with --opentype, else .ttf); without OUT it only opens. Prints the time of each
+// phase. Exit 0 on success; otherwise non-zero with the stage where the work stopped.
 //
 // N is the 0-based face index of a collection (as other font tools count); it is ignored for a
 // single-font file.
@@ -14,6 +15,8 @@
 // dialog does with "Insert selected features": the save compiles them into GDEF, GSUB and GPOS.
 // They are compiled from copies in a folder of the driver's own, never the shared data folder.
 // Compile errors end the run non-zero with their text, nothing saved.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,7 @@
 #include "fontfiles/featurestore.h"
 #include "fontfiles/layoutwriter.h"
 #include "fontfiles/fontio.h"
+#include "fontfiles/gfsfile.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "model/encoding.h"
@@ -65,10 +69,42 @@ bool endswithotf(const std::string &path) {
   return c == 'o' || c == 'O';
 }
 
+// The open font saved as a complete glyph data file and opened again from it.
+bool throughgfs() {
+  char folder[] = "/tmp/roundtrip-gfs.XXXXXX";
+  if (!mkdtemp(folder)) {
+    std::fprintf(stderr, "roundtrip: no temporary folder for the glyph data file\n");
+    return false;
+  }
+  const std::string path = std::string(folder) + "/font.gfs";
+  bool ok = false;
+  try {
+    auto t = Clock::now();
+    if (!writegfsfile(path, 0, numglyphs > 0 ? numglyphs - 1u : 0u, true)) {
+      std::fprintf(stderr, "roundtrip: the glyph data file could not be created\n");
+    } else {
+      std::printf("gfs    %9.1f ms  saved\n", since(t));
+      t = Clock::now();
+      Tgfsread r = readgfsfile(false, path);
+      if (r != Tgfsread::done) {
+        std::fprintf(stderr, "roundtrip: the glyph data file could not be opened (%d)\n", int(r));
+      } else {
+        std::printf("gfs    %9.1f ms  opened, %u glyphs\n", since(t), unsigned(numglyphs));
+        ok = true;
+      }
+    }
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "roundtrip: glyph data file: %s\n", e.what());
+  }
+  std::remove(path.c_str());
+  rmdir(folder);
+  return ok;
+}
+
 int usage() {
   std::fprintf(stderr,
-               "usage: roundtrip IN [OUT] [--font N] [--view] [--edit] [--features FILE.feax]... "
-               "[--opentype]\n");
+               "usage: roundtrip IN [OUT] [--font N] [--view] [--edit] [--gfs] "
+               "[--features FILE.feax]... [--opentype]\n");
   return 2;
 }
 
@@ -136,12 +172,14 @@ bool assignfeatures(const std::vector<std::string> &files) {
 int main(int argc, char **argv) {
   std::string in, out;
   long face = 0;
-  bool edit = false, view = false, opentype = false;
+  bool edit = false, view = false, opentype = false, gfs = false;
   std::vector<std::string> features;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--edit") {
       edit = true;
+    } else if (a == "--gfs") {
+      gfs = true;
     } else if (a == "--view") {
       view = true;
     } else if (a == "--opentype") {
@@ -205,6 +243,8 @@ int main(int argc, char **argv) {
     }
     std::printf("edit   %9.1f ms\n", since(t));
   }
+
+  if (gfs && !throughgfs()) return 1;
 
   if (out.empty()) return 0;
   t = Clock::now();

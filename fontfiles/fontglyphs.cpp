@@ -3,18 +3,20 @@
 #include "model/glyphstore.h"
 #include "model/tables.h"
 
+bool readystoreslot(std::uint16_t id) {
+  if (storerecordcount() > id) truncatestore(id);
+  while (storerecordcount() < id) {
+    if (beginrecord() == 0) return false;
+    endrecord();
+  }
+  return true;
+}
+
 std::uint16_t appendemptyglyph() {
   const std::uint16_t advance = hmtx.hmetrics[0].advanceWidth;
   const std::uint16_t id = numglyphs;
   if (id >= maxglyphs) return advance;
-  // The new record must land in slot id + 1: drop records left beyond the font, and give any
-  // glyph without a record an empty one.
-  if (storerecordcount() > id) truncatestore(id);
-  while (storerecordcount() < id) {
-    if (beginrecord() == 0) return advance;
-    endrecord();
-  }
-  if (beginrecord() == 0) return advance;
+  if (!readystoreslot(id) || beginrecord() == 0) return advance;
   const std::uint8_t kind = 1;
   storewrite(&kind, 1);
   endrecord();

@@ -9,3 +9,8 @@
 // the caller then raises `numglyphs` by one. At 65,535 glyphs nothing is added (callers test
 // the limit first).
 std::uint16_t appendemptyglyph();
+
+// Makes slot id + 1 the glyph store's next record: records left beyond glyph ID id - 1 are
+// dropped and any glyph below it without a record gets an empty one. False when the store
+// cannot take another record.
+bool readystoreslot(std::uint16_t id);

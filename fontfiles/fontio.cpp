@@ -123,6 +123,14 @@ void charindexes(std::uint16_t &first, std::uint16_t &last) {
 
 }  // namespace
 
+bool copysourcefile(const std::string &path, const char *extension) {
+  ++tempcounter;
+  if (runfolder().empty()) openrunfolder(defaulttempfolder);
+  if (runfolder().empty()) return false;
+  sourcefile = tidypath(runfolder() + "/tmp" + std::to_string(tempcounter) + runtag + extension);
+  return copytorunfolder(path, sourcefile);
+}
+
 std::int16_t scalefrom2048(std::int16_t v) {
   std::uint32_t em = fontInfo.unitsperem;
   if (em == 2048) return v;
@@ -163,6 +171,7 @@ void unpackfontinfo() {
   f.caretOffset = hh.caretOffset;
 
   const Ttableos2 &o = os2Table;
+  f.os2version = o.version;
   f.usWeightClass = o.usWeightClass;
   f.usWidthClass = o.usWidthClass;
   f.fsType = o.fsType;
@@ -327,10 +336,7 @@ bool openfont(const std::string &path, std::uint16_t fontnumber) {
   codemapedited(codeMap);
   nkernpairs = 0;
 
-  ++tempcounter;
-  if (runfolder().empty()) openrunfolder(defaulttempfolder);
-  sourcefile = tidypath(runfolder() + "/tmp" + std::to_string(tempcounter) + runtag + ".ttf");
-  if (runfolder().empty() || !copytorunfolder(path, sourcefile)) {
+  if (!copysourcefile(path, ".ttf")) {
     stage = copyfailed;
     return false;
   }

@@ -20,6 +20,11 @@ extern std::string savepath;
 // and leaves every other advance (zero-width marks, double-width glyphs) as it is.
 extern std::int32_t fixedpitchadvance;
 
+// Copies the user's file at path into the run folder as "tmp" + the next running number + the
+// run's text + extension and makes the copy the source of later saves (sourcefile). False when
+// the copy cannot be made.
+bool copysourcefile(const std::string &path, const char *extension);
+
 // Opens font number fontnumber (0 = a single-font file, n > 0 = font n of a collection) of the
 // file at path. False with `stage`: 9999 when the copy could not be made, the reader's stage
 // when it failed, the reader's stage + 1000 when it raised an error.

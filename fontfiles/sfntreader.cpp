@@ -117,9 +117,7 @@ std::u16string nametext(const ByteReader &names, std::uint32_t stringstart, cons
   return text;
 }
 
-// Name header and records (stage 1). Records with name IDs above 50 are dropped, except those
-// of IDs 256 and above, which the layout tables refer to: they are kept aside as they are. At
-// most 255 of each are kept, in file order.
+// Name header and records (stage 1).
 bool readnames(ByteReader &file) {
   zerobytes(nameTable.header);
   if (!readtable(file, &nameTable.header, sizeof(Tnameheader), "name")) return false;
@@ -128,26 +126,7 @@ bool readnames(ByteReader &file) {
   tableoffset += stringstart;
   std::uint32_t room = names.size() >= 6 ? std::uint32_t((names.size() - 6) / 12) : 0;
   std::uint32_t count = std::min<std::uint32_t>(nameTable.header.count, room);
-  names.seek(std::min<std::size_t>(6, names.size()));
-  nnames = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    Ttablename rec;
-    names.readrecord(rec);
-    if (rec.nameID >= firstkeptnameid) {
-      if (keptnames.count < maxnamerecords) {
-        ++keptnames.count;
-        copybytes(keptnames.records[keptnames.count], rec);
-        keptnames.strings[keptnames.count] = nametext(names, stringstart, rec);
-      }
-      continue;
-    }
-    if (rec.nameID > maxnameid || nnames >= maxnamerecords) continue;
-    ++nnames;
-    copybytes(nameTable.records[nnames], rec);
-  }
-  for (std::uint32_t k = 1; k <= nnames; ++k)
-    nameTable.strings[k] = nametext(names, stringstart, nameTable.records[k]);
-  decodenamerecords();
+  readnamerecords(names, 6, count, stringstart);
   return true;
 }
 
@@ -459,6 +438,31 @@ bool readpostnames(const ByteReader &file) {
     setglyphusername(static_cast<std::uint16_t>(id), custom[index - 258]);
   }
   return true;
+}
+
+void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32_t count,
+                     std::uint32_t stringstart) {
+  ByteReader names = table;
+  names.seek(std::min(recordsat, names.size()));
+  nnames = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Ttablename rec;
+    names.readrecord(rec);
+    if (rec.nameID >= firstkeptnameid) {
+      if (keptnames.count < maxnamerecords) {
+        ++keptnames.count;
+        copybytes(keptnames.records[keptnames.count], rec);
+        keptnames.strings[keptnames.count] = nametext(names, stringstart, rec);
+      }
+      continue;
+    }
+    if (rec.nameID > maxnameid || nnames >= maxnamerecords) continue;
+    ++nnames;
+    copybytes(nameTable.records[nnames], rec);
+  }
+  for (std::uint32_t k = 1; k <= nnames; ++k)
+    nameTable.strings[k] = nametext(names, stringstart, nameTable.records[k]);
+  decodenamerecords();
 }
 
 bool listcollectionfonts(const std::string &path) {

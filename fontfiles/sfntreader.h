@@ -171,6 +171,14 @@ bool readtable(ByteReader &file, void *destination, std::uint32_t count, const c
 // of the file; a table that starts past the end is empty. False for an index out of range.
 bool tableview(const ByteReader &file, std::uint32_t index, ByteReader &view);
 
+// Name records 1..count standing at recordsat in the name table's bytes, their strings counted
+// from stringstart: records of name IDs 0..50 go into nameTable (nnames, at most 255 of them),
+// those of IDs 256 and above aside into keptnames as they are (at most 255), the others are
+// dropped; then the languages are decoded from nameTable. A string stops at the table's end;
+// IoError when the records themselves do not fit the table.
+void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32_t count,
+                     std::uint32_t stringstart);
+
 // The glyph names of a post table of version 2.0 into the glyph-name slots; always true (a
 // table cut short gives the names read so far).
 bool readpostnames(const ByteReader &file);

@@ -94,68 +94,6 @@ bool chosen(const char *t) {
   return false;
 }
 
-// The new file in the target's folder that becomes the target once it is complete; removed
-// when the save ends any other way.
-struct Tsavefile {
-  std::string target;
-  std::string temp;
-  bool placed = false;
-  ~Tsavefile() {
-    if (!placed && !temp.empty()) ::unlink(temp.c_str());
-  }
-};
-
-// Creates the new file next to the target (through a link: next to the file it names), with
-// the mode a plain create would give it (an existing target's own mode).
-bool createsavefile(Tsavefile &f, const std::string &path) {
-  static unsigned counter = 0;
-  f.target = path;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char *real = ::realpath(path.c_str(), nullptr);
-    if (real) {
-      f.target = real;
-      std::free(real);
-    }
-  }
-  std::string folder, name;
-  std::size_t slash = f.target.rfind('/');
-  if (slash == std::string::npos) {
-    folder = ".";
-    name = f.target;
-  } else {
-    folder = slash == 0 ? "/" : f.target.substr(0, slash);
-    name = f.target.substr(slash + 1);
-  }
-  if (name.empty()) return false;
-  bool existing = ::stat(f.target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = folder + (folder == "/" ? "" : "/") + "." + name + "." + std::to_string(::getpid()) + "-" +
-                       std::to_string(++counter) + ".part";
-    int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    if (existing) (void)::fchmod(fd, st.st_mode & 0777);
-    ::close(fd);
-    f.temp = temp;
-    return true;
-  }
-  return false;
-}
-
-// Puts the complete file in place of the target.
-bool placesavefile(Tsavefile &f) {
-  int fd = ::open(f.temp.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  if (!synced || ::rename(f.temp.c_str(), f.target.c_str()) != 0) return false;
-  f.placed = true;
-  return true;
-}
-
 void writedirectory(OutputFile &file) {
   file.seek(12);
   for (std::uint32_t i = 1; i <= dircount; ++i) file.writerecord(tabledir[i]);
@@ -431,6 +369,58 @@ Tcompositesize compositesize(std::uint32_t id, int depth, std::vector<Tcomposite
 }
 
 }  // namespace
+
+Tsavefile::~Tsavefile() {
+  if (!placed && !temp.empty()) ::unlink(temp.c_str());
+}
+
+bool createsavefile(Tsavefile &f, const std::string &path) {
+  static unsigned counter = 0;
+  f.target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char *real = ::realpath(path.c_str(), nullptr);
+    if (real) {
+      f.target = real;
+      std::free(real);
+    }
+  }
+  std::string folder, name;
+  std::size_t slash = f.target.rfind('/');
+  if (slash == std::string::npos) {
+    folder = ".";
+    name = f.target;
+  } else {
+    folder = slash == 0 ? "/" : f.target.substr(0, slash);
+    name = f.target.substr(slash + 1);
+  }
+  if (name.empty()) return false;
+  bool existing = ::stat(f.target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = folder + (folder == "/" ? "" : "/") + "." + name + "." + std::to_string(::getpid()) + "-" +
+                       std::to_string(++counter) + ".part";
+    int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (existing) (void)::fchmod(fd, st.st_mode & 0777);
+    ::close(fd);
+    f.temp = temp;
+    return true;
+  }
+  return false;
+}
+
+bool placesavefile(Tsavefile &f) {
+  int fd = ::open(f.temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!synced || ::rename(f.temp.c_str(), f.target.c_str()) != 0) return false;
+  f.placed = true;
+  return true;
+}
 
 bool sourceglyphsintact() {
   return numglyphs == sourceglyphcount() && intactglyphs >= sourceglyphcount();

@@ -65,6 +65,24 @@ bool layoutcompileravailable();
 
 // ---- Operations ------------------------------------------------------------------------------
 
+// A saved file is written under a new name in the target's folder (through a link: in the
+// folder of the file it names) and put in place only when it is complete: a failed save leaves
+// the user's file as it was. The new file is removed when the object goes before placing.
+struct Tsavefile {
+  std::string target;
+  std::string temp;
+  bool placed = false;
+  Tsavefile() = default;
+  Tsavefile(const Tsavefile &) = delete;
+  Tsavefile &operator=(const Tsavefile &) = delete;
+  ~Tsavefile();
+};
+// Creates the new file beside the target with the mode a plain create would give it (an
+// existing target's own mode). False when it cannot be created.
+bool createsavefile(Tsavefile &f, const std::string &path);
+// Puts the complete file in place of the target (flushed to the disk first).
+bool placesavefile(Tsavefile &f);
+
 // Writes the whole font to path. True when the file is complete and in place.
 bool writefontfile(const std::string &path);
 

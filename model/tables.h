@@ -302,7 +302,8 @@ struct Tmetrics {
   std::uint16_t usWinAscent, usWinDescent;                   // 164
   std::uint32_t ulCodePageRange1, ulCodePageRange2;          // 168
   std::int16_t sxHeight, sCapHeight;                         // 176
-  std::uint16_t spare180[3];        // 180
+  std::uint16_t os2version;         // 180 OS/2 version as read (glyph data files keep it)
+  std::uint16_t spare182[2];        // 182
   nes32 italicAngle;                // 186 16.16 fixed
   std::int16_t underlinePosition, underlineThickness;  // 190
   ne32 isFixedPitch;                // 194
@@ -315,7 +316,7 @@ struct Tmetrics {
   std::uint8_t hdmxkeep;            // 228
   std::uint8_t layoutkeep;          // 229 BASE, GDEF, GPOS, GSUB, JSTF, DSIG, VORG, MATH, COLR, CPAL, meta
   std::uint8_t versioninname;       // 230
-  std::uint8_t spare231;            // 231
+  std::uint8_t unicodeplatform;     // 231 glyph data files: Unicode-platform names or cmap subtables
   std::uint16_t usDefaultChar, usBreakChar, usMaxContext;  // 232
   std::uint8_t reserved238[2];      // 238 cleared at the start of every save
   std::uint8_t filekind;            // 240 0 .ttf, 1 .otf
@@ -324,7 +325,8 @@ struct Tmetrics {
   std::uint16_t commonadvance;      // 244 copy of monoadvance in glyph data files
   std::uint8_t featureoption;       // 246
   std::uint8_t spare247;            // 247
-  std::uint16_t spare248[8];        // 248
+  std::uint16_t cutsourceglyphs;    // 248 glyph data files: source glyphs no longer intact
+  std::uint16_t spare250[7];        // 250
 };
 static_assert(sizeof(Tmetrics) == 264 && std::is_trivially_copyable_v<Tmetrics>);
 static_assert(offsetof(Tmetrics, hdmxmarker) == 8 && offsetof(Tmetrics, gaspmarkers) == 16 &&
@@ -341,15 +343,17 @@ static_assert(offsetof(Tmetrics, hdmxmarker) == 8 && offsetof(Tmetrics, gaspmark
               offsetof(Tmetrics, achVendID) == 152 && offsetof(Tmetrics, fsSelection) == 156 &&
               offsetof(Tmetrics, sTypoAscender) == 158 && offsetof(Tmetrics, usWinAscent) == 164 &&
               offsetof(Tmetrics, ulCodePageRange1) == 168 && offsetof(Tmetrics, sxHeight) == 176 &&
-              offsetof(Tmetrics, spare180) == 180 && offsetof(Tmetrics, italicAngle) == 186 &&
+              offsetof(Tmetrics, os2version) == 180 && offsetof(Tmetrics, italicAngle) == 186 &&
               offsetof(Tmetrics, underlinePosition) == 190 && offsetof(Tmetrics, isFixedPitch) == 194 &&
               offsetof(Tmetrics, maxPoints) == 198 && offsetof(Tmetrics, maxStackElements) == 222 &&
               offsetof(Tmetrics, caretOffset) == 224 && offsetof(Tmetrics, fsType) == 226 &&
               offsetof(Tmetrics, hdmxkeep) == 228 && offsetof(Tmetrics, layoutkeep) == 229 &&
-              offsetof(Tmetrics, versioninname) == 230 && offsetof(Tmetrics, usDefaultChar) == 232 &&
+              offsetof(Tmetrics, versioninname) == 230 &&
+              offsetof(Tmetrics, unicodeplatform) == 231 && offsetof(Tmetrics, usDefaultChar) == 232 &&
               offsetof(Tmetrics, reserved238) == 238 && offsetof(Tmetrics, filekind) == 240 &&
               offsetof(Tmetrics, cffwriterbyte) == 241 && offsetof(Tmetrics, commonadvance) == 244 &&
-              offsetof(Tmetrics, featureoption) == 246 && offsetof(Tmetrics, spare248) == 248);
+              offsetof(Tmetrics, featureoption) == 246 && offsetof(Tmetrics, cutsourceglyphs) == 248 &&
+              offsetof(Tmetrics, spare250) == 250);
 
 extern Tmetrics fontInfo;
 

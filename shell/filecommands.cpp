@@ -1,5 +1,6 @@
 #include "shell/filecommands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "editor/paint.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "fontfiles/gfsfile.h"
 #include "fontfiles/glyfreader.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
@@ -74,6 +76,45 @@ class Asking {
 bool ask(ui::FileDialog &dialog) {
   Asking a;
   return dialog.execute();
+}
+
+// The save dialog starts in the folder of the file last opened or saved (the last Open folder
+// when that one is gone) with its name.
+void setupsavedialog(ui::FileDialog &dialog, const char *filter, int filterindex) {
+  std::string folder = folderof(fontpath);
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec)) folder = lastfontfolder;
+  dialog.initialdir = folder;
+  dialog.title = "Save";
+  dialog.filename = barename(fontpath);
+  dialog.pathmustexist = true;
+  dialog.filemustexist = false;
+  dialog.hidereadonly = true;
+  dialog.overwriteprompt = false;
+  dialog.filter = filter;
+  dialog.filterindex = filterindex;
+}
+
+// The path of the Open dialog, or the command-line path once.
+bool askopenpath(ui::FileDialog &dialog, const char *filter, std::string &path) {
+  if (!startupfontpath.empty()) {
+    path = startupfontpath;
+    startupfontpath.clear();
+    return true;
+  }
+  dialog.initialdir = lastfontfolder;
+  dialog.title = "Open";
+  dialog.filename.clear();
+  dialog.filemustexist = true;
+  dialog.pathmustexist = false;
+  dialog.hidereadonly = true;
+  dialog.overwriteprompt = false;
+  dialog.filter = filter;
+  dialog.filterindex = 1;
+  if (!ask(dialog)) return false;
+  lastfontfolder = folderof(dialog.filename);
+  path = dialog.filename;
+  return true;
 }
 
 // Working: the progress window up, the windows disabled and the floating windows hidden while
@@ -182,20 +223,11 @@ bool savefontas(ui::FileDialog &dialog) {
     curpoint = 0;
     updatepointmenus();
 
-    std::string folder = folderof(fontpath);
-    std::error_code ec;
-    if (folder.empty() || !fs::is_directory(folder, ec)) folder = lastfontfolder;
-    dialog.initialdir = folder;
-    dialog.title = "Save";
-    dialog.filename = barename(fontpath);
-    dialog.pathmustexist = true;
-    dialog.filemustexist = false;
-    dialog.hidereadonly = true;
-    dialog.overwriteprompt = false;
-    dialog.filter = fontInfo.layoutkeep == 3
+    setupsavedialog(dialog,
+                    fontInfo.layoutkeep == 3
                         ? "OpenType TT font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf"
-                        : "TrueType font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf";
-    dialog.filterindex = fontInfo.filekind + 1;
+                        : "TrueType font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf",
+                    fontInfo.filekind + 1);
     if (!ask(dialog)) return false;
 
     saveascff = dialog.filterindex == 2 ? 1 : 0;
@@ -247,25 +279,11 @@ bool openfontdialog(ui::FileDialog &dialog) {
     clearundo();
 
     std::string path;
-    if (!startupfontpath.empty()) {
-      path = startupfontpath;
-      startupfontpath.clear();
-    } else {
-      dialog.initialdir = lastfontfolder;
-      dialog.title = "Open";
-      dialog.filename.clear();
-      dialog.filemustexist = true;
-      dialog.pathmustexist = false;
-      dialog.hidereadonly = true;
-      dialog.overwriteprompt = false;
-      dialog.filter =
-          "TrueType or OpenType fonts (*.ttf *.otf )|*.ttf;*.otf|TrueType or OpenType TT fonts "
-          "(*.ttf)|*.ttf|OpenType PS fonts (*.otf)|*.otf";
-      dialog.filterindex = 1;
-      if (!ask(dialog)) return false;
-      lastfontfolder = folderof(dialog.filename);
-      path = dialog.filename;
-    }
+    if (!askopenpath(dialog,
+                     "TrueType or OpenType fonts (*.ttf *.otf )|*.ttf;*.otf|TrueType or OpenType "
+                     "TT fonts (*.ttf)|*.ttf|OpenType PS fonts (*.otf)|*.otf",
+                     path))
+      return false;
 
     if (iscollectionpath(path)) {
       if (!listcollectionfonts(path)) {
@@ -359,6 +377,7 @@ void closefont() {
   numglyphs = 0;
   curglyph = 1;
   showglyphstatus(curglyph);
+  saveentire = 0;
   curcontour = 0;
   curpoint = 0;
   updatepointmenus();
@@ -398,6 +417,80 @@ void opencommand() {
   updatepointmenus();
   updateglyphmenus();
   clearreadout();
+}
+
+std::string gfstargetpath(const std::string &chosen) {
+  std::string ext = fs::path(chosen).extension().string();
+  for (char &c : ext) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return ext == ".GFS" ? chosen : chosen + ".gfs";
+}
+
+bool saveglyphdata(ui::FileDialog &dialog) {
+  commitglyph(curglyph);
+  clearundo();
+  setupsavedialog(dialog, "Glyph data (*.gfs)|*.gfs", 1);
+  if (!ask(dialog)) return false;
+  const std::string path = gfstargetpath(dialog.filename);
+
+  bool ok;
+  {
+    Working work("Saving . . .");
+    try {
+      ok = writegfsfile(path, std::uint32_t(std::max<std::int32_t>(rangefrom, 0)),
+                        std::uint32_t(std::max<std::int32_t>(rangeto, 0)), savewholefont != 0);
+    } catch (...) {
+      ok = false;
+    }
+    work.finish();
+  }
+  if (!ok) {
+    showmessagebox("Could not save file", "Error", mbOK | mbIconWarning);
+    return false;
+  }
+  setfontpath(path);
+  std::error_code ec;
+  fs::current_path(folderof(path), ec);
+  return true;
+}
+
+bool openglyphdata(ui::FileDialog &dialog) {
+  clearundo();
+  std::string path;
+  if (!askopenpath(dialog, "Glyph data (*.gfs)|*.gfs", path)) return false;
+
+  int code;
+  {
+    Working work("Opening . . .");
+    try {
+      code = int(readgfsfile(fontopen != 0, path));
+    } catch (...) {
+      code = 100;
+    }
+    // The bar is shown full only when the file was read.
+    if (code == 0) work.finish();
+  }
+  const char *message = nullptr;
+  switch (code) {
+    case 0:
+      break;
+    case 1:
+      message = "Could not open file";
+      break;
+    case 2:
+      message = fontopen ? "This .gfs file contains a complete font.\n\rClose the current font before opening."
+                         : "This .gfs file contains a partial font.\n\rThis can only be added to an open font.";
+      break;
+    default:
+      message = "Exception";
+      break;
+  }
+  if (message) {
+    showmessagebox(message, "Error", mbOK | mbIconWarning);
+    return false;
+  }
+  setfontpath(path);
+  setcaption();
+  return true;
 }
 
 void resetfilecommandstate() {

@@ -41,6 +41,18 @@ bool savefontas(ui::FileDialog &dialog);
 // Open through the dialog (or the command-line path, once); true when a font is loaded.
 bool openfontdialog(ui::FileDialog &dialog);
 
+// Where Save (.gfs) data writes the chosen file: ".gfs" is appended unless its extension is
+// already ".gfs" in any case ("a.ttf" gives "a.ttf.gfs", "x.GFS" stays).
+std::string gfstargetpath(const std::string &chosen);
+
+// Save (.gfs) data: commits the edit buffer and writes the glyphs the glyph data save dialog
+// chose (rangefrom..rangeto, or the whole font with savewholefont) to the file asked for.
+// True when the file was written.
+bool saveglyphdata(ui::FileDialog &dialog);
+// Add (.gfs) data: the file's glyphs added to the open font, or, with no font open, the file
+// opened as the font. True when the file was read.
+bool openglyphdata(ui::FileDialog &dialog);
+
 // Save (File > Save as and the tool button): commits the edit buffer, saves through
 // SaveDialog1 and reloads the current glyph. True when the font was written. Nothing (false)
 // without an open font.

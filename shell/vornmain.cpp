@@ -17,6 +17,8 @@
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "shell/cmapwnd.h"
+#include "shell/dialogs/dlg_save.h"
+#include "shell/dialogs/exchange.h"
 #include "shell/editcommands.h"
 #include "shell/filecommands.h"
 #include "shell/folders.h"
@@ -458,13 +460,59 @@ void Thwindow::CloseClicked(ui::Object &) {
 }
 
 void Thwindow::hmSaveglyps_1004Click(ui::Object &) {
-  // The glyph data save dialog and saveglyphdata run here once the glyph data files have their
-  // commands.
+  if (!fontopen) return;
+  clearundo();
+  saveentire = 1;
+  rangefrom = -1;
+  rangeto = std::int32_t(numglyphs) - 1;
+  savewholefont = 1;
+  saveconfirmed = 1;
+  showsaveglyphsdialog();
+  if (saveconfirmed) {
+    statusmessage("Saving . . .");
+    saveglyphdata(SaveDialog1);
+    selectglyph(curglyph);
+  }
+  clearreadout();
 }
 
 void Thwindow::hmAddglyps_1005Click(ui::Object &) {
-  // openglyphdata runs here (also without a font) once the glyph data files have their
-  // commands.
+  const bool wasopen = fontopen != 0;
+  const std::uint16_t before = numglyphs;
+  if (wasopen)
+    commitglyph(curglyph);
+  else
+    numglyphs = 0;
+  statusmessage("Opening . . .");
+  const bool read = openglyphdata(OpenDialog1);
+  if (read && wasopen && numglyphs > before) {
+    curglyph = numglyphs;
+    selectglyph(curglyph);
+    showglyphstatus(curglyph);
+    // The map window is rebuilt here when it is shown, once it has contents.
+    repaintview();
+  } else if (read && !wasopen && numglyphs > 0) {
+    saveentire = 1;
+    setfontopen(true);
+    // The clipboard's components named glyphs of no font, or of the font closed before.
+    newfontserial();
+    enablemenus();
+    measurestate = 0;
+    curglyph = 1;
+    selectglyph(curglyph);
+    automaticmetrics[0] = 0;
+    automaticmetrics[1] = 0;
+    showglyphstatus(curglyph);
+    if (hPanelMain) hPanelMain->setcolour(ui::clDefault);
+    // The map window is reset, scrolled to its top row when shown and rebuilt here, once it
+    // has contents.
+    repaintview();
+    curcontour = 0;
+    curpoint = 0;
+    updatepointmenus();
+    updateglyphmenus();
+  }
+  clearreadout();
 }
 
 // ---- Edit ----

@@ -553,7 +553,90 @@ def main():
                        struct.pack(">HHh", 1, 2, -10)], version=1)
     save(build(order, small_glyphs(order), extra={"kern": kern}), "kern_apple.ttf")
 
+    gfs_fonts()
     cff_fonts()
+
+
+def gfs_fonts():
+    """Fonts whose saves through a glyph data file must equal their direct saves
+    (tests/fontfiles/gfs_test.cpp)."""
+    # Everything a complete glyph data file carries: instructions with fpgm, prep, cvt and LTSH,
+    # a composite, a glyph named in post, a supplementary-plane code, kerning, gasp, vertical
+    # metrics, names in three languages and one of ID 256 that GSUB refers to, an OS/2 table of
+    # version 4 with USE_TYPO_METRICS, post memory fields, and an hdmx the save does not carry.
+    order = [".notdef", ".null", "space", "A", "B", "Aring", "A.alt", "smile", "ring"]
+    glyphs = {
+        ".notdef": pen_glyph([square(50, 0, 450, 700), square(100, 50, 400, 650)[::-1]]),
+        ".null": empty_glyph(),
+        "space": empty_glyph(),
+        "A": pen_glyph([[(0, 0, 1), (250, 700, 1), (500, 0, 1)], [(150, 100, 1), (250, 400, 0), (350, 100, 1)]],
+                       program=b"\xb0\x01\x4b"),
+        "B": pen_glyph([[(50, 0, 1), (50, 700, 1), (300, 700, 0), (450, 600, 0), (450, 400, 1),
+                         (450, 200, 0), (300, 0, 0), (200, 0, 1)]]),
+        "Aring": composite_raw([(0x0023, 3, struct.pack(">hh", 0, 0), b""),
+                                (0x0003, 8, struct.pack(">hh", 150, 750), b"")]),
+        "A.alt": pen_glyph([square(0, 0, 500, 700)]),
+        "smile": pen_glyph([square(100, 100, 600, 600), square(200, 200, 250, 300)[::-1]]),
+        "ring": pen_glyph([square(0, 0, 200, 150), square(50, 50, 150, 100)[::-1]]),
+    }
+    mapping = {32: 2, 65: 3, 66: 4, 0xC5: 5}
+    full = dict(mapping)
+    full[0x1F600] = 7
+    cmap = cmap_table([
+        (0, 3, cmap_subtable(4, 0, 3, mapping, order)),
+        (1, 0, format0({0x20: 2, 0x41: 3, 0x42: 4, 0x81: 5})),
+        (3, 1, cmap_subtable(4, 3, 1, mapping, order)),
+        (3, 10, format12([(32, 32, 2), (65, 66, 3), (0xC5, 0xC5, 5), (0x1F600, 0x1F600, 7)])),
+    ])
+    names = name_table([
+        (1, 0, 0, 1, b"Vorn Data", None),
+        (1, 0, 0, 2, b"Regular", None),
+        (1, 0, 0, 4, b"Vorn Data", None),
+        (3, 1, 0x407, 1, win("Vorn Daten"), None),
+        (3, 1, 0x407, 4, win("Vorn Daten"), None),
+        (3, 1, 0x409, 1, win("Vorn Data"), None),
+        (3, 1, 0x409, 2, win("Regular"), None),
+        (3, 1, 0x409, 4, win("Vorn Data"), None),
+        (3, 1, 0x409, 6, win("VornData-Regular"), None),
+        (3, 1, 0x409, 256, win("Alternates"), None),
+        (3, 1, 0x40C, 4, win("Vorn Donn\u00e9es"), None),
+    ])
+    gasp = struct.pack(">HH", 1, 2) + struct.pack(">HHHH", 8, 2, 0xFFFF, 3)
+    kern = kern_table([kern_subtable([(3, 4, -40), (4, 3, -30), (3, 6, 25)])])
+    hdmx = struct.pack(">HhI", 0, 1, 4 + len(order) + 3) + bytes([12, 12]) + bytes(len(order)) + b"\0" * 3
+    ltsh = struct.pack(">HH", 0, len(order)) + bytes([1, 1, 1, 9, 1, 1, 1, 1, 1])
+    font = build(order, glyphs, {"A": 500, "B": 500, "Aring": 500, "space": 250, "smile": 700, "ring": 200},
+                 cmap, names=None,
+                 extra={"gasp": gasp, "kern": kern, "hdmx": hdmx, "LTSH": ltsh,
+                        "fpgm": b"\xb0\x00", "prep": b"\xb0\x01", "cvt ": struct.pack(">hh", 0, 700)})
+    fb = FontBuilder(font=font)
+    fb.setupVerticalHeader(ascent=500, descent=-500)
+    fb.setupVerticalMetrics({name: (1000 + 100 * min(i, 3), 100 + 10 * i) for i, name in enumerate(order)})
+    fb.addOpenTypeFeatures("languagesystem DFLT dflt; feature ss01 { featureNames { name \"Alternates\"; }; "
+                           "sub A by A.alt; } ss01;")
+    fb.font["name"] = raw_table("name", names)
+    os2 = fb.font["OS/2"]
+    os2.fsSelection = 0x00C0
+    fb.font["maxp"].maxSizeOfInstructions = 3
+    fb.font["maxp"].maxZones = 1
+    post = fb.font["post"]
+    post.minMemType42, post.maxMemType42, post.minMemType1, post.maxMemType1 = 1, 2, 3, 4
+    save(fb.font, "gfs_full.ttf")
+
+    # A fixed-pitch font with a zero-width mark and a double-width glyph.
+    order = [".notdef", ".null", "space", "A", "acute", "W.wide"]
+    glyphs = {
+        ".notdef": pen_glyph([square(50, 0, 550, 700)]),
+        ".null": empty_glyph(),
+        "space": empty_glyph(),
+        "A": pen_glyph([[(0, 0, 1), (300, 700, 1), (600, 0, 1)]]),
+        "acute": pen_glyph([[(-200, 600, 1), (-100, 750, 1), (-50, 750, 1)]]),
+        "W.wide": pen_glyph([square(50, 0, 1150, 700)]),
+    }
+    font = build(order, glyphs, {".notdef": 600, ".null": 0, "space": 600, "A": 600, "acute": 0, "W.wide": 1200},
+                 cmap_table([(3, 1, cmap_subtable(4, 3, 1, {32: 2, 65: 3, 0x301: 4}, order))]))
+    font["post"].isFixedPitch = 1
+    save(font, "gfs_mono.ttf")
 
 
 def cff_fonts():

@@ -60,7 +60,9 @@ TEST(Tables, FontInfoGoldenBytes) {
   m.filekind = 1;
   m.commonadvance = 1229;
   m.featureoption = 7;
-  m.spare248[7] = 0xBEEF;
+  m.os2version = 4;
+  m.cutsourceglyphs = 0x0102;
+  m.spare250[6] = 0xBEEF;
 
   Golden g(264);
   g.le(0, 3, 1);
@@ -77,6 +79,7 @@ TEST(Tables, FontInfoGoldenBytes) {
   g.le(148, 0xA1B2C3D4, 4);
   std::memcpy(&g.b[152], "ABCD", 4);
   g.le(178, 700, 2);
+  g.le(180, 4, 2);
   g.le(186, std::uint32_t(-0x000C8000), 4);
   g.le(194, 0x11223344, 4);
   g.le(222, 512, 2);
@@ -86,6 +89,7 @@ TEST(Tables, FontInfoGoldenBytes) {
   g.le(240, 1, 1);
   g.le(244, 1229, 2);
   g.le(246, 7, 1);
+  g.le(248, 0x0102, 2);
   g.le(262, 0xBEEF, 2);
   EXPECT_EQ(hexof(&m, sizeof m), hexof(g.b.data(), g.b.size()));
 }

@@ -25,6 +25,7 @@
 #include "editor/viewsettings.h"
 #include "fontfiles/featurestore.h"
 #include "fontfiles/fontio.h"
+#include "fontfiles/gfsglyphs.h"
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
 #include "shell/dialogs/exchange.h"
@@ -121,6 +122,7 @@ void resetallstate() {
   resetfontiostate();
   resetfeaturestate();
   resettracerstate();
+  resetgfsglyphstate();
   // Shell and window layer last: it deletes the windows before the state they show goes.
   resetshellstate();
 }

@@ -1,0 +1,416 @@
+// Glyph data files: whole fonts through a .gfs save exactly as they save directly, glyph sets
+// added to open fonts, the file's layout cases, the directory's limits, and damaged files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fontfiles/cffwriter.h"
+#include "fontfiles/featurestore.h"
+#include "fontfiles/fontglyphs.h"
+#include "fontfiles/fontio.h"
+#include "fontfiles/gfsfile.h"
+#include "fontfiles/sfntreader.h"
+#include "fontfiles/sfntwriter.h"
+#include "model/binio.h"
+#include "model/codec.h"
+#include "model/codemaps.h"
+#include "model/encoding.h"
+#include "model/glyphnames.h"
+#include "model/glyphstore.h"
+#include "model/kerning.h"
+#include "model/names.h"
+#include "model/outline.h"
+#include "model/tables.h"
+#include "platform/ui/headless.h"
+#include "savedfont.h"
+#include "sfntbuild.h"
+#include "testsupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Little-endian pieces of the file.
+std::uint32_t le32at(const std::string &s, std::size_t at) {
+  std::uint32_t v;
+  std::memcpy(&v, s.data() + at, 4);
+  return v;
+}
+std::uint16_t le16at(const std::string &s, std::size_t at) {
+  std::uint16_t v;
+  std::memcpy(&v, s.data() + at, 2);
+  return v;
+}
+void putle32(std::string &s, std::size_t at, std::uint32_t v) { std::memcpy(s.data() + at, &v, 4); }
+void putle16(std::string &s, std::size_t at, std::uint16_t v) { std::memcpy(s.data() + at, &v, 2); }
+
+// The directory records of a complete file: tag, offset, length.
+struct Trecord {
+  std::string tag;
+  std::uint32_t offset, length;
+};
+std::vector<Trecord> gfsdirectory(const std::string &file) {
+  std::vector<Trecord> out;
+  for (std::uint32_t i = 0; i < le16at(file, 42); ++i) {
+    std::size_t at = 44 + 16 * i;
+    out.push_back({file.substr(at, 4), getbe32(file, at + 8), getbe32(file, at + 12)});
+  }
+  return out;
+}
+const Trecord *gfsrecord(const std::vector<Trecord> &dir, const std::string &tag) {
+  for (const Trecord &r : dir)
+    if (r.tag == tag) return &r;
+  return nullptr;
+}
+
+class Gfs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetallstate();
+    setencodingdatafolder(sourcedir() + "/data");
+    initencodingtables();
+    initlanguages();
+    installcffwriter();
+    // The CFF reader names an operator it does not run in a message box.
+    ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return 1; });
+    ASSERT_TRUE(initglyphstore(tree.path()));
+  }
+  void TearDown() override { resetallstate(); }
+
+  std::string path(const std::string &name) { return tree.file(name); }
+  void open(const std::string &fixture) { ASSERT_TRUE(openfont(fixturepath(fixture), 0)) << "stage " << stage; }
+  void save(const std::string &name) {
+    saveascff = name.ends_with(".otf") ? 1 : 0;
+    ASSERT_EQ(savefont(path(name), false, false), Tsaveresult::written) << "stage " << stage;
+  }
+  std::string writegfs(const std::string &name, bool complete, std::uint32_t first = 0, std::uint32_t last = 65534) {
+    EXPECT_TRUE(writegfsfile(path(name), first, last, complete));
+    return readbytes(path(name));
+  }
+  // Opened as Open (.gfs) data does with no font open.
+  void opengfs(const std::string &name) {
+    numglyphs = 0;
+    ASSERT_EQ(readgfsfile(false, path(name)), Tgfsread::done);
+  }
+
+  TempTree tree;
+};
+
+// Two saved fonts equal but for the save's time, the checksums and post's memory fields (a
+// direct save keeps those from the source; a glyph data file does not carry them).
+void expectsamesave(const Tsavedfont &a, const Tsavedfont &b) {
+  ASSERT_EQ(a.tags(), b.tags());
+  for (const Tsavedtable &t : a.tables) {
+    std::string x = a.table(t.tag), y = b.table(t.tag);
+    if (t.tag == "head" && x.size() >= 54 && y.size() >= 54) {
+      for (std::string *s : {&x, &y}) {
+        s->replace(8, 4, 4, '\0');   // checkSumAdjustment
+        s->replace(28, 8, 8, '\0');  // modified
+      }
+    }
+    if (t.tag == "post" && x.size() >= 32 && y.size() >= 32) {
+      for (std::string *s : {&x, &y}) s->replace(16, 16, 16, '\0');
+    }
+    EXPECT_EQ(hexbytes(x), hexbytes(y)) << t.tag;
+  }
+}
+
+TEST_F(Gfs, FontsSaveThroughAGlyphDataFileAsTheySaveDirectly) {
+  struct Case {
+    const char *fixture, *out;
+  } cases[] = {
+      // vhea/vmtx, kern, gasp, names in three languages and one of ID 256, glyph names, a
+      // supplementary-plane code, instructions with their tables, GSUB, OS/2 version 4
+      {"gfs_full.ttf", "font.ttf"},
+      // fixed pitch with a zero-width mark and a double-width glyph
+      {"gfs_mono.ttf", "font.ttf"},
+      // CFF outlines with hints, masks and flex
+      {"cff_cases.otf", "font.otf"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    resetallstate();
+    SetUp();
+    open(c.fixture);
+    save(std::string("direct.") + c.out);
+    writegfs("font.gfs", true);
+    resetallstate();
+    SetUp();
+    opengfs("font.gfs");
+    save(std::string("through.") + c.out);
+    Tsavedfont direct = readsavedfont(path(std::string("direct.") + c.out));
+    Tsavedfont through = readsavedfont(path(std::string("through.") + c.out));
+    expectsfntinvariants(through);
+    expectsamesave(direct, through);
+    // The fixture's memory fields are not 0: the mask hides a real difference.
+    if (std::string(c.fixture) == "gfs_full.ttf") {
+      EXPECT_NE(direct.table("post").substr(16, 16), std::string(16, '\0'));
+    }
+  }
+}
+
+TEST_F(Gfs, WhatACompleteFileHolds) {
+  open("gfs_full.ttf");
+  ASSERT_EQ(numglyphs, 9);
+  ASSERT_EQ(glyphusername(6), "A.alt");
+  const std::uint16_t vmetrics = nvmetrics;
+  ASSERT_GT(vmetrics, 0);
+  std::string file = writegfs("font.gfs", true);
+  EXPECT_EQ(le32at(file, 0), 848u);
+  EXPECT_EQ(file.substr(4, 11), std::string("\x0aKWXvorn2.0", 11));
+  EXPECT_EQ(le16at(file, 16), 9);      // entries
+  EXPECT_EQ(le16at(file, 18), 9);      // the source's glyph count
+  EXPECT_EQ(le16at(file, 20), 1);      // kind
+  EXPECT_EQ(le32at(file, 22), 0u);     // complete
+  EXPECT_EQ(le32at(file, 30), 264u);   // font info size
+  // The font info follows the last entry's advance.
+  std::size_t at = 848;
+  for (int i = 0; i < 9; ++i) at += 32 + le32at(file, at + 18) + 4;
+  EXPECT_EQ(le32at(file, 26), at);
+  // The code map follows the font info: the reserved segment first.
+  EXPECT_EQ(le32at(file, 34), at + 264);
+  EXPECT_EQ(le16at(file, 38), codeMap.count);
+
+  const std::vector<Trecord> dir = gfsdirectory(file);
+  // The source's hdmx is never carried: its record is disabled. Records of tables the file
+  // writes point into it; the others keep the source's places and count as absent.
+  EXPECT_NE(gfsrecord(dir, "xdmx"), nullptr);
+  EXPECT_EQ(gfsrecord(dir, "hdmx"), nullptr);
+  for (const char *tag : {"name", "gasp", "kern", "vhea", "vmtx", "LTSH", "GSUB", "fpgm", "prep", "cvt ", "KWXa",
+                          "KWXb", "KWXc", "KWXd"}) {
+    const Trecord *r = gfsrecord(dir, tag);
+    ASSERT_NE(r, nullptr) << tag;
+    EXPECT_LE(std::uint64_t(r->offset) + r->length, file.size()) << tag;
+    EXPECT_GT(r->offset, at) << tag;
+  }
+  // KWXb holds the glyph names: item size 0, then a length byte and the name per glyph.
+  const Trecord *names = gfsrecord(dir, "KWXb");
+  EXPECT_EQ(le32at(file, names->offset), 0u);
+  EXPECT_NE(file.substr(names->offset, names->length).find("\x05" "A.alt"), std::string::npos);
+  // KWXd: one supplementary segment, U+1F600 on glyph 7.
+  const Trecord *high = gfsrecord(dir, "KWXd");
+  ASSERT_EQ(high->length, 2u + 8u);
+  EXPECT_EQ(le16at(file, high->offset), 1);
+  EXPECT_EQ(le16at(file, high->offset + 2), 0xF600);
+  EXPECT_EQ(le16at(file, high->offset + 6), 7);
+  EXPECT_EQ(le16at(file, high->offset + 8), 1);
+
+  // Opened again: names, kerning, gasp, the code maps and the vertical metrics are back.
+  opengfs("font.gfs");
+  EXPECT_EQ(numglyphs, 9);
+  EXPECT_EQ(glyphusername(6), "A.alt");
+  EXPECT_EQ(glyphforanycode(0x1F600), 7);
+  EXPECT_EQ(glyphforcode(0xC5), 5);
+  EXPECT_EQ(nkernpairs, 3);
+  EXPECT_EQ(gaspTable.numRanges.get(), 2);
+  EXPECT_EQ(nvmetrics, vmetrics);
+  EXPECT_EQ(keptnames.count, 1);
+  EXPECT_EQ(intactglyphs, 9);
+  EXPECT_EQ(os2Table.version.get(), 4);
+  EXPECT_EQ(sourcefile.substr(sourcefile.size() - 4), ".gfs");
+}
+
+TEST_F(Gfs, AFontWithoutPairsOrRangesDisablesTheSourcesRecords) {
+  open("gfs_full.ttf");
+  clearkernpairs();
+  zerobytes(gaspTable);
+  const std::vector<Trecord> dir = gfsdirectory(writegfs("font.gfs", true));
+  EXPECT_NE(gfsrecord(dir, "xern"), nullptr);
+  EXPECT_NE(gfsrecord(dir, "xasp"), nullptr);
+  EXPECT_EQ(gfsrecord(dir, "kern"), nullptr);
+  opengfs("font.gfs");
+  EXPECT_EQ(nkernpairs, 0);
+  EXPECT_EQ(findsourcetable("xern"), 0u);
+}
+
+TEST_F(Gfs, CutGlyphsDoNotBecomeIntactAgain) {
+  open("gfs_full.ttf");
+  setglyphcount(5);
+  for (int i = 0; i < 4; ++i) {
+    appendemptyglyph();
+    ++numglyphs;
+  }
+  save("direct.ttf");
+  ASSERT_EQ(readsavedfont(path("direct.ttf")).find("GSUB"), nullptr);
+  writegfs("font.gfs", true);
+  resetallstate();
+  SetUp();
+  opengfs("font.gfs");
+  EXPECT_EQ(intactglyphs, 5);
+  save("through.ttf");
+  expectsamesave(readsavedfont(path("direct.ttf")), readsavedfont(path("through.ttf")));
+}
+
+// A font of n empty glyphs on a glyph store of its own.
+void emptyfont(std::uint16_t n) {
+  newfont(1000);
+  while (numglyphs < n) {
+    appendemptyglyph();
+    ++numglyphs;
+  }
+}
+
+TEST_F(Gfs, GlyphSetsLeaveOutCompositesAndInstructions) {
+  emptyfont(21);
+  putquadglyph(11, {{{0, 0}, {0, 100}, {100, 100}}}, std::string(40, '\x01'));
+  putcompositerecord(12, {makecomponent(11, 10, 0, 0x0002)});
+  hmtx.hmetrics[11].advanceWidth = 321;
+  const std::uint32_t before = glyphentry(11).recordsize;
+  std::string file = writegfs("set.gfs", false, 10, 20);
+  EXPECT_EQ(le16at(file, 16), 10);       // glyph 12 left out
+  EXPECT_EQ(le32at(file, 22), 0xFFFFFFFFu);  // a glyph set
+  EXPECT_EQ(le32at(file, 26), 0u);
+  EXPECT_EQ(le16at(file, 42), 0);        // and no tables
+  // The second entry is glyph 11: instruction length 0, a record 40 bytes shorter.
+  std::size_t at = 848 + 32 + le32at(file, 848 + 18) + 4;
+  EXPECT_EQ(getbe16(file, at + 10), 0);
+  EXPECT_EQ(le32at(file, at + 18), before - 40);
+  EXPECT_EQ(std::uint8_t(file[at + 32]), 1);
+  // The font's own entry is as it was.
+  EXPECT_EQ(glyphentry(11).instructionlength.get(), 40);
+
+  // Added to another font: ten glyphs more, with their outlines and metrics.
+  emptyfont(5);
+  ASSERT_EQ(readgfsfile(true, path("set.gfs")), Tgfsread::done);
+  ASSERT_EQ(numglyphs, 15);
+  EXPECT_EQ(hmtx.hmetrics[6].advanceWidth.get(), 321);
+  Tnodes &rec = clipoutline;
+  ASSERT_TRUE(loadglyph(rec, glyphbuf, 6, false));
+  EXPECT_EQ(rec.ncontours, 1);
+  EXPECT_EQ(glyphentry(6).instructionlength.get(), 0);
+  EXPECT_EQ(glyphentry(6).decoded, -1);
+}
+
+TEST_F(Gfs, OpenAndAddTakeOnlyTheirKindOfFile) {
+  emptyfont(6);
+  std::string set = writegfs("set.gfs", false, 0, 5);
+  std::string font = writegfs("font.gfs", true);
+  std::string bad = set;
+  bad[6] = 'Y';
+  writebytes(path("bad.gfs"), bad);
+  std::string kind = set;
+  putle16(kind, 20, 4);
+  writebytes(path("kind.gfs"), kind);
+  struct Case {
+    bool add;
+    const char *file;
+    Tgfsread result;
+  } cases[] = {
+      {false, "set.gfs", Tgfsread::wrongkind},   {true, "font.gfs", Tgfsread::wrongkind},
+      {false, "bad.gfs", Tgfsread::cannotopen},  {true, "bad.gfs", Tgfsread::cannotopen},
+      {true, "kind.gfs", Tgfsread::cannotopen},  {false, "none.gfs", Tgfsread::cannotopen},
+      {true, "none.gfs", Tgfsread::cannotopen},  {true, "set.gfs", Tgfsread::done},
+  };
+  for (const Case &c : cases) {
+    numglyphs = 6;
+    EXPECT_EQ(readgfsfile(c.add, path(c.file)), c.result) << c.file << (c.add ? " added" : " opened");
+  }
+  EXPECT_EQ(numglyphs, 12);
+}
+
+TEST_F(Gfs, AddingStopsBeforeGlyphNumber65535) {
+  emptyfont(10);
+  writegfs("set.gfs", false, 0, 9);
+  emptyfont(65530);
+  ASSERT_EQ(readgfsfile(true, path("set.gfs")), Tgfsread::done);
+  EXPECT_EQ(numglyphs, 65534);
+}
+
+TEST_F(Gfs, TheDirectoryNeverGrowsPastFiftyRecords) {
+  open("basic.ttf");
+  ASSERT_GT(nkernpairs, 0);
+  // A source of 50 tables, none of them gasp, kern, name or the private ones.
+  Sfnttables src;
+  for (int i = 0; i < 50; ++i) src.set("z" + std::to_string(100 + i), "data");
+  setsourcefont(path("source.ttf"), src);
+  std::string file = writegfs("font.gfs", true);
+  const std::vector<Trecord> dir = gfsdirectory(file);
+  EXPECT_EQ(dir.size(), 50u);
+  for (const char *tag : {"name", "gasp", "kern", "KWXa", "KWXb", "KWXc", "KWXd"})
+    EXPECT_NE(gfsrecord(dir, tag), nullptr) << tag;
+  const std::uint16_t pairs = nkernpairs;
+  opengfs("font.gfs");
+  EXPECT_EQ(nkernpairs, pairs);
+}
+
+// A complete file of basic.ttf with one change made to its bytes.
+struct Damage {
+  const char *what;
+  std::function<void(std::string &)> change;
+};
+
+// Where the directory record of a tag stands in the file.
+std::size_t recordat(const std::string &file, const char *tag) {
+  for (std::uint32_t i = 0; i < le16at(file, 42); ++i)
+    if (file.compare(44 + 16 * i, 4, tag) == 0) return 44 + 16 * i;
+  ADD_FAILURE() << "no record " << tag;
+  return 0;
+}
+
+// Where a table of the file starts.
+std::uint32_t tableat(const std::string &file, const char *tag) {
+  const std::vector<Trecord> dir = gfsdirectory(file);
+  const Trecord *r = gfsrecord(dir, tag);
+  return r ? r->offset : 0;
+}
+
+TEST_F(Gfs, DamagedFilesAreRefusedAndLeaveNoGlyphs) {
+  open("basic.ttf");
+  otsettings.count = 1;
+  std::strcpy(otsettings.otname[1], "latin");
+  const std::string good = writegfs("good.gfs", true);
+  const Damage damages[] = {
+      {"header size past the file", [](std::string &f) { putle32(f, 0, std::uint32_t(f.size() + 1)); }},
+      {"first record past the file", [](std::string &f) { putle32(f, 848 + 18, 0x7FFFFFF0u); }},
+      {"file cut short", [](std::string &f) { f.resize(f.size() / 2); }},
+      {"font info past the file", [](std::string &f) { putle32(f, 26, std::uint32_t(f.size() - 10)); }},
+      {"code map past the file", [](std::string &f) { putle16(f, 38, 65535); }},
+      {"51 directory records", [](std::string &f) { putle16(f, 42, 51); }},
+      {"a table past the file", [](std::string &f) { putbe32(f, recordat(f, "name") + 12, std::uint32_t(f.size())); }},
+      {"256 name records", [](std::string &f) { putle16(f, 40, 256); }},
+      {"more name records than the table", [](std::string &f) { putle16(f, 40, 200); }},
+      {"hint settings below 4 bytes", [](std::string &f) { putle32(f, tableat(f, "KWXa"), 3); }},
+      {"glyph words of 3 bytes", [](std::string &f) { putle32(f, tableat(f, "KWXb"), 3); }},
+      {"101 feature files", [](std::string &f) { putle32(f, tableat(f, "KWXc"), 101); }},
+      {"feature parameters of 2 bytes", [](std::string &f) { putle32(f, tableat(f, "KWXc") + 4, 2); }},
+      {"supplementary segments past the table", [](std::string &f) { putle16(f, tableat(f, "KWXd"), 900); }},
+      {"256 gasp ranges", [](std::string &f) { putbe16(f, tableat(f, "gasp") + 2, 256); }},
+      {"kerning pairs past the table", [](std::string &f) { putbe16(f, tableat(f, "kern") + 10, 9000); }},
+      {"an unknown outline format", [](std::string &f) { putle32(f, 844, 7); }},
+  };
+  for (const Damage &d : damages) {
+    SCOPED_TRACE(d.what);
+    std::string bad = good;
+    d.change(bad);
+    writebytes(path("bad.gfs"), bad);
+    numglyphs = 0;
+    EXPECT_THROW(readgfsfile(false, path("bad.gfs")), IoError);
+    EXPECT_EQ(numglyphs, 0);
+    EXPECT_EQ(storerecordcount(), 0);
+  }
+  // A glyph set whose last entry runs past the file adds nothing to the open font.
+  emptyfont(4);
+  std::string set = writegfs("set.gfs", false, 0, 3);
+  set.resize(set.size() - 1);
+  writebytes(path("bad.gfs"), set);
+  EXPECT_THROW(readgfsfile(true, path("bad.gfs")), IoError);
+  EXPECT_EQ(numglyphs, 4);
+  EXPECT_EQ(storerecordcount(), 4);
+}
+
+TEST_F(Gfs, AHintSettingsSizeAboveTheRecordCountsAsTheRecords) {
+  open("basic.ttf");
+  psprivate.StdVW = 88;
+  std::string file = writegfs("good.gfs", true);
+  putle32(file, tableat(file, "KWXa"), 5000);
+  writebytes(path("big.gfs"), file);
+  opengfs("big.gfs");
+  EXPECT_EQ(psprivate.size, 768u);
+  EXPECT_EQ(psprivate.StdVW, 88);
+}
+
+}  // namespace
