@@ -45,11 +45,11 @@ TForm_Save::TForm_Save() {
   setcaption("Save glyph data (.gfs)");
   d_all = addradio(this, "d_all", "Save a working copy of entire font", 16, 14, 300);
   d_allnote = addlabel(this, "d_allnote", "(for opening later or for backup)", 36, 35, 280);
-  d_range = addradio(this, "d_range", "Save glyphs", 16, 66, 100);
-  D_from = addedit(this, "D_from", 118, 64);
-  d_tolabel = addlabel(this, "d_tolabel", "to", 186, 67, 20);
-  D_to = addedit(this, "D_to", 210, 64);
-  d_onlylabel = addlabel(this, "d_onlylabel", "only", 278, 67, 40);
+  d_range = addradio(this, "d_range", "Save glyphs", 16, 66, 106);
+  D_from = addedit(this, "D_from", 126, 64);
+  d_tolabel = addlabel(this, "d_tolabel", "to", 193, 67, 18);
+  D_to = addedit(this, "D_to", 214, 64);
+  d_onlylabel = addlabel(this, "d_onlylabel", "only", 281, 67, 36);
   d_rangenote = addlabel(this, "d_rangenote", "(to add to another font later)", 36, 91, 280);
   d_all->onclick = [this](ui::Object &s) { d_allClick(s); };
   d_range->onclick = [this](ui::Object &s) { d_rangeClick(s); };

@@ -21,7 +21,8 @@ need() {
 }
 
 # judge SOURCE FACE MODE TEXT: MODE "same" opens and saves, "viewed" also selects every glyph in
-# turn as paging through the font does, "edited" commits every glyph as edited.
+# turn as paging through the font does, "edited" commits every glyph as edited, "gfs" saves the
+# font as a complete glyph data file and saves from that file opened again (judged as "same").
 # A font with CFF outlines (.otf) is saved as .otf, any other as .ttf.
 judge() {
   local src="$1" face="$2" mode="$3" text="$4"
@@ -30,6 +31,7 @@ judge() {
   need "$src"
   [ "$mode" = viewed ] && args+=(--view)
   [ "$mode" = edited ] && args+=(--edit)
+  [ "$mode" = gfs ] && args+=(--gfs)
   case "$src" in *.ttc) args+=(--font "$face") ;; *) face=0 ;; esac
   echo "== $(basename "$src") face $face, $mode"
   rm -f "$out" "$WORK/out-ots.ttf"
@@ -45,5 +47,7 @@ judge() {
     echo "FAIL: ots-sanitize had to repair the saved font"
     exit 1
   fi
-  /usr/bin/python3 "$HERE/fontcompare.py" "$src" "$face" "$out" "$mode" "$text" "$WORK/out-ots.ttf"
+  local compare="$mode"
+  [ "$mode" = gfs ] && compare=same
+  /usr/bin/python3 "$HERE/fontcompare.py" "$src" "$face" "$out" "$compare" "$text" "$WORK/out-ots.ttf"
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "editor/currentglyph.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/viewwidget.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_error.h"
+#include "shell/dialogs/dlg_save.h"
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/filecommands.h"
@@ -43,6 +45,7 @@ namespace fs = std::filesystem;
 using ui::headless::filedialogs;
 using ui::headless::messages;
 using ui::headless::queueanswer;
+using ui::headless::queuemodal;
 using ui::headless::queuefiledialog;
 
 namespace {
@@ -550,4 +553,205 @@ TEST_F(FileCommands, AnExceptionWhileSavingIsReportedAndEverythingRestored) {
   EXPECT_EQ(fontopen, 1);
   expectrestored();
   EXPECT_TRUE(menustate[miOpen].enabled);
+}
+
+// ---- Glyph data files ----
+
+namespace {
+
+// The glyph data save dialog's script: what it shows when it opens, then the user's choice.
+struct Savechoice {
+  bool range = false;  // tick "Save glyphs ... only"
+  std::string from, to;
+  bool ok = true;      // OK, else Cancel
+};
+
+void scriptsavedialog(const Savechoice &choice, bool *allticked = nullptr) {
+  queuemodal([choice, allticked](ui::Form &f) {
+    auto &d = static_cast<TForm_Save &>(f);
+    if (allticked) *allticked = d.d_all->checked() && !d.d_range->checked() && !d.D_from->enabled();
+    if (choice.range) {
+      d.d_range->click();
+      d.D_from->settext(choice.from);
+      d.D_to->settext(choice.to);
+    }
+    if (choice.ok)
+      d.IDOk->click();
+    else
+      d.IDCancel->click();
+  });
+}
+
+std::string readfile(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::uint16_t gfsentries(const std::string &path) {
+  std::string b = readfile(path);
+  return b.size() >= 18 ? std::uint16_t(std::uint8_t(b[16]) | std::uint8_t(b[17]) << 8) : 0;
+}
+
+}  // namespace
+
+TEST(FilePaths, GlyphDataTargets) {
+  EXPECT_EQ(gfstargetpath("/d/x"), "/d/x.gfs");
+  EXPECT_EQ(gfstargetpath("/d/x.GFS"), "/d/x.GFS");
+  EXPECT_EQ(gfstargetpath("/d/a.ttf"), "/d/a.ttf.gfs");
+  EXPECT_EQ(gfstargetpath("/d.gfs/a"), "/d.gfs/a.gfs");
+}
+
+TEST_F(FileCommands, SaveGlyphDataOfTheWholeFontOrARange) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  bool allticked = false;
+  scriptsavedialog({}, &allticked);
+  queuefiledialog([&](ui::FileDialog &d) {
+    EXPECT_EQ(d.title, "Save");
+    EXPECT_EQ(d.filter, "Glyph data (*.gfs)|*.gfs");
+    EXPECT_EQ(d.filename, "basic");
+    return choose(out("whole"))(d);
+  });
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  EXPECT_TRUE(allticked);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(gfsentries(out("whole.gfs")), numglyphs);
+  EXPECT_EQ(fontpath, out("whole.gfs"));
+  expectrestored();
+
+  // Glyph IDs 2 to 6: the composite Aring (glyph 6) is left out.
+  scriptsavedialog({.range = true, .from = "2", .to = "6"});
+  queuefiledialog(choose(out("part.GFS")));
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  EXPECT_EQ(gfsentries(out("part.GFS")), 4);  // 2..6 without the composite Aring
+  EXPECT_EQ(rangefrom, 2);
+  EXPECT_EQ(rangeto, 6);
+  EXPECT_EQ(savewholefont, 0);
+  EXPECT_EQ(fontopen, 1);
+}
+
+TEST_F(FileCommands, ABadRangeKeepsTheDialogAndCancelSavesNothing) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  int shown = 0;
+  queuemodal([&](ui::Form &f) {
+    auto &d = static_cast<TForm_Save &>(f);
+    d.d_range->click();
+    EXPECT_EQ(saveentire, 0);
+    EXPECT_TRUE(d.D_from->enabled());
+    d.D_from->settext("5");
+    d.D_to->settext("4");  // To must be at least From
+    queueanswer(ui::IDOK);
+    d.IDOk->click();
+    shown = int(messages().size());
+    EXPECT_TRUE(d.visible());
+    d.IDCancel->click();
+  });
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(messages()[0].text, "Number out of range");
+  EXPECT_EQ(saveconfirmed, 0);
+  EXPECT_TRUE(filedialogs().empty());
+  // The title bar closes it as Cancel does.
+  queuemodal([](ui::Form &) {});
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  EXPECT_TRUE(filedialogs().empty());
+  // A folder that does not exist.
+  scriptsavedialog({});
+  queuefiledialog(choose(tree.file("missing/x")));
+  queueanswer(ui::IDOK);
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_EQ(messages()[1].text, "Could not save file");
+  EXPECT_EQ(messages()[1].caption, "Error");
+  EXPECT_EQ(fontpath, fontfile("basic.ttf"));
+  expectrestored();
+}
+
+TEST_F(FileCommands, GlyphDataOpensAsTheFontOrIsAdded) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  const std::uint16_t glyphs = numglyphs;
+  scriptsavedialog({});
+  queuefiledialog(choose(out("font")));
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  scriptsavedialog({.range = true, .from = "3", .to = "4"});
+  queuefiledialog(choose(out("set")));
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  queueanswer(ui::IDNO);  // "Save before closing?"
+  hwindow->CloseClicked(*hwindow);
+  ASSERT_EQ(fontopen, 0);
+
+  // No font open: the menu item opens the file as the font.
+  const std::size_t shown = messages().size();
+  EXPECT_EQ(menustate[miAddglyps].caption, "Open (.gfs) data");
+  queuefiledialog([&](ui::FileDialog &d) {
+    EXPECT_EQ(d.title, "Open");
+    EXPECT_EQ(d.filter, "Glyph data (*.gfs)|*.gfs");
+    return choose(out("font.gfs"))(d);
+  });
+  hwindow->hmAddglyps_1005Click(*hwindow);
+  ASSERT_EQ(fontopen, 1);
+  EXPECT_EQ(numglyphs, glyphs);
+  EXPECT_EQ(curglyph, 1);
+  EXPECT_EQ(saveentire, 1);
+  EXPECT_EQ(fontpath, out("font.gfs"));
+  EXPECT_EQ(menustate[miAddglyps].caption, "Add (.gfs) data");
+  EXPECT_EQ(messages().size(), shown);
+  expectrestored();
+
+  // A font open: a glyph set is added and its last glyph becomes current.
+  queuefiledialog(choose(out("set.gfs")));
+  hwindow->hmAddglyps_1005Click(*hwindow);
+  EXPECT_EQ(numglyphs, glyphs + 2);
+  EXPECT_EQ(curglyph, numglyphs);
+  EXPECT_EQ(messages().size(), shown);
+}
+
+TEST_F(FileCommands, GlyphDataThatCannotBeOpenedIsReported) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  scriptsavedialog({});
+  queuefiledialog(choose(out("font")));
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  scriptsavedialog({.range = true, .from = "1", .to = "2"});
+  queuefiledialog(choose(out("set")));
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  std::string damaged = readfile(out("font.gfs"));
+  damaged.resize(damaged.size() / 2);
+  tree.write("out/damaged.gfs", damaged);
+  tree.write("out/other.gfs", "something else");
+
+  struct Case {
+    bool fontopen;
+    const char *file;
+    const char *message;
+  } cases[] = {
+      {true, "font.gfs", "This .gfs file contains a complete font.\n\rClose the current font before opening."},
+      {true, "other.gfs", "Could not open file"},
+      {false, "set.gfs", "This .gfs file contains a partial font.\n\rThis can only be added to an open font."},
+      {false, "damaged.gfs", "Exception"},
+      {false, "missing.gfs", "Could not open file"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!c.fontopen && fontopen) {
+      queueanswer(ui::IDNO);
+      hwindow->CloseClicked(*hwindow);
+    }
+    const std::uint16_t glyphs = numglyphs;
+    const std::size_t shown = messages().size();
+    queuefiledialog(choose(out(c.file)));
+    queueanswer(ui::IDOK);
+    hwindow->hmAddglyps_1005Click(*hwindow);
+    ASSERT_EQ(messages().size(), shown + 1);
+    EXPECT_EQ(messages().back().text, c.message);
+    EXPECT_EQ(messages().back().caption, "Error");
+    EXPECT_EQ(messages().back().flags, mbOK | mbIconWarning);
+    EXPECT_EQ(fontopen, c.fontopen ? 1 : 0);
+    if (c.fontopen) {
+      EXPECT_EQ(numglyphs, glyphs);
+    }
+    expectrestored();
+  }
 }

@@ -40,6 +40,7 @@
 #include "shell/dialogs/dlg_names.h"
 #include "shell/dialogs/dlg_opentype.h"
 #include "shell/dialogs/dlg_rename.h"
+#include "shell/dialogs/dlg_save.h"
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/dialogs/launch.h"
@@ -163,6 +164,15 @@ const std::vector<Formcase> formcases = {
      },
      [] { return static_cast<ui::Form *>(Form_error); }, nullptr, 440, 208,
      "OpenType feature error", {"D_info", "IDOk", "IDCancel"}},
+    {"savegfs",
+     [] {
+       saveentire = 0;
+       rangeto = 2047;
+       showsaveglyphsdialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_Save); }, nullptr, 328, 160, "Save glyph data (.gfs)",
+     {"d_all", "d_allnote", "d_range", "D_from", "d_tolabel", "D_to", "d_onlylabel", "d_rangenote", "IDOk",
+      "IDCancel"}},
     {"progress", [] { createprogress(); }, [] { return static_cast<ui::Form *>(Thprogress); },
      [] { freeprogress(); }, 313, 49, "", {"hProgressBar"}},
     {"palette",
