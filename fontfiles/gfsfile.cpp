@@ -501,7 +501,6 @@ Tgfsheader readheader(const ByteReader &file) {
 
 // The model cleared as the open of a font clears it, before the file is read.
 void clearforopen() {
-  stage = 0;
   openoverflow = 0;
   zerobytes(glyphHeaders);
   numglyphs = 0;
@@ -526,8 +525,8 @@ void clearforopen() {
 void readgfsfont(const ByteReader &file, const Tgfsheader &h) {
   zerobytes(gaspTable);
   nkernpairs = 0;
-  fontformat = h.headersize < gfsheadersize ? 0 : static_cast<std::int32_t>(h.outlineformat.get());
-  if (fontformat != 0 && fontformat != 1) damaged("an unknown outline format");
+  fontformat = h.headersize < gfsheadersize ? formattruetype : static_cast<std::int32_t>(h.outlineformat.get());
+  if (fontformat != formattruetype && fontformat != formatcff) damaged("an unknown outline format");
   setsourcecountword(h.sourceglyphs);
 
   zerobytes(fontInfo);
@@ -578,7 +577,7 @@ bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t la
   h.headersize = gfsheadersize;
   h.magic[0] = 10;
   std::memcpy(h.magic + 1, magictext, 10);
-  h.kind = fontformat == 1 ? 2 : 1;
+  h.kind = fontformat == formatcff ? 2 : 1;
   h.complete = complete ? 0 : -1;
   h.infosize = gfsinfosize;
 

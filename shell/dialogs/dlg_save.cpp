@@ -10,31 +10,6 @@ TForm_Save *Form_Save = nullptr;
 
 namespace {
 
-ui::Label *addlabel(ui::Control *parent, const char *name, const char *text, int left, int top,
-                    int width) {
-  auto *l = new ui::Label(parent);
-  l->name = name;
-  l->setcaption(text);
-  l->setbounds(left, top, width, 17);
-  return l;
-}
-
-ui::Edit *addedit(ui::Control *parent, const char *name, int left, int top) {
-  auto *e = new ui::Edit(parent);
-  e->name = name;
-  e->setbounds(left, top, 60, 23);
-  return e;
-}
-
-ui::RadioButton *addradio(ui::Control *parent, const char *name, const char *text, int left,
-                          int top, int width) {
-  auto *r = new ui::RadioButton(parent);
-  r->name = name;
-  r->setcaption(text);
-  r->setbounds(left, top, width, 19);
-  return r;
-}
-
 // The highest glyph ID the fields accept.
 std::uint32_t lastoffered() { return std::uint32_t(std::max<std::int32_t>(rangeto, 0)); }
 
@@ -46,9 +21,9 @@ TForm_Save::TForm_Save() {
   d_all = addradio(this, "d_all", "Save a working copy of entire font", 16, 14, 300);
   d_allnote = addlabel(this, "d_allnote", "(for opening later or for backup)", 36, 35, 280);
   d_range = addradio(this, "d_range", "Save glyphs", 16, 66, 106);
-  D_from = addedit(this, "D_from", 126, 64);
+  D_from = addedit(this, "D_from", 126, 64, 60);
   d_tolabel = addlabel(this, "d_tolabel", "to", 193, 67, 18);
-  D_to = addedit(this, "D_to", 214, 64);
+  D_to = addedit(this, "D_to", 214, 64, 60);
   d_onlylabel = addlabel(this, "d_onlylabel", "only", 281, 67, 36);
   d_rangenote = addlabel(this, "d_rangenote", "(to add to another font later)", 36, 91, 280);
   d_all->onclick = [this](ui::Object &s) { d_allClick(s); };

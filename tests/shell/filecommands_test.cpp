@@ -633,6 +633,7 @@ TEST_F(FileCommands, SaveGlyphDataOfTheWholeFontOrARange) {
 TEST_F(FileCommands, ABadRangeKeepsTheDialogAndCancelSavesNothing) {
   start();
   openfile(fontfile("basic.ttf"));
+  const std::size_t asked = filedialogs().size();
   int shown = 0;
   queuemodal([&](ui::Form &f) {
     auto &d = static_cast<TForm_Save &>(f);
@@ -651,11 +652,11 @@ TEST_F(FileCommands, ABadRangeKeepsTheDialogAndCancelSavesNothing) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(messages()[0].text, "Number out of range");
   EXPECT_EQ(saveconfirmed, 0);
-  EXPECT_TRUE(filedialogs().empty());
+  EXPECT_EQ(filedialogs().size(), asked);
   // The title bar closes it as Cancel does.
   queuemodal([](ui::Form &) {});
   hwindow->hmSaveglyps_1004Click(*hwindow);
-  EXPECT_TRUE(filedialogs().empty());
+  EXPECT_EQ(filedialogs().size(), asked);
   // A folder that does not exist.
   scriptsavedialog({});
   queuefiledialog(choose(tree.file("missing/x")));
