@@ -494,6 +494,8 @@ void Thwindow::hmAddglyps_1005Click(ui::Object &) {
   } else if (read && !wasopen && numglyphs > 0) {
     saveentire = 1;
     setfontopen(true);
+    // The caption names the font only once it counts as open.
+    ::setcaption();
     // The clipboard's components named glyphs of no font, or of the font closed before.
     newfontserial();
     enablemenus();

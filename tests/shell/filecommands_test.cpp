@@ -23,6 +23,7 @@
 #include "glyphfixture.h"
 #include "savedfont.h"
 #include "model/messagebox.h"
+#include "model/names.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
@@ -694,6 +695,8 @@ TEST_F(FileCommands, GlyphDataOpensAsTheFontOrIsAdded) {
   hwindow->hmAddglyps_1005Click(*hwindow);
   ASSERT_EQ(fontopen, 1);
   EXPECT_EQ(numglyphs, glyphs);
+  // The caption names the font (basic.ttf has no full name: the separator shows it counts).
+  EXPECT_EQ(hwindow->caption(), "Vorn light 3.2  -  " + utf8fromutf16(languages.names[1].name[4]));
   EXPECT_EQ(curglyph, 1);
   EXPECT_EQ(saveentire, 1);
   EXPECT_EQ(fontpath, out("font.gfs"));
