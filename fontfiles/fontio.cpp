@@ -123,6 +123,16 @@ void charindexes(std::uint16_t &first, std::uint16_t &last) {
 
 }  // namespace
 
+void clearfontrecords() {
+  zerobytes(os2Table);
+  zerobytes(postTable);
+  zerobytes(maxpTable);
+  zerobytes(headTable);
+  zerobytes(hheaTable);
+  zerobytes(gaspTable);
+  clearhints();
+}
+
 bool copysourcefile(const std::string &path, const char *extension) {
   ++tempcounter;
   if (runfolder().empty()) openrunfolder(defaulttempfolder);
@@ -345,13 +355,7 @@ bool openfont(const std::string &path, std::uint16_t fontnumber) {
   zerobytes(fontInfo);
   clearpsprivate();
   fontInfo.cffwriterbyte = 3;
-  zerobytes(os2Table);
-  zerobytes(postTable);
-  zerobytes(maxpTable);
-  zerobytes(headTable);
-  zerobytes(hheaTable);
-  zerobytes(gaspTable);
-  clearhints();
+  clearfontrecords();
 
   bool result;
   try {

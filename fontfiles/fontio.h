@@ -20,6 +20,10 @@ extern std::string savepath;
 // and leaves every other advance (zero-width marks, double-width glyphs) as it is.
 extern std::int32_t fixedpitchadvance;
 
+// The OS/2, post, maxp, head, hhea and gasp records and the hint store cleared, as every open
+// starts.
+void clearfontrecords();
+
 // Copies the user's file at path into the run folder as "tmp" + the next running number + the
 // run's text + extension and makes the copy the source of later saves (sourcefile). False when
 // the copy cannot be made.

@@ -504,14 +504,8 @@ void clearforopen() {
   openoverflow = 0;
   zerobytes(glyphHeaders);
   numglyphs = 0;
-  zerobytes(os2Table);
-  zerobytes(postTable);
-  zerobytes(maxpTable);
-  zerobytes(headTable);
-  zerobytes(hheaTable);
-  zerobytes(gaspTable);
+  clearfontrecords();
   zerobytes(kernHeader);
-  clearhints();
   clearpsnames();
   clearkernpairs();
   clearkeptnames();

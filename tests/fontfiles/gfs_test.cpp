@@ -26,6 +26,7 @@
 #include "model/outline.h"
 #include "model/tables.h"
 #include "platform/ui/headless.h"
+#include "fontreadtest.h"
 #include "savedfont.h"
 #include "sfntbuild.h"
 #include "testsupport.h"
@@ -67,12 +68,10 @@ const Trecord *gfsrecord(const std::vector<Trecord> &dir, const std::string &tag
   return nullptr;
 }
 
-class Gfs : public ::testing::Test {
+class Gfs : public FontReadTest {
  protected:
   void SetUp() override {
-    resetallstate();
-    setencodingdatafolder(sourcedir() + "/data");
-    initencodingtables();
+    FontReadTest::SetUp();
     initlanguages();
     installcffwriter();
     // The CFF reader names an operator it does not run in a message box.
@@ -96,8 +95,6 @@ class Gfs : public ::testing::Test {
     numglyphs = 0;
     ASSERT_EQ(readgfsfile(false, path(name)), Tgfsread::done);
   }
-
-  TempTree tree;
 };
 
 // Two saved fonts equal but for the save's time, the checksums and post's memory fields (a
