@@ -1,7 +1,6 @@
 #include "fontfiles/gfsfile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "model/hints.h"
 #include "model/kerning.h"
 #include "model/names.h"
+#include "model/numbers.h"
 #include "model/runfolder.h"
 
 namespace {
@@ -54,8 +54,6 @@ bool carried(const char *tag) {
     if (sametag(tag, t.tag)) return true;
   return false;
 }
-
-std::int32_t nearest(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
 // The bar moves in steps of 6 or more; a failure inside the progress window is no part of the
 // file's reading or writing.
@@ -466,7 +464,7 @@ std::uint32_t readgfsentries(ByteReader &r, std::uint32_t entries) {
   std::uint32_t taken = 0;
   lastprogress = 0;
   for (std::uint32_t k = 1; k <= entries; ++k) {
-    progressstep(nearest(double(k) * 100.0 / double(entries)));
+    progressstep(std::int32_t(roundhalfeven(double(k) * 100.0 / double(entries))));
     if (std::uint32_t(numglyphs) + taken + 1 >= maxglyphs) break;
     Tglyphdata e;
     r.readrecord(e);
@@ -597,7 +595,7 @@ bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t la
     std::vector<std::uint8_t> record;
     lastprogress = 0;
     for (std::uint32_t k = 0; k < total; ++k) {
-      progressstep(nearest(double(k + 1) * 100.0 / double(total)));
+      progressstep(std::int32_t(roundhalfeven(double(k + 1) * 100.0 / double(total))));
       if (writegfsglyph(file, first + k, complete, record, h.kind)) ++written;
     }
   }
