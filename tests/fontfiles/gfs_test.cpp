@@ -410,4 +410,21 @@ TEST_F(Gfs, AHintSettingsSizeAboveTheRecordCountsAsTheRecords) {
   EXPECT_EQ(psprivate.StdVW, 88);
 }
 
+TEST_F(Gfs, AFeatureFileNameLongerThanItsSlotIsNoPath) {
+  open("basic.ttf");
+  otsettings.count = 1;
+  std::memset(otsettings.otname[1], 'f', 63);
+  assignanycode(3, 0x1F600);  // KWXd, which follows, starts with a segment count of 1
+  std::string file = writegfs("good.gfs", true);
+  // The 63 characters become 64: the name takes the next byte of the file as well.
+  const std::size_t record = recordat(file, "KWXc");
+  putbe32(file, record + 12, getbe32(file, record + 12) + 1);
+  file[tableat(file, "KWXc") + 9] = 64;
+  writebytes(path("long.gfs"), file);
+  opengfs("long.gfs");
+  ASSERT_EQ(featurefilecount(), 1u);
+  EXPECT_EQ(featurefilename(1).size(), 64u);
+  EXPECT_EQ(featurefilepath(tree.path(), featurefilename(1)), "");
+}
+
 }  // namespace
