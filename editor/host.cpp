@@ -13,6 +13,8 @@ class Tnohost final : public Teditorhost {
   void showglyphstatus(std::int32_t) override {}
   void showpainttime(std::int64_t) override {}
   void setcursor(Tviewcursor) override {}
+  // Nobody to ask: the apply flag stays clear and the tool changes nothing.
+  void transformdialog(std::int32_t) override {}
 };
 
 Tnohost nohost;

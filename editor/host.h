@@ -1,5 +1,5 @@
 // What the glyph view and its tools ask of the program around them: refreshing the menu states,
-// the status bar's panels and the mouse cursor. The editor never reaches into the shell; it
+// the status bar's panels and the mouse cursor, and the dialogs of the transform tools. The editor never reaches into the shell; it
 // reports through the host the shell installs at start-up (tests install a recorder). Without a
 // host the editor works on its own and these reports go nowhere.
 #pragma once
@@ -32,6 +32,11 @@ class Teditorhost {
   virtual void showpainttime(std::int64_t milliseconds) = 0;
 
   virtual void setcursor(Tviewcursor cursor) = 0;
+
+  // The dialog of a transform or stroke tool (12 Rotate, 13 Stretch, 14 Skew, 18 Stroke), run
+  // modally over `transformparams` (editor/transforms.h) with the busy cursor; it sets the apply
+  // flag only on OK.
+  virtual void transformdialog(std::int32_t tool) = 0;
 };
 
 // The host the editor reports to; nullptr puts back the one that ignores every report.

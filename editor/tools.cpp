@@ -10,6 +10,7 @@
 #include "editor/host.h"
 #include "editor/outlineops.h"
 #include "editor/tools_internal.h"
+#include "editor/transforms.h"
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
@@ -366,8 +367,8 @@ void hPanelRightMouseDown(ui::Shiftstate, int x, int y) {
     return;
   }
   if (curtool == toolrotate || curtool == toolstretch || curtool == toolskew || curtool == toolstroke) {
-    // The Rotate, Stretch (also for Skew) or Stroke dialog runs here on the whole outline about
-    // this point, once the transform dialogs exist.
+    // The tool's dialog about this point; the tool stays current.
+    transformtool(curtool);
     return;
   }
   int c = 0, n = 0;

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "editor/host.h"
+#include "editor/toolstate.h"
 #include "platform/ui/controls.h"
+#include "shell/dialogs/dlg_rotate.h"
+#include "shell/dialogs/dlg_stretch.h"
+#include "shell/dialogs/dlg_stroke.h"
 #include "shell/menustates.h"
 #include "shell/utilities.h"
 
@@ -38,6 +42,18 @@ class Tshellhost final : public Teditorhost {
         cursoroverpoint();
         break;
     }
+  }
+  void transformdialog(std::int32_t tool) override {
+    busycursor();
+    try {
+      if (tool == toolrotate) showrotatedialog();
+      if (tool == toolstretch || tool == toolskew) showstretchdialog();
+      if (tool == toolstroke) showstrokedialog();
+    } catch (...) {
+      normalcursor();
+      throw;
+    }
+    normalcursor();
   }
 };
 

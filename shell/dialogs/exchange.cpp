@@ -13,7 +13,6 @@ std::string findname;
 std::int32_t findnumber = 0;
 std::int32_t rangefrom = 0, rangeto = 0;
 std::uint8_t saveentire = 0, saveconfirmed = 0, savewholefont = 0;
-ttraninfo transformparams;
 std::int16_t alignzonestate[3];
 std::string psname, psdefaultname;
 std::uint8_t pseditable = 0;
@@ -57,7 +56,6 @@ void resetdialogstate() {
   findnumber = 0;
   rangefrom = rangeto = 0;
   saveentire = saveconfirmed = savewholefont = 0;
-  transformparams = ttraninfo{};
   alignzonestate[0] = alignzonestate[1] = alignzonestate[2] = 0;
   psname.clear();
   psdefaultname.clear();

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+// ttraninfo and transformparams (Stretch, Skew, Rotate, Stroke) come with editor/transforms.h:
+// the transform tools fill them before their dialog runs.
+#include "editor/transforms.h"
+
 // A point or node as the Point / Node properties dialogs show it.
 struct tinfo {
   std::int32_t unusedx, unusedy;  // not used by the dialogs
@@ -40,15 +44,6 @@ struct tgmetrics {
   std::uint16_t result;         // the caller sets 0; Cancel sets 2
 };
 
-// Stretch, skew, rotate and stroke.
-struct ttraninfo {
-  bool apply;          // false unless OK succeeded
-  std::int32_t tool;   // 12 rotate, 13 stretch, 14 skew, 18 stroke
-  std::int32_t originx, originy;
-  double value1;       // stretch x percentage, skew x angle, rotation angle, stroke width
-  double value2;       // stretch y percentage, skew y angle
-};
-
 // Run Action, Edit Actions and Action shortcuts.
 struct tactiondata {
   std::string lastaction;      // the last action run
@@ -79,7 +74,6 @@ extern std::string findname;
 extern std::int32_t findnumber;
 extern std::int32_t rangefrom, rangeto;
 extern std::uint8_t saveentire, saveconfirmed, savewholefont;
-extern ttraninfo transformparams;
 // Alignment zone: kind (1 = baseline zone), top, bottom; top and bottom 0x7FFF = cancelled.
 extern std::int16_t alignzonestate[3];
 extern std::string psname, psdefaultname;  // empty psname = use the default name

@@ -28,6 +28,9 @@ class Recorder final : public Teditorhost {
     static const char *const names[] = {"normal", "arrow", "size all", "over point"};
     calls.push_back(std::string("cursor ") + names[static_cast<int>(cursor)]);
   }
+  void transformdialog(std::int32_t tool) override {
+    calls.push_back("transform dialog " + std::to_string(tool));
+  }
 };
 
 class Host : public ToolGesture {

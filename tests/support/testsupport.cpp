@@ -20,6 +20,7 @@
 #include "editor/nodekinds.h"
 #include "editor/paint.h"
 #include "editor/toolstate.h"
+#include "editor/transforms.h"
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
@@ -112,6 +113,7 @@ void resetallstate() {
   resetcurrentglyphstate();
   resetundostate();
   resettoolstate();
+  resettransformstate();
   resetviewstate();
   resetviewsettings();
   resethitteststate();
