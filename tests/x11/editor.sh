@@ -6,7 +6,9 @@
 # window stays off the screen, the rulers' 0 stands on the view's axes after the font opened
 # and after Centre glyph view (read off the screen), the main keyboard's + and - zoom, Page
 # Down pages through the glyphs, a node is dragged with the mouse and the drag undone, the keys
-# 9 and 8 make the node smooth and a corner again, Save as through the real file dialog writes
+# 9 and 8 make the node smooth and a corner again, a right click with the Rotate tool brings up
+# the Rotate dialog by the main window, where a typed origin and angle turn the node and Escape
+# changes nothing, Save as through the real file dialog writes
 # a .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown is kept in
 # <build>/tests/x11-artefacts/editor.png.
 # Arguments: the program, the build folder.
@@ -231,6 +233,55 @@ xdotool key 8
 readstate || abort "no state from the program"
 check "8 makes it a corner (flag $(value curflag), $(value undo) steps)" \
   test $(($(value curflag) & 0x08)) -eq 0 -a "$(value undo)" = "2"
+
+# The Rotate tool's right click on the node: its dialog stands at the main window's left + 80
+# and top + 160; the origin typed 100 units right of the node and 90 degrees turn the node
+# clockwise about it, one undo step; a second dialog ended with Escape changes nothing.
+xdotool key F11
+x=$(value sx)
+y=$(($(value sy) + menuh))
+steps=$(value undo)
+xdotool mousemove --window "$main" "$x" "$y" click 3
+rotate=$(waitwindow '^Rotate$' 100)
+[ -n "$rotate" ] || abort "no Rotate dialog after a right click with the Rotate tool"
+rinfo=$(xwininfo -id "$rotate")
+rx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$rinfo")
+ry=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$rinfo")
+rsize=$(awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}' <<<"$rinfo")
+check "Rotate stands by the main window ($rx,$ry, expected $((winx + 80)),$((winy + 160)))" \
+  test "$rx,$ry" = "$((winx + 80)),$((winy + 160))"
+check "Rotate is mapped at its designed size ($rsize, expected 272x120)" test "$rsize" = "272x120"
+timeout 10 xdotool windowfocus --sync "$rotate" >/dev/null 2>&1
+xdotool type --delay 5 "$((px0 + 100))"
+xdotool key Tab ctrl+a
+xdotool type --delay 5 "$py0"
+sleep 0.5
+/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/editor-rotate.png"
+xdotool key Tab ctrl+a
+xdotool type --delay 5 "90"
+xdotool key Return
+for i in $(seq 1 100); do
+  [ -z "$(xdotool search --onlyvisible --name '^Rotate$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+readstate || abort "no state from the program"
+check "OK turned the node about the typed origin ($(value px),$(value py), expected $((px0 + 100)),$((py0 + 100)))" \
+  test "$(value px),$(value py)" = "$((px0 + 100)),$((py0 + 100))"
+check "the turn is one undo step ($(value undo), expected $((steps + 1)))" test "$(value undo)" = "$((steps + 1))"
+x=$(value sx)
+y=$(($(value sy) + menuh))
+xdotool mousemove --window "$main" "$x" "$y" click 3
+rotate=$(waitwindow '^Rotate$' 100)
+[ -n "$rotate" ] || abort "no Rotate dialog after a second right click"
+timeout 10 xdotool windowfocus --sync "$rotate" >/dev/null 2>&1
+xdotool key Escape
+for i in $(seq 1 100); do
+  [ -z "$(xdotool search --onlyvisible --name '^Rotate$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+readstate || abort "no state from the program"
+check "Escape changed nothing ($(value px),$(value py), $(value undo) steps)" \
+  test "$(value px),$(value py),$(value undo)" = "$((px0 + 100)),$((py0 + 100)),$((steps + 1))"
 
 # Save as through the real file dialog, the path typed into its name field.
 xdotool key ctrl+shift+s

@@ -1,6 +1,7 @@
 // The editor end to end, as x11/editor.sh drives it under Xvfb: the real program's start-up and
 // event loop with every folder inside a temporary tree (nothing touches the real folders).
-// Releasing F12 in the main window writes what the script checks to <root>/state.txt.
+// Releasing F12 in the main window writes what the script checks to <root>/state.txt; F11
+// chooses the Rotate tool (the palette has no buttons yet).
 // Arguments: the root of the folder tree, then the program's own arguments.
 // With --progress in place of the root: the progress window is put up and its close box is
 // pressed through the toolkit (a delete event); exit code 0 when that set the cancel flag.
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "editor/currentglyph.h"
+#include "editor/paint.h"
+#include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "model/outline.h"
@@ -158,6 +161,11 @@ int main(int argc, char **argv) {
   hwindow->onkeyup = [previous](ui::Object &sender, int &key, ui::Shiftstate shift) {
     if (key == ui::VK_F12) {
       writestate();
+      key = 0;
+      return;
+    }
+    if (key == ui::VK_F1 + 10) {
+      curtool = toolrotate;
       key = 0;
       return;
     }

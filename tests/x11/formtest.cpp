@@ -26,6 +26,8 @@
 #include "fontfiles/sfntreader.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gtktesting.h"
+#include "editor/toolstate.h"
+#include "editor/transforms.h"
 #include "fontfiles/featurestore.h"
 #include "model/names.h"
 #include "model/tables.h"
@@ -40,7 +42,10 @@
 #include "shell/dialogs/dlg_names.h"
 #include "shell/dialogs/dlg_opentype.h"
 #include "shell/dialogs/dlg_rename.h"
+#include "shell/dialogs/dlg_rotate.h"
 #include "shell/dialogs/dlg_save.h"
+#include "shell/dialogs/dlg_stretch.h"
+#include "shell/dialogs/dlg_stroke.h"
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/dialogs/launch.h"
@@ -70,6 +75,15 @@ struct Formcase {
 
 Thtoolbox *palette = nullptr;
 Demoform *demo = nullptr;
+
+// transformparams as the transform tool leaves it before its dialog runs.
+void transformstart(std::int32_t tool) {
+  transformparams = ttraninfo{};
+  transformparams.tool = tool;
+  transformparams.originx = 250;
+  transformparams.originy = -120;
+  if (tool == toolstretch) transformparams.value1 = transformparams.value2 = 100;
+}
 
 std::string demopicture() {
   const char *src = std::getenv("VORN_SOURCE_DIR");
@@ -173,6 +187,34 @@ const std::vector<Formcase> formcases = {
      [] { return static_cast<ui::Form *>(Form_Save); }, nullptr, 328, 160, "Save glyph data (.gfs)",
      {"d_all", "d_allnote", "d_range", "D_from", "d_tolabel", "D_to", "d_onlylabel", "d_rangenote", "IDOk",
       "IDCancel"}},
+    {"stretch",
+     [] {
+       transformstart(toolstretch);
+       showstretchdialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_Stretch); }, nullptr, 272, 120, "Stretch",
+     {"d_x1_label", "d_x1", "d_y1", "d_x2_label", "d_x2", "d_y2", "IDOk", "IDCancel"}},
+    {"skew",
+     [] {
+       transformstart(toolskew);
+       showstretchdialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_Stretch); }, nullptr, 272, 120, "Skew",
+     {"d_x1_label", "d_x1", "d_y1", "d_x2_label", "d_x2", "d_y2", "IDOk", "IDCancel"}},
+    {"rotate",
+     [] {
+       transformstart(toolrotate);
+       showrotatedialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_rotate); }, nullptr, 272, 120, "Rotate",
+     {"d_x1_label", "d_x1", "d_y1", "d_x2_label", "d_x2", "IDOk", "IDCancel"}},
+    {"stroke",
+     [] {
+       transformstart(toolstroke);
+       showstrokedialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_Stroke); }, nullptr, 272, 88, "Stroke",
+     {"d_x2_label", "d_x2", "IDOk", "IDCancel"}},
     {"progress", [] { createprogress(); }, [] { return static_cast<ui::Form *>(Thprogress); },
      [] { freeprogress(); }, 313, 49, "", {"hProgressBar"}},
     {"palette",
