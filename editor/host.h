@@ -39,6 +39,22 @@ class Teditorhost {
   virtual void transformdialog(std::int32_t tool) = 0;
 };
 
-// The host the editor reports to; nullptr puts back the one that ignores every report.
+// A host that ignores every report and answers every dialog with Cancel: the editor's own when
+// no program is around it, and the base of hosts that attend to some reports only.
+class Tquiethost : public Teditorhost {
+ public:
+  void updatepointmenus() override {}
+  void enablemenus() override {}
+  void updateglyphmenus() override {}
+  void updateundomenus() override {}
+  void showreadout(std::int16_t, std::int16_t, bool) override {}
+  void showglyphstatus(std::int32_t) override {}
+  void showpainttime(std::int64_t) override {}
+  void setcursor(Tviewcursor) override {}
+  // The apply flag stays clear: the tool changes nothing.
+  void transformdialog(std::int32_t) override {}
+};
+
+// The host the editor reports to; nullptr puts back the quiet one.
 void seteditorhost(Teditorhost *host);
 Teditorhost &editorhost();

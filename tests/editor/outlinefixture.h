@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/outline.h"
+#include "testsupport.h"
 
 // One point of a literal contour. The flag defaults to an on-curve point.
 struct Pt {
@@ -40,3 +41,16 @@ void PrintTo(const TPoint &p, std::ostream *os);
 
 // Every field and every array element equal (the high-water marks aside).
 bool samecontent(const Tnodes &a, const Tnodes &b);
+
+// A test of operations on a record of its own, `r`, with a copy kept to prove that a refusal
+// changed nothing. Every state starts as at start-up, and the record ends well formed.
+class RecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetallstate(); }
+  void TearDown() override { EXPECT_TRUE(outlineok(r)); }
+  std::unique_ptr<Tnodes> rec = newrecord();
+  std::unique_ptr<Tnodes> before = newrecord();
+  Tnodes &r = *rec;
+  void snapshot() { copynodes(*before, r); }
+  bool unchanged() { return samecontent(*before, r); }
+};

@@ -32,17 +32,7 @@ void fillrecord(Tnodes &rec, int points, int contours = 1) {
   buildoutline(rec, cs);
 }
 
-class OutlineOps : public ::testing::Test {
- protected:
-  void SetUp() override { resetallstate(); }
-  void TearDown() override { EXPECT_TRUE(outlineok(r)); }
-  std::unique_ptr<Tnodes> rec = newrecord();
-  std::unique_ptr<Tnodes> before = newrecord();
-  Tnodes &r = *rec;
-  // Keeps a copy to prove a refusal changed nothing.
-  void snapshot() { copynodes(*before, r); }
-  bool unchanged() { return samecontent(*before, r); }
-};
+class OutlineOps : public RecordTest {};
 
 }  // namespace
 

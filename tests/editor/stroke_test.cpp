@@ -18,15 +18,8 @@ constexpr std::uint8_t sel = pfnode | pfselected | pfctrlselected;
 Pt S(int x, int y) { return {x, y, sel}; }
 Pt U(int x, int y) { return {x, y, pfnode}; }
 
-class Stroke : public ::testing::Test {
+class Stroke : public RecordTest {
  protected:
-  void SetUp() override { resetallstate(); }
-  void TearDown() override { EXPECT_TRUE(outlineok(r)); }
-  std::unique_ptr<Tnodes> rec = newrecord();
-  std::unique_ptr<Tnodes> before = newrecord();
-  Tnodes &r = *rec;
-  void snapshot() { copynodes(*before, r); }
-  bool unchanged() { return samecontent(*before, r); }
   std::vector<TPoint> points(int c) {
     std::vector<TPoint> v;
     for (int n = 1; n <= r.ccount[c]; ++n) v.push_back(r.pt[pointindex(r, c, n)]);

@@ -14,15 +14,8 @@ constexpr std::uint8_t both = pfselected | pfctrlselected;
 Pt S(int x, int y, TPoint in = Z, TPoint out = Z) { return {x, y, std::uint8_t(pfnode | both), in, out, Z}; }
 Pt U(int x, int y, TPoint in = Z, TPoint out = Z) { return {x, y, pfnode, in, out, Z}; }
 
-class Touchup : public ::testing::Test {
+class Touchup : public RecordTest {
  protected:
-  void SetUp() override { resetallstate(); }
-  void TearDown() override { EXPECT_TRUE(outlineok(r)); }
-  std::unique_ptr<Tnodes> rec = newrecord();
-  std::unique_ptr<Tnodes> before = newrecord();
-  Tnodes &r = *rec;
-  void snapshot() { copynodes(*before, r); }
-  bool unchanged() { return samecontent(*before, r); }
   int at(int c, int n) { return pointindex(r, c, n); }
 };
 

@@ -18,20 +18,12 @@ namespace {
 constexpr TPoint Z{0, 0};
 
 // The shell's place: the dialog sees transformparams and the centre marker, and answers.
-class Dialoghost final : public Teditorhost {
+class Dialoghost final : public Tquiethost {
  public:
   std::vector<ttraninfo> seen;
   std::vector<std::uint8_t> centreshown;
   std::function<void(ttraninfo &)> answer;
 
-  void updatepointmenus() override {}
-  void enablemenus() override {}
-  void updateglyphmenus() override {}
-  void updateundomenus() override {}
-  void showreadout(std::int16_t, std::int16_t, bool) override {}
-  void showglyphstatus(std::int32_t) override {}
-  void showpainttime(std::int64_t) override {}
-  void setcursor(Tviewcursor) override {}
   void transformdialog(std::int32_t tool) override {
     seen.push_back(transformparams);
     centreshown.push_back(showcentre);

@@ -29,17 +29,9 @@
 namespace {
 
 // The dialog in the shell's place: OK with the values of the case.
-class Okhost final : public Teditorhost {
+class Okhost final : public Tquiethost {
  public:
   double v1 = 0, v2 = 0;
-  void updatepointmenus() override {}
-  void enablemenus() override {}
-  void updateglyphmenus() override {}
-  void updateundomenus() override {}
-  void showreadout(std::int16_t, std::int16_t, bool) override {}
-  void showglyphstatus(std::int32_t) override {}
-  void showpainttime(std::int64_t) override {}
-  void setcursor(Tviewcursor) override {}
   void transformdialog(std::int32_t) override {
     transformparams.value1 = v1;
     transformparams.value2 = v2;

@@ -79,6 +79,15 @@ waitwindow() {
   done
   echo "$w"
 }
+# Waits up to ten seconds for the visible window of that name to go.
+waitgone() {
+  local i
+  for i in $(seq 1 100); do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # Asks the program for its state (F12 in the main window) and waits for the file.
 readstate() {
   rm -f "$root/state.txt"
@@ -260,10 +269,7 @@ sleep 0.5
 xdotool key Tab ctrl+a
 xdotool type --delay 5 "90"
 xdotool key Return
-for i in $(seq 1 100); do
-  [ -z "$(xdotool search --onlyvisible --name '^Rotate$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
+waitgone '^Rotate$'
 readstate || abort "no state from the program"
 check "OK turned the node about the typed origin ($(value px),$(value py), expected $((px0 + 100)),$((py0 + 100)))" \
   test "$(value px),$(value py)" = "$((px0 + 100)),$((py0 + 100))"
@@ -275,10 +281,7 @@ rotate=$(waitwindow '^Rotate$' 100)
 [ -n "$rotate" ] || abort "no Rotate dialog after a second right click"
 timeout 10 xdotool windowfocus --sync "$rotate" >/dev/null 2>&1
 xdotool key Escape
-for i in $(seq 1 100); do
-  [ -z "$(xdotool search --onlyvisible --name '^Rotate$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
+waitgone '^Rotate$'
 readstate || abort "no state from the program"
 check "Escape changed nothing ($(value px),$(value py), $(value undo) steps)" \
   test "$(value px),$(value py),$(value undo)" = "$((px0 + 100)),$((py0 + 100)),$((steps + 1))"
