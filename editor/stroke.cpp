@@ -103,8 +103,10 @@ TPoint lineintersect(Trealpoint a1, Trealpoint a2, Trealpoint b1, Trealpoint b2)
 }
 
 std::int64_t turncross(TPoint a, TPoint b, TPoint c, TPoint d) {
-  const std::int64_t ux = std::int64_t(cut16(b.x)) - cut16(a.x), uy = std::int64_t(cut16(b.y)) - cut16(a.y);
-  const std::int64_t vx = std::int64_t(cut16(d.x)) - cut16(c.x), vy = std::int64_t(cut16(d.y)) - cut16(c.y);
+  const std::int64_t ux = std::int64_t(cut16(b.x)) - cut16(a.x),
+                     uy = std::int64_t(cut16(b.y)) - cut16(a.y);
+  const std::int64_t vx = std::int64_t(cut16(d.x)) - cut16(c.x),
+                     vy = std::int64_t(cut16(d.y)) - cut16(c.y);
   return ux * vy - uy * vx;
 }
 
@@ -153,7 +155,8 @@ bool strokecontour(Tnodes &rec, int c, std::int16_t w, bool closed) {
   std::vector<Tstrokepoint> offset, source;
   for (int n = 1; n <= cnt - 1; ++n) {
     const TPoint p = k.pt[std::size_t(n)], in = k.in[std::size_t(n)], out = k.out[std::size_t(n)];
-    const auto before = std::size_t(prevnumber(rec, c, n)), after = std::size_t(nextnumber(rec, c, n));
+    const auto before = std::size_t(prevnumber(rec, c, n)),
+               after = std::size_t(nextnumber(rec, c, n));
     // The tangent points: the node's own handle, else the neighbour's handle towards it.
     const TPoint a = iszero(in) ? addp(k.pt[before], k.out[before]) : addp(p, in);
     const TPoint b = iszero(out) ? addp(k.pt[after], k.in[after]) : addp(p, out);

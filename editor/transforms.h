@@ -21,7 +21,7 @@
 // The values a transform or stroke dialog exchanges with its tool (filled by the tool, read and
 // written by the dialog, read by the tool afterwards).
 struct ttraninfo {
-  bool apply;  // false unless OK succeeded
+  bool apply;         // false unless OK succeeded
   std::int32_t tool;  // 12 rotate, 13 stretch, 14 skew, 18 stroke
   std::int32_t originx, originy;
   double value1;  // stretch x percentage, skew x angle, rotation angle, stroke width

@@ -46,12 +46,12 @@ TEST_F(Stroke, OffsetGeometry) {
     Trealpoint a1, a2, b1, b2;
     TPoint want;
   } cases[] = {
-      {{0, 10}, {100, 10}, {90, 0}, {90, 100}, {90, 10}},       // a mitre
-      {{0, 10}, {100, 10}, {100, 10}, {200, 10}, {100, 10}},    // collinear: the middle
-      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, {5, 5}},             // crossing
-      {{0, 0}, {0, 10}, {5, 0}, {5, 10}, {2, 5}},               // both vertical: the middle
-      {{0, 0}, {100, 1}, {0, 2}, {100, 3}, {50, 2}},            // parallel: the middle
-      {{0, 0}, {100, 1}, {0, 1}, {100, 1.999}, {50, 1}},        // meeting beyond 32,000
+      {{0, 10}, {100, 10}, {90, 0}, {90, 100}, {90, 10}},     // a mitre
+      {{0, 10}, {100, 10}, {100, 10}, {200, 10}, {100, 10}},  // collinear: the middle
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, {5, 5}},           // crossing
+      {{0, 0}, {0, 10}, {5, 0}, {5, 10}, {2, 5}},             // both vertical: the middle
+      {{0, 0}, {100, 1}, {0, 2}, {100, 3}, {50, 2}},          // parallel: the middle
+      {{0, 0}, {100, 1}, {0, 1}, {100, 1.999}, {50, 1}},      // meeting beyond 32,000
   };
   for (const Case &c : cases) {
     TPoint p = lineintersect(c.a1, c.a2, c.b1, c.b2);
@@ -126,10 +126,11 @@ TEST_F(Stroke, HandlesFollowTheChordLength) {
   // A circle-like closed contour of four nodes with handles: stroked outwards by 10 on a radius
   // of 100 the handles grow by about a tenth.
   auto h = [](int x, int y, TPoint in, TPoint out) { return Pt{x, y, sel, in, out, {0, 0}}; };
-  buildoutline(r, {{h(100, 0, {0, -55}, {0, 55}), h(0, 100, {55, 0}, {-55, 0}),
-                    h(-100, 0, {0, 55}, {0, -55}), h(0, -100, {-55, 0}, {55, 0}),
-                    h(100, 0, {0, -55}, {0, 55})}},
-               true);
+  buildoutline(
+      r,
+      {{h(100, 0, {0, -55}, {0, 55}), h(0, 100, {55, 0}, {-55, 0}), h(-100, 0, {0, 55}, {0, -55}),
+        h(0, -100, {-55, 0}, {55, 0}), h(100, 0, {0, -55}, {0, 55})}},
+      true);
   ASSERT_TRUE(strokeselection(r, -20, 1));
   ASSERT_EQ(r.ccount[1], 5);
   EXPECT_EQ(r.pt[1], (TPoint{110, 0}));

@@ -11,7 +11,9 @@ namespace {
 constexpr TPoint Z{0, 0};
 constexpr std::uint8_t both = pfselected | pfctrlselected;
 
-Pt S(int x, int y, TPoint in = Z, TPoint out = Z) { return {x, y, std::uint8_t(pfnode | both), in, out, Z}; }
+Pt S(int x, int y, TPoint in = Z, TPoint out = Z) {
+  return {x, y, std::uint8_t(pfnode | both), in, out, Z};
+}
 Pt U(int x, int y, TPoint in = Z, TPoint out = Z) { return {x, y, pfnode, in, out, Z}; }
 
 class Touchup : public RecordTest {
@@ -100,7 +102,8 @@ TEST_F(Touchup, StraightenControlPoints) {
   EXPECT_EQ(r.pt[5], (TPoint{200, 0}));
 
   // At the point limit nothing is added and nothing changes.
-  std::vector<Contour> full{{Pt{0, 0, std::uint8_t(pfnode | pfctrl | pfctrlselected), Z, Z, {5, 5}}}};
+  std::vector<Contour> full{
+      {Pt{0, 0, std::uint8_t(pfnode | pfctrl | pfctrlselected), Z, Z, {5, 5}}}};
   Contour rest;
   for (int i = 0; i < 15999; ++i) rest.push_back(U(i % 1000, i / 1000 + 10));
   full.push_back(rest);
@@ -123,9 +126,10 @@ TEST_F(Touchup, Connect) {
   // Two open contours whose end and start lie within the tolerance become one with m - 1 more
   // points; the joined contour keeps its old last point's in-handle, the rest comes from the
   // other contour. An earlier contour joined to a later one: the numbers follow.
-  buildoutline(r, {{U(500, 500), U(600, 500)},
-                   {S(200, 0, Z, {1, 1}), S(300, 0), S(300, 100)},
-                   {S(0, 0, {7, 7}), S(100, 0), S(198, 2, {9, 9}, {2, 2})}},
+  buildoutline(r,
+               {{U(500, 500), U(600, 500)},
+                {S(200, 0, Z, {1, 1}), S(300, 0), S(300, 100)},
+                {S(0, 0, {7, 7}), S(100, 0), S(198, 2, {9, 9}, {2, 2})}},
                true);
   EXPECT_TRUE(connectcontours(r, 6));
   ASSERT_EQ(r.ncontours, 2);
@@ -137,8 +141,10 @@ TEST_F(Touchup, Connect) {
   EXPECT_EQ(r.ccount[1], 2);
 
   // A closed contour has no end to continue from; unselected ends are left alone.
-  buildoutline(r, {{S(0, 0), S(100, 0)}, {S(101, 0), S(200, 0), S(200, 100), S(101, 0)},
-                   {U(300, 0), U(400, 0)}, {U(402, 0), U(500, 0)}});
+  buildoutline(r, {{S(0, 0), S(100, 0)},
+                   {S(101, 0), S(200, 0), S(200, 100), S(101, 0)},
+                   {U(300, 0), U(400, 0)},
+                   {U(402, 0), U(500, 0)}});
   snapshot();
   EXPECT_FALSE(connectcontours(r, 6));
   EXPECT_TRUE(unchanged());

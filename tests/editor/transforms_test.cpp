@@ -61,9 +61,9 @@ class Transforms : public ToolGesture {
     storecomposite();
   }
   static void storecomposite() {
-    storecompositeglyph(composite, {{base, 100, 50},
-                                    {base, -40, 300, compxy | comptwobytwo,
-                                     {0x2000, 0x1000, -0x1000, 0x3000}}});
+    storecompositeglyph(
+        composite, {{base, 100, 50},
+                    {base, -40, 300, compxy | comptwobytwo, {0x2000, 0x1000, -0x1000, 0x3000}}});
   }
   void TearDown() override {
     seteditorhost(nullptr);
@@ -226,8 +226,14 @@ TEST_F(Transforms, ATransformedCompositeReexpandsIntoItsContoursTransformedDirec
     double v1, v2;
     Ttrans m;
   } cases[] = {
-      {toolrotate, 30, 0, {std::cos(rad(30)), std::sin(rad(30)), -std::sin(rad(30)), std::cos(rad(30))}},
-      {toolrotate, -135, 0, {std::cos(rad(-135)), std::sin(rad(-135)), -std::sin(rad(-135)), std::cos(rad(-135))}},
+      {toolrotate,
+       30,
+       0,
+       {std::cos(rad(30)), std::sin(rad(30)), -std::sin(rad(30)), std::cos(rad(30))}},
+      {toolrotate,
+       -135,
+       0,
+       {std::cos(rad(-135)), std::sin(rad(-135)), -std::sin(rad(-135)), std::cos(rad(-135))}},
       {toolstretch, 150, 70, {1.5, 0, 0, 0.7}},
       {toolstretch, -100, 180, {-1, 0, 0, 1.8}},
       {toolskew, 20, 10, {1, std::tan(rad(20)), -std::tan(rad(10)), 1}},
@@ -246,7 +252,8 @@ TEST_F(Transforms, ATransformedCompositeReexpandsIntoItsContoursTransformedDirec
       EXPECT_LE(std::abs(outline.pt[i].y - direct.y), 1) << k.tool << " " << k.v1 << " slot " << i;
     }
     constexpr std::uint16_t forms = compxy | compscale | compxyscale | comptwobytwo;
-    for (int n = 1; n <= 2; ++n) EXPECT_EQ(outline.comp[n].flags.get() & forms, compxy | comptwobytwo);
+    for (int n = 1; n <= 2; ++n)
+      EXPECT_EQ(outline.comp[n].flags.get() & forms, compxy | comptwobytwo);
     // Committed and loaded again, the glyph is the same.
     commitglyph(curglyph);
     copynodes(*before, outline);
@@ -266,7 +273,9 @@ TEST_F(Transforms, AComponentTheTransformCannotKeepOffersToDecompose) {
     rightclick(toolstretch, 0, 0);
     ASSERT_FALSE(ui::headless::messages().empty());
     const ui::headless::Shownmessage &m = ui::headless::messages().back();
-    EXPECT_EQ(m.text, "Cannot transform composite glyphs to this extent.\n\rDecompose glyph? Press No to cancel.");
+    EXPECT_EQ(m.text,
+              "Cannot transform composite glyphs to this extent.\n\rDecompose glyph? Press No to "
+              "cancel.");
     EXPECT_EQ(m.caption, "Warning");
     EXPECT_EQ(m.flags, mbYesNo | mbIconQuestion);
     if (answer == idNo) {
@@ -289,7 +298,8 @@ TEST_F(Transforms, AComponentTheTransformCannotKeepOffersToDecompose) {
 }
 
 TEST_F(Transforms, ComponentMatricesAndTheirLimits) {
-  auto comp = [](std::uint16_t flags, std::int16_t dx, std::int16_t dy, std::array<std::int16_t, 4> w) {
+  auto comp = [](std::uint16_t flags, std::int16_t dx, std::int16_t dy,
+                 std::array<std::int16_t, 4> w) {
     TNcomp c{};
     c.flags = flags;
     c.dx = dx;
@@ -311,23 +321,69 @@ TEST_F(Transforms, ComponentMatricesAndTheirLimits) {
     TPoint offset;
     std::array<std::int16_t, 4> words;
   } cases[] = {
-      {"an offset at (0, 0) stays an offset", comp(compxy, 0, 0, {0, 0, 0, 0}), turn90, Z, true,
-       compxy | comptwobytwo, Z, {0, 0x4000, -0x4000, 0}},
-      {"a half scale stretched by 200 percent", comp(compxy | compscale, 10, 20, {0x2000, 0, 0, 0x2000}),
-       stretch2, Z, true, compxy | comptwobytwo, {20, 40}, {0x4000, 0, 0, 0x4000}},
-      {"x and y scales turned, the offset about the centre",
-       comp(compxy | compxyscale | compoverlap | compscaledoffset, 110, 0, {0x2000, 0, 0, 0x6000}), turn90,
-       {100, 0}, true, compxy | comptwobytwo | compoverlap, {100, -10}, {0, 0x6000, -0x2000, 0}},
-      {"point numbers stay, turned about (0, 0)", comp(compscale, 3, 7, {0x4000, 0, 0, 0x4000}), turn90,
-       {500, 500}, true, comptwobytwo, {3, 7}, {0, 0x4000, -0x4000, 0}},
-      {"2.0 is no F2Dot14 value", comp(compxy, 0, 0, {0x4000, 0, 0, 0x4000}), stretch2, Z, false, compxy, Z,
+      {"an offset at (0, 0) stays an offset",
+       comp(compxy, 0, 0, {0, 0, 0, 0}),
+       turn90,
+       Z,
+       true,
+       compxy | comptwobytwo,
+       Z,
+       {0, 0x4000, -0x4000, 0}},
+      {"a half scale stretched by 200 percent",
+       comp(compxy | compscale, 10, 20, {0x2000, 0, 0, 0x2000}),
+       stretch2,
+       Z,
+       true,
+       compxy | comptwobytwo,
+       {20, 40},
        {0x4000, 0, 0, 0x4000}},
-      {"nor 1.99998", comp(compxy | compscale, 0, 0, {0x4000, 0, 0, 0x4000}), {1.99998, 0, 0, 1}, Z, false,
-       compxy | compscale, Z, {0x4000, 0, 0, 0x4000}},
-      {"-2.0 is", comp(compxy, 0, 0, {0x4000, 0, 0, 0x4000}), {-2, 0, 0, 1}, Z, true, compxy | comptwobytwo, Z,
+      {"x and y scales turned, the offset about the centre",
+       comp(compxy | compxyscale | compoverlap | compscaledoffset, 110, 0, {0x2000, 0, 0, 0x6000}),
+       turn90,
+       {100, 0},
+       true,
+       compxy | comptwobytwo | compoverlap,
+       {100, -10},
+       {0, 0x6000, -0x2000, 0}},
+      {"point numbers stay, turned about (0, 0)",
+       comp(compscale, 3, 7, {0x4000, 0, 0, 0x4000}),
+       turn90,
+       {500, 500},
+       true,
+       comptwobytwo,
+       {3, 7},
+       {0, 0x4000, -0x4000, 0}},
+      {"2.0 is no F2Dot14 value",
+       comp(compxy, 0, 0, {0x4000, 0, 0, 0x4000}),
+       stretch2,
+       Z,
+       false,
+       compxy,
+       Z,
+       {0x4000, 0, 0, 0x4000}},
+      {"nor 1.99998",
+       comp(compxy | compscale, 0, 0, {0x4000, 0, 0, 0x4000}),
+       {1.99998, 0, 0, 1},
+       Z,
+       false,
+       compxy | compscale,
+       Z,
+       {0x4000, 0, 0, 0x4000}},
+      {"-2.0 is",
+       comp(compxy, 0, 0, {0x4000, 0, 0, 0x4000}),
+       {-2, 0, 0, 1},
+       Z,
+       true,
+       compxy | comptwobytwo,
+       Z,
        {-0x8000, 0, 0, 0x4000}},
       {"a transform beyond 2.0 is refused however small the product",
-       comp(compxy | compscale, 0, 0, {0x1000, 0, 0, 0x1000}), {3, 0, 0, 1}, Z, false, compxy | compscale, Z,
+       comp(compxy | compscale, 0, 0, {0x1000, 0, 0, 0x1000}),
+       {3, 0, 0, 1},
+       Z,
+       false,
+       compxy | compscale,
+       Z,
        {0x1000, 0, 0, 0x1000}},
   };
   for (const Case &c : cases) {
@@ -338,7 +394,8 @@ TEST_F(Transforms, ComponentMatricesAndTheirLimits) {
     EXPECT_EQ(r.flags.get(), c.flags) << c.what;
     EXPECT_EQ(r.dx.get(), c.offset.x) << c.what;
     EXPECT_EQ(r.dy.get(), c.offset.y) << c.what;
-    EXPECT_EQ((std::array<std::int16_t, 4>{r.xscale.get(), r.scale10.get(), r.scale01.get(), r.yscale.get()}),
+    EXPECT_EQ((std::array<std::int16_t, 4>{r.xscale.get(), r.scale10.get(), r.scale01.get(),
+                                           r.yscale.get()}),
               c.words)
         << c.what;
   }

@@ -55,7 +55,10 @@ TEST(TransformedComposite, FreeTypeDrawsItWhereTheEditorDid) {
     double v1, v2;
     Ttrans m;  // the transform, as x' = m0 x + m1 y, y' = m2 x + m3 y about the centre
   } cases[] = {
-      {toolrotate, 30, 0, {std::cos(rad(30)), std::sin(rad(30)), -std::sin(rad(30)), std::cos(rad(30))}},
+      {toolrotate,
+       30,
+       0,
+       {std::cos(rad(30)), std::sin(rad(30)), -std::sin(rad(30)), std::cos(rad(30))}},
       {toolstretch, 150, 70, {1.5, 0, 0, 0.7}},
       {toolskew, 20, -10, {1, std::tan(rad(20)), std::tan(rad(10)), 1}},
   };
@@ -72,9 +75,9 @@ TEST(TransformedComposite, FreeTypeDrawsItWhereTheEditorDid) {
       ++numglyphs;
     }
     storesimpleglyph(base, {{{0, 0}, {200, 0}, {200, 48}, {60, 300}}});
-    storecompositeglyph(composite, {{base, 100, 50},
-                                    {base, -40, 300, compxy | comptwobytwo,
-                                     {0x2000, 0x1000, -0x1000, 0x3000}}});
+    storecompositeglyph(
+        composite, {{base, 100, 50},
+                    {base, -40, 300, compxy | comptwobytwo, {0x2000, 0x1000, -0x1000, 0x3000}}});
     Okhost host;
     host.v1 = k.v1;
     host.v2 = k.v2;

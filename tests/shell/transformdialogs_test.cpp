@@ -61,8 +61,16 @@ TEST_F(TransformDialogs, EachShowsItsValuesAndSitsByTheMainWindow) {
     std::vector<const char *> edits;
     std::vector<const char *> shown;
   } cases[] = {
-      {toolstretch, "Stretch", "Stretch (x,y)%", {"d_x1", "d_y1", "d_x2", "d_y2"}, {"40", "-7", "100", "100"}},
-      {toolskew, "Skew", "Skew (x,y)angle", {"d_x1", "d_y1", "d_x2", "d_y2"}, {"40", "-7", "0", "0"}},
+      {toolstretch,
+       "Stretch",
+       "Stretch (x,y)%",
+       {"d_x1", "d_y1", "d_x2", "d_y2"},
+       {"40", "-7", "100", "100"}},
+      {toolskew,
+       "Skew",
+       "Skew (x,y)angle",
+       {"d_x1", "d_y1", "d_x2", "d_y2"},
+       {"40", "-7", "0", "0"}},
       {toolrotate, "Rotate", "Rotate angle", {"d_x1", "d_y1", "d_x2"}, {"40", "-7", "0"}},
       {toolstroke, "Stroke", "Stroke (units)", {"d_x2"}, {"0"}},
   };
@@ -134,9 +142,9 @@ TEST_F(TransformDialogs, OkAcceptsTheRangesAndRefusesTheRest) {
     const double typed = std::stod(c.text);
     const std::string e = c.edit;
     const double stored = e == "d_x1"   ? transformparams.originx
-                           : e == "d_y1" ? transformparams.originy
-                           : e == "d_x2" ? transformparams.value1
-                                         : transformparams.value2;
+                          : e == "d_y1" ? transformparams.originy
+                          : e == "d_x2" ? transformparams.value1
+                                        : transformparams.value2;
     EXPECT_EQ(stored, typed) << what;
   }
 }
