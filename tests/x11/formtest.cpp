@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "demoform.h"
-#include "fontfiles/sfntreader.h"
-#include "platform/ui/application.h"
-#include "platform/ui/gtktesting.h"
 #include "editor/toolstate.h"
 #include "editor/transforms.h"
 #include "fontfiles/featurestore.h"
+#include "fontfiles/sfntreader.h"
 #include "model/names.h"
 #include "model/tables.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gtktesting.h"
 #include "shell/dialogs/dlg_advm.h"
 #include "shell/dialogs/dlg_advname.h"
 #include "shell/dialogs/dlg_dadvance.h"
