@@ -530,8 +530,7 @@ void paintframe(draw::Canvas &c) {
     c.aaline(r.right, r.top, r.left, r.bottom, colour, 1);
   };
   if (framedrag.mode != 0) framed(framedrag.current, viewcolours.rubberband);
-  int l = screenx(tbmp.x), t = screeny(tbmp.y);
-  ui::Rect r{l, t, l + tbmp.screenwidth, t + tbmp.screenheight};
+  const ui::Rect r = backgroundrect(tbmp);
   framed(r, viewcolours.crosshair);
   drawcurrentmark(c, r.left, r.top);
   drawcurrentmark(c, r.right, r.top);
@@ -555,8 +554,11 @@ void paintview(draw::Canvas &c, bool partial) {
   const bool filled = previewfill || kernmode;
 
   c.fillrect(paintclip, viewcolours.background);
-  if (tbmp.loaded && tbmp.shown && tbmp.scaled)
-    c.putimage(screenx(tbmp.x), screeny(tbmp.y), *tbmp.scaled, draw::Drawmode::replace, 255);
+  if (tbmp.loaded && tbmp.shown && backgroundinview(tbmp, c.width(), c.height())) {
+    const ui::Rect r = backgroundrect(tbmp);
+    c.putimage(r.left + tbmp.scaledpart.left, r.top + tbmp.scaledpart.top, *tbmp.scaled,
+               draw::Drawmode::replace, 255);
+  }
   if (showzones) paintzones(c);
   if (showgrid) paintgrid(c);
   if (showlines) paintmetrics(c);

@@ -92,16 +92,10 @@ using namespace tools;
 
 namespace {
 
-// The background picture's frame in pixels.
-ui::Rect backgroundframe() {
-  int l = screenx(tbmp.x), t = screeny(tbmp.y);
-  return ui::Rect{l, t, l + tbmp.screenwidth, t + tbmp.screenheight};
-}
-
 // The frame handle under the mouse: 1 the centre mark, 2 to 5 the corners from the top-left
 // clockwise; 0 none.
 int framehandle(int x, int y) {
-  ui::Rect r = backgroundframe();
+  ui::Rect r = backgroundrect(tbmp);
   int s = sensitivity;
   if (hitnear(x, y, (r.left + r.right) / 2, (r.top + r.bottom) / 2, s)) return 1;
   if (hitnear(x, y, r.left, r.top, s)) return 2;
@@ -148,8 +142,7 @@ ui::Rect framedragend() {
     std::int64_t h = roundhalfeven(double(r.bottom - r.top) / zoom);
     tbmp.height = std::uint16_t(std::clamp<std::int64_t>(h, 1, 65535));
   }
-  // The picture is refitted to its new place and height here (fitbackground), once the
-  // background picture commands exist.
+  fitbackground(fonty(0), fontx(0), tbmp, zoom);
   framedrag.mode = 0;
   dragging = 0;
   return wholeview();
@@ -221,7 +214,7 @@ ui::Rect tooldown(int x, int y, ui::Shiftstate shift) {
   if (backgroundframeshown()) {
     if (int m = framehandle(x, y)) {
       framedrag.mode = m;
-      framedrag.saved = framedrag.current = backgroundframe();
+      framedrag.saved = framedrag.current = backgroundrect(tbmp);
       framedrag.pressx = x;
       framedrag.pressy = y;
       dragging = 1;
@@ -413,8 +406,7 @@ void hPanelRightMouseUp() {
   editorhost().setcursor(Tviewcursor::normal);
   doscrolls(false);
   if (tbmp.loaded && tbmp.shown) {
-    // The picture is refitted to the new view here (fitbackground), once the background picture
-    // commands exist.
+    fitbackground(fonty(0), fontx(0), tbmp, zoom);
     invalidateview();
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/paint.h"
@@ -169,7 +170,7 @@ void zoomstep(bool in) {
   zoom = in ? zoom * 1.25 : zoom / 1.25;
   viewx = add32(std::int64_t(viewx) - (std::int64_t(screenx(cx)) - rnd(viewsize.width / 2.0)));
   viewy = add32(std::int64_t(viewy) + (std::int64_t(screeny(cy)) - rnd(viewsize.height / 2.0)));
-  // The background picture follows the new view here once it can be shown.
+  bgzoomhook();
   adjustrulers();
   doscrolls(false);
   invalidateview();

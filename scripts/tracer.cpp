@@ -24,12 +24,12 @@ std::int32_t roundside(double v) {
   return std::int32_t(std::clamp<std::int64_t>(roundhalfeven(v), 0, draw::maxpictureside));
 }
 
+}  // namespace
+
 const char *const picturefilter =
     "Graphic (*.bmp;*.png;*.jpg;*.jpeg;*.gif)|*.bmp;*.png;*.jpg;*.jpeg;*.gif|Bitmaps (*.bmp)|*.bmp|"
     "Portable Network Graphic (*.png)|*.png|Joint Picture Expert Group (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
     "Graphics Interchange Format (*.gif)|*.gif|All files (*.*)|*.*|";
-
-}  // namespace
 
 // ---- Two-colour pictures ----
 

@@ -41,6 +41,9 @@
 
 // ---- Two-colour pictures ----
 
+// The filter of the picture-open dialogs (the tracer's and the background picture's).
+extern const char *const picturefilter;
+
 // A copy of src in two colours: a pixel whose grey (draw::greyvalue) is at most level becomes
 // the dark colour (grey, grey - 2, grey in red, green, blue; black for grey 0), any other
 // white; invert swaps the two. Every pixel is opaque.

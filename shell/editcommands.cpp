@@ -324,8 +324,7 @@ void viewsnaptogrid() {
 
 void viewpreviewfill() {
   if (!fontopen) return;
-  // The threshold preview of the background picture is left here (endthresholdmode) once the
-  // picture commands exist.
+  endthresholdmode();
   tbmp.shown = false;
   previewfill = previewfill ? 0 : 1;
   updateglyphmenus();

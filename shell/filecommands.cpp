@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/paint.h"
 #include "editor/undo.h"
@@ -73,11 +74,6 @@ class Asking {
   Asking &operator=(const Asking &) = delete;
 };
 
-bool ask(ui::FileDialog &dialog) {
-  Asking a;
-  return dialog.execute();
-}
-
 // The save dialog starts in the folder of the file last opened or saved (the last Open folder
 // when that one is gone) with its name.
 void setupsavedialog(ui::FileDialog &dialog, const char *filter, int filterindex) {
@@ -111,7 +107,7 @@ bool askopenpath(ui::FileDialog &dialog, const char *filter, std::string &path) 
   dialog.overwriteprompt = false;
   dialog.filter = filter;
   dialog.filterindex = 1;
-  if (!ask(dialog)) return false;
+  if (!askforfile(dialog)) return false;
   lastfontfolder = folderof(dialog.filename);
   path = dialog.filename;
   return true;
@@ -184,6 +180,11 @@ bool iscollectionpath(const std::string &path) {
 
 }  // namespace
 
+bool askforfile(ui::FileDialog &dialog) {
+  Asking a;
+  return dialog.execute();
+}
+
 void setfontpath(const std::string &path) { fontpath = path.substr(0, 255); }
 
 int fontkindofpath(const std::string &path) {
@@ -228,7 +229,7 @@ bool savefontas(ui::FileDialog &dialog) {
                         ? "OpenType TT font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf"
                         : "TrueType font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf",
                     fontInfo.filekind + 1);
-    if (!ask(dialog)) return false;
+    if (!askforfile(dialog)) return false;
 
     saveascff = dialog.filterindex == 2 ? 1 : 0;
     std::string path = savetargetpath(dialog.filename, dialog.filterindex);
@@ -367,7 +368,7 @@ void closefont() {
   // The glyph-list bookmarks are removed and the map window is reset, scrolled to its top
   // when shown and rebuilt here, once it has them.
   showzones = 0;
-  // The background picture is dropped here once it can be.
+  dropbackground(tbmp);
   setpointmode(1);
   updateglyphmenus();
   setfontopen(false);
@@ -429,7 +430,7 @@ bool saveglyphdata(ui::FileDialog &dialog) {
   commitglyph(curglyph);
   clearundo();
   setupsavedialog(dialog, "Glyph data (*.gfs)|*.gfs", 1);
-  if (!ask(dialog)) return false;
+  if (!askforfile(dialog)) return false;
   const std::string path = gfstargetpath(dialog.filename);
 
   bool ok;

@@ -23,6 +23,10 @@ void setfontpath(const std::string &path);
 extern ui::FileDialog OpenDialog1;
 extern ui::FileDialog SaveDialog1;
 
+// Runs a common file dialog the way every command asks for a file: the floating windows hidden
+// and the activation handlers kept away from them until it is over. True when a file was chosen.
+bool askforfile(ui::FileDialog &dialog);
+
 // 2 when the character after the path's last "." is "o" or "O", otherwise 1.
 int fontkindofpath(const std::string &path);
 

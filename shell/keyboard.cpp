@@ -17,6 +17,7 @@
 #include "model/messagebox.h"
 #include "model/outline.h"
 #include "model/tables.h"
+#include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/menustates.h"
@@ -97,8 +98,8 @@ void escape() {
     updatepointmenus();
     repaintview();
   }
-  // 3. The background picture's threshold preview ends here (endthresholdmode) once the picture
-  // commands exist.
+  // 3.
+  endthresholdmode();
 }
 
 bool threshold(int delta) {
@@ -107,8 +108,10 @@ bool threshold(int delta) {
   if (delta > 0 && t <= 245) tbmp.threshold = std::uint8_t(t + 5);
   if (delta < 0 && t >= 10) tbmp.threshold = std::uint8_t(t - 5);
   showreadout(0, 0, false);
-  // The picture is rebuilt with the new threshold here (loadbackground, or dropbackground when
-  // that fails) once the picture commands exist.
+  if (loadbackground(tbmp))
+    showbackground(tbmp);
+  else
+    dropbackground(tbmp);
   repaintview();
   return true;
 }

@@ -12,6 +12,7 @@
 #include "model/messagebox.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
+#include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_error.h"
 #include "shell/dialogs/exchange.h"
@@ -100,6 +101,7 @@ void resetshellstate() {
   resetsettingsstate();
   resetfolderstate();
   resetutilitiesstate();
+  resetbackgroundcommandstate();
   msgshowing = 0;
   installfontfilesteps();
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/nodekinds.h"
@@ -16,6 +17,7 @@
 #include "model/messagebox.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
+#include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_save.h"
 #include "shell/dialogs/exchange.h"
@@ -152,6 +154,9 @@ constexpr Thandler menuhandlers[] = {
     {miShowgrid, &Thwindow::hmShowgrid_1505Click},
     {miSnaptogrid, &Thwindow::hmSnaptogrid_1506Click},
     {miPreviewfill, &Thwindow::hmPreviewfill_1507Click},
+    {miBginsert, &Thwindow::hmInsert_1700Click},
+    {miBgshow, &Thwindow::hmShow_1701Click},
+    {miBgreposition, &Thwindow::hmReposition_1702Click},
     {miNames, &Thwindow::hmNames_2000Click},
     {miDescription, &Thwindow::hmDescription_2001Click},
     {miMetrics, &Thwindow::hmMetrics_2002Click},
@@ -313,10 +318,10 @@ void Thwindow::FormCreate(ui::Object &) {
   previewfill = 0;
   pointmode = 2;
   curtool = toolselect;
+  dropbackground(tbmp);
   // The glyph view's own defaults join these as it grows: Find search kind 1, the view's
-  // pop-up enabled, zoom 0.2 with its ruler step, background picture cleared and hidden,
-  // rulers width 0, the kerning list showing all pairs, and the view's colours and marker
-  // colours.
+  // pop-up enabled, zoom 0.2 with its ruler step, rulers width 0, the kerning list showing all
+  // pairs, and the view's colours and marker colours.
 
   // 3.-6. The glyph view inside the window, the floating windows hidden above it (the
   // palette's point-mode buttons are set for point mode 2 once it has them).
@@ -536,6 +541,9 @@ void Thwindow::hmTTpoints_1503Click(ui::Object &) { viewttpoints(); }
 void Thwindow::hmShowgrid_1505Click(ui::Object &) { viewshowgrid(); }
 void Thwindow::hmSnaptogrid_1506Click(ui::Object &) { viewsnaptogrid(); }
 void Thwindow::hmPreviewfill_1507Click(ui::Object &) { viewpreviewfill(); }
+void Thwindow::hmInsert_1700Click(ui::Object &) { viewbackgroundinsert(); }
+void Thwindow::hmShow_1701Click(ui::Object &) { viewbackgroundshow(); }
+void Thwindow::hmReposition_1702Click(ui::Object &) { viewbackgroundreposition(); }
 
 // ---- Font ----
 
@@ -593,9 +601,10 @@ void Thwindow::CloseForm(ui::Object &, ui::Closeaction &action) {
       return;
     }
   }
-  // The map window is reset, the glyph bookmarks cleared, the alignment zones hidden and the
-  // background picture dropped here as those arrive.
+  // The map window is reset, the glyph bookmarks cleared and the alignment zones hidden here as
+  // those arrive.
   clearundo();
+  dropbackground(tbmp);
 
   writepreferences(windowstate() == ui::Windowstate::maximized, width(), height(),
                    hcmapwnd->visible(), hcmapwnd->width(), hcmapwnd->height());

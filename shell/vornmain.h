@@ -75,6 +75,9 @@ class Thwindow : public ui::Form {
   void hmShowgrid_1505Click(ui::Object &sender);
   void hmSnaptogrid_1506Click(ui::Object &sender);
   void hmPreviewfill_1507Click(ui::Object &sender);
+  void hmInsert_1700Click(ui::Object &sender);
+  void hmShow_1701Click(ui::Object &sender);
+  void hmReposition_1702Click(ui::Object &sender);
   // Font
   void hmNames_2000Click(ui::Object &sender);
   void hmDescription_2001Click(ui::Object &sender);

@@ -81,11 +81,13 @@ TEST_F(Mouse, DraggingTheKerningPartnerChangesTheValueShown) {
 
 TEST_F(Mouse, TheBackgroundFrameMovesAndResizesFromItsHandles) {
   tbmp.loaded = tbmp.shown = tbmp.reposition = true;
+  tbmp.source = std::make_unique<draw::Bitmap>(200, 100);
+  tbmp.sourcewidth = 200;
+  tbmp.sourceheight = 100;
   tbmp.x = 100;
   tbmp.y = 500;  // pixel (100, 500)
-  tbmp.screenwidth = 200;
-  tbmp.screenheight = 100;
-  tbmp.height = 1000;
+  tbmp.height = 100;
+  fitbackground(fonty(0), fontx(0), tbmp, zoom);  // 200 x 100 pixels at zoom 1
   keep();
   // The centre mark at (200, 550): a move.
   hPanelMouseDown(ui::Mousebutton::left, ui::ssLeft, 200, 550);
@@ -95,7 +97,7 @@ TEST_F(Mouse, TheBackgroundFrameMovesAndResizesFromItsHandles) {
   hPanelMouseUp(ui::Mousebutton::left, 0, 250, 530);
   EXPECT_EQ(tbmp.x, 150);
   EXPECT_EQ(tbmp.y, 520);
-  EXPECT_EQ(tbmp.height, 1000);
+  EXPECT_EQ(tbmp.height, 100);
   EXPECT_EQ(framedrag.mode, 0);
   // The bottom-right corner: a resize that sets the height in font units.
   tbmp.x = 100;
@@ -110,6 +112,10 @@ TEST_F(Mouse, TheBackgroundFrameMovesAndResizesFromItsHandles) {
   EXPECT_EQ(tbmp.x, 100);
   EXPECT_EQ(tbmp.y, 500);
   EXPECT_EQ(tbmp.height, 202);
+  // The picture is fitted to its new height, in its own proportion.
+  EXPECT_EQ(tbmp.screenheight, 202);
+  EXPECT_EQ(tbmp.screenwidth, 404);
+  EXPECT_EQ(backgroundrect(tbmp), (ui::Rect{100, 500, 504, 702}));
   EXPECT_TRUE(unchanged());
 }
 

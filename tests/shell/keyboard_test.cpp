@@ -21,6 +21,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/headless.h"
+#include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/filecommands.h"
@@ -196,7 +197,10 @@ TEST_F(Keys, MapWindowMode) {
 }
 
 TEST_F(Keys, GreyThreshold) {
-  tbmp.loaded = tbmp.shown = true;
+  // The keys convert the picture again from its file.
+  tbmp.filename = testdatadir() + "/pictures/rgb.bmp";
+  ASSERT_TRUE(loadbackground(tbmp));
+  tbmp.shown = true;
   tbmp.threshold = 250;
   EXPECT_EQ(press(ui::VK_OEM_PERIOD), ui::VK_OEM_PERIOD);  // not in reposition mode
   EXPECT_EQ(tbmp.threshold, 250);

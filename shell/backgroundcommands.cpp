@@ -1,0 +1,95 @@
+#include "shell/backgroundcommands.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "editor/currentglyph.h"
+#include "editor/paint.h"
+#include "editor/view.h"
+#include "model/messagebox.h"
+#include "scripts/tracer.h"
+#include "shell/filecommands.h"
+#include "shell/menustates.h"
+#include "shell/vornmain.h"
+
+ui::FileDialog OpenPictureDialog1(ui::FileDialog::Mode::open);
+
+namespace {
+
+bool backgroundcommandallowed() { return fontopen && !kernmode; }
+
+void fittoview() { fitbackground(fonty(0), fontx(0), tbmp, zoom); }
+
+}  // namespace
+
+bool choosebackgroundfile(ui::FileDialog &dialog, Tbackground &rec) {
+  dialog.filter = picturefilter;
+  dialog.picturepreview = true;
+  if (askforfile(dialog) && !dialog.filename.empty()) {
+    dropbackground(rec);
+    // The whole path is kept: a path cut short would name another file.
+    rec.filename = dialog.filename;
+    dialog.initialdir = std::filesystem::path(rec.filename).parent_path().string();
+    return true;
+  }
+  rec.filename.clear();
+  return false;
+}
+
+bool loadbackground(Tbackground &rec) {
+  std::unique_ptr<draw::Bitmap> picture = loadtwotoneimage(rec.filename, rec.threshold);
+  if (!picture) {
+    rec.loaded = false;
+    return false;
+  }
+  rec.sourcewidth = std::uint16_t(picture->width());
+  rec.sourceheight = std::uint16_t(picture->height());
+  rec.scaled.reset();
+  rec.scaledpart = ui::Rect{};
+  rec.source = std::move(picture);
+  rec.loaded = true;
+  return true;
+}
+
+void viewbackgroundinsert() {
+  if (!backgroundcommandallowed()) return;
+  tbmp.threshold = 128;
+  tbmp.height = 1000;
+  if (!choosebackgroundfile(OpenPictureDialog1, tbmp) || !loadbackground(tbmp)) {
+    dropbackground(tbmp);
+    showmessagebox("Unable to load image file.", "Error", mbOK | mbIconWarning);
+    if (hwindow) hwindow->repaint();
+    repaintview();
+    return;
+  }
+  tbmp.x = 0;
+  tbmp.y = 0;
+  fittoview();
+  tbmp.shown = true;
+  previewfill = 0;
+  updateglyphmenus();
+  repaintview();
+}
+
+void viewbackgroundshow() {
+  if (!backgroundcommandallowed() || !tbmp.loaded) return;
+  endthresholdmode();
+  tbmp.shown = !tbmp.shown;
+  // The view may have been zoomed or panned while the picture was hidden.
+  if (tbmp.shown) fittoview();
+  previewfill = 0;
+  updateglyphmenus();
+  repaintview();
+}
+
+void viewbackgroundreposition() {
+  if (!backgroundcommandallowed() || !tbmp.loaded) return;
+  tbmp.reposition = !tbmp.reposition;
+  updateglyphmenus();
+  showreadout(0, 0, false);
+  repaintview();
+}
+
+void resetbackgroundcommandstate() {
+  OpenPictureDialog1 = ui::FileDialog(ui::FileDialog::Mode::open);
+}
