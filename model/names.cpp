@@ -121,6 +121,20 @@ void addrecord(std::uint16_t platform, std::uint16_t encoding, std::uint16_t lan
   nameTable.strings[nnames] = std::move(t);
 }
 
+// "Version " and the revision as a number with three decimals: the high word plus the low word
+// in thousandths, rounded to the nearest with halves to even.
+std::u16string versiontext(std::uint32_t revision) {
+  std::uint64_t num = std::uint64_t(loword(revision)) * 1000;
+  std::uint64_t q = num / 65536, r = num % 65536;
+  if (2 * r > 65536 || (2 * r == 65536 && (q & 1))) ++q;
+  std::uint64_t thousandths = std::uint64_t(hiword(revision)) * 1000 + q;
+  std::string frac = std::to_string(thousandths % 1000);
+  while (frac.size() < 3) frac.insert(frac.begin(), '0');
+  return ascii16("Version " + std::to_string(thousandths / 1000) + "." + frac);
+}
+
+}  // namespace
+
 std::u16string psnamefrom(std::u16string_view family, std::u16string_view style) {
   std::u16string ps = cleanpsname(family) + u"-" + cleanpsname(style);
   if (ps.size() > maxpsname) ps.resize(maxpsname);
@@ -135,20 +149,6 @@ std::u16string uniqueidfrom(std::u16string_view family, std::u16string_view styl
   s += ascii16(namedatetext());
   return s;
 }
-
-// "Version " and the revision as a number with three decimals: the high word plus the low word
-// in thousandths, rounded to the nearest with halves to even.
-std::u16string versiontext(std::uint32_t revision) {
-  std::uint64_t num = std::uint64_t(loword(revision)) * 1000;
-  std::uint64_t q = num / 65536, r = num % 65536;
-  if (2 * r > 65536 || (2 * r == 65536 && (q & 1))) ++q;
-  std::uint64_t thousandths = std::uint64_t(hiword(revision)) * 1000 + q;
-  std::string frac = std::to_string(thousandths % 1000);
-  while (frac.size() < 3) frac.insert(frac.begin(), '0');
-  return ascii16("Version " + std::to_string(thousandths / 1000) + "." + frac);
-}
-
-}  // namespace
 
 void initlanguages() {
   nlanguages = 0;

@@ -102,6 +102,10 @@ void setfontnames(std::u16string_view family, std::u16string_view style, std::u1
 
 // Letters and digits among the first 44 characters of the text.
 std::u16string cleanpsname(std::u16string_view text);
+// The PostScript name of a family and style: both cleaned, joined by "-", cut to 63 characters.
+std::u16string psnamefrom(std::u16string_view family, std::u16string_view style);
+// The unique ID of a family and style: family, "-", style, "-" and today's date (namedatetext).
+std::u16string uniqueidfrom(std::u16string_view family, std::u16string_view style);
 // The default language's PostScript name (ID 6) cannot be used as it is.
 bool psnameinvalid();
 // Today as year:month:day without padding.

@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "scripts/composites_expand.h"
 #include "shell/cmapwnd.h"
+#include "shell/dialogs/dlg_about.h"
 #include "shell/folders.h"
 #include "shell/menustates.h"
 #include "shell/settings.h"
@@ -352,6 +353,12 @@ void helpmanual() {
   // The desktop's opener may accept a path it cannot show: a missing manual is told here.
   bool ok = std::filesystem::is_regular_file(path, ec) && ui::launchdocument(path);
   if (!ok) showmessagebox("Unable to open " + path, "Error", mbOK | mbIconWarning);
+}
+
+void helpabout() {
+  busycursor();
+  showaboutdialog();
+  normalcursor();
 }
 
 void reseteditcommandstate() {

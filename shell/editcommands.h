@@ -66,6 +66,8 @@ void fontalignmentzones();
 // The manual's path: the install folder and "Ravaroridavav.ido".
 std::string manualpath();
 void helpmanual();
+// Help > About (also without a font): the About box between the busy and normal cursors.
+void helpabout();
 
 // After any change of the edit buffer: the Undo/Redo, Point and glyph items, then a repaint.
 void refreshafteredit();

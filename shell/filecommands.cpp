@@ -374,7 +374,11 @@ void closefont() {
   setfontopen(false);
   adjustrulers();  // the rulers go with the font
   enablemenus();
-  // The New font dialog's default names are cleared here once it exists.
+  // The New font dialog's default names are cleared. A blank each, never a NUL: whatever they
+  // hold may become a name record (the Font names dialog's fallback for an emptied name).
+  defaultfamily = " ";
+  defaultstyle = " ";
+  defaultfullname = " ";
   numglyphs = 0;
   curglyph = 1;
   showglyphstatus(curglyph);

@@ -1,6 +1,7 @@
 #include "shell/utilities.h"
 
 #include "model/bytes.h"
+#include "model/names.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -29,11 +30,7 @@ std::int64_t milliseconds(const Tdatetime &t) {
 
 }  // namespace
 
-std::string datestamp() {
-  Tdatetime now{};
-  getdatetime(now);
-  return inttext(now.year) + ":" + inttext(now.month) + ":" + inttext(now.day);
-}
+std::string datestamp() { return namedatetext(); }
 
 std::int64_t secondssince1904() {
   Tdatetime now{};

@@ -19,6 +19,7 @@
 #include "platform/ui/application.h"
 #include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
+#include "shell/dialogs/dlg_about.h"
 #include "shell/dialogs/dlg_save.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/editcommands.h"
@@ -28,6 +29,7 @@
 #include "shell/keyboard.h"
 #include "shell/kernwnd.h"
 #include "shell/menustates.h"
+#include "shell/newfontcommand.h"
 #include "shell/panelmain.h"
 #include "shell/settings.h"
 #include "shell/toolbox.h"
@@ -130,7 +132,7 @@ struct Thandler {
 };
 
 // The items whose commands exist. The other items are connected by the commands' own modules
-// as they arrive: New and About, the glyph data files, Kerning mode, Grid size, Preferences,
+// as they arrive: the glyph data files, Kerning mode, Grid size, Preferences,
 // the Composite wizard, and the Glyph, Contour, the rest of the Point and the Global commands.
 constexpr Thandler menuhandlers[] = {
     {miNew, &Thwindow::NewClicked},
@@ -169,6 +171,7 @@ constexpr Thandler menuhandlers[] = {
     {miSmooth, &Thwindow::hmSmooth_3502Click},
     {miSymmetric, &Thwindow::hmSymmetric_3503Click},
     {miManual, &Thwindow::hmManualClick},
+    {miAbout, &Thwindow::AboutClicked},
 };
 
 struct Tbuttonhandler {
@@ -371,10 +374,10 @@ void Thwindow::FormCreate(ui::Object &) {
   htoolbox->setleft(50);
   htoolbox->settop(toolboxhorizontal ? hcmapwnd->top() - 40 : hcmapwnd->top() + 60);
 
-  // 12.-13. View > Show grid and Snap to grid take their checks (the About text is composed
-  // here once the About box exists).
+  // 12.-13. View > Show grid and Snap to grid take their checks; the About text.
   menustate[miShowgrid].checked = showgrid != 0;
   menustate[miSnaptogrid].checked = snaptogrid != 0;
+  abouttext = composeabouttext(buildtext());
   settoolbarimages(hToolBar);
   updateundomenus();
   updatepointmenus();
@@ -439,9 +442,7 @@ void Thwindow::FormKeyDown(ui::Object &, int &key, ui::Shiftstate shift) { KeyDo
 
 // ---- File ----
 
-void Thwindow::NewClicked(ui::Object &) {
-  // The New font dialog runs here once the new-font command exists.
-}
+void Thwindow::NewClicked(ui::Object &) { newfontcommand(); }
 
 void Thwindow::OpenClicked(ui::Object &) {
   const std::uint8_t wasopen = fontopen;
@@ -576,6 +577,7 @@ void Thwindow::hmSymmetric_3503Click(ui::Object &) { pointkind(makesymmetric); }
 // ---- Help ----
 
 void Thwindow::hmManualClick(ui::Object &) { helpmanual(); }
+void Thwindow::AboutClicked(ui::Object &) { helpabout(); }
 
 // ---- Tool buttons ----
 

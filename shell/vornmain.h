@@ -93,6 +93,7 @@ class Thwindow : public ui::Form {
   void hmSymmetric_3503Click(ui::Object &sender);
   // Help
   void hmManualClick(ui::Object &sender);
+  void AboutClicked(ui::Object &sender);
   // Tool buttons
   void ButtonFirstClick(ui::Object &sender);
   void ButtonPreviousClick(ui::Object &sender);

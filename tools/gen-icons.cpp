@@ -1,5 +1,6 @@
 // Draws the main window's tool bar pictures (32 by 32 PNG files, index as in the tool bar's
-// table) into the folder given as the only argument. Built and run by tools/gen-icons.
+// table) and the pictures of the New font dialog and the About box (64 by 64) into the folder
+// given as the only argument. Built and run by tools/gen-icons.
 #include <cairo.h>
 
 #include <cmath>
@@ -205,6 +206,81 @@ const std::vector<Draw> icons = {
     },
 };
 
+// The pictures of the New font dialog and the About box, 64 by 64.
+struct Picture {
+  const char *name;
+  Draw draw;
+};
+
+// A node marker: a small square with a dark edge.
+void node(cairo_t *cr, double x, double y) {
+  cairo_rectangle(cr, x - 2.5, y - 2.5, 5, 5);
+  rgb(cr, 1, 1, 1);
+  cairo_fill_preserve(cr);
+  strokewith(cr, 1.2, 0.1, 0.3, 0.8);
+}
+
+const std::vector<Picture> pictures = {
+    // A new page with a glyph outline and its nodes.
+    {"newfont.png",
+     [](cairo_t *cr) {
+       cairo_move_to(cr, 10, 4);
+       cairo_line_to(cr, 44, 4);
+       cairo_line_to(cr, 56, 16);
+       cairo_line_to(cr, 56, 60);
+       cairo_line_to(cr, 10, 60);
+       cairo_close_path(cr);
+       fillstroke(cr, 1, 1, 1);
+       cairo_move_to(cr, 44, 4);
+       cairo_line_to(cr, 44, 16);
+       cairo_line_to(cr, 56, 16);
+       strokewith(cr, 1.5, 0.2, 0.2, 0.25);
+       const double a[][2] = {{18, 52}, {30, 18}, {36, 18}, {48, 52}};
+       cairo_move_to(cr, a[0][0], a[0][1]);
+       for (int i = 1; i < 4; ++i) cairo_line_to(cr, a[i][0], a[i][1]);
+       cairo_move_to(cr, 23, 40);
+       cairo_line_to(cr, 43, 40);
+       strokewith(cr, 2, 0.15, 0.15, 0.2);
+       for (const auto &p : a) node(cr, p[0], p[1]);
+       node(cr, 23, 40);
+       node(cr, 43, 40);
+     }},
+    // A letter V drawn as a curve between its nodes and handles, on a blue tile.
+    {"about.png",
+     [](cairo_t *cr) {
+       cairo_move_to(cr, 14, 2);
+       cairo_line_to(cr, 50, 2);
+       cairo_curve_to(cr, 57, 2, 62, 7, 62, 14);
+       cairo_line_to(cr, 62, 50);
+       cairo_curve_to(cr, 62, 57, 57, 62, 50, 62);
+       cairo_line_to(cr, 14, 62);
+       cairo_curve_to(cr, 7, 62, 2, 57, 2, 50);
+       cairo_line_to(cr, 2, 14);
+       cairo_curve_to(cr, 2, 7, 7, 2, 14, 2);
+       cairo_close_path(cr);
+       fillstroke(cr, 0.25, 0.5, 0.85);
+       cairo_move_to(cr, 14, 14);
+       cairo_curve_to(cr, 22, 30, 28, 42, 32, 52);
+       cairo_curve_to(cr, 36, 42, 42, 30, 50, 14);
+       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+       strokewith(cr, 5, 1, 1, 1);
+       cairo_move_to(cr, 32, 52);
+       cairo_line_to(cr, 24, 34);
+       cairo_move_to(cr, 32, 52);
+       cairo_line_to(cr, 40, 34);
+       strokewith(cr, 1, 1, 0.85, 0.2);
+       node(cr, 14, 14);
+       node(cr, 32, 52);
+       node(cr, 50, 14);
+     }},
+};
+
+bool writepng(cairo_surface_t *s, const std::string &path) {
+  if (cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS) return true;
+  std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -220,11 +296,16 @@ int main(int argc, char **argv) {
     cairo_destroy(cr);
     char name[64];
     std::snprintf(name, sizeof name, "/toolbar%02zu.png", i);
-    std::string path = std::string(argv[1]) + name;
-    if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      return 1;
-    }
+    if (!writepng(s, std::string(argv[1]) + name)) return 1;
+    cairo_surface_destroy(s);
+  }
+  for (const Picture &p : pictures) {
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+    cairo_t *cr = cairo_create(s);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    p.draw(cr);
+    cairo_destroy(cr);
+    if (!writepng(s, std::string(argv[1]) + "/" + p.name)) return 1;
     cairo_surface_destroy(s);
   }
   return 0;

@@ -14,17 +14,6 @@ namespace {
 
 lname &english() { return languages.names[langdefault]; }
 
-// The memo's text as one line: each line break (CR LF, or the LF alone that the toolkit's text
-// box gives) becomes one blank.
-std::u16string memoline(const std::string &text) {
-  std::u16string t = utf16fromutf8(text), crlf;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == u'\n' && (i == 0 || t[i - 1] != u'\r')) crlf += u'\r';
-    crlf += t[i];
-  }
-  return normalizelinebreaks(crlf);
-}
-
 }  // namespace
 
 Tform_names::Tform_names() {

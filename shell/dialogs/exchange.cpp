@@ -25,6 +25,8 @@ std::int32_t renamemode = 0;
 std::u16string fontnamefamily, fontnamesubfamily, fontnamefull;
 std::uint16_t namelanguage = 0;
 std::string defaultfamily, defaultstyle, defaultfullname;
+std::u16string fontnamecopyright;
+std::uint8_t newfontchoice = newfontps;
 std::uint8_t automaticmetrics[2];
 std::string featureerrortext;
 std::uint16_t featureerrorresult = 0;
@@ -73,6 +75,8 @@ void resetdialogstate() {
   defaultfamily.clear();
   defaultstyle.clear();
   defaultfullname.clear();
+  fontnamecopyright.clear();
+  newfontchoice = newfontps;
   automaticmetrics[0] = automaticmetrics[1] = 0;
   featureerrortext.clear();
   featureerrorresult = 0;

@@ -87,8 +87,15 @@ extern std::int32_t renamemode;  // -1 = cancelled
 extern std::u16string fontnamefamily, fontnamesubfamily, fontnamefull;
 extern std::uint16_t namelanguage;
 // The New font dialog's default names: what an emptied English (US) family, subfamily or full
-// name becomes in the Font names dialog (empty until that dialog sets them).
+// name becomes in the Font names dialog (empty until that dialog sets them; a single blank
+// each once a font was closed).
 extern std::string defaultfamily, defaultstyle, defaultfullname;
+// New font: the copyright the new font gets, and its outline choice (newfontps: PostScript
+// curves, 1000 units per em; newfonttt: TrueType curves, 2048 units per em). The caller sets
+// the choice before the dialog; only OK changes it.
+extern std::u16string fontnamecopyright;
+enum : std::uint8_t { newfonttt = 0, newfontps = 1 };
+extern std::uint8_t newfontchoice;
 extern std::uint8_t automaticmetrics[2];  // automatic metrics; automatic classification
 extern std::string featureerrortext;
 extern std::uint16_t featureerrorresult;  // 0 Ignore, 1 Cancel

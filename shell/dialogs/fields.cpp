@@ -11,6 +11,7 @@
 #include "fontfiles/featurecompiler.h"
 #include "fontfiles/words.h"
 #include "model/messagebox.h"
+#include "model/names.h"
 #include "shell/folders.h"
 
 namespace {
@@ -195,6 +196,15 @@ std::u16string normalizelinebreaks(const std::u16string &text) {
       r += ch;
   }
   return r;
+}
+
+std::u16string memoline(const std::string &text) {
+  std::u16string t = utf16fromutf8(text), crlf;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == u'\n' && (i == 0 || t[i - 1] != u'\r')) crlf += u'\r';
+    crlf += t[i];
+  }
+  return normalizelinebreaks(crlf);
 }
 
 std::vector<std::string> folderfilenames(const std::string &folder, const std::string &extension) {

@@ -46,6 +46,9 @@ void getppemfield(ui::Control &c, std::uint16_t &value, bool &ok);
 
 // A copy in which every carriage return becomes a blank and every line feed is dropped.
 std::u16string normalizelinebreaks(const std::u16string &text);
+// A memo's text (UTF-8) as one line of wide text: each line break (CR LF, or the LF alone that
+// the toolkit's text box gives) becomes one blank, so the lines are never glued together.
+std::u16string memoline(const std::string &text);
 
 // Adds to the list the names (without their four-character extension) of the files in folder
 // that end in extension (".atn", ".cwz"), skipping names that begin with "."; returns how many

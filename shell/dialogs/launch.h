@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <type_traits>
 
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -38,12 +39,14 @@ ui::ComboBox *addlist(ui::Control *parent, const char *name, std::initializer_li
 ui::GroupBox *addgroup(ui::Control *parent, const char *name, const char *caption, int left,
                        int top, int width, int height);
 
-// The launcher's three steps for form class T with its form variable.
+// The launcher's three steps for form class T with its form variable; prepare, when given,
+// acts on the created form before it is shown.
 template <class T>
-void launchdialog(T *&formvariable) {
+void launchdialog(T *&formvariable, std::type_identity_t<void (*)(T &)> prepare = nullptr) {
   formvariable = ui::createform<T>();
   T *form = formvariable;
   try {
+    if (prepare) prepare(*form);
     form->showmodal();
   } catch (...) {
     form->release();

@@ -31,6 +31,7 @@
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gtktesting.h"
+#include "shell/dialogs/dlg_about.h"
 #include "shell/dialogs/dlg_advm.h"
 #include "shell/dialogs/dlg_advname.h"
 #include "shell/dialogs/dlg_dadvance.h"
@@ -40,6 +41,7 @@
 #include "shell/dialogs/dlg_gasp.h"
 #include "shell/dialogs/dlg_metrics.h"
 #include "shell/dialogs/dlg_names.h"
+#include "shell/dialogs/dlg_new.h"
 #include "shell/dialogs/dlg_opentype.h"
 #include "shell/dialogs/dlg_rename.h"
 #include "shell/dialogs/dlg_rotate.h"
@@ -52,6 +54,7 @@
 #include "shell/folders.h"
 #include "shell/progress.h"
 #include "shell/toolbox.h"
+#include "shell/vornmain.h"
 #include "tally.h"
 #include "xwindow.h"
 
@@ -85,10 +88,12 @@ void transformstart(std::int32_t tool) {
   if (tool == toolstretch) transformparams.value1 = transformparams.value2 = 100;
 }
 
-std::string demopicture() {
+std::string sourcedata() {
   const char *src = std::getenv("VORN_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/data/icons/toolbar01.png";
+  return std::string(src ? src : ".") + "/data";
 }
+
+std::string demopicture() { return sourcedata() + "/icons/toolbar01.png"; }
 
 // Font-wide values as a real font has them, so the font dialogs show what they would.
 void samplefont() {
@@ -283,6 +288,17 @@ const std::vector<Formcase> formcases = {
      [] { return static_cast<ui::Form *>(form_fontoptions); }, nullptr, 340, 194, "Font options",
      {"d_Rhint", "d_Rgasp", "d_Rbits", "d_Rkern", "d_Rpcl", "d_Rvdmx", "d_Rvert", "d_Rhmet",
       "d_Ropen", "IDOk", "IDCancel"}},
+    {"newfont", [] { shownewfontdialog(); }, [] { return static_cast<ui::Form *>(form_new); },
+     nullptr, 458, 292, "New font",
+     {"d_picture", "D_name1", "D_name2", "D_name3", "d_namecr", "d_nmgroup", "d_nmps", "d_nmtt",
+      "IDOk"}},
+    {"about",
+     [] {
+       abouttext = composeabouttext(buildtext());
+       showaboutdialog();
+     },
+     [] { return static_cast<ui::Form *>(form_about); }, nullptr, 460, 228, "About",
+     {"d_picture", "Memo1", "IDOK"}},
     {"opentype", [] { showopentypedialog(); },
      [] { return static_cast<ui::Form *>(Form_opentype); }, nullptr, 520, 362, "OpenType",
      {"D_features", "D_otretain", "D_otselected", "D_otreminder", "D_snone", "D_sfiles",
@@ -390,6 +406,7 @@ int main(int argc, char **argv) {
   char folder[] = "/tmp/vorn-formtest-XXXXXX";
   if (!mkdtemp(folder)) return 2;
   samplefeatures(folder);
+  datafolder = sourcedata();  // the dialogs' pictures
   for (const Formcase &c : formcases) run(c);
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
