@@ -68,19 +68,6 @@ class FontCommands : public FontDialogTest {
   TempTree tree;
 };
 
-// The text of a name record in a ttx dump, trimmed ("" when there is none).
-std::string namerecord(const std::string &ttx, int id, const std::string &lang) {
-  std::string key = "<namerecord nameID=\"" + std::to_string(id) +
-                    "\" platformID=\"3\" platEncID=\"1\" langID=\"" + lang + "\">";
-  std::size_t at = ttx.find(key);
-  if (at == std::string::npos) return "";
-  at += key.size();
-  std::size_t end = ttx.find("</namerecord>", at);
-  std::string text = ttx.substr(at, end - at);
-  std::size_t b = text.find_first_not_of(" \n"), e = text.find_last_not_of(" \n");
-  return b == std::string::npos ? "" : text.substr(b, e - b + 1);
-}
-
 }  // namespace
 
 TEST_F(FontCommands, MenuItemsOpenTheirDialogs) {
@@ -322,12 +309,12 @@ TEST_F(FontCommands, SavedFontCarriesEveryDialogsValues) {
   for (const char *e : expected) EXPECT_NE(ttx.find(e), std::string::npos) << e;
   EXPECT_EQ(ttx.find("<kern>"), std::string::npos) << "kerning was left out in Font options";
 
-  EXPECT_EQ(namerecord(ttx, 0, "0x409"), "(c) 2024 Someone");
-  EXPECT_EQ(namerecord(ttx, 1, "0x409"), "Judge Sans");
-  EXPECT_EQ(namerecord(ttx, 2, "0x409"), "Bold Italic");
-  EXPECT_EQ(namerecord(ttx, 4, "0x409"), "Judge Sans Bold Italic");
-  EXPECT_EQ(namerecord(ttx, 5, "0x409"), "Version 2.500");
-  EXPECT_EQ(namerecord(ttx, 9, "0x409"), "Someone");
-  EXPECT_EQ(namerecord(ttx, 1, "0x407"), "Richter Sans");
-  EXPECT_EQ(namerecord(ttx, 2, "0x407"), "Bold Italic");  // follows English (US)
+  EXPECT_EQ(ttxnamerecord(ttx, 0, "0x409"), "(c) 2024 Someone");
+  EXPECT_EQ(ttxnamerecord(ttx, 1, "0x409"), "Judge Sans");
+  EXPECT_EQ(ttxnamerecord(ttx, 2, "0x409"), "Bold Italic");
+  EXPECT_EQ(ttxnamerecord(ttx, 4, "0x409"), "Judge Sans Bold Italic");
+  EXPECT_EQ(ttxnamerecord(ttx, 5, "0x409"), "Version 2.500");
+  EXPECT_EQ(ttxnamerecord(ttx, 9, "0x409"), "Someone");
+  EXPECT_EQ(ttxnamerecord(ttx, 1, "0x407"), "Richter Sans");
+  EXPECT_EQ(ttxnamerecord(ttx, 2, "0x407"), "Bold Italic");  // follows English (US)
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "model/bytes.h"
 #include "model/codemaps.h"
 #include "model/encoding.h"
 #include "model/glyphnames.h"
@@ -97,7 +98,20 @@ std::string sourcedir() {
   return VORN_SOURCE_DIR_PATH;
 }
 
+std::string ttxnamerecord(const std::string &ttx, int id, const std::string &lang) {
+  std::string key = "<namerecord nameID=\"" + std::to_string(id) +
+                    "\" platformID=\"3\" platEncID=\"1\" langID=\"" + lang + "\">";
+  std::size_t at = ttx.find(key);
+  if (at == std::string::npos) return "";
+  at += key.size();
+  std::size_t end = ttx.find("</namerecord>", at);
+  std::string text = ttx.substr(at, end - at);
+  std::size_t b = text.find_first_not_of(" \n"), e = text.find_last_not_of(" \n");
+  return b == std::string::npos ? "" : text.substr(b, e - b + 1);
+}
+
 void resetallstate() {
+  setclockfortests(nullptr);
   // Each subsystem adds its own reset call here as it grows state.
   // Shell and window layer first: the windows go before the state they show.
   resetshellstate();

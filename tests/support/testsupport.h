@@ -36,7 +36,11 @@ std::string runcommand(const std::string &command, int &status);
 // The encoding tables and languages from the source tree's data folder (the real glyph list).
 void usesourceencodingdata();
 
-// Puts every piece of model, editor and shell state back as at start-up.
+// The text of name record id (Windows platform, Unicode encoding, language lang as ttx writes
+// it, "0x409") in a ttx dump, trimmed; "" when there is none.
+std::string ttxnamerecord(const std::string &ttx, int id, const std::string &lang);
+
+// Puts every piece of model, editor and shell state back as at start-up (the test clock too).
 void resetallstate();
 
 // A test that starts and ends with every state reset and has a glyph store of its own in a

@@ -1,0 +1,6 @@
+# The New font judge draws the saved .notdef with FreeType (an outside judge; the program
+# itself never uses FreeType).
+if(NOT TARGET PkgConfig::FREETYPE)
+  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+endif()
+target_link_libraries(test_shell PRIVATE PkgConfig::FREETYPE)
