@@ -24,9 +24,11 @@ bool wholefits(const Tbackground &rec) {
   return std::int64_t(rec.screenwidth) * rec.screenheight <= maxscaledpixels;
 }
 
+// Nearest pixels: the picture has two tones, and a zoom step onto a large picture stays a
+// matter of milliseconds (the spline filter takes about seventy times as long).
 void makescaled(Tbackground &rec, const ui::Rect &part) {
   rec.scaled = std::make_unique<draw::Bitmap>(draw::resamplepart(
-      *rec.source, rec.screenwidth, rec.screenheight, part, draw::Resample::spline));
+      *rec.source, rec.screenwidth, rec.screenheight, part, draw::Resample::simplestretch));
   rec.scaledpart = part;
 }
 

@@ -35,7 +35,7 @@ struct Tbackground {
   std::uint16_t sourcewidth = 0;
   std::int32_t screenx = 0;              // pixel position in the view at the last fit
   std::int32_t screeny = 0;
-  std::string filename;                  // at most 255 characters
+  std::string filename;                  // the picture file, its whole path
 
   bool shown = false;       // the picture is drawn
   bool reposition = false;  // frame mode: the frame and its handles are drawn and can be dragged

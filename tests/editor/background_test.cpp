@@ -3,9 +3,7 @@
 // paints, refitting after a zoom step, dropping it and leaving reposition mode.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "editor/background.h"
@@ -109,7 +107,8 @@ TEST_F(Background, ALargePictureIsMadeOnlyWhereTheViewShowsIt) {
   zoom = 1;
   fit();
   ASSERT_GT(std::int64_t(tbmp.screenwidth) * tbmp.screenheight, maxscaledpixels);
-  const draw::Bitmap whole = draw::resample(*tbmp.source, 2100, 2100, draw::Resample::spline);
+  const draw::Bitmap whole =
+      draw::resample(*tbmp.source, 2100, 2100, draw::Resample::simplestretch);
   auto expectsameaswhole = [&](const char *what) {
     SCOPED_TRACE(what);
     hPanelPaint(nullptr);
@@ -117,21 +116,15 @@ TEST_F(Background, ALargePictureIsMadeOnlyWhereTheViewShowsIt) {
     EXPECT_LE(tbmp.scaled->width(), 600 + 2 * 256);
     EXPECT_LE(tbmp.scaled->height(), 600 + 2 * 256);
     const ui::Rect r = backgroundrect(tbmp);
-    int compared = 0, maxdiff = 0, differ = 0;
+    int compared = 0;
     for (int y = 0; y < 600; y += 7)
       for (int x = 0; x < 600; x += 7) {
         const int px = x - r.left, py = y - r.top;
         if (px < 0 || py < 0 || px >= 2100 || py >= 2100) continue;
-        const Pixel a = viewbitmap.pixel(x, y), b = whole.pixel(px, py);
-        maxdiff = std::max({maxdiff, std::abs(a.red - b.red), std::abs(a.green - b.green),
-                            std::abs(a.blue - b.blue)});
-        if (a != b) ++differ;
+        ASSERT_EQ(viewbitmap.pixel(x, y), whole.pixel(px, py)) << x << "," << y;
         ++compared;
       }
     EXPECT_GT(compared, 1000);
-    // The filter may round a pixel on a check's edge a few levels apart; nothing more.
-    EXPECT_LE(maxdiff, 16);
-    EXPECT_LE(differ * 50, compared);
   };
   expectsameaswhole("at the top-left corner");
   // Scrolled far beyond the part made: the paint makes the new part.
