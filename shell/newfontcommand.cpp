@@ -78,8 +78,8 @@ void newfontcommand() {
   // contents.
 
   // 4.
+  // The glyph data files take their name from it too: Save (.gfs) data offers "MyFont".
   setfontpath("MyFont.ttf");
-  // The glyph data path becomes "MyFont.gfs" here once the glyph data files keep one.
   saveentire = 1;
 
   // 5. A dialog closed by its close box makes what the setting says.
