@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "editor/background.h"
@@ -15,6 +13,7 @@
 #include "editor/paint.h"
 #include "editor/view.h"
 #include "model/outline.h"
+#include "peakmemory.h"
 #include "pictures.h"
 #include "scripts/tracer.h"
 #include "shell/editorhost.h"
@@ -22,15 +21,6 @@
 
 namespace {
 
-// Peak resident memory (VmHWM) in MB, and putting it back to the present size.
-double peakmb() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
-void resetpeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_ZoomStepOntoTheHighestZoom(benchmark::State &state) {
   TempTree tree;

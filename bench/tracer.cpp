@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editor/outlineops.h"
+#include "peakmemory.h"
 #include "pictures.h"
 #include "scripts/tracer.h"
 #include "testsupport.h"
@@ -63,15 +64,6 @@ void BM_TraceWork2000(benchmark::State &state) {
 }
 BENCHMARK(BM_TraceWork2000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory (VmHWM) in MB, and putting it back to the present size.
-double peakmb() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
-void resetpeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class Nocanvas : public ui::Canvas {
  public:

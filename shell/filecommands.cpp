@@ -376,9 +376,7 @@ void closefont() {
   enablemenus();
   // The New font dialog's default names are cleared. A blank each, never a NUL: whatever they
   // hold may become a name record (the Font names dialog's fallback for an emptied name).
-  defaultfamily = " ";
-  defaultstyle = " ";
-  defaultfullname = " ";
+  for (std::string *name : {&defaultfamily, &defaultstyle, &defaultfullname}) name->assign(1, ' ');
   numglyphs = 0;
   curglyph = 1;
   showglyphstatus(curglyph);

@@ -275,10 +275,17 @@ const std::vector<Picture> pictures = {
      }},
 };
 
-bool writepng(cairo_surface_t *s, const std::string &path) {
-  if (cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS) return true;
-  std::fprintf(stderr, "cannot write %s\n", path.c_str());
-  return false;
+// One picture of size x size pixels drawn into a PNG file.
+bool drawpng(const Draw &draw, int size, const std::string &path) {
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_t *cr = cairo_create(s);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  draw(cr);
+  cairo_destroy(cr);
+  bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  return ok;
 }
 
 }  // namespace
@@ -289,24 +296,11 @@ int main(int argc, char **argv) {
     return 2;
   }
   for (std::size_t i = 0; i < icons.size(); ++i) {
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
-    cairo_t *cr = cairo_create(s);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    icons[i](cr);
-    cairo_destroy(cr);
     char name[64];
     std::snprintf(name, sizeof name, "/toolbar%02zu.png", i);
-    if (!writepng(s, std::string(argv[1]) + name)) return 1;
-    cairo_surface_destroy(s);
+    if (!drawpng(icons[i], 32, std::string(argv[1]) + name)) return 1;
   }
-  for (const Picture &p : pictures) {
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
-    cairo_t *cr = cairo_create(s);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    p.draw(cr);
-    cairo_destroy(cr);
-    if (!writepng(s, std::string(argv[1]) + "/" + p.name)) return 1;
-    cairo_surface_destroy(s);
-  }
+  for (const Picture &p : pictures)
+    if (!drawpng(p.draw, 64, std::string(argv[1]) + "/" + p.name)) return 1;
   return 0;
 }
