@@ -98,6 +98,17 @@ TEST_F(BackgroundCommands, InsertShowsThePictureInTwoTonesAtTheOrigin) {
   EXPECT_EQ(r.top, screeny(0));
 }
 
+TEST_F(BackgroundCommands, APathLongerThan255CharactersIsKeptWhole) {
+  const std::string folder = "deep/" + std::string(120, 'a') + "/" + std::string(120, 'b');
+  tree.write(folder + "/grey.bmp", bmpbytes(20, 10, [](int, int) { return 0x808080u; }));
+  const std::string path = tree.file(folder + "/grey.bmp");
+  ASSERT_GT(path.size(), 255u);
+  insert(path);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(tbmp.loaded);
+  EXPECT_EQ(tbmp.filename, path);
+}
+
 TEST_F(BackgroundCommands, APictureThatDoesNotLoadOrNoneChosenDropsThePicture) {
   tree.write("damaged.png", std::string("\x89PNG\r\n\x1a\n") + std::string(40, '\x07'));
   struct Case {

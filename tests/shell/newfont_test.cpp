@@ -241,7 +241,19 @@ TEST_F(NewFont, TheDialogOpensWithTheDefaultsAndRefusesBlankNames) {
 
 TEST_F(NewFont, TheCloseBoxMakesTheDefaultFontOfTheSetting) {
   newfontformat = formattruetype;
-  newfont({.copyright = "typed but not confirmed", .choice = newfontps, .ok = false});
+  // PostScript chosen and OK refused for a blank name, then the close box: nothing was
+  // confirmed.
+  queueanswer(idOK);
+  queuemodal([](ui::Form &f) {
+    auto &d = dynamic_cast<Tform_new &>(f);
+    d.d_namecr->settext("typed but not confirmed");
+    d.d_nmps->setchecked(true);
+    d.D_name1->settext("");
+    d.IDOk->click();
+    d.D_name1->settext("Typed");
+  });
+  hwindow->NewClicked(*hwindow);
+  ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(fontformat, formattruetype);
   EXPECT_EQ(fontInfo.unitsperem, 2048);
   EXPECT_EQ(english().name[1], u"My Font");
