@@ -70,20 +70,6 @@ std::string glyphrefwith(std::string_view word, Tnameindex &names) {
   return item('g', names.find(word));
 }
 
-// Lines as the run-time library reads them: ended by LF, CR LF or CR.
-std::vector<std::string_view> textlines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 // The whole feature file, or false when it cannot be read.
 bool readfeaturefile(const std::string &folder, std::string_view name, InputFile &file) {
   std::string path = featurefilepath(folder, name);

@@ -1,7 +1,7 @@
 // The word splitter and keyword compare of the system's line-oriented languages: the feature
-// files, and later the action scripts and the composite wizard scripts, split every line with
-// `splitline`, recognise keywords with `sameword` and read 4-digit character codes with
-// `hexword`.
+// files, the action scripts and later the composite wizard scripts take their lines with
+// `textlines`, split every line with `splitline`, recognise keywords with `sameword` and read
+// 4-digit character codes with `hexword`.
 //
 // Splitting rules (positions count from 1 in the text being scanned, after trimming):
 // - words are separated by blanks; a word that starts with "[" runs to the next "]" (blanks
@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "model/array1.h"
 
@@ -49,3 +50,7 @@ std::uint16_t hexword(std::string_view text);
 
 // The text without the characters up to the blank at both ends.
 std::string_view trimmedtext(std::string_view text);
+
+// The lines of a text file's contents, each without its line end: lines end at LF, CR LF or
+// CR; a last line without an end counts, an empty text has no lines.
+std::vector<std::string_view> textlines(std::string_view text);

@@ -240,33 +240,23 @@ TEST_F(Fields, ShowingNumbers) {
 }
 
 TEST_F(Fields, DecimalCommaLocaleChangesNothing) {
-  TempTree tree;
-  std::string cmd = "localedef -i de_DE -f UTF-8 '" + tree.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "cannot build a decimal-comma locale";
-  const char *oldpath = std::getenv("LOCPATH");
-  std::string saved = oldpath ? oldpath : "";
-  setenv("LOCPATH", tree.path().c_str(), 1);
-  std::string before = std::setlocale(LC_ALL, nullptr);
-  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-
-  setfixedfield(*a, std::int32_t(0xFFFF8000u));
-  std::string fixedtext = a->text();
-  setrealfield(*a, 125);
-  std::string realtext = a->text();
-  a->settext("12.5");
+  std::string fixedtext, realtext;
   bool ok = true;
   std::int16_t tenths = 0;
-  getrealfield(*a, 0, 1000, ok, tenths);
-  a->settext("1.5");
   std::int32_t fixed = 0;
-  getfixedfield(*a, 0, 10, ok, fixed);
-
-  std::setlocale(LC_ALL, before.c_str());
-  if (oldpath)
-    setenv("LOCPATH", saved.c_str(), 1);
-  else
-    unsetenv("LOCPATH");
+  {
+    DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "cannot build a decimal-comma locale";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    setfixedfield(*a, std::int32_t(0xFFFF8000u));
+    fixedtext = a->text();
+    setrealfield(*a, 125);
+    realtext = a->text();
+    a->settext("12.5");
+    getrealfield(*a, 0, 1000, ok, tenths);
+    a->settext("1.5");
+    getfixedfield(*a, 0, 10, ok, fixed);
+  }
   EXPECT_EQ(fixedtext, "-0.500");
   EXPECT_EQ(realtext, "12.5");
   EXPECT_TRUE(ok);

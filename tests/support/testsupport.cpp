@@ -2,6 +2,7 @@
 
 #include "model/glyphstore.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "fontfiles/gfsglyphs.h"
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
+#include "scripts/expressions.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/filecommands.h"
 #include "shell/progress.h"
@@ -88,6 +90,26 @@ void usesourceencodingdata() {
   initlanguages();
 }
 
+DecimalCommaLocale::DecimalCommaLocale() {
+  std::string cmd = "localedef -i de_DE -f UTF-8 '" + tree_.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return;
+  if (const char *old = std::getenv("LOCPATH")) {
+    hadlocpath_ = true;
+    locpath_ = old;
+  }
+  setenv("LOCPATH", tree_.path().c_str(), 1);
+  before_ = std::setlocale(LC_ALL, nullptr);
+  active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
+DecimalCommaLocale::~DecimalCommaLocale() {
+  if (!before_.empty()) std::setlocale(LC_ALL, before_.c_str());
+  if (hadlocpath_)
+    setenv("LOCPATH", locpath_.c_str(), 1);
+  else
+    unsetenv("LOCPATH");
+}
+
 std::string testdatadir() {
   if (const char *e = std::getenv("VORN_TEST_DATA")) return e;
   return VORN_TEST_DATA_DIR;
@@ -139,6 +161,7 @@ void resetallstate() {
   resetfeaturestate();
   resettracerstate();
   resetgfsglyphstate();
+  resetexpressionstate();
   // Shell and window layer last: it deletes the windows before the state they show goes.
   resetshellstate();
 }

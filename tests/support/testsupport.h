@@ -21,6 +21,23 @@ class TempTree {
   std::string root_;
 };
 
+// The process in a decimal-comma locale (de_DE, built with localedef into a temporary folder)
+// while the object lives; the locale and LOCPATH as they were afterwards. active() is false when
+// no such locale could be built (the caller skips then).
+class DecimalCommaLocale {
+ public:
+  DecimalCommaLocale();
+  ~DecimalCommaLocale();
+  DecimalCommaLocale(const DecimalCommaLocale &) = delete;
+  DecimalCommaLocale &operator=(const DecimalCommaLocale &) = delete;
+  bool active() const { return active_; }
+
+ private:
+  TempTree tree_;
+  bool active_ = false, hadlocpath_ = false;
+  std::string locpath_, before_;
+};
+
 // Folder of committed test data (tests/data) and of the source tree; the environment
 // variables VORN_TEST_DATA and VORN_SOURCE_DIR override them.
 std::string testdatadir();
