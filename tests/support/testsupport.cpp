@@ -31,7 +31,7 @@
 #include "fontfiles/gfsglyphs.h"
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
-#include "scripts/expressions.h"
+#include "scripts/actions.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/filecommands.h"
 #include "shell/progress.h"
@@ -161,7 +161,7 @@ void resetallstate() {
   resetfeaturestate();
   resettracerstate();
   resetgfsglyphstate();
-  resetexpressionstate();
+  resetactionstate();
   // Shell and window layer last: it deletes the windows before the state they show goes.
   resetshellstate();
 }
