@@ -17,6 +17,7 @@
 #include "model/messagebox.h"
 #include "model/outline.h"
 #include "model/tables.h"
+#include "shell/actioncommands.h"
 #include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/exchange.h"
@@ -117,12 +118,12 @@ bool threshold(int delta) {
 }
 
 // Runs one command; true when it acted (the key is then used up).
-bool run(Tkeycommand c, ui::Shiftstate shift) {
+bool run(Tkeycommand c, int key, ui::Shiftstate shift) {
   switch (c) {
     case C::actionkey:
-      // The action bound to the key runs here on the current glyph (runkeyaction) once the
-      // action scripts exist; its handling of the key ends there.
-      return false;
+      // F2 is action key 1.
+      runkeyaction(key - ui::VK_F1);
+      return true;
     case C::firstglyph:
       firstglyph();
       return true;
@@ -176,7 +177,7 @@ void KeyDown(int &key, ui::Shiftstate shift) {
   Tkeymatches m = matchkey(key, shift);
   bool acted = false;
   for (int i = 0; i < m.count; ++i) {
-    acted = run(m.commands[i], shift) || acted;
+    acted = run(m.commands[i], key, shift) || acted;
     // Escape, Enter, the threshold keys and the action keys end the key's handling.
     Tkeycommand c = m.commands[i];
     if (c == C::escape || c == C::actionkey ||

@@ -11,6 +11,7 @@
 #include "model/runfolder.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
+#include "shell/dialogs/exchange.h"
 #include "shell/folders.h"
 
 inifile prefs;
@@ -21,9 +22,9 @@ std::uint16_t mapmode = 2;
 std::int32_t newfontformat = formatcff;
 std::int32_t touchupmode = 1;
 std::uint8_t pasteascontours = 1;
-std::string lastaction;
-std::uint16_t actiondecomp = 1;
-std::uint16_t actionmode = 0;
+std::string &lastaction = actiondata.lastaction;
+std::uint16_t &actiondecomp = actiondata.decomp;
+std::uint16_t &actionmode = actiondata.mode;
 std::int32_t cmxadjust = 0;
 std::int32_t cmyadjust = 0;
 std::uint8_t rowresize = 1;

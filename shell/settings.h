@@ -73,9 +73,11 @@ extern std::uint16_t mapmode;            // [Mappingmode] 1 Unicode blocks, 2 co
 extern std::int32_t newfontformat;       // [Startup] formatcff (1) or formattruetype (0)
 extern std::int32_t touchupmode;         // [Touchup] 1 smooth, 2 straighten, 3 connect
 extern std::uint8_t pasteascontours;     // [Pastemode]
-extern std::string lastaction;           // [Last] action last chosen in the Run Action dialog
-extern std::uint16_t actiondecomp;       // [Decomp]
-extern std::uint16_t actionmode;         // [Mode] 0 current glyph, 1 all glyphs, 2 range
+// [Last], [Decomp] and [Mode] are fields of the action dialogs' record (actiondata), so the two
+// never differ.
+extern std::string &lastaction;          // [Last] action last chosen in the Run Action dialog
+extern std::uint16_t &actiondecomp;      // [Decomp]
+extern std::uint16_t &actionmode;        // [Mode] 0 current glyph, 1 all glyphs, 2 range
 extern std::int32_t cmxadjust;           // [cmxadjust] map window picture column, pixels
 extern std::int32_t cmyadjust;           // [cmyadjust] map window row height, pixels
 extern std::uint8_t rowresize;           // [cmadjust] map rows and column can be resized

@@ -17,6 +17,7 @@
 #include "model/messagebox.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
+#include "shell/actioncommands.h"
 #include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_about.h"
@@ -132,8 +133,8 @@ struct Thandler {
 };
 
 // The items whose commands exist. The other items are connected by the commands' own modules
-// as they arrive: the glyph data files, Kerning mode, Grid size, Preferences,
-// the Composite wizard, and the Glyph, Contour, the rest of the Point and the Global commands.
+// as they arrive: the glyph data files, Kerning mode, Grid size, Preferences, the Composite
+// wizard, the Glyph, Contour and the rest of the Point commands, and Convert to TT and PS curves.
 constexpr Thandler menuhandlers[] = {
     {miNew, &Thwindow::NewClicked},
     {miOpen, &Thwindow::OpenClicked},
@@ -170,6 +171,9 @@ constexpr Thandler menuhandlers[] = {
     {miUnlinked, &Thwindow::hmUnlinked_3501Click},
     {miSmooth, &Thwindow::hmSmooth_3502Click},
     {miSymmetric, &Thwindow::hmSymmetric_3503Click},
+    {miEditaction, &Thwindow::hmEditaction_4302Click},
+    {miShortcuts, &Thwindow::hmShortcuts_4303Click},
+    {miRun, &Thwindow::hmRun_4304Click},
     {miManual, &Thwindow::hmManualClick},
     {miAbout, &Thwindow::AboutClicked},
 };
@@ -193,8 +197,9 @@ constexpr Tbuttonhandler buttonhandlers[] = {
     {"ButtonReduce", &Thwindow::ButtonReduceClick},
     {"ButtonMagnify", &Thwindow::ButtonMagnifyClick},
     {"ButtonMap", &Thwindow::ButtonMapClick},
-    // New glyph, Erase all contours, Decompose, Trace graphic, Glyph information and Run
-    // Action are connected with the glyph commands.
+    {"ButtonAction", &Thwindow::ButtonActionClick},
+    // New glyph, Erase all contours, Decompose, Trace graphic and Glyph information are
+    // connected with the glyph commands.
 };
 
 }  // namespace
@@ -574,6 +579,12 @@ void Thwindow::hmUnlinked_3501Click(ui::Object &) { pointkind(makecorner); }
 void Thwindow::hmSmooth_3502Click(ui::Object &) { pointkind(makesmooth); }
 void Thwindow::hmSymmetric_3503Click(ui::Object &) { pointkind(makesymmetric); }
 
+// ---- Global ----
+
+void Thwindow::hmEditaction_4302Click(ui::Object &) { editactionscommand(); }
+void Thwindow::hmShortcuts_4303Click(ui::Object &) { shortcutscommand(); }
+void Thwindow::hmRun_4304Click(ui::Object &) { runactioncommand(); }
+
 // ---- Help ----
 
 void Thwindow::hmManualClick(ui::Object &) { helpmanual(); }
@@ -594,6 +605,7 @@ void Thwindow::ButtonMagnifyClick(ui::Object &) {
   if (fontopen) PanelMagnify();
 }
 void Thwindow::ButtonMapClick(ui::Object &) { ::ButtonMapClick(); }
+void Thwindow::ButtonActionClick(ui::Object &) { runactioncommand(); }
 
 void Thwindow::CloseForm(ui::Object &, ui::Closeaction &action) {
   if (fontopen) {

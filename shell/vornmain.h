@@ -91,6 +91,10 @@ class Thwindow : public ui::Form {
   void hmUnlinked_3501Click(ui::Object &sender);
   void hmSmooth_3502Click(ui::Object &sender);
   void hmSymmetric_3503Click(ui::Object &sender);
+  // Global
+  void hmEditaction_4302Click(ui::Object &sender);
+  void hmShortcuts_4303Click(ui::Object &sender);
+  void hmRun_4304Click(ui::Object &sender);
   // Help
   void hmManualClick(ui::Object &sender);
   void AboutClicked(ui::Object &sender);
@@ -104,6 +108,7 @@ class Thwindow : public ui::Form {
   void ButtonReduceClick(ui::Object &sender);
   void ButtonMagnifyClick(ui::Object &sender);
   void ButtonMapClick(ui::Object &sender);
+  void ButtonActionClick(ui::Object &sender);
 
  private:
   void buildmenus();

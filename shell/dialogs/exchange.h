@@ -44,17 +44,18 @@ struct tgmetrics {
   std::uint16_t result;         // the caller sets 0; Cancel sets 2
 };
 
-// Run Action, Edit Actions and Action shortcuts.
+// Run Action, Edit Actions and Action shortcuts. The last action, the mode and Decomp are the
+// settings "Last", "Mode" and "Decomp" themselves (shell/settings.h refers to these fields).
 struct tactiondata {
-  std::string lastaction;      // the last action run
-  std::int16_t mode;           // 0 current glyph, 1 all glyphs, 2 range
-  std::uint16_t rangefrom, rangeto;  // glyph numbers
-  std::uint16_t rangelimit;    // highest glyph number a range may name; Cancel sets 0
-  std::int16_t decomp;         // kept in the settings under "Decomp"; Run sets 0
-  std::int16_t openingmode;    // mode at opening
-  std::string currentaction;   // current action of Edit Actions
-  std::string keyactions[10];  // shortcut-key action names (keys 1 to 7 used; empty = none)
-  std::int16_t run;            // Run sets 1
+  std::string lastaction;               // the last action run
+  std::uint16_t mode = 0;               // 0 current glyph, 1 all glyphs, 2 range
+  std::uint16_t rangefrom = 0, rangeto = 0;  // glyph IDs
+  std::uint16_t rangelimit = 0;         // highest glyph ID a range may name; Cancel sets 0
+  std::uint16_t decomp = 1;             // kept in the settings under "Decomp"; Run sets 0
+  std::uint16_t openingmode = 0;        // mode at opening
+  std::string currentaction;            // current action of Edit Actions
+  std::string keyactions[10];           // action names of keys 1 to 7 at [0..6]; empty = none
+  std::int16_t run = 0;                 // Run sets 1
 };
 
 extern tinfo pointdlgparams;  // the point or node as the command found it

@@ -217,7 +217,7 @@ std::vector<std::string> folderfilenames(const std::string &folder, const std::s
   return names;
 }
 
-int listfiles(ui::ListBox &list, const std::string &folder, const std::string &extension) {
+int listfiles(ui::ItemsControl &list, const std::string &folder, const std::string &extension) {
   std::vector<std::string> names = folderfilenames(folder, extension);
   for (const std::string &n : names) list.additem(n);
   return int(names.size());

@@ -50,10 +50,11 @@ std::u16string normalizelinebreaks(const std::u16string &text);
 // the toolkit's text box gives) becomes one blank, so the lines are never glued together.
 std::u16string memoline(const std::string &text);
 
-// Adds to the list the names (without their four-character extension) of the files in folder
-// that end in extension (".atn", ".cwz"), skipping names that begin with "."; returns how many
-// were added (0 when the folder has no match or cannot be read).
-int listfiles(ui::ListBox &list, const std::string &folder, const std::string &extension);
+// Adds to the list (a list box or a drop-down) the names (without their four-character
+// extension) of the files in folder that end in extension (".atn", ".cwz"), skipping names that
+// begin with "."; returns how many were added (0 when the folder has no match or cannot be
+// read).
+int listfiles(ui::ItemsControl &list, const std::string &folder, const std::string &extension);
 
 // The feature files of the shared data folder's "opentype" folder in a list view of three
 // columns (file name, feature tag, description):
@@ -70,5 +71,5 @@ int listfeaturefiles(ui::ListView &list, int count);
 // false when it cannot be read.
 bool loadfeaturetext(const std::string &name, std::string &text);
 
-// The same names as listfiles adds, in the same order (for lists that are not list boxes).
+// The same names as listfiles adds, in the same order (for lists that are no controls).
 std::vector<std::string> folderfilenames(const std::string &folder, const std::string &extension);

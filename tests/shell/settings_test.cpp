@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/ui/headless.h"
+#include "shell/dialogs/exchange.h"
 #include "shell/folders.h"
 #include "shell/settings.h"
 #include "testsupport.h"
@@ -109,6 +110,23 @@ TEST_F(Settings, ValuesReadAsTheKeyTableSays) {
   // An existing file keeps its order; keys new to it follow in reading order.
   EXPECT_EQ(out.rfind("[PREFERENCES]\r\nMappingmode=1\r\nGrid=1\r\nAntialias=0\r\n", 0), 0u);
   EXPECT_LT(out.find("Startup=0"), out.find("Rulers=1"));
+}
+
+TEST_F(Settings, ActionSettingsAreTheActionDialogsRecord) {
+  ASSERT_TRUE(load("[PREFERENCES]\r\nLast=grow\r\nDecomp=0\r\nMode=2\r\n"));
+  readpreferences();
+  EXPECT_EQ(actiondata.lastaction, "grow");
+  EXPECT_EQ(actiondata.decomp, 0);
+  EXPECT_EQ(actiondata.mode, 2);
+  actiondata.lastaction = "shrink";
+  actiondata.mode = 1;
+  actiondata.decomp = 7;
+  writepreferences(false, 801, 451, true, 260, 520);
+  EXPECT_NE(saved().find("\r\nLast=shrink\r\nDecomp=7\r\nMode=1\r\n"), std::string::npos);
+  // The shortcut keys are not settings: the file keeps its 23 keys.
+  actiondata.keyactions[0] = "grow";
+  writepreferences(false, 801, 451, true, 260, 520);
+  EXPECT_EQ(saved().find("grow"), std::string::npos);
 }
 
 TEST_F(Settings, BadNumbersTakeTheDefault) {

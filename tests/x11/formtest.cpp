@@ -32,8 +32,10 @@
 #include "platform/ui/application.h"
 #include "platform/ui/gtktesting.h"
 #include "shell/dialogs/dlg_about.h"
+#include "shell/dialogs/dlg_action.h"
 #include "shell/dialogs/dlg_advm.h"
 #include "shell/dialogs/dlg_advname.h"
+#include "shell/dialogs/dlg_akeys.h"
 #include "shell/dialogs/dlg_dadvance.h"
 #include "shell/dialogs/dlg_desc.h"
 #include "shell/dialogs/dlg_error.h"
@@ -42,9 +44,11 @@
 #include "shell/dialogs/dlg_metrics.h"
 #include "shell/dialogs/dlg_names.h"
 #include "shell/dialogs/dlg_new.h"
+#include "shell/dialogs/dlg_newaction.h"
 #include "shell/dialogs/dlg_opentype.h"
 #include "shell/dialogs/dlg_rename.h"
 #include "shell/dialogs/dlg_rotate.h"
+#include "shell/dialogs/dlg_run.h"
 #include "shell/dialogs/dlg_save.h"
 #include "shell/dialogs/dlg_stretch.h"
 #include "shell/dialogs/dlg_stroke.h"
@@ -163,6 +167,22 @@ void samplefeatures(const std::string &folder) {
   clearfeaturefiles();
   std::memcpy(otsettings.otname[1], "ligatures", 10);
   otsettings.count = 1;
+}
+
+// Three action scripts in the same folder for the action dialogs, one of them assigned to a key.
+void sampleactions(const std::string &folder) {
+  std::filesystem::create_directories(folder + "/actions");
+  std::ofstream(folder + "/actions/bolder.atn") << "# Heavier stems\nSTROKE 20\n";
+  std::ofstream(folder + "/actions/centre.atn")
+      << "# Centre the glyph between its metric lines\nSET F0 [aw-xmax+xmin]\nSET LSB [f0/2]\n";
+  std::ofstream(folder + "/actions/slant.atn") << "ORIGIN 0 0\nSKEWX 12\n";
+  actiondata.lastaction = "centre";
+  actiondata.currentaction = "centre";
+  actiondata.mode = 2;
+  actiondata.rangefrom = 33;
+  actiondata.rangeto = 126;
+  actiondata.rangelimit = 250;
+  actiondata.keyactions[1] = "slant";
 }
 
 const std::vector<Formcase> formcases = {
@@ -303,6 +323,19 @@ const std::vector<Formcase> formcases = {
      [] { return static_cast<ui::Form *>(Form_opentype); }, nullptr, 520, 362, "OpenType",
      {"D_features", "D_otretain", "D_otselected", "D_otreminder", "D_snone", "D_sfiles",
       "D_sdetails", "IDOk"}},
+    {"run", [] { showrundialog(); }, [] { return static_cast<ui::Form *>(Form_run); }, nullptr,
+     332, 204, "Run Action",
+     {"d_Aactions", "d_Rgroup", "d_Rcurrent", "d_Rall", "d_Rrange", "D_from", "D_to", "IDOk",
+      "IDCancel"}},
+    {"actions", [] { showactiondialog(); }, [] { return static_cast<ui::Form *>(Form_action); },
+     nullptr, 480, 398, "Edit Actions",
+     {"d_Aactions", "d_Ascript", "d_Anew", "d_Adelete", "d_Afiles", "IDOk"}},
+    {"newaction", [] { shownewactiondialog(); },
+     [] { return static_cast<ui::Form *>(Form_newaction); }, nullptr, 314, 88, "New Action",
+     {"d_Aname", "IDOk", "IDCancel"}},
+    {"akeys", [] { showakeysdialog(); }, [] { return static_cast<ui::Form *>(Form_akeys); },
+     nullptr, 296, 276, "Action shortcuts",
+     {"d_ak1", "d_ak2", "d_ak3", "d_ak4", "d_ak5", "d_ak6", "d_ak7", "d_akkeys", "IDOk"}},
 };
 
 // Where the form put a control, in the coordinates of the window's client area: its bounds
@@ -407,6 +440,7 @@ int main(int argc, char **argv) {
   if (!mkdtemp(folder)) return 2;
   samplefeatures(folder);
   datafolder = sourcedata();  // the dialogs' pictures
+  sampleactions(folder);
   for (const Formcase &c : formcases) run(c);
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);

@@ -1,0 +1,183 @@
+#include "shell/actioncommands.h"
+
+#include <chrono>
+#include <thread>
+
+#include "editor/currentglyph.h"
+#include "editor/hittest.h"
+#include "editor/undo.h"
+#include "editor/view.h"
+#include "fontfiles/progress.h"
+#include "fontfiles/words.h"
+#include "model/messagebox.h"
+#include "model/tables.h"
+#include "platform/ui/application.h"
+#include "scripts/actions.h"
+#include "shell/cmapwnd.h"
+#include "shell/dialogs/dlg_action.h"
+#include "shell/dialogs/dlg_akeys.h"
+#include "shell/dialogs/dlg_run.h"
+#include "shell/dialogs/exchange.h"
+#include "shell/editcommands.h"
+#include "shell/folders.h"
+#include "shell/menustates.h"
+#include "shell/progress.h"
+#include "shell/toolbox.h"
+#include "shell/vornmain.h"
+
+namespace {
+
+const char *const rangequestion =
+    "This operation cannot be reversed or undone.\r\nIt is recommmended that you save the entire "
+    "font as a .gfs file first.\r\nDo you want to continue?";
+
+// What every run of a script needs from the program around it.
+void prepareaction() {
+  actiondatafolder = settingsfolder;
+  actionselection = pointmode;
+  fontInfo.commonadvance = monoadvance;
+}
+
+// The action on the edit buffer as one undo step; a failure is shown and undone.
+void runoncurrentglyph(const std::string &name) {
+  beginedit();
+  actiondata.rangefrom = actiondata.rangeto = static_cast<std::uint16_t>(curglyph - 1);
+  outline.modified = true;
+  prepareaction();
+  if (runaction(outline, name, 1) != actiondone) {
+    showmessagebox(actionmessage, "Error", mbOK | mbIconWarning);
+    undoedit();
+  }
+  clipkind = static_cast<std::uint8_t>(clipboardused);
+  refreshafteredit();
+}
+
+void setwindowsenabled(bool v) {
+  if (hwindow) hwindow->setenabled(v);
+  if (hcmapwnd) hcmapwnd->setenabled(v);
+  if (htoolbox) htoolbox->setenabled(v);
+}
+
+// The end of a range run, after the last glyph or a failure: windows and menus back, the bar
+// full, the window gone.
+void endrange() {
+  showtoolwindows();
+  statusmessage(" ");
+  setwindowsenabled(true);
+  enablemenus();
+  if (Thprogress) {
+    Thprogress->hProgressBar->setposition(100);
+    Thprogress->update();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  freeprogress();
+}
+
+// The current glyph loaded again with the status bar, view and Glyph menu up to date.
+void reloadcurrent() {
+  selectglyph(curglyph);
+  showglyphstatus(curglyph);
+  invalidateview();
+  updateglyphmenus();
+}
+
+}  // namespace
+
+std::int32_t runactionrange(std::uint16_t first, std::uint16_t last, const std::string &statustext) {
+  commitglyph(curglyph);
+  actiondatafolder = settingsfolder;
+  createprogress();
+  Thprogress->setcaption("Running Action . . .");
+  Thprogress->update();
+  setwindowsenabled(false);
+  disablemenus();
+  statusmessage(statustext);
+  lastprogress = 0;
+  // The history belongs to the glyph it was taken on: it goes whenever the run moves to
+  // another glyph, so an undo never puts one glyph's outline into another.
+  if (first != last || first != curglyph) clearundo();
+  hidetoolwindows();
+  for (std::uint32_t g = first; g <= last; ++g) {
+    selectglyph(std::int32_t(g));
+    const int bar = last <= first ? 100 : int(roundhalfeven(double(g - first) * 100.0 / (last - first)));
+    Thprogress->hProgressBar->setposition(bar);
+    disablemenus();
+    ui::application.processmessages();
+    curglyph = std::int32_t(g);
+    if (g != first) clearundo();
+    beginedit();
+    actionselection = pointmode;
+    fontInfo.commonadvance = monoadvance;
+    const std::int32_t result = runaction(outline, actiondata.lastaction, 1);
+    clipkind = static_cast<std::uint8_t>(clipboardused);
+    if (result != actiondone) {
+      endrange();
+      showmessagebox(actionmessage, "Error", mbOK | mbIconWarning);
+      undoedit();
+      statusmessage(" ");
+      reloadcurrent();
+      return result;
+    }
+    commitglyph(curglyph);
+    if (progresscancelled()) break;
+  }
+  endrange();
+  reloadcurrent();
+  return actiondone;
+}
+
+void runactioncommand() {
+  if (!fontopen) return;
+  tactiondata &a = actiondata;
+  a.run = 0;
+  const std::uint16_t highest = static_cast<std::uint16_t>(numglyphs - 1);
+  a.rangelimit = highest;
+  // The map window's selection (its first and last glyph, less one each) becomes the range here
+  // once the map window lists the font's glyphs with a selection.
+  if (a.rangeto > highest) a.rangeto = highest;
+  if (a.rangefrom > a.rangeto) a.rangefrom = a.rangeto;
+  prepareaction();
+  busycursor();
+  showrundialog();
+  normalcursor();
+  if (a.run != 1) return;
+  if (a.mode == 0) {
+    runoncurrentglyph(a.lastaction);
+    return;
+  }
+  if (a.mode == 1) {
+    a.rangefrom = 0;
+    a.rangeto = highest;
+  }
+  if (a.rangeto > a.rangefrom &&
+      showmessagebox(rangequestion, "Attention", mbYesNo) == idNo)
+    return;
+  commitglyph(curglyph);
+  beginedit();
+  const std::string text = "Running " + a.lastaction + "....";
+  statusmessage(text);
+  actionselection = 1;
+  runactionrange(std::uint16_t(a.rangefrom + 1), std::uint16_t(a.rangeto + 1), text);
+  refreshafteredit();
+}
+
+void editactionscommand() {
+  if (!fontopen) return;
+  busycursor();
+  showactiondialog();
+  normalcursor();
+}
+
+void shortcutscommand() {
+  if (!fontopen) return;
+  busycursor();
+  showakeysdialog();
+  normalcursor();
+}
+
+void runkeyaction(int n) {
+  if (!fontopen || n < 1 || n > 7) return;
+  const std::string name(trimmedtext(actiondata.keyactions[n - 1]));
+  if (name.empty()) return;
+  runoncurrentglyph(name);
+}

@@ -1,0 +1,29 @@
+// The Global menu's action commands and the action keys: Run Action (on the current glyph, all
+// glyphs or a range), Edit Actions, Assign shortcut keys, and the seven keys that run their
+// assigned action on the current glyph.
+//
+// A run on the current glyph is one undo step: a failing script shows its message ("Error") and
+// is undone. A run over several glyphs loads, runs and stores each glyph in turn behind the
+// progress window; the first failure stops it with its message, the glyphs before it keep
+// their changes and the failing one stays as stored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Global > Run Action and the tool button.
+void runactioncommand();
+// Global > Edit Actions and Assign shortcut keys.
+void editactionscommand();
+void shortcutscommand();
+// Action key n (1..7): the action assigned to it on the current glyph; nothing without a font
+// or an assignment.
+void runkeyaction(int n);
+
+// Runs lastaction on glyph numbers first..last (ascending) as the range operation does: the
+// current glyph committed first, the undo history dropped unless the range is the current glyph
+// alone, each glyph loaded, run as a top-level run on its own undo step and committed; the
+// progress window's close box stops after the glyph under way. The status bar shows statustext
+// meanwhile. Afterwards the last glyph run is current. The result is the failing run's code (0
+// when every glyph ran).
+std::int32_t runactionrange(std::uint16_t first, std::uint16_t last, const std::string &statustext);

@@ -1,0 +1,435 @@
+// Run Action, the action keys, Edit Actions, New Action and Action shortcuts on the headless
+// widget set, with scripts in the test's own actions folder: a run on the current glyph and its
+// undo, a failing run, a range that fails on its third glyph, all glyphs, the range checks and
+// remembered choices of the Run Action dialog, the keys, and the files the dialogs manage.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "editor/currentglyph.h"
+#include "editor/undo.h"
+#include "glyphfixture.h"
+#include "mainwindowfixture.h"
+#include "model/codec.h"
+#include "model/messagebox.h"
+#include "model/tables.h"
+#include "platform/ui/headless.h"
+#include "scripts/actions.h"
+#include "shell/actioncommands.h"
+#include "shell/dialogs/dlg_action.h"
+#include "shell/dialogs/dlg_akeys.h"
+#include "shell/dialogs/dlg_newaction.h"
+#include "shell/dialogs/dlg_run.h"
+#include "shell/dialogs/exchange.h"
+#include "shell/editcommands.h"
+#include "shell/folders.h"
+#include "shell/keyboard.h"
+#include "shell/settings.h"
+#include "shell/vornmain.h"
+
+using ui::headless::messages;
+using ui::headless::queueanswer;
+using ui::headless::queuemodal;
+
+namespace {
+
+constexpr int glyphs = 8;
+
+class ActionCommands : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    startfont(glyphs);
+    // Glyph ID i: a square whose left side stands at x = 10 i.
+    for (int i = 0; i < glyphs; ++i) {
+      const int x = 10 * i;
+      storesimpleglyph(std::uint16_t(i), {{{x, 0}, {x, 100}, {x + 100, 100}, {x + 100, 0}}});
+    }
+    openfont();
+    std::filesystem::create_directories(actions());
+  }
+  void TearDown() override {
+    EXPECT_TRUE(ui::headless::exceptions().empty())
+        << (ui::headless::exceptions().empty() ? "" : ui::headless::exceptions()[0]);
+    MainWindowFixture::TearDown();
+  }
+  std::string actions() const { return settingsfolder + "/actions"; }
+  void script(const std::string &name, const std::string &text) {
+    tree.write(actions().substr(tree.path().size() + 1) + "/" + name + ".atn", text);
+  }
+  std::string file(const std::string &name) {
+    return tree.read(actions().substr(tree.path().size() + 1) + "/" + name + ".atn");
+  }
+  bool exists(const std::string &name) { return std::filesystem::exists(actions() + "/" + name + ".atn"); }
+  // Runs Run Action with the dialog answered by the script.
+  void runaction(std::function<void(TForm_run &)> answer) {
+    queuemodal([answer](ui::Form &f) { answer(static_cast<TForm_run &>(f)); });
+    runactioncommand();
+  }
+  static void choose(TForm_run &d, const std::string &action) {
+    d.d_Aactions->widgetitemindex(d.d_Aactions->indexof(action));
+  }
+  // The left x of glyph ID id as stored.
+  std::int32_t storedx(std::uint16_t id) {
+    auto rec = std::make_unique<Tnodes>();
+    auto stored = std::make_unique<Tempglyph>();
+    EXPECT_TRUE(loadglyph(*rec, *stored, id, true));
+    return outlinebounds(*rec).left;
+  }
+};
+
+}  // namespace
+
+TEST_F(ActionCommands, RunOnTheCurrentGlyphIsOneUndoStep) {
+  script("grow", "MOVE 5 0\nCOPY");
+  script("other", "MOVE 1 0");
+  actiondata.mode = 0;
+  runaction([](TForm_run &d) {
+    choose(d, "grow");
+    d.IDOk->click();
+  });
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(outline.bounds.left, 5);
+  EXPECT_EQ(clipkind, clipcontours);
+  EXPECT_EQ(lastaction, "grow");
+  EXPECT_EQ(actiondecomp, 0);
+  EXPECT_EQ(undocount(), 1);
+  editundo();
+  EXPECT_EQ(outlinebounds(outline).left, 0);
+  // The menu item and the tool button run the same command; the dialog selects the last action.
+  std::string shown;
+  queuemodal([&shown](ui::Form &f) {
+    auto &d = static_cast<TForm_run &>(f);
+    shown = d.d_Aactions->text();
+    EXPECT_TRUE(d.d_Rcurrent->checked());
+    EXPECT_FALSE(d.D_from->enabled());
+    d.IDOk->click();
+  });
+  item("hmRun_4304")->click();
+  EXPECT_EQ(shown, "grow");
+  EXPECT_EQ(outline.bounds.left, 5);
+}
+
+TEST_F(ActionCommands, AFailingRunIsShownAndUndone) {
+  script("bad", "MOVE 5 0\nCLEAR\nBAD");
+  actiondata.mode = 0;
+  runaction([](TForm_run &d) {
+    choose(d, "bad");
+    queueanswer(idOK);
+    d.IDOk->click();
+  });
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text, "Unknown command: BAD on line #3 of bad");
+  EXPECT_EQ(messages()[0].caption, "Error");
+  EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
+  EXPECT_EQ(outline.ncontours, 1);
+  EXPECT_EQ(outlinebounds(outline).left, 0);
+  EXPECT_EQ(undocount(), 0);
+}
+
+TEST_F(ActionCommands, ARangeStopsAtTheFailingGlyph) {
+  // Each glyph moves by 100 / its left side (rounded); a glyph whose left side is 0 divides by
+  // zero and fails.
+  script("divide", "MOVE [100/xmin] 0");
+  actiondata.mode = 2;
+  runaction([](TForm_run &d) {
+    choose(d, "divide");
+    d.d_Rrange->click();
+    d.D_from->widgettext("3");
+    d.D_to->widgettext("5");
+    queueanswer(idYes);
+    d.IDOk->click();
+  });
+  // Glyph IDs 3..5 moved, the rest untouched; the last one is current.
+  EXPECT_EQ(messages().size(), 1u);  // the question only
+  EXPECT_EQ(storedx(3), 30 + 3);
+  EXPECT_EQ(storedx(4), 40 + 2);  // 2.5 to the even 2
+  EXPECT_EQ(storedx(5), 50 + 2);
+  EXPECT_EQ(storedx(6), 60);
+  EXPECT_EQ(curglyph, 6);
+  EXPECT_EQ(undocount(), 1);  // the last glyph's run, nothing of the glyphs before
+
+  // Glyph ID 6 now starts at 0: the range 4..7 changes 4 and 5, stops at 6 with one message
+  // and leaves 6 and 7 as stored.
+  storesimpleglyph(6, {{{0, 0}, {0, 10}, {10, 10}}});
+  runaction([](TForm_run &d) {
+    d.D_from->widgettext("4");
+    d.D_to->widgettext("7");
+    queueanswer(idYes);
+    queueanswer(idOK);
+    d.IDOk->click();
+  });
+  ASSERT_EQ(messages().size(), 3u);
+  EXPECT_EQ(messages()[2].text, "Invalid MOVE parameters: line #1 of divide");
+  EXPECT_EQ(storedx(4), 42 + 2);  // 100 / 42 = 2.38
+  EXPECT_EQ(storedx(5), 52 + 2);
+  EXPECT_EQ(storedx(6), 0);
+  EXPECT_EQ(storedx(7), 70);
+  EXPECT_EQ(curglyph, 7);
+  EXPECT_EQ(outlinebounds(outline).left, 0);
+  EXPECT_TRUE(hwindow->enabled());
+}
+
+TEST_F(ActionCommands, AllGlyphs) {
+  script("wider", "SET P2 [p2+1]");
+  actiondata.mode = 1;
+  // Declined: nothing runs.
+  runaction([](TForm_run &d) {
+    EXPECT_TRUE(d.d_Rall->checked());
+    queueanswer(idNo);
+    d.IDOk->click();
+  });
+  auto advance = [](std::uint16_t id) { return hmtx.hmetrics[id].advanceWidth.get(); };
+  EXPECT_EQ(advance(1), 600);
+  runaction([](TForm_run &d) {
+    queueanswer(idYes);
+    d.IDOk->click();
+  });
+  for (std::uint16_t id = 0; id < glyphs; ++id) EXPECT_EQ(advance(id), 601) << id;
+  EXPECT_EQ(curglyph, glyphs);
+  // A range of the current glyph alone asks nothing and keeps the history.
+  gotoglyph(3);
+  beginedit();
+  actiondata.mode = 2;
+  const std::size_t shown = messages().size();
+  runaction([](TForm_run &d) {
+    d.D_from->widgettext("2");
+    d.D_to->widgettext("2");
+    d.IDOk->click();
+  });
+  EXPECT_EQ(messages().size(), shown);
+  EXPECT_EQ(advance(2), 602);
+  EXPECT_GE(undocount(), 2);
+}
+
+TEST_F(ActionCommands, RunDialogChecksAndRemembers) {
+  script("a", "");
+  script("b", "");
+  lastaction = "b";
+  actiondata.mode = 1;
+  actiondata.rangefrom = 2;
+  actiondata.rangeto = 4;
+  // Shown as remembered; a bad range keeps the dialog open with one message.
+  runaction([](TForm_run &d) {
+    EXPECT_EQ(d.d_Aactions->text(), "b");
+    EXPECT_TRUE(d.d_Rall->checked());
+    EXPECT_EQ(d.D_from->text(), "2");
+    EXPECT_EQ(d.D_to->text(), "4");
+    d.d_Rrange->click();
+    EXPECT_TRUE(d.D_to->enabled());
+    struct Range {
+      const char *from, *to;
+    } bad[] = {{"10", "5"}, {"0", "8"}, {"-1", "3"}, {"x", "3"}};
+    for (const Range &r : bad) {
+      const std::size_t shown = messages().size();
+      d.D_from->widgettext(r.from);
+      d.D_to->widgettext(r.to);
+      queueanswer(idOK);
+      d.IDOk->click();
+      EXPECT_TRUE(d.visible()) << r.from << " " << r.to;
+      EXPECT_EQ(messages().size(), shown + 1);
+      EXPECT_EQ(messages().back().text, "Number out of range");
+    }
+    d.IDCancel->click();
+  });
+  EXPECT_EQ(actiondata.mode, 1);  // Cancel puts the mode back
+  EXPECT_EQ(actiondata.rangelimit, 0);
+  // The close box cancels too.
+  runaction([](TForm_run &d) { d.d_Rcurrent->click(); });
+  EXPECT_EQ(actiondata.mode, 1);
+  // A mode from a damaged settings file opens as the current glyph.
+  actiondata.mode = 9;
+  runaction([](TForm_run &d) {
+    EXPECT_TRUE(d.d_Rcurrent->checked());
+    d.d_Rrange->click();
+    d.D_from->widgettext("1");
+    d.D_to->widgettext("1");
+    d.IDOk->click();
+  });
+  EXPECT_EQ(actiondata.mode, 2);
+  EXPECT_EQ(actiondata.rangefrom, 1);
+}
+
+TEST_F(ActionCommands, ActionKeys) {
+  script("nudge", "MOVE 0 3");
+  script("broken", "MOVE 0 3\nMOVE");
+  actiondata.keyactions[2] = " nudge ";
+  actiondata.keyactions[3] = "broken";
+  int key = ui::VK_F1 + 3;  // F4: action key 3
+  KeyDown(key, 0);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(outline.bounds.bottom, 3);
+  EXPECT_EQ(actiondata.rangefrom, 0);
+  key = ui::VK_F1 + 4;  // F5 runs a failing action: shown and undone
+  queueanswer(idOK);
+  KeyDown(key, 0);
+  EXPECT_EQ(outline.bounds.bottom, 3);
+  EXPECT_EQ(messages().back().text, "Invalid MOVE parameters: line #2 of broken");
+  key = ui::VK_F1 + 1;  // F2: nothing assigned
+  KeyDown(key, 0);
+  EXPECT_EQ(outline.bounds.bottom, 3);
+  EXPECT_EQ(undocount(), 1);
+  editundo();
+  EXPECT_EQ(outlinebounds(outline).bottom, 0);
+  // Without a font the keys do nothing.
+  setfontopen(false);
+  runkeyaction(3);
+  EXPECT_EQ(outlinebounds(outline).bottom, 0);
+}
+
+TEST_F(ActionCommands, ShortcutsDialog) {
+  script("one", "");
+  script("two", "");
+  actiondata.keyactions[0] = "two";
+  actiondata.keyactions[2] = "one";
+  actiondata.keyactions[4] = "gone";
+  queuemodal([](ui::Form &f) {
+    auto &d = static_cast<TForm_akeys &>(f);
+    EXPECT_EQ(d.d_ak[0]->text(), "two");
+    EXPECT_EQ(d.d_ak[1]->text(), notassigned);
+    EXPECT_EQ(d.d_ak[4]->itemindex(), -1);
+    EXPECT_EQ(d.d_ak[6]->count(), 3);
+    d.d_ak[2]->widgetitemindex(0);
+    d.d_ak[6]->widgetitemindex(d.d_ak[6]->indexof("one"));
+    d.IDOk->click();
+  });
+  item("hmShortcuts_4303")->click();
+  EXPECT_EQ(actiondata.keyactions[0], "two");
+  EXPECT_EQ(actiondata.keyactions[2], "");
+  EXPECT_EQ(actiondata.keyactions[4], "");
+  EXPECT_EQ(actiondata.keyactions[6], "one");
+  // The close box changes nothing.
+  queuemodal([](ui::Form &f) { static_cast<TForm_akeys &>(f).d_ak[0]->widgetitemindex(0); });
+  shortcutscommand();
+  EXPECT_EQ(actiondata.keyactions[0], "two");
+}
+
+TEST_F(ActionCommands, EditActionsKeepsTheFilesAsTheyWere) {
+  script("crlf", "MOVE 1 0\r\nMOVE 2 0\r\nMOVE 3 0");
+  script("lf", "SHOW 1\n\nSHOW 2\n");
+  script("third", "");
+  actiondata.currentaction = "crlf";
+  queuemodal([this](ui::Form &f) {
+    auto &d = static_cast<TForm_action &>(f);
+    EXPECT_EQ(d.d_Ascript->text(), "MOVE 1 0\r\nMOVE 2 0\r\nMOVE 3 0");
+    // Lines typed in the memo come back with the file's own line ends, one at the end.
+    d.d_Ascript->widgettext("MOVE 1 0\nMOVE 9 0\nMOVE 3 0");
+    d.d_Aactions->widgetitemindex(d.d_Aactions->indexof("lf"));
+    EXPECT_EQ(file("crlf"), "MOVE 1 0\r\nMOVE 9 0\r\nMOVE 3 0\r\n");
+    EXPECT_EQ(d.d_Ascript->text(), "SHOW 1\n\nSHOW 2\n");
+    EXPECT_EQ(actiondata.currentaction, "lf");
+    d.IDOk->click();
+  });
+  item("hmEditaction_4302")->click();
+  EXPECT_EQ(file("lf"), "SHOW 1\n\nSHOW 2\n");
+  // Saved again and again, nothing grows.
+  for (int i = 0; i < 3; ++i) {
+    queuemodal([](ui::Form &f) { static_cast<TForm_action &>(f).IDOk->click(); });
+    editactionscommand();
+  }
+  EXPECT_EQ(file("lf"), "SHOW 1\n\nSHOW 2\n");
+  // The close box writes nothing.
+  queuemodal([](ui::Form &f) { static_cast<TForm_action &>(f).d_Ascript->widgettext("changed"); });
+  editactionscommand();
+  EXPECT_EQ(file("lf"), "SHOW 1\n\nSHOW 2\n");
+  // An action that cannot be read shows nothing and is never written.
+  std::filesystem::create_directories(actions() + "/folder.atn");
+  actiondata.currentaction = "folder";
+  queuemodal([](ui::Form &f) {
+    auto &d = static_cast<TForm_action &>(f);
+    EXPECT_EQ(d.d_Aactions->text(), "folder");
+    EXPECT_EQ(d.d_Ascript->text(), "");
+    EXPECT_EQ(d.shownaction, "");
+    d.d_Ascript->widgettext("text");
+    d.IDOk->click();
+  });
+  editactionscommand();
+  EXPECT_TRUE(std::filesystem::is_directory(actions() + "/folder.atn"));
+}
+
+TEST_F(ActionCommands, EditActionsDeletesAndCreates) {
+  for (const char *n : {"a", "b", "c"}) script(n, n);
+  actiondata.currentaction = "gone";
+  queuemodal([this](ui::Form &f) {
+    auto &d = static_cast<TForm_action &>(f);
+    const std::vector<std::string> listed = d.d_Aactions->items();
+    ASSERT_EQ(listed.size(), 3u);
+    // A remembered action that is missing selects the second item.
+    EXPECT_EQ(d.d_Aactions->itemindex(), 1);
+    EXPECT_EQ(d.d_Ascript->text(), listed[1]);
+    // Delete answered No keeps the file; Yes removes it and shows the second remaining one.
+    queueanswer(idNo);
+    d.d_Adelete->click();
+    EXPECT_TRUE(exists(listed[1]));
+    queueanswer(idYes);
+    d.d_Adelete->click();
+    EXPECT_FALSE(exists(listed[1]));
+    ASSERT_EQ(d.d_Aactions->count(), 2);
+    EXPECT_EQ(d.d_Aactions->itemindex(), 1);
+    EXPECT_EQ(d.d_Ascript->text(), d.d_Aactions->text());
+    // New: refused names, then an existing name overwritten after the question.
+    for (const char *name : {"   ", ".hidden", "sub/x", "tab\there", "../up"}) {
+      queuemodal([name](ui::Form &g) {
+        auto &n = static_cast<TForm_newaction &>(g);
+        n.d_Aname->widgettext(name);
+        queueanswer(idOK);
+        n.IDOk->click();
+        EXPECT_TRUE(n.visible());
+        n.IDCancel->click();
+      });
+      d.d_Anew->click();
+      EXPECT_EQ(messages().back().text, "Invalid name") << name;
+    }
+    const std::string kept = d.d_Aactions->text();
+    queuemodal([&kept](ui::Form &g) {
+      auto &n = static_cast<TForm_newaction &>(g);
+      n.d_Aname->widgettext(" " + kept + " ");
+      queueanswer(idNo);
+      n.IDOk->click();
+      EXPECT_TRUE(n.visible());
+      queueanswer(idYes);
+      n.IDOk->click();
+    });
+    d.d_Ascript->widgettext("edited");
+    d.d_Anew->click();
+    EXPECT_EQ(messages().back().text, "Action already exists.\n\rOverwrite?");
+    EXPECT_EQ(file(kept), "");
+    EXPECT_EQ(d.d_Aactions->text(), kept);
+    // A new name: its empty file, selected and shown.
+    queuemodal([](ui::Form &g) {
+      auto &n = static_cast<TForm_newaction &>(g);
+      n.d_Aname->widgettext("fresh one");
+      n.IDOk->click();
+    });
+    d.d_Anew->click();
+    EXPECT_TRUE(exists("fresh one"));
+    EXPECT_EQ(d.d_Aactions->text(), "fresh one");
+    EXPECT_EQ(actiondata.currentaction, "fresh one");
+    d.d_Ascript->widgettext("MOVE 1 1");
+    d.IDOk->click();
+  });
+  editactionscommand();
+  EXPECT_EQ(file("fresh one"), "MOVE 1 1\n");
+  // Deleting the last action leaves nothing shown: OK then writes no file back.
+  for (const auto &e : std::filesystem::directory_iterator(actions())) std::filesystem::remove(e.path());
+  script("only", "x");
+  queuemodal([this](ui::Form &f) {
+    auto &d = static_cast<TForm_action &>(f);
+    EXPECT_EQ(d.d_Aactions->text(), "only");
+    queueanswer(idYes);
+    d.d_Adelete->click();
+    EXPECT_EQ(d.d_Aactions->count(), 0);
+    d.IDOk->click();
+  });
+  editactionscommand();
+  EXPECT_FALSE(exists("only"));
+}
+
+TEST_F(ActionCommands, DialogsNeedAFont) {
+  setfontopen(false);
+  editactionscommand();
+  shortcutscommand();
+  runactioncommand();  // no dialog is queued: none may open
+  EXPECT_TRUE(ui::headless::exceptions().empty());
+}
