@@ -178,12 +178,19 @@ bool addglyphlist(ui::FileDialog &dialog) {
     showmessagebox("A font with same name has already been loaded.", "Error", mbOK | mbIconWarning);
     return false;
   }
-  const std::vector<std::uint8_t> head = filehead(slot.filename, 18);
-  if (head.size() < 18 || !gfsmagic(head.data(), head.size())) return false;
+  std::uint16_t count = 0;
+  if (!gfsentrycount(slot.filename, count)) return false;
   slot.name = name;
-  slot.count = head[16] | (head[17] << 8);
+  slot.count = count;
   scripts.nglyphlists = static_cast<std::uint16_t>(k);
   dialog.initialdir = std::filesystem::path(slot.filename).parent_path().string();
+  return true;
+}
+
+bool gfsentrycount(const std::string &path, std::uint16_t &count) {
+  const std::vector<std::uint8_t> head = filehead(path, 18);
+  if (head.size() < 18 || !gfsmagic(head.data(), head.size())) return false;
+  count = static_cast<std::uint16_t>(head[16] | (head[17] << 8));
   return true;
 }
 

@@ -33,6 +33,10 @@ void removeglyphlist(std::uint32_t k);
 // The number (from 1) of the list with that name, compared without regard to case; 0 when none.
 std::uint32_t findglyphlist(const std::string &name);
 
+// The number of glyph entries the header of the glyph data file at path gives; false when the
+// file cannot be read or is no glyph data file.
+bool gfsentrycount(const std::string &path, std::uint16_t &count);
+
 // Reads entry n (from 0) of the glyph data file at path into outline; code gets the low 16 bits
 // of its character code (0 when it had none). 0 when the glyph was read, and also when the file
 // has no entry n (outline and code then stay as they were); 1 when the file cannot be opened,

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "editor/outlineops.h"
+#include "fontfiles/gfsglyphs.h"
 #include "fontfiles/words.h"
 #include "model/binio.h"
 #include "model/messagebox.h"
@@ -200,6 +201,27 @@ std::int32_t cmdselectregion(Trun &, Tnodes &rec, Params p) {
   return stepok;
 }
 
+// LOAD file n: entry n of the glyph data file (inside the actions folder) replaces the target's
+// record. A file that cannot be read is load error 1, an entry the file does not have error 2.
+std::int32_t cmdload(Trun &r, Tnodes &rec, Params p) {
+  Tnodes &t = targetrecord(rec);
+  const std::string file(trimmedtext(r.tokens.word(2)));
+  const std::string path = actiondatafolder + "/actions/" + file;
+  const auto n = static_cast<std::uint16_t>(p[0]);
+  std::uint16_t count = 0, code = 0;
+  int result = 1;
+  if (staysinside(file) && gfsentrycount(path, count)) result = n < count ? loadgfsglyph(t, code, path, n) : 2;
+  if (result != 0) {
+    const std::string number = std::to_string(result);
+    return fail(actionrejected, number + " Unable to LOAD gfs: line #" + lineof(r) + "\n\rError #" +
+                                    number + " in " + file);
+  }
+  if (actiontarget != targetclipboard) t.modified = true;
+  t.pscurves = true;
+  refresh(t);
+  return stepok;
+}
+
 std::int32_t cmddo(Trun &r, Tnodes &rec, Params) {
   const std::int32_t result = runaction(rec, r.tokens.word(2), 0);
   return result == actiondone ? stepok : result;
@@ -248,6 +270,7 @@ const Tcommand commands[] = {
     {"ORIGIN", 3, 2, actionrejected, "Invalid ORIGIN parameters: line #", cmdorigin},
     {"STRETCH", 3, 2, actionrejected, "Invalid STRETCH parameters: line #", cmdstretch},
     {"REVERSE", 1, 0, actionrejected, "Invalid REVERSE parameter: line #", cmdreverse},
+    {"LOAD", 3, 3, actionrejected, "Invalid LOAD parameter: line #", cmdload},
     {"DO", 2, 0, actionbaddo, "Invalid DO parameter: line #", cmddo},
     {"COPY", 1, 0, actionrejected, "Invalid COPY parameter: line #", cmdcopy},
     {"COPYSELECT", 1, 0, actionrejected, "Invalid COPYSELECT parameter: line #", cmdcopyselect},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/outlineops.h"
+#include "fontfiles/gfsfile.h"
 #include "glyphfixture.h"
 #include "model/tables.h"
 #include "outlinefixture.h"
@@ -380,4 +381,54 @@ TEST_F(Actions, ScriptsOfAnyBytes) {
     EXPECT_TRUE(outlineok(clipoutline));
     ui::headless::reset();
   }
+}
+
+TEST_F(Actions, LoadFromAGlyphDataFile) {
+  // A glyph set of three glyphs: the empty glyph, a square and a triangle.
+  startfixturefont(tree.file("store"), 3);
+  storesimpleglyph(1, {square});
+  storesimpleglyph(2, {{{200, 0}, {250, 80}, {300, 0}}});
+  ASSERT_TRUE(writegfsfile(tree.file("actions/set.gfs"), 0, 2, false));
+  std::filesystem::create_directories(tree.file("actions/sub"));
+  std::filesystem::copy_file(tree.file("actions/set.gfs"), tree.file("actions/sub/other.gfs"));
+  std::filesystem::copy_file(tree.file("actions/set.gfs"), tree.file("outside.gfs"));
+  const auto folder = std::filesystem::current_path();
+
+  glyph({{0, 0}, {0, 10}, {10, 10}});
+  ASSERT_EQ(run("LOAD set.gfs [1+1]\nSET F0 [xmin]\nSET F1 [aw]"), actiondone) << actionmessage;
+  EXPECT_EQ(shape(outline), "(200,0)(250,80)(300,0)");
+  EXPECT_TRUE(outline.pscurves);
+  EXPECT_TRUE(outline.modified);
+  EXPECT_EQ(actionvars.f[0], 200);
+  EXPECT_EQ(actionvars.f[1], 600);
+  // Into the clipboard, from a sub-folder, then pasted.
+  glyph({{0, 0}, {0, 10}, {10, 10}});
+  ASSERT_EQ(run("USE CLIPBOARD\nLOAD \"sub/other.gfs\" 1\nPASTE"), actiondone) << actionmessage;
+  EXPECT_EQ(shape(clipoutline), "(0,0)(0,100)(100,100)(100,0)");
+  EXPECT_EQ(shape(outline), "(0,0)(0,10)(10,10)|(0,0)(0,100)(100,100)(100,0)");
+  EXPECT_EQ(clipboardused, 1);
+
+  struct Case {
+    const char *script;
+    std::string message;
+  } cases[] = {
+      {"LOAD set.gfs 3", "2 Unable to LOAD gfs: line #1 of t\n\rError #2 in set.gfs"},
+      {"LOAD set.gfs -1", "2 Unable to LOAD gfs: line #1 of t\n\rError #2 in set.gfs"},
+      {"LOAD missing.gfs 0", "1 Unable to LOAD gfs: line #1 of t\n\rError #1 in missing.gfs"},
+      {"LOAD t.atn 0", "1 Unable to LOAD gfs: line #1 of t\n\rError #1 in t.atn"},
+      {"LOAD ../outside.gfs 0", "1 Unable to LOAD gfs: line #1 of t\n\rError #1 in ../outside.gfs"},
+      {"LOAD sub 0", "1 Unable to LOAD gfs: line #1 of t\n\rError #1 in sub"},
+      {"LOAD set.gfs", "Invalid LOAD parameter: line #1 of t"},
+      {"LOAD set.gfs one", "Invalid LOAD parameter: line #1 of t"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    glyph(square);
+    EXPECT_EQ(run(c.script), actionrejected);
+    EXPECT_EQ(actionmessage, c.message);
+    EXPECT_EQ(shape(outline), "(0,0)(0,100)(100,100)(100,0)");
+  }
+  const std::string absolute = "LOAD " + tree.file("outside.gfs") + " 1";
+  EXPECT_EQ(run(absolute), actionrejected);
+  EXPECT_EQ(std::filesystem::current_path(), folder);
 }
