@@ -1,4 +1,5 @@
 // roundtrip IN [OUT] [--font N] [--view] [--edit] [--gfs] [--features FILE.feax]... [--opentype]
+//           [--action FILE.atn]
 //
 // Opens IN as the Open command does; with --view selects every glyph in turn as paging through
 // the font does (each loaded and committed as it stands); with --edit loads every glyph into
@@ -15,6 +16,11 @@
 // dialog does with "Insert selected features": the save compiles them into GDEF, GSUB and GPOS.
 // They are compiled from copies in a folder of the driver's own, never the shared data folder.
 // Compile errors end the run non-zero with their text, nothing saved.
+//
+// --action runs the action script on every glyph before saving, as Global > Run Action over all
+// glyphs does (each glyph loaded, run and stored; the first failure stops the run with the
+// failing glyph left as it was). The script runs from a copy in a folder of the driver's own. A
+// failing glyph ends the run non-zero with the action's message, nothing saved.
 #include <unistd.h>
 
 #include <chrono>
@@ -40,9 +46,15 @@
 #include "fontfiles/sfntwriter.h"
 #include "model/encoding.h"
 #include "model/glyphstore.h"
+#include "model/messagebox.h"
 #include "model/names.h"
 #include "model/outline.h"
 #include "model/tables.h"
+#include "platform/ui/headless.h"
+#include "scripts/actions.h"
+#include "shell/actioncommands.h"
+#include "shell/dialogs/exchange.h"
+#include "shell/folders.h"
 #include "shell/utilities.h"
 
 namespace {
@@ -104,7 +116,7 @@ bool throughgfs() {
 int usage() {
   std::fprintf(stderr,
                "usage: roundtrip IN [OUT] [--font N] [--view] [--edit] [--gfs] "
-               "[--features FILE.feax]... [--opentype]\n");
+               "[--features FILE.feax]... [--opentype] [--action FILE.atn]\n");
   return 2;
 }
 
@@ -167,6 +179,56 @@ bool assignfeatures(const std::vector<std::string> &files) {
   return true;
 }
 
+// The driver's own shared data folder: "actions" holds the copy of the action script.
+struct Tactionfolder {
+  std::string path;
+  ~Tactionfolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+Tactionfolder actionfolder;
+
+// Runs the script on every glyph; false (with the action's message) when a glyph failed.
+bool runactiononall(const std::string &file) {
+  char folder[] = "/tmp/roundtrip-action.XXXXXX";
+  if (!mkdtemp(folder)) {
+    std::fprintf(stderr, "roundtrip: no folder for the action script\n");
+    return false;
+  }
+  actionfolder.path = folder;
+  std::string name = fs::path(file).filename().string();
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".atn") == 0) name.resize(name.size() - 4);
+  std::error_code ec;
+  fs::create_directory(actionfolder.path + "/actions", ec);
+  const std::string copy = actionfolder.path + "/actions/" + name + ".atn";
+  if (name.empty() || name.front() == '.' || !fs::copy_file(file, copy, ec)) {
+    std::fprintf(stderr, "roundtrip: %s cannot be copied\n", file.c_str());
+    return false;
+  }
+  settingsfolder = actionfolder.path;
+  actiondata.lastaction = name;
+  // SHOW lines and the failure's message box are answered here.
+  std::string failure;
+  ui::headless::setmessagehandler([&failure](const ui::headless::Shownmessage &m) {
+    if (m.caption == "Error") failure = m.text;
+    return idOK;
+  });
+  const auto t = Clock::now();
+  curglyph = 1;
+  selectglyph(1);
+  const std::int32_t result =
+      runactionrange(1, static_cast<std::uint16_t>(numglyphs), "Running " + name + "....");
+  if (result != actiondone) {
+    std::fprintf(stderr, "roundtrip: the action stopped at glyph ID %d: %s\n", int(curglyph - 1),
+                 failure.c_str());
+    return false;
+  }
+  commitglyph(curglyph);
+  std::printf("action %9.1f ms\n", since(t));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -174,6 +236,7 @@ int main(int argc, char **argv) {
   long face = 0;
   bool edit = false, view = false, opentype = false, gfs = false;
   std::vector<std::string> features;
+  std::string action;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--edit") {
@@ -184,6 +247,8 @@ int main(int argc, char **argv) {
       view = true;
     } else if (a == "--opentype") {
       opentype = true;
+    } else if (a == "--action" && i + 1 < argc) {
+      action = argv[++i];
     } else if (a == "--features" && i + 1 < argc) {
       features.push_back(argv[++i]);
     } else if (a == "--font" && i + 1 < argc) {
@@ -245,6 +310,7 @@ int main(int argc, char **argv) {
   }
 
   if (gfs && !throughgfs()) return 1;
+  if (!action.empty() && !runactiononall(action)) return 1;
 
   if (out.empty()) return 0;
   t = Clock::now();
