@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "editor/outlineops.h"
+#include "editor/stroke.h"
+#include "editor/touchup.h"
 #include "fontfiles/gfsglyphs.h"
 #include "fontfiles/words.h"
 #include "model/binio.h"
@@ -222,6 +224,42 @@ std::int32_t cmdload(Trun &r, Tnodes &rec, Params p) {
   return stepok;
 }
 
+// STRAIGHTEN and SMOOTH: every node of the target (targets 0 and 2) or its selected ones.
+std::int32_t cmdstraighten(Trun &, Tnodes &rec, Params) {
+  Tnodes &t = targetrecord(rec);
+  t.ncomponents = 0;
+  // Refused by the point limit (TrueType points mode adds points): a failure, not a success.
+  if (!straightenoutline(t, actionselection, actiontarget != targetselected)) return steprejected;
+  refresh(t);
+  return stepok;
+}
+
+std::int32_t cmdsmooth(Trun &, Tnodes &rec, Params) {
+  Tnodes &t = targetrecord(rec);
+  t.ncomponents = 0;
+  smoothoutline(t, actionselection, actiontarget != targetselected);
+  refresh(t);
+  return stepok;
+}
+
+// STROKE w: every contour of the target (targets 0 and 2) or those holding a selected point.
+std::int32_t cmdstroke(Trun &, Tnodes &rec, Params p) {
+  Tnodes &t = targetrecord(rec);
+  const bool all = actiontarget != targetselected;
+  // A composite's contours are its components' expansion: they become its own first, or the
+  // stroke would leave the glyph as it was.
+  t.ncomponents = 0;
+  if (!strokeoutline(t, p[0], actionselection, all)) {
+    // Nothing changed: fine when there was nothing to stroke, a failure when the point limit
+    // refused the stroke (the record is then as it was).
+    for (int c = 1; c <= contourcount(t); ++c)
+      if (validcontour(t, c) && countof(t, c) >= 2 && (all || contourselected(t, c, actionselection)))
+        return steprejected;
+  }
+  refresh(t);
+  return stepok;
+}
+
 std::int32_t cmddo(Trun &r, Tnodes &rec, Params) {
   const std::int32_t result = runaction(rec, r.tokens.word(2), 0);
   return result == actiondone ? stepok : result;
@@ -272,6 +310,8 @@ const Tcommand commands[] = {
     {"REVERSE", 1, 0, actionrejected, "Invalid REVERSE parameter: line #", cmdreverse},
     {"LOAD", 3, 3, actionrejected, "Invalid LOAD parameter: line #", cmdload},
     {"DO", 2, 0, actionbaddo, "Invalid DO parameter: line #", cmddo},
+    {"STRAIGHTEN", 1, 0, actionrejected, "Invalid STRAIGHTEN parameter: line #", cmdstraighten},
+    {"SMOOTH", 1, 0, actionrejected, "Invalid SMOOTH parameter: line #", cmdsmooth},
     {"COPY", 1, 0, actionrejected, "Invalid COPY parameter: line #", cmdcopy},
     {"COPYSELECT", 1, 0, actionrejected, "Invalid COPYSELECT parameter: line #", cmdcopyselect},
     {"PASTE", 1, 0, actionrejected, "Invalid PASTE parameter: line #", cmdpaste},
@@ -283,6 +323,7 @@ const Tcommand commands[] = {
     {"SELECTREGION", 5, 2, actionrejected, "Invalid SELECTREGION parameter: line #",
      cmdselectregion},
     {"SKEWY", 2, 2, actionrejected, "Invalid SKEWY parameter: line #", cmdskewy},
+    {"STROKE", 2, 2, actionunknown, "Invalid STROKE parameter: line #", cmdstroke},
     {"USE", 2, 0, actionunknown, "Invalid USE parameter: line #", cmduse},
     {"SET", 3, 3, actionrejected, "Invalid SET parameter: line #", cmdset},
 };

@@ -360,6 +360,7 @@ TEST_F(Actions, ScriptsOfAnyBytes) {
   // Command words, parameters and noise in random order: every run ends with a known code and
   // leaves a record that keeps its structure.
   const char *words[] = {"MOVE", "STRETCH", "ROTATE", "SKEWX", "SKEWY", "REVERSE", "COPY", "PASTE",
+                         "STROKE", "SMOOTH", "STRAIGHTEN", "LOAD", "x.gfs",
                          "COPYSELECT", "CLEAR", "USE", "ALL", "SELECT", "CLIPBOARD", "SET", "XMIN",
                          "LSB", "F1", "SELECTREGION", "ORIGIN", "DECOMPOSE", "TRUETYPE", "DO", "t",
                          "[aw/2]", "[xmax*ymax-32768]", "-32768", "32767", "[rand9]", "\"q q\"",
@@ -431,4 +432,76 @@ TEST_F(Actions, LoadFromAGlyphDataFile) {
   const std::string absolute = "LOAD " + tree.file("outside.gfs") + " 1";
   EXPECT_EQ(run(absolute), actionrejected);
   EXPECT_EQ(std::filesystem::current_path(), folder);
+}
+
+TEST_F(Actions, StrokeSmoothAndStraighten) {
+  auto open = [](const Pts &pts) {
+    Contour k;
+    for (const TPoint &p : pts) k.push_back(Pt{p.x, p.y});
+    return k;
+  };
+  // An open line of length 100 stroked 20 wide: a closed rectangle around it (starting on the
+  // left of the direction of travel), cubic.
+  buildoutline(outline, {open({{0, 0}, {100, 0}})});
+  ASSERT_EQ(run("STROKE 20\nSET F0 [ymax-ymin]"), actiondone) << actionmessage;
+  EXPECT_EQ(shape(outline), "(0,10)(100,10)(100,-10)(0,-10)");
+  EXPECT_TRUE(contourclosed(outline, 1));
+  EXPECT_TRUE(outline.pscurves);
+  EXPECT_EQ(actionvars.f[0], 20);
+  // Only the selected contour; on the clipboard; on a composite's contours.
+  buildoutline(outline, {open({{0, 0}, {100, 0}}), open({{0, 500}, {100, 500}})});
+  ASSERT_EQ(run("SELECTREGION -1 499 101 501\nUSE SELECT\nSTROKE 20"), actiondone);
+  EXPECT_EQ(shape(outline), "(0,0)(100,0)|(0,510)(100,510)(100,490)(0,490)");
+  glyph(square);
+  buildoutline(clipoutline, {open({{0, 0}, {0, 100}})});
+  ASSERT_EQ(run("USE CLIPBOARD\nSTROKE -40"), actiondone);
+  EXPECT_EQ(shape(clipoutline), "(20,0)(20,100)(-20,100)(-20,0)");
+  EXPECT_EQ(shape(outline), "(0,0)(0,100)(100,100)(100,0)");
+  buildoutline(outline, {open({{0, 0}, {100, 0}})});
+  outline.ncomponents = 1;
+  ASSERT_EQ(run("STROKE 20"), actiondone);
+  EXPECT_EQ(outline.ncomponents, 0);
+  EXPECT_EQ(shape(outline), "(0,10)(100,10)(100,-10)(0,-10)");
+  // A stroke the point limit refuses is an error, the outline as it was.
+  Pts many;
+  for (int i = 0; i < 8001; ++i) many.push_back({(i % 2) * 10, i * 4});
+  buildoutline(outline, {open(many)});
+  EXPECT_EQ(run("MOVE 1 0\nSTROKE 20"), actionunknown);
+  EXPECT_EQ(actionmessage, "Invalid STROKE parameter: line #2 of t");
+  EXPECT_EQ(outline.ccount[1], 8001);
+  EXPECT_EQ(outline.pt[1].x, 1);
+
+  // Smoothing: the middle of three nodes gets handles along the line; the ends stay.
+  buildoutline(outline, {open({{0, 0}, {100, 0}, {200, 0}})}, true);
+  ASSERT_EQ(run("SMOOTH"), actiondone) << actionmessage;
+  EXPECT_EQ(outline.pt2[2].x, 38);
+  EXPECT_EQ(outline.pt3[2].x, -38);
+  EXPECT_EQ(outline.pt2[1].x, 0);
+  EXPECT_TRUE(outline.pflag[2] & pfsmooth);
+  // With SELECT only the nodes whose control point is selected count.
+  buildoutline(outline, {open({{0, 0}, {100, 0}, {200, 0}})}, true);
+  ASSERT_EQ(run("USE SELECT\nSMOOTH"), actiondone);
+  EXPECT_EQ(outline.pt2[2].x, 0);
+
+  // Straightening makes every segment a line.
+  Contour curved = closed(square);
+  curved[0].out = {0, 40};
+  curved[1].in = {0, -40};
+  curved[1].out = {30, 0};
+  buildoutline(outline, {curved}, true);
+  ASSERT_EQ(run("STRAIGHTEN"), actiondone) << actionmessage;
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_TRUE(iszero(outline.pt2[i]) && iszero(outline.pt3[i])) << i;
+    EXPECT_TRUE(outline.pflag[i] & pfnode) << i;
+  }
+  // In TrueType points mode every control point becomes an on-curve point: refused at the limit.
+  Contour ctrl;
+  for (int i = 0; i < 8001; ++i) ctrl.push_back(Pt{i * 4, 0, pfnode | pfctrl, {}, {}, {i * 4 + 2, 5}});
+  buildoutline(outline, {ctrl});
+  actionselection = 2;
+  script("t", "STRAIGHTEN");
+  actionselection = 2;
+  EXPECT_EQ(runaction(outline, "t", 1), actionrejected);
+  EXPECT_EQ(actionmessage, "Invalid STRAIGHTEN parameter: line #1 of t");
+  EXPECT_EQ(outline.ccount[1], 8001);
 }
