@@ -1,8 +1,5 @@
 #include "shell/actioncommands.h"
 
-#include <chrono>
-#include <thread>
-
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/undo.h"
@@ -52,24 +49,18 @@ void runoncurrentglyph(const std::string &name) {
   refreshafteredit();
 }
 
-void setwindowsenabled(bool v) {
-  if (hwindow) hwindow->setenabled(v);
-  if (hcmapwnd) hcmapwnd->setenabled(v);
-  if (htoolbox) htoolbox->setenabled(v);
-}
-
 // The end of a range run, after the last glyph or a failure: windows and menus back, the bar
 // full, the window gone.
 void endrange() {
   showtoolwindows();
   statusmessage(" ");
-  setwindowsenabled(true);
+  setworkwindowsenabled(true);
   enablemenus();
   if (Thprogress) {
     Thprogress->hProgressBar->setposition(100);
     Thprogress->update();
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pausework(100);
   freeprogress();
 }
 
@@ -89,7 +80,7 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last, const std::
   createprogress();
   Thprogress->setcaption("Running Action . . .");
   Thprogress->update();
-  setwindowsenabled(false);
+  setworkwindowsenabled(false);
   disablemenus();
   statusmessage(statustext);
   lastprogress = 0;

@@ -1,11 +1,9 @@
 #include "shell/filecommands.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "editor/background.h"
 #include "editor/currentglyph.h"
@@ -44,10 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string stagetext() { return inttext(stage); }
-
-void pause(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
 
 std::string folderof(const std::string &path) {
   return fs::path(path).parent_path().string();
@@ -123,9 +117,9 @@ class Working {
     Thprogress->hProgressBar->setrange(0, 100);
     Thprogress->setcaption(text);
     Thprogress->update();
-    setwindowsenabled(false);
+    setworkwindowsenabled(false);
     statusmessage(text);
-    pause(100);
+    pausework(100);
     hidetoolwindows();
   }
   ~Working() {
@@ -141,20 +135,15 @@ class Working {
       Thprogress->hProgressBar->setposition(100);
       Thprogress->update();
     }
-    pause(100);
+    pausework(100);
     freeprogress();
   }
 
  private:
-  static void setwindowsenabled(bool v) {
-    if (hwindow) hwindow->setenabled(v);
-    if (hcmapwnd) hcmapwnd->setenabled(v);
-    if (htoolbox) htoolbox->setenabled(v);
-  }
   void restore() {
     restored_ = true;
     showtoolwindows();
-    setwindowsenabled(true);
+    setworkwindowsenabled(true);
   }
   bool restored_ = false;
 };

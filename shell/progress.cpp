@@ -1,7 +1,13 @@
 #include "shell/progress.h"
 
+#include <chrono>
+#include <thread>
+
 #include "fontfiles/progress.h"
 #include "platform/ui/application.h"
+#include "shell/cmapwnd.h"
+#include "shell/toolbox.h"
+#include "shell/vornmain.h"
 
 TThprogress *Thprogress = nullptr;
 
@@ -57,6 +63,16 @@ void freeprogress() {
   Thprogress = nullptr;
   f->hide();
   delete f;
+}
+
+void setworkwindowsenabled(bool enabled) {
+  if (hwindow) hwindow->setenabled(enabled);
+  if (hcmapwnd) hcmapwnd->setenabled(enabled);
+  if (htoolbox) htoolbox->setenabled(enabled);
+}
+
+void pausework(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void resetprogressstate() {

@@ -27,5 +27,11 @@ bool progresscancelled();
 // Frees the window (nothing when there is none); the steps no longer reach a window.
 void freeprogress();
 
+// While long work runs: the main window, the map window and the palette disabled (false) so no
+// other command runs, and enabled again (true).
+void setworkwindowsenabled(bool enabled);
+// Waits the given milliseconds (the progress window's first and last look).
+void pausework(int milliseconds);
+
 // Start-up state: no window (tests).
 void resetprogressstate();
