@@ -77,7 +77,8 @@ inline const char *run(const std::string &folder, const std::uint8_t *data, std:
   const std::int32_t result = runaction(outline, "t", 1);
   if (result != 0 && result != 1 && result != 2 && result != 10 && result != 11 && result != 18)
     return "unknown result code";
-  if (actionmessage.empty() || (result == 0) != (actionmessage == "OK")) return "message does not match the result";
+  if (actionmessage.empty() || (result == 0) != (actionmessage == "OK"))
+    return "message does not match the result";
   if (const char *broken = checkrecord(outline)) return broken;
   if (const char *broken = checkrecord(clipoutline)) return broken;
   if (clipboardused != (clipoutline.ncontours > 0 ? 1 : 0)) return "clipboard use misreported";

@@ -13,7 +13,8 @@ std::string folder;
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  folder = std::filesystem::temp_directory_path().string() + "/fuzz_actions." + std::to_string(getpid());
+  folder =
+      std::filesystem::temp_directory_path().string() + "/fuzz_actions." + std::to_string(getpid());
   actionfuzz::setup(folder);
   return 0;
 }

@@ -212,7 +212,8 @@ std::int32_t cmdload(Trun &r, Tnodes &rec, Params p) {
   const auto n = static_cast<std::uint16_t>(p[0]);
   std::uint16_t count = 0, code = 0;
   int result = 1;
-  if (staysinside(file) && gfsentrycount(path, count)) result = n < count ? loadgfsglyph(t, code, path, n) : 2;
+  if (staysinside(file) && gfsentrycount(path, count))
+    result = n < count ? loadgfsglyph(t, code, path, n) : 2;
   if (result != 0) {
     const std::string number = std::to_string(result);
     return fail(actionrejected, number + " Unable to LOAD gfs: line #" + lineof(r) + "\n\rError #" +
@@ -253,7 +254,8 @@ std::int32_t cmdstroke(Trun &, Tnodes &rec, Params p) {
     // Nothing changed: fine when there was nothing to stroke, a failure when the point limit
     // refused the stroke (the record is then as it was).
     for (int c = 1; c <= contourcount(t); ++c)
-      if (validcontour(t, c) && countof(t, c) >= 2 && (all || contourselected(t, c, actionselection)))
+      if (validcontour(t, c) && countof(t, c) >= 2 &&
+          (all || contourselected(t, c, actionselection)))
         return steprejected;
   }
   refresh(t);

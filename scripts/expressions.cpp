@@ -65,14 +65,12 @@ std::int16_t getvarvalue(std::string_view name, std::uint8_t &error) {
     std::int32_t value;
   };
   const Named table[] = {
-      {"GAP", v.gap},         {"XMIN", v.xmin},       {"XMAX", v.xmax},
-      {"YMIN", v.ymin},       {"YMAX", v.ymax},       {"P1", v.p1},
-      {"P2", v.p2},           {"EM", v.em},           {"XHEIGHT", v.xheight},
-      {"CAPS", v.caps},       {"F0", v.f[0]},         {"F1", v.f[1]},
-      {"F2", v.f[2]},         {"F3", v.f[3]},         {"F4", v.f[4]},
-      {"F5", v.f[5]},         {"F6", v.f[6]},         {"F7", v.f[7]},
-      {"F8", v.f[8]},         {"F9", v.f[9]},         {"RSB", v.p2 - v.xmax},
-      {"LSB", v.xmin - v.p1}, {"AW", v.p2 - v.p1},
+      {"GAP", v.gap},         {"XMIN", v.xmin},       {"XMAX", v.xmax},    {"YMIN", v.ymin},
+      {"YMAX", v.ymax},       {"P1", v.p1},           {"P2", v.p2},        {"EM", v.em},
+      {"XHEIGHT", v.xheight}, {"CAPS", v.caps},       {"F0", v.f[0]},      {"F1", v.f[1]},
+      {"F2", v.f[2]},         {"F3", v.f[3]},         {"F4", v.f[4]},      {"F5", v.f[5]},
+      {"F6", v.f[6]},         {"F7", v.f[7]},         {"F8", v.f[8]},      {"F9", v.f[9]},
+      {"RSB", v.p2 - v.xmax}, {"LSB", v.xmin - v.p1}, {"AW", v.p2 - v.p1},
   };
   for (const Named &n : table)
     if (samevarname(name, n.name)) return cut16(n.value);

@@ -74,7 +74,8 @@ void reloadcurrent() {
 
 }  // namespace
 
-std::int32_t runactionrange(std::uint16_t first, std::uint16_t last, const std::string &statustext) {
+std::int32_t runactionrange(std::uint16_t first, std::uint16_t last,
+                            const std::string &statustext) {
   commitglyph(curglyph);
   actiondatafolder = settingsfolder;
   createprogress();
@@ -90,7 +91,8 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last, const std::
   hidetoolwindows();
   for (std::uint32_t g = first; g <= last; ++g) {
     selectglyph(std::int32_t(g));
-    const int bar = last <= first ? 100 : int(roundhalfeven(double(g - first) * 100.0 / (last - first)));
+    const int bar =
+        last <= first ? 100 : int(roundhalfeven(double(g - first) * 100.0 / (last - first)));
     Thprogress->hProgressBar->setposition(bar);
     disablemenus();
     ui::application.processmessages();
@@ -140,8 +142,7 @@ void runactioncommand() {
     a.rangefrom = 0;
     a.rangeto = highest;
   }
-  if (a.rangeto > a.rangefrom &&
-      showmessagebox(rangequestion, "Attention", mbYesNo) == idNo)
+  if (a.rangeto > a.rangefrom && showmessagebox(rangequestion, "Attention", mbYesNo) == idNo)
     return;
   commitglyph(curglyph);
   beginedit();

@@ -104,7 +104,8 @@ void TForm_action::loadactiontext() {
 
 void TForm_action::saveactiontext() {
   std::string path;
-  if (trimmedtext(shownaction).empty() || !actionfilepath(settingsfolder, shownaction, path)) return;
+  if (trimmedtext(shownaction).empty() || !actionfilepath(settingsfolder, shownaction, path))
+    return;
   const std::string text = withlineends(d_Ascript->text(), lineend);
   // Written beside the file and put in its place, so a failed write keeps the old contents.
   const std::string temporary = path + ".new";

@@ -28,7 +28,8 @@ TEST(ActionCorpus, EverySeedKeepsTheInterpretersPromises) {
   for (const fs::path &p : seeds) {
     SCOPED_TRACE(p.filename().string());
     std::ifstream in(p, std::ios::binary);
-    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
     const char *broken = actionfuzz::run(tree.path(), data.data(), data.size());
     EXPECT_EQ(broken, nullptr) << broken;
   }

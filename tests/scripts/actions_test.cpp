@@ -110,14 +110,15 @@ TEST_F(Actions, CommandsOnTheOutline) {
       {"SET F3 7\nSET gap 2\nMOVE [f3*gap] F3", "(14,7)(14,107)(114,107)(114,7)", 0, 200},
       {"MOVE [xheight/10] [caps-em]", "(50,-300)(50,-200)(150,-200)(150,-300)", 0, 200},
       {"CLEAR", "", 0, 200},
-      {"COPY\nMOVE 500 0\nPASTE", "(500,0)(500,100)(600,100)(600,0)|(0,0)(0,100)(100,100)(100,0)", 0,
-       200},
-      {"SET P2 300\nCOPY\nSET P2 900\nPASTE", "(0,0)(0,100)(100,100)(100,0)|(0,0)(0,100)(100,100)(100,0)",
-       0, 300},
+      {"COPY\nMOVE 500 0\nPASTE", "(500,0)(500,100)(600,100)(600,0)|(0,0)(0,100)(100,100)(100,0)",
+       0, 200},
+      {"SET P2 300\nCOPY\nSET P2 900\nPASTE",
+       "(0,0)(0,100)(100,100)(100,0)|(0,0)(0,100)(100,100)(100,0)", 0, 300},
       {"SELECTREGION 101 -1 -1 50\nUSE SELECT\nMOVE 7 7", "(7,7)(0,100)(100,100)(107,7)", 0, 200},
       {"SELECTREGION 0 0 100 100\nUSE SELECT\nMOVE 7 7", "(0,0)(0,100)(100,100)(100,0)", 0, 200},
       {"SELECTREGION -1 50 1 101\nUSE SELECT\nCLEAR", "(0,0)(100,100)(100,0)", 0, 200},
-      {"SELECTREGION -1 -1 1 101\nUSE SELECT\nSTRETCH 200 100", "(0,0)(0,100)(100,100)(100,0)", 0, 200},
+      {"SELECTREGION -1 -1 1 101\nUSE SELECT\nSTRETCH 200 100", "(0,0)(0,100)(100,100)(100,0)", 0,
+       200},
       {"SELECTREGION 99 -1 101 101\nUSE SELECT\nSTRETCH 200 100", "(0,0)(0,100)(200,100)(200,0)", 0,
        200},
   };
@@ -160,11 +161,8 @@ TEST_F(Actions, MonospacedMetricLines) {
     const char *script;
     std::int16_t origin, advance;
   } cases[] = {
-      {"SET P1 10", 10, 510},
-      {"SET P2 600", 100, 600},
-      {"SET AW 900", 0, 200},
-      {"SET RSB 10", -390, 110},
-      {"SET LSB 10", -10, 190},
+      {"SET P1 10", 10, 510},    {"SET P2 600", 100, 600}, {"SET AW 900", 0, 200},
+      {"SET RSB 10", -390, 110}, {"SET LSB 10", -10, 190},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.script);
@@ -304,7 +302,8 @@ TEST_F(Actions, PasteRefusedByTheLimitsIsAnError) {
 }
 
 TEST_F(Actions, MoveOnACompositeMovesThePoints) {
-  for (const char *text : {"MOVE 10 0", "SET XMIN 10", "SELECTREGION -1 -1 101 101\nUSE SELECT\nMOVE 10 0"}) {
+  for (const char *text :
+       {"MOVE 10 0", "SET XMIN 10", "SELECTREGION -1 -1 101 101\nUSE SELECT\nMOVE 10 0"}) {
     SCOPED_TRACE(text);
     glyph(square);
     outline.ncomponents = 1;
@@ -359,18 +358,57 @@ TEST_F(Actions, ShowTellsTheValue) {
 TEST_F(Actions, ScriptsOfAnyBytes) {
   // Command words, parameters and noise in random order: every run ends with a known code and
   // leaves a record that keeps its structure.
-  const char *words[] = {"MOVE", "STRETCH", "ROTATE", "SKEWX", "SKEWY", "REVERSE", "COPY", "PASTE",
-                         "STROKE", "SMOOTH", "STRAIGHTEN", "LOAD", "x.gfs",
-                         "COPYSELECT", "CLEAR", "USE", "ALL", "SELECT", "CLIPBOARD", "SET", "XMIN",
-                         "LSB", "F1", "SELECTREGION", "ORIGIN", "DECOMPOSE", "TRUETYPE", "DO", "t",
-                         "[aw/2]", "[xmax*ymax-32768]", "-32768", "32767", "[rand9]", "\"q q\"",
-                         "[1/0]", "#", ";", "\t", "\r", "\n", "\n", "\n", "\xff"};
+  const char *words[] = {"MOVE",
+                         "STRETCH",
+                         "ROTATE",
+                         "SKEWX",
+                         "SKEWY",
+                         "REVERSE",
+                         "COPY",
+                         "PASTE",
+                         "STROKE",
+                         "SMOOTH",
+                         "STRAIGHTEN",
+                         "LOAD",
+                         "x.gfs",
+                         "COPYSELECT",
+                         "CLEAR",
+                         "USE",
+                         "ALL",
+                         "SELECT",
+                         "CLIPBOARD",
+                         "SET",
+                         "XMIN",
+                         "LSB",
+                         "F1",
+                         "SELECTREGION",
+                         "ORIGIN",
+                         "DECOMPOSE",
+                         "TRUETYPE",
+                         "DO",
+                         "t",
+                         "[aw/2]",
+                         "[xmax*ymax-32768]",
+                         "-32768",
+                         "32767",
+                         "[rand9]",
+                         "\"q q\"",
+                         "[1/0]",
+                         "#",
+                         ";",
+                         "\t",
+                         "\r",
+                         "\n",
+                         "\n",
+                         "\n",
+                         "\xff"};
   std::mt19937 random(3);
   for (int round = 0; round < 150; ++round) {
     std::string text;
     const int n = int(random() % 40);
     for (int i = 0; i < n; ++i) {
-      text += (random() % 5 == 0) ? std::string(1, char(random() % 256)) : words[random() % std::size(words)];
+      text += (random() % 5 == 0) ? std::string(1, char(random() % 256))
+                                  : words[random() % std::size(words)];
       text += ' ';
     }
     glyph(square);
@@ -496,7 +534,8 @@ TEST_F(Actions, StrokeSmoothAndStraighten) {
   }
   // In TrueType points mode every control point becomes an on-curve point: refused at the limit.
   Contour ctrl;
-  for (int i = 0; i < 8001; ++i) ctrl.push_back(Pt{i * 4, 0, pfnode | pfctrl, {}, {}, {i * 4 + 2, 5}});
+  for (int i = 0; i < 8001; ++i)
+    ctrl.push_back(Pt{i * 4, 0, pfnode | pfctrl, {}, {}, {i * 4 + 2, 5}});
   buildoutline(outline, {ctrl});
   actionselection = 2;
   script("t", "STRAIGHTEN");

@@ -61,7 +61,9 @@ class ActionCommands : public MainWindowFixture {
   std::string file(const std::string &name) {
     return tree.read(actions().substr(tree.path().size() + 1) + "/" + name + ".atn");
   }
-  bool exists(const std::string &name) { return std::filesystem::exists(actions() + "/" + name + ".atn"); }
+  bool exists(const std::string &name) {
+    return std::filesystem::exists(actions() + "/" + name + ".atn");
+  }
   // Runs Run Action with the dialog answered by the script.
   void runaction(std::function<void(TForm_run &)> answer) {
     queuemodal([answer](ui::Form &f) { answer(static_cast<TForm_run &>(f)); });
@@ -412,7 +414,8 @@ TEST_F(ActionCommands, EditActionsDeletesAndCreates) {
   editactionscommand();
   EXPECT_EQ(file("fresh one"), "MOVE 1 1\n");
   // Deleting the last action leaves nothing shown: OK then writes no file back.
-  for (const auto &e : std::filesystem::directory_iterator(actions())) std::filesystem::remove(e.path());
+  for (const auto &e : std::filesystem::directory_iterator(actions()))
+    std::filesystem::remove(e.path());
   script("only", "x");
   queuemodal([this](ui::Form &f) {
     auto &d = static_cast<TForm_action &>(f);
