@@ -2,13 +2,12 @@
 // input driver, so the normal test build checks every seed against the store's promises.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "fuzz/featureinput.h"
+#include "sfntbuild.h"
 #include "testsupport.h"
 
 namespace {
@@ -20,17 +19,13 @@ TEST(FeatureCorpus, EverySeedKeepsTheStoresPromises) {
   TempTree tree;
   fs::create_directories(tree.file("opentype"));
   featurefuzz::setup();
-  const fs::path dir = fs::path(sourcedir()) / "fuzz" / "corpus" / "features";
-  std::vector<fs::path> seeds;
-  for (const auto &f : fs::directory_iterator(dir))
-    if (f.is_regular_file()) seeds.push_back(f.path());
-  std::sort(seeds.begin(), seeds.end());
-  ASSERT_GE(seeds.size(), 8u) << dir;
-  for (const fs::path &p : seeds) {
-    SCOPED_TRACE(p.filename().string());
-    std::ifstream in(p, std::ios::binary);
-    const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const char *broken = featurefuzz::run(tree.path(), data.data(), data.size());
+  const std::vector<std::string> seeds = corpusseeds("features");
+  ASSERT_GE(seeds.size(), 8u);
+  for (const std::string &p : seeds) {
+    SCOPED_TRACE(p);
+    const std::string bytes = readbytes(p);
+    const char *broken = featurefuzz::run(tree.path(), reinterpret_cast<const std::uint8_t *>(bytes.data()),
+                                          bytes.size());
     EXPECT_EQ(broken, nullptr) << broken;
   }
   resetallstate();

@@ -2,6 +2,7 @@
 
 #include "model/glyphstore.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,16 @@ DecimalCommaLocale::~DecimalCommaLocale() {
     setenv("LOCPATH", locpath_.c_str(), 1);
   else
     unsetenv("LOCPATH");
+}
+
+std::vector<std::string> corpusseeds(const std::string &name) {
+  std::vector<std::string> seeds;
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::path(sourcedir()) / "fuzz" / "corpus" / name;
+  for (const auto &f : std::filesystem::directory_iterator(dir, ec))
+    if (f.is_regular_file()) seeds.push_back(f.path().string());
+  std::sort(seeds.begin(), seeds.end());
+  return seeds;
 }
 
 std::string testdatadir() {

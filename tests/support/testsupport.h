@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,9 @@ class DecimalCommaLocale {
   bool active_ = false, hadlocpath_ = false;
   std::string locpath_, before_;
 };
+
+// The seed files of the fuzz target's corpus fuzz/corpus/<name>, sorted by path.
+std::vector<std::string> corpusseeds(const std::string &name);
 
 // Folder of committed test data (tests/data) and of the source tree; the environment
 // variables VORN_TEST_DATA and VORN_SOURCE_DIR override them.
