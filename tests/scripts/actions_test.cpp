@@ -231,6 +231,9 @@ TEST_F(Actions, RejectedLines) {
     EXPECT_EQ(actionmessage, message);
     EXPECT_EQ(contourpoints(outline, 1).front().x, 1);
   }
+  // Line numbers do not wrap after 65,535 lines.
+  EXPECT_EQ(run(std::string(70000, '\n') + "BAD"), actionunknown);
+  EXPECT_EQ(actionmessage, "Unknown command: BAD on line #70001 of t");
   EXPECT_EQ(runaction(outline, "nothing", 1), actionnofile);
   EXPECT_EQ(actionmessage, "Cannot open .atn file " + tree.file("actions/nothing.atn"));
   // A name whose path would pass 255 characters is not opened.
@@ -332,6 +335,15 @@ TEST_F(Actions, TrueTypeAtTheEnd) {
   EXPECT_FALSE(outline.pscurves);
   EXPECT_TRUE(outlineok(outline));
   EXPECT_EQ(contourpoints(outline, 1).front().x, 5);
+  // A conversion the point limit refuses is an error, not a success with cubic curves left.
+  Contour big;
+  for (int i = 0; i < 6000; ++i) big.push_back(Pt{i * 10, 0, pfnode, {-3, -20}, {3, 20}});
+  big.push_back(big.front());
+  buildoutline(outline, {big}, true);
+  EXPECT_EQ(run("TRUETYPE"), actionrejected);
+  EXPECT_EQ(actionmessage, "Too many points to convert to TrueType curves in t");
+  EXPECT_TRUE(outline.pscurves);
+  EXPECT_EQ(outline.ccount[1], 6001);
   // Transforms make the outline cubic; without TRUETYPE it stays so.
   glyph(square);
   ASSERT_EQ(run("ROTATE 0"), actiondone);

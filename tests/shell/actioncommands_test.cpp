@@ -174,7 +174,7 @@ TEST_F(ActionCommands, ARangeStopsAtTheFailingGlyph) {
 }
 
 TEST_F(ActionCommands, AllGlyphs) {
-  script("wider", "SET P2 [p2+1]");
+  script("wider", "SET P2 [p2+1]\nCOPY");
   actiondata.mode = 1;
   // Declined: nothing runs.
   runaction([](TForm_run &d) {
@@ -190,6 +190,7 @@ TEST_F(ActionCommands, AllGlyphs) {
   });
   for (std::uint16_t id = 0; id < glyphs; ++id) EXPECT_EQ(advance(id), 601) << id;
   EXPECT_EQ(curglyph, glyphs);
+  EXPECT_EQ(clipkind, clipcontours);  // the clipboard kind follows the runs
   // A range of the current glyph alone asks nothing and keeps the history.
   gotoglyph(3);
   beginedit();
