@@ -126,6 +126,7 @@ int messagebox(const std::string &text, const std::string &caption, int flags) {
 
 int screenwidth() { return widgetset().screenwidth(); }
 int screenheight() { return widgetset().screenheight(); }
+Point cursorpos() { return widgetset().cursorpos(); }
 
 void setscreencursor(Cursor c) {
   cursornow = c;

@@ -86,6 +86,8 @@ int messagebox(const std::string &text, const std::string &caption, int flags);
 
 int screenwidth();
 int screenheight();
+// Where the mouse pointer is on the screen (a pop-up menu opened "at the cursor" stands there).
+Point cursorpos();
 // The mouse cursor over every window of the program.
 void setscreencursor(Cursor c);
 Cursor screencursor();

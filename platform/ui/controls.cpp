@@ -1083,15 +1083,28 @@ void ToolBar::setborder(int pixels) {
   arrange();
 }
 
+void ToolBar::setwrapping(bool v) {
+  wrap_ = v;
+  arrange();
+}
+
 void ToolBar::arrange() {
-  int x = border_;
+  int x = border_, y = border_;
   for (Control *c : children()) {
     auto *b = dynamic_cast<ToolButton *>(c);
     if (!b || !b->visible()) continue;
     int w = b->isseparator() ? 8 : buttonwidth_;
-    b->setbounds(x, border_, w, buttonheight_);
+    if (wrap_ && x > border_ && x + w > width() - border_) {
+      x = border_;
+      y += buttonheight_;
+    }
+    b->setbounds(x, y, w, buttonheight_);
     x += w;
   }
+}
+
+void ToolBar::boundschanged() {
+  if (wrap_) arrange();
 }
 
 ToolButton::ToolButton(ToolBar *parent, bool separator) : Control(parent), separator_(separator) {

@@ -361,8 +361,10 @@ class MainMenu : public Control {
 };
 
 // A tool bar at the top of a form: a row of tool buttons and separators, laid out left to
-// right from its left border with buttons of one size. Hidden buttons take no room.
-// onmouseenter runs when the pointer comes onto the bar (not when it moves between buttons).
+// right from its left border with buttons of one size. Hidden buttons take no room. A wrapping
+// bar starts a new row below (one button height down) where the next button would pass its
+// right border. onmouseenter runs when the pointer comes onto the bar (not when it moves
+// between buttons).
 class ToolBar : public Control {
  public:
   explicit ToolBar(Control *parent);  // aligned to the top
@@ -371,11 +373,18 @@ class ToolBar : public Control {
   void setbuttonsize(int width, int height);
   int border() const { return border_; }
   void setborder(int pixels);
-  // Places the buttons; the buttons call it when they come, go or change visibility.
+  bool wrapping() const { return wrap_; }
+  void setwrapping(bool v);
+  // Places the buttons; the buttons call it when they come, go or change visibility, and a
+  // wrapping bar when its width changes.
   void arrange();
+
+ protected:
+  void boundschanged() override;
 
  private:
   int buttonwidth_ = 23, buttonheight_ = 22, border_ = 0;
+  bool wrap_ = false;
 };
 
 // A button of a tool bar: a picture (a PNG file; none when it is empty or cannot be read) with

@@ -2214,6 +2214,11 @@ class Widgets : public Widgetset {
 
   int screenwidth() const override { return gdk_screen_width(); }
   int screenheight() const override { return gdk_screen_height(); }
+  Point cursorpos() const override {
+    gint x = 0, y = 0;
+    gdk_display_get_pointer(gdk_display_get_default(), nullptr, &x, &y, nullptr);
+    return Point{x, y};
+  }
 
   void setcursor(Cursor c) override {
     GdkCursor *cur = nullptr;

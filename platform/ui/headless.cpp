@@ -23,6 +23,7 @@ std::vector<std::string> reported;
 std::vector<std::string> launched;
 bool launchok = true;
 int screenw = 1280, screenh = 1024;
+Point pointer{};
 Control *focus = nullptr;
 // Top-level forms brought to the front, most recent last; the last visible one is active.
 std::vector<Form *> zorder;
@@ -164,6 +165,7 @@ class Widgets : public Widgetset {
   }
   int screenwidth() const override { return screenw; }
   int screenheight() const override { return screenh; }
+  Point cursorpos() const override { return pointer; }
   void setcursor(Cursor) override {}
   bool launch(const std::string &path) override {
     launched.push_back(path);
@@ -196,6 +198,7 @@ void setscreensize(int width, int height) {
   screenw = width;
   screenh = height;
 }
+void setcursorpos(int x, int y) { pointer = Point{x, y}; }
 const std::vector<std::string> &launches() { return launched; }
 void setlaunchresult(bool ok) { launchok = ok; }
 
@@ -220,6 +223,7 @@ void reset() {
   launchok = true;
   screenw = 1280;
   screenh = 1024;
+  pointer = Point{};
   focus = nullptr;
   zorder.clear();
 }

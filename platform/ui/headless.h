@@ -43,6 +43,8 @@ const std::vector<FileDialog> &filedialogs();
 const std::vector<std::string> &exceptions();
 
 void setscreensize(int width, int height);
+// Where the mouse pointer stands on the screen (0, 0 until set).
+void setcursorpos(int x, int y);
 
 // Paths handed to the desktop, and the answer the next launches get (true by default).
 const std::vector<std::string> &launches();

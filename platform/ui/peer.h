@@ -55,6 +55,8 @@ class Widgetset {
   virtual int messagebox(const std::string &text, const std::string &caption, int flags) = 0;
   virtual int screenwidth() const = 0;
   virtual int screenheight() const = 0;
+  // Where the mouse pointer is on the screen.
+  virtual Point cursorpos() const = 0;
   virtual void setcursor(Cursor c) = 0;
   virtual bool launch(const std::string &path) = 0;
   // Tells the user about an exception nothing caught.

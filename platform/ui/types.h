@@ -23,6 +23,11 @@ struct Rect {
   friend constexpr bool operator==(const Rect &, const Rect &) = default;
 };
 
+struct Point {
+  int x = 0, y = 0;
+  friend constexpr bool operator==(const Point &, const Point &) = default;
+};
+
 // A system colour as 0x00BBGGRR (red in the low byte).
 using Colour = std::uint32_t;
 constexpr Colour rgbcolour(int r, int g, int b) {
