@@ -1,6 +1,8 @@
 // Draws the main window's tool bar pictures (32 by 32 PNG files, index as in the tool bar's
-// table) and the pictures of the New font dialog and the About box (64 by 64) into the folder
-// given as the only argument. Built and run by tools/gen-icons.
+// table), the tool palette's pictures (32 by 32, "palette" + the image index: the normal
+// pictures 1 to 25, each pressed one at its index + 26) and the pictures of the New font dialog
+// and the About box (64 by 64) into the folder given as the only argument. Built and run by
+// tools/gen-icons.
 #include <cairo.h>
 
 #include <cmath>
@@ -206,6 +208,353 @@ const std::vector<Draw> icons = {
     },
 };
 
+// ---- The tool palette ----
+
+// Outline parts of the palette pictures: a dark contour line, a node marker (a small square),
+// a control point (a small circle) and a handle line.
+void contourline(cairo_t *cr) { strokewith(cr, 2, 0.15, 0.15, 0.2); }
+
+void nodemark(cairo_t *cr, double x, double y, bool filled) {
+  cairo_rectangle(cr, x - 2.5, y - 2.5, 5, 5);
+  rgb(cr, filled ? 0.15 : 1, filled ? 0.35 : 1, filled ? 0.85 : 1);
+  cairo_fill_preserve(cr);
+  strokewith(cr, 1.2, 0.1, 0.25, 0.7);
+}
+
+void ctrlmark(cairo_t *cr, double x, double y) {
+  cairo_arc(cr, x, y, 2.6, 0, 2 * pi);
+  rgb(cr, 1, 1, 1);
+  cairo_fill_preserve(cr);
+  strokewith(cr, 1.2, 0.8, 0.2, 0.2);
+}
+
+void handleline(cairo_t *cr, double x1, double y1, double x2, double y2) {
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  strokewith(cr, 1, 0.35, 0.5, 0.95);
+}
+
+void dashedline(cairo_t *cr, double x1, double y1, double x2, double y2) {
+  const double dash[] = {2, 2};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  strokewith(cr, 1, 0.45, 0.45, 0.5);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// A corner curve: a curve arriving at a node and a straight line leaving it at an angle.
+void cornercurve(cairo_t *cr, bool quadratic) {
+  cairo_move_to(cr, 4, 26);
+  cairo_curve_to(cr, 6, 12, 12, 6, 18, 8);
+  cairo_line_to(cr, 28, 26);
+  contourline(cr);
+  if (quadratic) {
+    dashedline(cr, 4, 26, 6, 8);
+    dashedline(cr, 6, 8, 18, 8);
+    ctrlmark(cr, 6, 8);
+  } else {
+    handleline(cr, 18, 8, 11, 6);
+    handleline(cr, 18, 8, 25, 3);
+  }
+  nodemark(cr, 18, 8, true);
+}
+
+// A smooth curve: a curve passing through a node whose two handles lie on one line.
+void smoothcurve(cairo_t *cr, bool quadratic) {
+  cairo_move_to(cr, 3, 26);
+  cairo_curve_to(cr, 6, 12, 10, 9, 16, 9);
+  cairo_curve_to(cr, 22, 9, 26, 12, 29, 26);
+  contourline(cr);
+  if (quadratic) {
+    dashedline(cr, 3, 26, 8, 9);
+    dashedline(cr, 8, 9, 24, 9);
+    dashedline(cr, 24, 9, 29, 26);
+    ctrlmark(cr, 8, 9);
+    ctrlmark(cr, 24, 9);
+  } else {
+    handleline(cr, 7, 9, 25, 9);
+    ctrlmark(cr, 7, 9);
+    ctrlmark(cr, 25, 9);
+  }
+  cairo_arc(cr, 16, 9, 3, 0, 2 * pi);
+  rgb(cr, 0.15, 0.35, 0.85);
+  cairo_fill(cr);
+}
+
+// An off-curve point pulling a curve towards it; faint where the tool cannot be chosen.
+void offcurve(cairo_t *cr, double alpha) {
+  cairo_push_group(cr);
+  cairo_move_to(cr, 4, 26);
+  cairo_curve_to(cr, 10, 10, 22, 10, 28, 26);
+  contourline(cr);
+  dashedline(cr, 4, 26, 16, 5);
+  dashedline(cr, 16, 5, 28, 26);
+  nodemark(cr, 4, 26, false);
+  nodemark(cr, 28, 26, false);
+  ctrlmark(cr, 16, 5);
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, alpha);
+}
+
+// The touch-up wand: a stick with a star at its tip, over the outline it mends.
+void wand(cairo_t *cr) {
+  cairo_move_to(cr, 28, 30);
+  cairo_line_to(cr, 18, 20);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  strokewith(cr, 3, 0.45, 0.3, 0.15);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (int k = 0; k < 10; ++k) {
+    double a = -pi / 2 + k * pi / 5, r = k % 2 ? 2.2 : 5.5;
+    double x = 15 + r * std::cos(a), y = 17 + r * std::sin(a);
+    if (k == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
+  }
+  cairo_close_path(cr);
+  fillstroke(cr, 1.0, 0.85, 0.15);
+}
+
+// Two arrows pointing away from each other along a line through (cx, cy).
+void doublearrow(cairo_t *cr, double x1, double y1, double x2, double y2) {
+  cairo_move_to(cr, x1, y1);
+  cairo_line_to(cr, x2, y2);
+  strokewith(cr, 1.5, 0.8, 0.2, 0.2);
+  for (int end = 0; end < 2; ++end) {
+    double tx = end ? x2 : x1, ty = end ? y2 : y1, fx = end ? x1 : x2, fy = end ? y1 : y2;
+    double a = std::atan2(ty - fy, tx - fx);
+    cairo_move_to(cr, tx, ty);
+    cairo_line_to(cr, tx - 5 * std::cos(a - 0.5), ty - 5 * std::sin(a - 0.5));
+    cairo_line_to(cr, tx - 5 * std::cos(a + 0.5), ty - 5 * std::sin(a + 0.5));
+    cairo_close_path(cr);
+    rgb(cr, 0.8, 0.2, 0.2);
+    cairo_fill(cr);
+  }
+}
+
+// Index = the image number of the palette buttons; numbers no button shows are empty.
+const std::vector<Draw> paletteicons = {
+    nullptr,
+    // 1 Select: the arrow pointer
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 9, 4);
+      cairo_line_to(cr, 9, 25);
+      cairo_line_to(cr, 14, 20);
+      cairo_line_to(cr, 18, 28);
+      cairo_line_to(cr, 21, 27);
+      cairo_line_to(cr, 17, 19);
+      cairo_line_to(cr, 24, 19);
+      cairo_close_path(cr);
+      fillstroke(cr, 1, 1, 1);
+    },
+    // 2 Freehand: a pencil trailing a wavy line
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 3, 24);
+      cairo_curve_to(cr, 7, 14, 10, 30, 14, 22);
+      cairo_curve_to(cr, 16, 18, 18, 20, 19, 17);
+      contourline(cr);
+      cairo_move_to(cr, 19, 17);
+      cairo_line_to(cr, 27, 5);
+      cairo_line_to(cr, 30, 7);
+      cairo_line_to(cr, 22, 19);
+      cairo_close_path(cr);
+      fillstroke(cr, 1.0, 0.8, 0.2);
+    },
+    nullptr,
+    // 4 Corner curve, 5 Smooth curve (nodes)
+    [](cairo_t *cr) { cornercurve(cr, false); },
+    [](cairo_t *cr) { smoothcurve(cr, false); },
+    // 6 Pen: a nib
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 16, 30);
+      cairo_line_to(cr, 8, 14);
+      cairo_line_to(cr, 11, 4);
+      cairo_line_to(cr, 21, 4);
+      cairo_line_to(cr, 24, 14);
+      cairo_close_path(cr);
+      fillstroke(cr, 0.3, 0.35, 0.45);
+      cairo_move_to(cr, 16, 30);
+      cairo_line_to(cr, 16, 17);
+      strokewith(cr, 1.2, 1, 1, 1);
+      cairo_arc(cr, 16, 15, 2, 0, 2 * pi);
+      rgb(cr, 1, 1, 1);
+      cairo_fill(cr);
+    },
+    // 7 On curve: two lines meeting at a node on the outline
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 4, 27);
+      cairo_line_to(cr, 16, 8);
+      cairo_line_to(cr, 28, 27);
+      contourline(cr);
+      nodemark(cr, 16, 8, true);
+    },
+    // 8 Off curve
+    [](cairo_t *cr) { offcurve(cr, 1.0); },
+    // 9 Glue: two open ends brought together
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 3, 8);
+      cairo_curve_to(cr, 10, 8, 13, 12, 14, 18);
+      cairo_move_to(cr, 29, 8);
+      cairo_curve_to(cr, 22, 8, 19, 12, 18, 18);
+      contourline(cr);
+      nodemark(cr, 14, 18, false);
+      nodemark(cr, 18, 18, false);
+      cairo_move_to(cr, 11, 27);
+      cairo_line_to(cr, 14, 23);
+      cairo_move_to(cr, 21, 27);
+      cairo_line_to(cr, 18, 23);
+      strokewith(cr, 2, 0.1, 0.55, 0.2);
+    },
+    // 10 Line
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 5, 27);
+      cairo_line_to(cr, 27, 5);
+      contourline(cr);
+      nodemark(cr, 5, 27, true);
+      nodemark(cr, 27, 5, true);
+    },
+    // 11 Rectangle
+    [](cairo_t *cr) {
+      cairo_rectangle(cr, 5, 8, 22, 17);
+      contourline(cr);
+      nodemark(cr, 5, 8, true);
+      nodemark(cr, 27, 8, true);
+      nodemark(cr, 27, 25, true);
+      nodemark(cr, 5, 25, true);
+    },
+    // 12 Ellipse
+    [](cairo_t *cr) {
+      cairo_save(cr);
+      cairo_translate(cr, 16, 16);
+      cairo_scale(cr, 12, 9);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * pi);
+      cairo_restore(cr);
+      contourline(cr);
+      nodemark(cr, 16, 7, true);
+      nodemark(cr, 28, 16, true);
+      nodemark(cr, 16, 25, true);
+      nodemark(cr, 4, 16, true);
+    },
+    // 13 Ruler: a ruler with ticks
+    [](cairo_t *cr) {
+      cairo_save(cr);
+      cairo_translate(cr, 16, 16);
+      cairo_rotate(cr, -pi / 4);
+      cairo_rectangle(cr, -14, -5, 28, 10);
+      fillstroke(cr, 1.0, 0.9, 0.55);
+      for (int k = -10; k <= 10; k += 4) {
+        cairo_move_to(cr, k, -5);
+        cairo_line_to(cr, k, k % 8 == 2 || k % 8 == -6 ? 1 : -1);
+      }
+      strokewith(cr, 1, 0.2, 0.2, 0.25);
+      cairo_restore(cr);
+    },
+    // 14 Rotate: an arrow turning about a centre
+    [](cairo_t *cr) {
+      cairo_arc(cr, 16, 16, 10, -pi * 0.9, pi * 0.55);
+      strokewith(cr, 2.5, 0.25, 0.5, 0.85);
+      double a = pi * 0.55, x = 16 + 10 * std::cos(a), y = 16 + 10 * std::sin(a);
+      cairo_move_to(cr, x - 6, y - 3);
+      cairo_line_to(cr, x + 3, y + 3);
+      cairo_line_to(cr, x + 2, y - 7);
+      cairo_close_path(cr);
+      rgb(cr, 0.25, 0.5, 0.85);
+      cairo_fill(cr);
+      plus(cr, 16, 16, 3, 1.5);
+    },
+    // 15 Stretch: a square pulled wider and taller
+    [](cairo_t *cr) {
+      cairo_rectangle(cr, 10, 10, 12, 12);
+      fillstroke(cr, 0.85, 0.93, 1.0);
+      doublearrow(cr, 2, 16, 30, 16);
+      doublearrow(cr, 16, 2, 16, 30);
+    },
+    // 16 Skew: a square slanted into a parallelogram
+    [](cairo_t *cr) {
+      cairo_rectangle(cr, 6, 8, 16, 16);
+      const double dash[] = {2, 2};
+      cairo_set_dash(cr, dash, 2, 0);
+      strokewith(cr, 1, 0.45, 0.45, 0.5);
+      cairo_set_dash(cr, nullptr, 0, 0);
+      cairo_move_to(cr, 6, 24);
+      cairo_line_to(cr, 22, 24);
+      cairo_line_to(cr, 28, 8);
+      cairo_line_to(cr, 12, 8);
+      cairo_close_path(cr);
+      fillstroke(cr, 0.85, 0.93, 1.0);
+    },
+    // 17 Knife: a blade across a line
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 2, 22);
+      cairo_line_to(cr, 30, 22);
+      contourline(cr);
+      cairo_move_to(cr, 8, 28);
+      cairo_line_to(cr, 24, 4);
+      cairo_line_to(cr, 26, 8);
+      cairo_line_to(cr, 13, 28);
+      cairo_close_path(cr);
+      fillstroke(cr, 0.85, 0.87, 0.9);
+      cairo_move_to(cr, 24, 4);
+      cairo_line_to(cr, 29, 2);
+      strokewith(cr, 3, 0.35, 0.25, 0.15);
+    },
+    nullptr,
+    // 19 Stroke: a centre line and the outline around it
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 4, 24);
+      cairo_curve_to(cr, 10, 6, 22, 6, 28, 24);
+      cairo_set_line_width(cr, 9);
+      rgb(cr, 0.2, 0.2, 0.25);
+      cairo_stroke_preserve(cr);
+      cairo_set_line_width(cr, 6);
+      rgb(cr, 0.85, 0.93, 1.0);
+      cairo_stroke_preserve(cr);
+      const double dash[] = {2, 2};
+      cairo_set_dash(cr, dash, 2, 0);
+      strokewith(cr, 1, 0.8, 0.2, 0.2);
+      cairo_set_dash(cr, nullptr, 0, 0);
+    },
+    // 20 Touch-up smooth: the wand over a smooth curve
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 2, 10);
+      cairo_curve_to(cr, 6, 2, 12, 4, 12, 9);
+      contourline(cr);
+      wand(cr);
+    },
+    // 21 Touch-up straighten: the wand over a straight line
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 4, 13);
+      cairo_line_to(cr, 13, 4);
+      contourline(cr);
+      nodemark(cr, 4, 13, false);
+      nodemark(cr, 13, 4, false);
+      wand(cr);
+    },
+    // 22 Touch-up connect: the wand over two ends joined
+    [](cairo_t *cr) {
+      cairo_move_to(cr, 3, 5);
+      cairo_line_to(cr, 8, 11);
+      cairo_line_to(cr, 13, 5);
+      contourline(cr);
+      nodemark(cr, 8, 11, true);
+      wand(cr);
+    },
+    // 23 Corner curve, 24 Smooth curve (TrueType points)
+    [](cairo_t *cr) { cornercurve(cr, true); },
+    [](cairo_t *cr) { smoothcurve(cr, true); },
+    // 25 Off curve while it cannot be chosen (nodes)
+    [](cairo_t *cr) { offcurve(cr, 0.3); },
+};
+
+// A pressed button: a sunken blue tile behind the picture.
+void pressedtile(cairo_t *cr) {
+  cairo_rectangle(cr, 0.5, 0.5, 31, 31);
+  rgb(cr, 0.8, 0.87, 0.98);
+  cairo_fill_preserve(cr);
+  strokewith(cr, 1, 0.3, 0.42, 0.7);
+}
+
 // The pictures of the New font dialog and the About box, 64 by 64.
 struct Picture {
   const char *name;
@@ -275,9 +624,9 @@ const std::vector<Picture> pictures = {
      }},
 };
 
-// One picture of size x size pixels drawn into a PNG file.
-bool drawpng(const Draw &draw, int size, const std::string &path) {
-  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+// One picture of width x height pixels drawn into a PNG file.
+bool drawpng(const Draw &draw, int width, int height, const std::string &path) {
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t *cr = cairo_create(s);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   draw(cr);
@@ -298,9 +647,22 @@ int main(int argc, char **argv) {
   for (std::size_t i = 0; i < icons.size(); ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "/toolbar%02zu.png", i);
-    if (!drawpng(icons[i], 32, std::string(argv[1]) + name)) return 1;
+    if (!drawpng(icons[i], 32, 32, std::string(argv[1]) + name)) return 1;
+  }
+  for (std::size_t i = 1; i < paletteicons.size(); ++i) {
+    const Draw &icon = paletteicons[i];
+    if (!icon) continue;
+    char name[64];
+    std::snprintf(name, sizeof name, "/palette%02zu.png", i);
+    if (!drawpng(icon, 32, 32, std::string(argv[1]) + name)) return 1;
+    std::snprintf(name, sizeof name, "/palette%02zu.png", i + 26);
+    const Draw pressed = [&icon](cairo_t *cr) {
+      pressedtile(cr);
+      icon(cr);
+    };
+    if (!drawpng(pressed, 32, 32, std::string(argv[1]) + name)) return 1;
   }
   for (const Picture &p : pictures)
-    if (!drawpng(p.draw, 64, std::string(argv[1]) + "/" + p.name)) return 1;
+    if (!drawpng(p.draw, 64, 64, std::string(argv[1]) + "/" + p.name)) return 1;
   return 0;
 }
