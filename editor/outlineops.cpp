@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::uint8_t selbits = pfselected | pfctrlselected;
 constexpr std::uint8_t unusedbits = 0x04 | 0x10 | 0x20;
 // The conversion of one cubic segment writes no control point past this slot.
 constexpr int lastconvertslot = 15984;
@@ -195,7 +194,7 @@ int nextpointindex(const Tnodes &rec, int c, int n) {
 
 bool contourselected(const Tnodes &rec, int c, int mode) {
   if (!validcontour(rec, c)) return false;
-  std::uint8_t mask = mode == selpointsandctrl ? selbits : std::uint8_t(pfselected);
+  std::uint8_t mask = std::uint8_t(mode == selpointsandctrl ? pfselection : pfselected);
   int first = firstslot(rec, c);
   for (int i = first; i < first + countof(rec, c); ++i)
     if (rec.pflag[i] & mask) return true;
@@ -594,7 +593,7 @@ bool deleteselection(Tnodes &rec) {
     if (validcontour(rec, c)) {
       for (int n = countof(rec, c); n >= 1; --n) {
         if (n > countof(rec, c)) continue;
-        if (!(rec.pflag[slotof(rec, c, n)] & selbits)) continue;
+        if (!(rec.pflag[slotof(rec, c, n)] & pfselection)) continue;
         int cc = c, nn = n;
         deletepoint(rec, cc, nn);
         if (rec.ncontours < count) {
@@ -633,14 +632,14 @@ bool appendreversed(Tnodes &rec, int c) {
     rec.pt3[d] = rec.pt2[s];
     rec.pt2[d] = rec.pt3[s];
     rec.pt4[d] = zeropoint;
-    rec.pflag[d] = selbits;
+    rec.pflag[d] = pfselection;
   }
   int f = first + 2 * k;
   rec.pt[f] = rec.pt[first];
   rec.pt3[f] = zeropoint;
   rec.pt4[f] = zeropoint;
   rec.pt2[f] = rec.pt2[first];
-  rec.pflag[f] = selbits;
+  rec.pflag[f] = pfselection;
   rec.pt2[f - 1] = zeropoint;
   rec.pt3[first] = zeropoint;
   return true;
@@ -717,7 +716,7 @@ bool toquadratic(Tnodes &rec) {
 // ---- Selection ----
 
 void clearselection(Tnodes &rec) {
-  constexpr std::uint8_t keep = static_cast<std::uint8_t>(~(selbits | unusedbits));
+  constexpr std::uint8_t keep = static_cast<std::uint8_t>(~(pfselection | unusedbits));
   for (std::uint32_t i = 1; i <= rec.pflag.highwater(); ++i) rec.pflag[i] &= keep;
   rec.compflag.clear();
 }
@@ -725,7 +724,7 @@ void clearselection(Tnodes &rec) {
 int selectcontour(Tnodes &rec, int c) {
   if (!validcontour(rec, c)) return 0;
   int first = firstslot(rec, c);
-  for (int i = first; i < first + countof(rec, c); ++i) rec.pflag[i] |= selbits;
+  for (int i = first; i < first + countof(rec, c); ++i) rec.pflag[i] |= pfselection;
   return countof(rec, c);
 }
 
@@ -793,7 +792,7 @@ bool copyselection(Tnodes &dst, const Tnodes &src) {
   for (int c = 1; c <= contourcount(*s); ++c) {
     if (!validcontour(*s, c) || countof(*s, c) < 1) continue;
     int first = firstslot(*s, c), cnt = countof(*s, c);
-    auto selected = [&](int k) { return (s->pflag[first + k - 1] & selbits) != 0; };
+    auto selected = [&](int k) { return (s->pflag[first + k - 1] & pfselection) != 0; };
     bool closed = contourclosed(*s, c);
     int start = 1;
     if (closed && cnt >= 2 && selected(1) && selected(cnt)) {

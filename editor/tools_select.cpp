@@ -19,7 +19,6 @@ namespace tools {
 
 namespace {
 
-constexpr std::uint8_t bothbits = pfselected | pfctrlselected;
 
 void addselected(int count) { nselected = std::uint16_t(std::clamp<long>(long(nselected) + count, 0, 65535)); }
 
@@ -161,7 +160,7 @@ void marqueeselect() {
     for (int i = first; i < first + o.ccount[c]; ++i) {
       std::uint8_t bits = 0;
       if (pointmode == 1) {
-        if (inside(o.pt[i])) bits = bothbits;
+        if (inside(o.pt[i])) bits = pfselection;
       } else {
         if ((o.pflag[i] & pfnode) && inside(o.pt[i])) bits |= pfselected;
         if ((o.pflag[i] & pfctrl) && inside(o.pt4[i])) bits |= pfctrlselected;
@@ -245,7 +244,7 @@ void movecomponents(std::int32_t dx, std::int32_t dy) {
   for (int k = 1; k <= nc; ++k) o.compflag[k] = was.compflag[k];
   if (o.ncontours == was.ncontours && lastslot(o) == lastslot(was)) {
     for (int i = 1; i <= lastslot(o); ++i)
-      o.pflag[i] = std::uint8_t((o.pflag[i] & ~bothbits) | (was.pflag[i] & bothbits));
+      o.pflag[i] = std::uint8_t((o.pflag[i] & ~pfselection) | (was.pflag[i] & pfselection));
   }
 }
 
@@ -292,7 +291,7 @@ ui::Rect selectdown(int x, int y, ui::Shiftstate shift) {
       selectwithcomponents(c);
     } else {
       int i = pointindex(o, c, n);
-      std::uint8_t bits = pointmode == 1 ? bothbits : std::uint8_t(isnode ? pfselected : pfctrlselected);
+      std::uint8_t bits = std::uint8_t(pointmode == 1 ? pfselection : (isnode ? pfselected : pfctrlselected));
       if (!(o.pflag[i] & bits)) {
         o.pflag[i] |= bits;
         selectcontourends(o, c);

@@ -90,6 +90,7 @@ enum : std::uint8_t {
   pfsmooth = 0x08,        // smooth node
   pfctrlselected = 0x02,  // the point's control point is selected
   pfselected = 0x01,      // the point is selected
+  pfselection = 0x03,     // both selection bits
   pfnewcontour = 0xC0,    // a point the pen tool adds as the start of a new contour
 };
 
