@@ -1,10 +1,13 @@
 // What the glyph view and its tools ask of the program around them: refreshing the menu states,
-// the status bar's panels and the mouse cursor, and the dialogs of the transform tools. The editor never reaches into the shell; it
+// the status bar's panels and the mouse cursor, the dialogs of the transform tools and of the
+// view's commands, and the view's pop-up menus. The editor never reaches into the shell; it
 // reports through the host the shell installs at start-up (tests install a recorder). Without a
 // host the editor works on its own and these reports go nowhere.
 #pragma once
 
 #include <cstdint>
+
+#include "editor/viewcommands.h"
 
 // The cursor shapes the view asks for.
 enum class Tviewcursor {
@@ -37,6 +40,19 @@ class Teditorhost {
   // modally over `transformparams` (editor/transforms.h) with the busy cursor; it sets the apply
   // flag only on OK.
   virtual void transformdialog(std::int32_t tool) = 0;
+
+  // The view commands' dialogs, run modally over their exchange records (editor/viewcommands.h)
+  // with the busy cursor: the node (mode 1) or point (mode 2) properties dialog by
+  // pointdlgparams, which sets pointdlgresult; Move points, which sets the OK flag of
+  // movedlgparams and movedlgwork; the alignment zone dialog over alignzonestate.
+  virtual void pointdialog() = 0;
+  virtual void movedialog() = 0;
+  virtual void aligndialog() = 0;
+
+  // The view's pop-up menus at the mouse pointer: the point pop-up (its items' states follow
+  // updatepointmenus), and the zone pop-up with these items enabled.
+  virtual void pointpopup() = 0;
+  virtual void zonepopup(const Tzonemenu &items) = 0;
 };
 
 // A host that ignores every report and answers every dialog with Cancel: the editor's own when
@@ -53,6 +69,12 @@ class Tquiethost : public Teditorhost {
   void setcursor(Tviewcursor) override {}
   // The apply flag stays clear: the tool changes nothing.
   void transformdialog(std::int32_t) override {}
+  // The changed and OK flags stay clear; the zone edges read as cancelled.
+  void pointdialog() override {}
+  void movedialog() override {}
+  void aligndialog() override { alignzonestate[1] = alignzonestate[2] = zonecancelled; }
+  void pointpopup() override {}
+  void zonepopup(const Tzonemenu &) override {}
 };
 
 // The host the editor reports to; nullptr puts back the quiet one.

@@ -13,6 +13,7 @@
 #include "editor/transforms.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "editor/viewcommands.h"
 #include "editor/viewsettings.h"
 #include "platform/ui/controls.h"
 
@@ -356,7 +357,7 @@ void hPanelRightMouseDown(ui::Shiftstate, int x, int y) {
   nudging = 0;
   downpos = TPoint{fontx(x), fonty(y)};
   if (showzones && x > viewsize.width - 14) {
-    // The alignment-zone pop-up opens here for this row, once the glyph view's pop-ups exist.
+    editorhost().zonepopup(zonemenustate(y));
     return;
   }
   if (curtool == toolrotate || curtool == toolstretch || curtool == toolskew || curtool == toolstroke) {
@@ -387,8 +388,8 @@ void hPanelRightMouseDown(ui::Shiftstate, int x, int y) {
     editorhost().updatepointmenus();
     editorhost().showreadout(mousefx(x), mousefy(y), false);
     invalidateview();
-    // The point pop-up opens here at the cursor, once the glyph view's pop-ups exist.
     popupopened = 1;
+    editorhost().pointpopup();
     return;
   }
   if (!popupopened) {
@@ -412,6 +413,8 @@ void hPanelRightMouseUp() {
 }
 
 void attachmousetools(ui::Control &panel) {
+  panel.ondblclick = [](ui::Object &) { PanelDblClick(); };
+  panel.onmouseleave = [](ui::Object &) { HMouseRelease(); };
   panel.onmousedown = [](ui::Object &, ui::Mousebutton b, ui::Shiftstate s, int x, int y) {
     hPanelMouseDown(b, s, x, y);
   };

@@ -1,9 +1,16 @@
 #include "editor/touchup.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "editor/currentglyph.h"
 #include "editor/curves.h"
+#include "editor/hittest.h"
+#include "editor/host.h"
 #include "editor/outlineops.h"
+#include "editor/undo.h"
+#include "editor/view.h"
+#include "model/messagebox.h"
 
 namespace {
 
@@ -177,4 +184,55 @@ bool connectcontours(Tnodes &rec, int tolerance) {
     }
   }
   return joined;
+}
+
+int touchuptolerance() {
+  const double units = zoom > 0 ? 8.0 / zoom : 32767.0;
+  return int(std::min<std::int64_t>(roundhalfeven(units), 32767)) + 2;
+}
+
+void touchupcommand(std::int32_t mode) {
+  if (!fontopen) return;
+  Tnodes &o = outline;
+  if (o.ncomponents > 0) {
+    showmessagebox("Cannot touch-up composite glyphs - decompose first.", "Error",
+                   mbOK | mbIconWarning);
+    return;
+  }
+  if (!anyselected(o, pointmode == 1 ? selpoints : selpointsandctrl)) {
+    showmessagebox("No points selected.", "Error", mbOK | mbIconWarning);
+  } else {
+    // A pending snapshot: it becomes the undo step only when the operation changed the glyph.
+    begindrag();
+    bool changed = false;
+    switch (mode) {
+      case touchupsmooth:
+        smoothoutline(o, pointmode, false);
+        changed = true;
+        break;
+      case touchupstraighten:
+        changed = straightenoutline(o, pointmode, false);
+        break;
+      case touchupconnect:
+        changed = connectcontours(o, touchuptolerance());
+        // The contours were joined and numbered anew.
+        if (changed) curcontour = curpoint = 0;
+        break;
+      default:
+        break;
+    }
+    if (changed) {
+      commitdrag();
+      o.modified = true;
+    } else {
+      canceldragsnapshot();
+    }
+  }
+  nselected = 0;
+  clearselection(o);
+  if (!currentvalid()) curcontour = curpoint = 0;
+  editorhost().updateundomenus();
+  editorhost().updateglyphmenus();
+  editorhost().updatepointmenus();
+  invalidateview();
 }

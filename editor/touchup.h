@@ -36,3 +36,15 @@ int connectend(Tnodes &rec, int c, TPoint p, int tolerance);
 int joincontours(Tnodes &rec, int c, int k);
 // nodedistance(a, b) below the tolerance.
 bool nearpoint(TPoint a, TPoint b, int tolerance);
+
+// ---- The palette's Touch-up command ----
+
+// Sub-modes of the command (`touchupmode`).
+enum : std::int32_t { touchupsmooth = 1, touchupstraighten = 2, touchupconnect = 3 };
+// The tolerance of connect at the view's zoom: round(8 / zoom) + 2 font units.
+int touchuptolerance();
+// Smooths, straightens or connects the selected points of the edit buffer (in the current point
+// mode) as one undo step; then the selection is cleared. A composite glyph is refused ("Cannot
+// touch-up composite glyphs - decompose first."), no selection is told ("No points selected.");
+// neither, nor an operation that changed nothing, takes a step or marks the glyph modified.
+void touchupcommand(std::int32_t mode);

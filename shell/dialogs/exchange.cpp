@@ -1,9 +1,5 @@
 #include "shell/dialogs/exchange.h"
 
-tinfo pointdlgparams;
-tinfo pointdlgresult;
-tpmove movedlgparams;
-tpmove movedlgwork;
 tgmetrics gmetricsorig, gmetricswork;
 std::uint16_t dlggridsize = 0;
 std::int32_t dlgmapcode = 0;
@@ -13,7 +9,6 @@ std::string findname;
 std::int32_t findnumber = 0;
 std::int32_t rangefrom = 0, rangeto = 0;
 std::uint8_t saveentire = 0, saveconfirmed = 0, savewholefont = 0;
-std::int16_t alignzonestate[3];
 std::string psname, psdefaultname;
 std::uint8_t pseditable = 0;
 std::uint16_t kernleft = 0, kernright = 0, kernaction = 0;
@@ -44,10 +39,6 @@ std::uint16_t rangelast(std::int32_t packed) {
 }
 
 void resetdialogstate() {
-  pointdlgparams = tinfo{};
-  pointdlgresult = tinfo{};
-  movedlgparams = tpmove{};
-  movedlgwork = tpmove{};
   gmetricsorig = tgmetrics{};
   gmetricswork = tgmetrics{};
   dlggridsize = 0;
@@ -58,7 +49,6 @@ void resetdialogstate() {
   findnumber = 0;
   rangefrom = rangeto = 0;
   saveentire = saveconfirmed = savewholefont = 0;
-  alignzonestate[0] = alignzonestate[1] = alignzonestate[2] = 0;
   psname.clear();
   psdefaultname.clear();
   pseditable = 0;

@@ -8,31 +8,11 @@
 #include <string>
 
 // ttraninfo and transformparams (Stretch, Skew, Rotate, Stroke) come with editor/transforms.h:
-// the transform tools fill them before their dialog runs.
+// the transform tools fill them before their dialog runs. tinfo, tpmove and their records
+// (Point / Node properties, Move points) and alignzonestate come with editor/viewcommands.h:
+// the glyph view's commands fill them.
 #include "editor/transforms.h"
-
-// A point or node as the Point / Node properties dialogs show it.
-struct tinfo {
-  std::int32_t unusedx, unusedy;  // not used by the dialogs
-  std::int32_t x, y;              // position
-  std::int32_t c1x, c1y;          // control point 1
-  std::int32_t c2x, c2y;          // control point 2
-  std::uint8_t unusedbyte;
-  std::uint16_t mode;             // 1 node with cubic control points, 2 TrueType point
-  bool oncurve;
-  std::uint16_t number;           // the point's number within its contour (set by the caller)
-  bool changed;                   // OK found a difference
-  bool hasc1, hasc2;
-  bool keeponcurve;               // the TrueType point must stay on the curve
-};
-
-// Move points.
-struct tpmove {
-  std::int16_t absx, absy;  // absolute position
-  std::int16_t relx, rely;  // relative offset
-  std::uint8_t hasabsolute; // 1 when one point is moved: an absolute position means something
-  bool ok;                  // cleared at opening, set only by OK
-};
+#include "editor/viewcommands.h"
 
 // Glyph metrics.
 struct tgmetrics {
@@ -58,10 +38,6 @@ struct tactiondata {
   std::int16_t run = 0;                 // Run sets 1
 };
 
-extern tinfo pointdlgparams;  // the point or node as the command found it
-extern tinfo pointdlgresult;  // copy at opening, then the edited values
-extern tpmove movedlgparams;
-extern tpmove movedlgwork;
 extern tgmetrics gmetricsorig, gmetricswork;
 extern std::uint16_t dlggridsize;  // 0 = no change
 // Map: in, the first glyph number (low 16 bits) and the last (high 16 bits); out, the chosen
@@ -75,8 +51,6 @@ extern std::string findname;
 extern std::int32_t findnumber;
 extern std::int32_t rangefrom, rangeto;
 extern std::uint8_t saveentire, saveconfirmed, savewholefont;
-// Alignment zone: kind (1 = baseline zone), top, bottom; top and bottom 0x7FFF = cancelled.
-extern std::int16_t alignzonestate[3];
 extern std::string psname, psdefaultname;  // empty psname = use the default name
 extern std::uint8_t pseditable;
 extern std::uint16_t kernleft, kernright, kernaction;

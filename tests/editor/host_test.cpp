@@ -31,6 +31,11 @@ class Recorder final : public Teditorhost {
   void transformdialog(std::int32_t tool) override {
     calls.push_back("transform dialog " + std::to_string(tool));
   }
+  void pointdialog() override { calls.push_back("point dialog"); }
+  void movedialog() override { calls.push_back("move dialog"); }
+  void aligndialog() override { calls.push_back("align dialog"); }
+  void pointpopup() override { calls.push_back("point pop-up"); }
+  void zonepopup(const Tzonemenu &) override { calls.push_back("zone pop-up"); }
 };
 
 class Host : public ToolGesture {
@@ -95,7 +100,7 @@ TEST_F(Host, TheToolsReportTheReadOutThePointMenusAndTheCursor) {
       {"its release", [&] { leftup(300, 100); }, {"point menus", "read-out 300 100"}},
       {"a right press on a point",
        [&] { rightdown(100, 100); },
-       {"cursor normal", "point menus", "read-out 100 100"}},
+       {"cursor normal", "point menus", "read-out 100 100", "point pop-up"}},
       {"its release", [&] { rightup(100, 100); }, {"cursor normal", "cursor normal"}},
       {"a left click away from the points",
        [&] {

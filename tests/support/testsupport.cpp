@@ -26,6 +26,7 @@
 #include "editor/transforms.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "editor/viewcommands.h"
 #include "editor/viewsettings.h"
 #include "fontfiles/featurestore.h"
 #include "fontfiles/fontio.h"
@@ -161,6 +162,7 @@ void resetallstate() {
   resetundostate();
   resettoolstate();
   resettransformstate();
+  resetviewcommandstate();
   resetviewstate();
   resetviewsettings();
   resethitteststate();
