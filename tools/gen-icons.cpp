@@ -1,8 +1,8 @@
 // Draws the main window's tool bar pictures (32 by 32 PNG files, index as in the tool bar's
 // table), the tool palette's pictures (32 by 32, "palette" + the image index: the normal
-// pictures 1 to 25, each pressed one at its index + 26) and the pictures of the New font dialog
-// and the About box (64 by 64) into the folder given as the only argument. Built and run by
-// tools/gen-icons.
+// pictures 1 to 25, each pressed one at its index + 26), the pictures of the New font dialog
+// and the About box (64 by 64) and the Glyph metrics dialog's picture (gmetrics.png, 192 by
+// 160) into the folder given as the only argument. Built and run by tools/gen-icons.
 #include <cairo.h>
 
 #include <cmath>
@@ -555,6 +555,82 @@ void pressedtile(cairo_t *cr) {
   strokewith(cr, 1, 0.3, 0.42, 0.7);
 }
 
+// ---- The Glyph metrics dialog's picture ----
+
+// A horizontal measure between x1 and x2 at y: a line with an arrow head at each end and its
+// name centred below.
+void measure(cairo_t *cr, double x1, double x2, double y, const char *name) {
+  cairo_move_to(cr, x1, y);
+  cairo_line_to(cr, x2, y);
+  strokewith(cr, 1, 0.2, 0.2, 0.25);
+  for (double dir : {1.0, -1.0}) {
+    double x = dir > 0 ? x1 : x2;
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + dir * 5, y - 3);
+    cairo_line_to(cr, x + dir * 5, y + 3);
+    cairo_close_path(cr);
+    rgb(cr, 0.2, 0.2, 0.25);
+    cairo_fill(cr);
+  }
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, name, &e);
+  cairo_move_to(cr, (x1 + x2) / 2 - e.x_advance / 2, y + 13);
+  cairo_show_text(cr, name);
+}
+
+void label(cairo_t *cr, double cx, double y, const char *text) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  cairo_move_to(cr, cx - e.x_advance / 2, y);
+  cairo_show_text(cr, text);
+}
+
+void metricspicture(cairo_t *cr) {
+  const double p1 = 30, p2 = 162, xmin = 58, xmax = 134, base = 104, top = 44;
+  cairo_rectangle(cr, 0.5, 0.5, 191, 159);
+  rgb(cr, 1, 1, 1);
+  cairo_fill_preserve(cr);
+  strokewith(cr, 1, 0.6, 0.6, 0.65);
+  // The baseline, the two metric lines and the outline's left edge.
+  cairo_move_to(cr, 8, base + 0.5);
+  cairo_line_to(cr, 184, base + 0.5);
+  strokewith(cr, 1, 0.7, 0.7, 0.72);
+  cairo_move_to(cr, p1 + 0.5, 24);
+  cairo_line_to(cr, p1 + 0.5, 146);
+  strokewith(cr, 2, 0.9, 0.3, 0.9);
+  cairo_move_to(cr, p2 + 0.5, 24);
+  cairo_line_to(cr, p2 + 0.5, 146);
+  strokewith(cr, 2, 0.2, 0.7, 0.2);
+  const double dash[] = {3, 2};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_move_to(cr, xmin + 0.5, 24);
+  cairo_line_to(cr, xmin + 0.5, base);
+  strokewith(cr, 1, 0.3, 0.3, 0.35);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  // A glyph: a stem with an arch, like an "n".
+  cairo_move_to(cr, xmin, base);
+  cairo_line_to(cr, xmin, top);
+  cairo_line_to(cr, xmin + 16, top);
+  cairo_line_to(cr, xmin + 16, top + 8);
+  cairo_curve_to(cr, xmin + 26, top - 4, xmax, top - 6, xmax, top + 20);
+  cairo_line_to(cr, xmax, base);
+  cairo_line_to(cr, xmax - 16, base);
+  cairo_line_to(cr, xmax - 16, top + 22);
+  cairo_curve_to(cr, xmax - 16, top + 8, xmin + 22, top + 10, xmin + 16, top + 24);
+  cairo_line_to(cr, xmin + 16, base);
+  cairo_close_path(cr);
+  fillstroke(cr, 0.82, 0.86, 0.95);
+  cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 10);
+  rgb(cr, 0.2, 0.2, 0.25);
+  label(cr, p1, 17, "p1");
+  label(cr, xmin + 4, 17, "Xmin");
+  label(cr, p2, 17, "p2");
+  measure(cr, p1 + 1, xmin, 116, "LSB");
+  measure(cr, xmax, p2, 116, "RSB");
+  measure(cr, p1 + 1, p2, 138, "AW");
+}
+
 // The pictures of the New font dialog and the About box, 64 by 64.
 struct Picture {
   const char *name;
@@ -664,5 +740,6 @@ int main(int argc, char **argv) {
   }
   for (const Picture &p : pictures)
     if (!drawpng(p.draw, 64, 64, std::string(argv[1]) + "/" + p.name)) return 1;
+  if (!drawpng(metricspicture, 192, 160, std::string(argv[1]) + "/gmetrics.png")) return 1;
   return 0;
 }
