@@ -282,16 +282,16 @@ void togglefloating(ui::Form *w, std::uint8_t &setting, int item) {
 }  // namespace
 
 void viewtools() {
+  if (!htoolbox) return;
   togglefloating(htoolbox, showtools, miTools);
-  // The palette's Select tool is pressed here (settool) once the palette has its buttons.
+  if (htoolbox->visible()) settool(toolselect);
 }
 
 void viewmapping() { togglefloating(hcmapwnd, showmap, miMapping); }
 
 void viewnodes() {
   if (!fontopen) return;
-  // With the Off curve tool current the palette's Select tool is pressed here (settool) once
-  // the palette has its buttons.
+  if (curtool == tooloff) settool(toolselect);
   setpointmode(1);
   clearselection(outline);
   updatepointmenus();
@@ -300,8 +300,9 @@ void viewnodes() {
 
 void viewttpoints() {
   if (!fontopen) return;
-  // With the Pen, Corner curve, Smooth curve or Glue tool current the palette's Select tool is
-  // pressed here (settool) once the palette has its buttons.
+  // Pen, Corner curve, Smooth curve and Glue draw nodes with handles.
+  if (curtool == toolpen || curtool == toolcorner || curtool == toolsmooth || curtool == toolglue)
+    settool(toolselect);
   setpointmode(2);
   clearselection(outline);
   updatepointmenus();

@@ -4,12 +4,19 @@
 
 #include "editor/host.h"
 #include "editor/toolstate.h"
+#include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "shell/dialogs/dlg_align.h"
+#include "shell/dialogs/dlg_node.h"
+#include "shell/dialogs/dlg_pmove.h"
+#include "shell/dialogs/dlg_point.h"
 #include "shell/dialogs/dlg_rotate.h"
 #include "shell/dialogs/dlg_stretch.h"
 #include "shell/dialogs/dlg_stroke.h"
 #include "shell/menustates.h"
+#include "shell/panelmain.h"
 #include "shell/utilities.h"
+#include "shell/vornmain.h"
 
 namespace {
 
@@ -44,16 +51,32 @@ class Tshellhost final : public Teditorhost {
     }
   }
   void transformdialog(std::int32_t tool) override {
-    busycursor();
-    try {
+    withbusycursor([tool] {
       if (tool == toolrotate) showrotatedialog();
       if (tool == toolstretch || tool == toolskew) showstretchdialog();
       if (tool == toolstroke) showstrokedialog();
-    } catch (...) {
-      normalcursor();
-      throw;
-    }
-    normalcursor();
+    });
+  }
+  void pointdialog() override {
+    withbusycursor(pointdlgparams.mode == 1 ? shownodedialog : showpointdialog);
+  }
+  void movedialog() override { withbusycursor(showmovedialog); }
+  void aligndialog() override { withbusycursor(showaligndialog); }
+  void pointpopup() override {
+    if (!hPanelMain) return;
+    applymenustates();
+    const ui::Point at = ui::cursorpos();
+    hPanelMain->hPointPopupMenu->popup(at.x, at.y);
+  }
+  void zonepopup(const Tzonemenu &items) override {
+    if (!hPanelMain) return;
+    ThPanelMain &p = *hPanelMain;
+    p.hmAdd_30->setenabled(items.add);
+    p.hmEdit_31->setenabled(items.edit);
+    p.hmDelete_32->setenabled(items.remove);
+    p.hmDeleteall_33->setenabled(items.removeall);
+    const ui::Point at = ui::cursorpos();
+    p.hHintPopupMenu->popup(at.x, at.y);
   }
 };
 

@@ -11,6 +11,7 @@
 #include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "editor/viewcommands.h"
 #include "model/codemaps.h"
 #include "model/encoding.h"
 #include "model/glyphnames.h"
@@ -149,13 +150,13 @@ bool run(Tkeycommand c, int key, ui::Shiftstate shift) {
       escape();
       return true;
     case C::nudgedown:
+      return moveselection(0, -nudgestep(shift & ssShift));
     case C::nudgeup:
+      return moveselection(0, nudgestep(shift & ssShift));
     case C::nudgeleft:
+      return moveselection(-nudgestep(shift & ssShift), 0);
     case C::nudgeright:
-      // The selection moves by nudgestep(shift) here (moveselection) once the glyph view's
-      // commands exist.
-      (void)shift;
-      return false;
+      return moveselection(nudgestep(shift & ssShift), 0);
     case C::magnify:
       PanelMagnify();
       return true;

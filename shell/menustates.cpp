@@ -524,7 +524,7 @@ void setpointmode(int mode) {
     pointmodeimages = Tpointmodeimages{23, 24, 8};
     toolhints[toolon] = "On curve";
   }
-  // The palette repaints its point buttons from pointmodeimages here once it draws them.
+  if (htoolbox) htoolbox->showpointmode();
   applymenustates();
   // 4.
   showtoolname();

@@ -142,6 +142,18 @@ void showtoolwindows();
 
 void busycursor();
 void normalcursor();
+// Runs a modal dialog's launcher between busycursor and normalcursor (also when it throws).
+template <class F>
+void withbusycursor(F &&launcher) {
+  busycursor();
+  try {
+    launcher();
+  } catch (...) {
+    normalcursor();
+    throw;
+  }
+  normalcursor();
+}
 void cursorsizeall();
 void cursorarrow();
 void cursoroverpoint();

@@ -332,10 +332,10 @@ void Thwindow::FormCreate(ui::Object &) {
   // pairs, and the view's colours and marker colours.
 
   // 3.-6. The glyph view inside the window, the floating windows hidden above it (the
-  // palette's point-mode buttons are set for point mode 2 once it has them).
+  // palette's point-mode buttons show point mode 2, the editor's mode at start-up).
   hPanelMain = new ThPanelMain(this);
   hPanelMain->show();
-  htoolbox = new Thtoolbox(this);
+  htoolbox = ui::createform<Thtoolbox>(this);
   htoolbox->hide();
   hcmapwnd = new Thcmapwnd(this);
   hcmapwnd->hide();
@@ -347,9 +347,10 @@ void Thwindow::FormCreate(ui::Object &) {
   setstatusbar(this, hPanelMain, hStatusBar);
   getpanelsize();
 
-  // 8. View > Tools and View > TT points; the palette's Select tool is pressed and the map
-  // window takes map mode 2 with block 1 here once the palette and the map window have them.
+  // 8. View > Tools and View > TT points; the palette's Select tool is pressed (the map window
+  // takes map mode 2 with block 1 here once it has them).
   menustate[miTools].checked = showtools != 0;
+  htoolbox->Select(paletteposition(toolselect));
   menustate[miTTpoints].checked = true;
   menustate[miNodes].checked = false;
 
@@ -376,6 +377,8 @@ void Thwindow::FormCreate(ui::Object &) {
     hcmapwnd->setleft(width() + 50);
   else
     hcmapwnd->setleft(screenw - (hcmapwnd->width() + 90));
+  // The palette's layout and Touch-up sub-mode follow the settings.
+  htoolbox->applysettings();
   htoolbox->setleft(50);
   htoolbox->settop(toolboxhorizontal ? hcmapwnd->top() - 40 : hcmapwnd->top() + 60);
 

@@ -343,3 +343,28 @@ TEST_F(Find, ByIndexCharacterCodeAndName) {
   }
   EXPECT_EQ(dlgvalue, 0);  // a cancelled search leaves 0
 }
+
+TEST_F(Keys, ArrowsNudgeTheSelectionByTheZoomStepAsOneSeries) {
+  // Nothing to move: the arrow goes on to the focused control.
+  EXPECT_EQ(press(ui::VK_RIGHT), ui::VK_RIGHT);
+  nselected = std::uint16_t(selectcontour(outline, 1));
+  const struct {
+    double zoom;
+    int key;
+    ui::Shiftstate shift;
+    std::int32_t dx, dy;
+  } cases[] = {
+      {0.1, ui::VK_RIGHT, 0, 10, 0},         {0.1, ui::VK_RIGHT, ui::ssShift, 100, 0},
+      {4, ui::VK_UP, 0, 0, 1},               {4, ui::VK_LEFT, ui::ssShift, -10, 0},
+      {1, ui::VK_DOWN, 0, 0, -1},
+  };
+  for (const auto &c : cases) {
+    const TPoint before = outline.pt[2];
+    zoom = c.zoom;
+    EXPECT_EQ(press(c.key, c.shift), 0) << c.key;
+    EXPECT_EQ(outline.pt[2].x, before.x + c.dx) << c.zoom << " " << c.key;
+    EXPECT_EQ(outline.pt[2].y, before.y + c.dy) << c.zoom << " " << c.key;
+  }
+  EXPECT_EQ(undocount(), 1);
+  EXPECT_EQ(reached, 1);
+}
