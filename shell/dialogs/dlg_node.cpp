@@ -9,29 +9,29 @@ Tform_node *Form_node = nullptr;
 namespace {
 
 constexpr std::int32_t coordmin = -32766, coordmax = 32767;
-constexpr int editleft = 120, editwidth = 64, secondleft = 192;
+constexpr int editleft = 140, editwidth = 64, secondleft = 212;
 
 }  // namespace
 
 Tform_node::Tform_node() {
   name = "Form_node";
   setcaption("Node properties");
-  d_x1 = addfield(this, "d_x1", "Point (x,y)", 12, 12, 104, editwidth);
+  d_x1 = addfield(this, "d_x1", "Point (x,y)", 12, 12, 124, editwidth);
   d_y1 = addedit(this, "d_y1", secondleft, 12, editwidth);
   // The boxes name their rows.
-  D_b1 = addcheckbox(this, "D_b1", "Control point 1", 12, 46, 104);
+  D_b1 = addcheckbox(this, "D_b1", "Control point 1", 12, 46, 124);
   d_x2 = addedit(this, "d_x2", editleft, 44, editwidth);
   d_y2 = addedit(this, "d_y2", secondleft, 44, editwidth);
-  D_b2 = addcheckbox(this, "D_b2", "Control point 2", 12, 78, 104);
+  D_b2 = addcheckbox(this, "D_b2", "Control point 2", 12, 78, 124);
   d_x3 = addedit(this, "d_x3", editleft, 76, editwidth);
   d_y3 = addedit(this, "d_y3", secondleft, 76, editwidth);
   D_b1->onchange = [this](ui::Object &s) { D_b1Click(s); };
   D_b2->onchange = [this](ui::Object &s) { D_b2Click(s); };
-  d_restore = addbutton(this, "d_restore", "Restore", 101, 112, 75, false, false);
+  d_restore = addbutton(this, "d_restore", "Restore", 121, 112, 75, false, false);
   d_restore->onclick = [this](ui::Object &) { shownodevalues(); };
-  IDOk = addbutton(this, "IDOk", "OK", 181, 112, 75, true, false);
+  IDOk = addbutton(this, "IDOk", "OK", 201, 112, 75, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };
-  setupdialogform(*this, 268, 148);
+  setupdialogform(*this, 288, 148);
   oncreate = [this](ui::Object &s) { FormCreate(s); };
 }
 

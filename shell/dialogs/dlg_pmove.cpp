@@ -20,17 +20,17 @@ bool inrange(std::int64_t v) { return v >= coordmin && v <= coordmax; }
 Tform_move::Tform_move() {
   name = "Form_move";
   setcaption("Move points");
-  d_x1 = addfield(this, "d_x1", "Absolute (x,y)", 12, 12, 104, editwidth);
-  d_y1 = addedit(this, "d_y1", 192, 12, editwidth);
-  d_x2 = addfield(this, "d_x2", "Relative (x,y)", 12, 44, 104, editwidth);
-  d_y2 = addedit(this, "d_y2", 192, 44, editwidth);
+  d_x1 = addfield(this, "d_x1", "Absolute (x,y)", 12, 12, 124, editwidth);
+  d_y1 = addedit(this, "d_y1", 212, 12, editwidth);
+  d_x2 = addfield(this, "d_x2", "Relative (x,y)", 12, 44, 124, editwidth);
+  d_y2 = addedit(this, "d_y2", 212, 44, editwidth);
   for (ui::Edit *e : {d_x1, d_y1, d_x2, d_y2})
     e->onchange = [this, e](ui::Object &) { typed(*e); };
-  IDOk = addbutton(this, "IDOk", "OK", 101, 80, 75, true, false);
+  IDOk = addbutton(this, "IDOk", "OK", 121, 80, 75, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };
-  IDCancel = addbutton(this, "IDCancel", "Cancel", 181, 80, 75, false, true);
+  IDCancel = addbutton(this, "IDCancel", "Cancel", 201, 80, 75, false, true);
   IDCancel->onclick = [this](ui::Object &s) { IDCancelClick(s); };
-  setupdialogform(*this, 268, 116);
+  setupdialogform(*this, 288, 116);
   oncreate = [this](ui::Object &s) { FormCreate(s); };
 }
 

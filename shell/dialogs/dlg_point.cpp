@@ -15,15 +15,15 @@ constexpr std::int32_t coordmin = -32766, coordmax = 32767;
 Tform_point::Tform_point() {
   name = "Form_point";
   setcaption("Point properties");
-  d_x1 = addfield(this, "d_x1", "Point (x,y)", 12, 12, 104, 64);
-  d_y1 = addedit(this, "d_y1", 192, 12, 64);
-  D_b1 = addradio(this, "D_b1", "On curve", 16, 46, 100);
-  D_b2 = addradio(this, "D_b2", "Off curve", 124, 46, 100);
-  d_restore = addbutton(this, "d_restore", "Restore", 101, 80, 75, false, false);
+  d_x1 = addfield(this, "d_x1", "Point (x,y)", 12, 12, 124, 64);
+  d_y1 = addedit(this, "d_y1", 212, 12, 64);
+  D_b1 = addradio(this, "D_b1", "On curve", 16, 46, 110);
+  D_b2 = addradio(this, "D_b2", "Off curve", 140, 46, 110);
+  d_restore = addbutton(this, "d_restore", "Restore", 121, 80, 75, false, false);
   d_restore->onclick = [this](ui::Object &) { showpointvalues(); };
-  IDOk = addbutton(this, "IDOk", "OK", 181, 80, 75, true, false);
+  IDOk = addbutton(this, "IDOk", "OK", 201, 80, 75, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };
-  setupdialogform(*this, 268, 116);
+  setupdialogform(*this, 288, 116);
   oncreate = [this](ui::Object &s) { FormCreate(s); };
 }
 

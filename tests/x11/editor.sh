@@ -6,10 +6,13 @@
 # window stays off the screen, the rulers' 0 stands on the view's axes after the font opened
 # and after Centre glyph view (read off the screen), the main keyboard's + and - zoom, Page
 # Down pages through the glyphs, a node is dragged with the mouse and the drag undone, the keys
-# 9 and 8 make the node smooth and a corner again, a right click with the Rotate tool brings up
-# the Rotate dialog by the main window, where a typed origin and angle turn the node and Escape
-# changes nothing, Save as through the real file dialog writes
-# a .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown is kept in
+# 9 and 8 make the node smooth and a corner again, the tool palette's buttons clicked with the
+# mouse choose their tools and name them in the status bar (and its Touch-up button's menu the
+# sub-mode), a right click with the Rotate tool brings up the Rotate dialog by the main window,
+# where a typed origin and angle turn the node and Escape changes nothing, a right click on the
+# node with the Select tool opens the point pop-up, whose Properties item brings up the Point
+# properties dialog, Save as through the real file dialog writes a .ttf that ots-sanitize
+# accepts. A screenshot of the editor with a glyph shown is kept in
 # <build>/tests/x11-artefacts/editor.png.
 # Arguments: the program, the build folder.
 set -u
@@ -243,10 +246,43 @@ readstate || abort "no state from the program"
 check "8 makes it a corner (flag $(value curflag), $(value undo) steps)" \
   test $(($(value curflag) & 0x08)) -eq 0 -a "$(value undo)" = "2"
 
+# The tool palette, raised over the main window (without a window manager nothing keeps it
+# above): 18 buttons in two rows of nine. Each click on a button with the mouse chooses its tool
+# and the status bar names it.
+palette=$(value palette)
+[ -n "$palette" ] && [ "$palette" != "0" ] || abort "the palette has no window"
+xdotool windowraise "$palette"
+psize=$(xwininfo -id "$palette" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}')
+check "the palette is mapped at its designed size ($psize, expected 292x68)" test "$psize" = "292x68"
+clicktool() {  # clicktool BUTTON [MOUSEBUTTON]: a click on the palette's button
+  local bx by
+  read -r bx by <<<"$(value "$1")"
+  xdotool mousemove "$bx" "$by" click "${2:-1}"
+  sleep 0.2
+}
+# The editor is in nodes mode here (the keys 9 and 8 above made a node smooth), where On curve
+# is named "Straight corner".
+[ "$(value pointmode)" = "1" ] || abort "not in nodes mode"
+for t in "ToolLine 8 Line" "ToolSkew 14 Skew" "ToolStraight 5 Straight corner" "ToolRotate 12 Rotate"; do
+  read -r button tool name <<<"$t"
+  clicktool "$button"
+  readstate || abort "no state from the program"
+  check "$button chooses tool $tool ($(value curtool)) named '$name' ('$(value toolname)')" \
+    test "$(value curtool):$(value toolname)" = "$tool:$name"
+done
+sleep 0.3
+/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/editor-palette.png"
+# The Touch-up button's right press opens its menu; the keys choose Straighten there.
+clicktool ToolTouchup 3
+xdotool key Down Down Return
+sleep 0.3
+readstate || abort "no state from the program"
+check "the Touch-up menu chose Straighten (mode $(value touchupmode)) and the tool stayed" \
+  test "$(value touchupmode):$(value curtool)" = "2:12"
+
 # The Rotate tool's right click on the node: its dialog stands at the main window's left + 80
 # and top + 160; the origin typed 100 units right of the node and 90 degrees turn the node
 # clockwise about it, one undo step; a second dialog ended with Escape changes nothing.
-xdotool key F11
 x=$(value sx)
 y=$(($(value sy) + menuh))
 steps=$(value undo)
@@ -285,6 +321,29 @@ waitgone '^Rotate$'
 readstate || abort "no state from the program"
 check "Escape changed nothing ($(value px),$(value py), $(value undo) steps)" \
   test "$(value px),$(value py),$(value undo)" = "$((px0 + 100)),$((py0 + 100)),$((steps + 1))"
+
+# With the Select tool a right click on the node opens the point pop-up at the mouse; its first
+# item, Properties, brings up Node properties (nodes mode), whose OK with nothing typed changes
+# nothing.
+xdotool windowraise "$palette"
+clicktool ToolSelect
+readstate || abort "no state from the program"
+check "ToolSelect chooses the Select tool ($(value curtool), '$(value toolname)')" \
+  test "$(value curtool):$(value toolname)" = "1:Select"
+steps=$(value undo)
+xdotool mousemove --window "$main" "$(value sx)" $(($(value sy) + menuh)) click 3
+sleep 0.3
+xdotool key Down Return
+props=$(waitwindow '^Node properties$' 100)
+[ -n "$props" ] || abort "no Node properties dialog from the point pop-up"
+size=$(xwininfo -id "$props" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}')
+check "Node properties is mapped at its designed size ($size, expected 288x148)" test "$size" = "288x148"
+timeout 10 xdotool windowfocus --sync "$props" >/dev/null 2>&1
+xdotool key Return
+waitgone '^Node properties$'
+readstate || abort "no state from the program"
+check "OK with nothing typed changed nothing ($(value px),$(value py), $(value undo) steps)" \
+  test "$(value px),$(value py),$(value undo)" = "$((px0 + 100)),$((py0 + 100)),$steps"
 
 # Save as through the real file dialog, the path typed into its name field.
 xdotool key ctrl+shift+s

@@ -1,7 +1,7 @@
 // The editor end to end, as x11/editor.sh drives it under Xvfb: the real program's start-up and
 // event loop with every folder inside a temporary tree (nothing touches the real folders).
-// Releasing F12 in the main window writes what the script checks to <root>/state.txt; F11
-// chooses the Rotate tool (the palette has no buttons yet).
+// Releasing F12 in the main window writes what the script checks to <root>/state.txt: among it
+// the palette's window and the screen places of its buttons, which the script clicks.
 // Arguments: the root of the folder tree, then the program's own arguments.
 // With --progress in place of the root: the progress window is put up and its close box is
 // pressed through the toolkit (a delete event); exit code 0 when that set the cancel flag.
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/currentglyph.h"
+#include "editor/hittest.h"
 #include "editor/paint.h"
 #include "editor/toolstate.h"
 #include "editor/undo.h"
@@ -27,7 +28,10 @@
 #include "shell/cmapwnd.h"
 #include "shell/folders.h"
 #include "shell/progress.h"
+#include "shell/menustates.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
+#include "shell/toolbox.h"
 #include "shell/vornmain.h"
 
 namespace {
@@ -89,6 +93,21 @@ void writestate() {
   if (curcontour >= 1 && curcontour <= outline.ncontours && curpoint >= 1 &&
       curpoint <= outline.ccount[curcontour])
     f << "curflag=" << int(outline.pflag[pointindex(outline, curcontour, curpoint)]) << "\n";
+  // The tool palette: its window, the centres of its buttons on the screen, the tool chosen and
+  // the status bar's tool name.
+  f << "curtool=" << curtool << "\n";
+  f << "pointmode=" << int(pointmode) << "\n";
+  f << "toolname=" << paneltext(3) << "\n";
+  f << "touchupmode=" << touchupmode << "\n";
+  f << "nselected=" << nselected << "\n";
+  if (htoolbox) {
+    f << "palette=" << ui::gtktesting::windowid(*htoolbox) << "\n";
+    for (const Tpalettebutton &b : palettebuttons) {
+      const int p = paletteposition(b.tool);
+      ui::Rect r = ui::gtktesting::screenrect(*htoolbox->button(p));
+      f << b.name << "=" << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << "\n";
+    }
+  }
   std::uint32_t s = firstnode();
   f << "node=" << s << "\n";
   if (s != 0 && glyphview.panel) {
@@ -161,11 +180,6 @@ int main(int argc, char **argv) {
   hwindow->onkeyup = [previous](ui::Object &sender, int &key, ui::Shiftstate shift) {
     if (key == ui::VK_F12) {
       writestate();
-      key = 0;
-      return;
-    }
-    if (key == ui::VK_F1 + 10) {
-      curtool = toolrotate;
       key = 0;
       return;
     }

@@ -36,20 +36,26 @@
 #include "shell/dialogs/dlg_advm.h"
 #include "shell/dialogs/dlg_advname.h"
 #include "shell/dialogs/dlg_akeys.h"
+#include "shell/dialogs/dlg_align.h"
 #include "shell/dialogs/dlg_dadvance.h"
 #include "shell/dialogs/dlg_desc.h"
 #include "shell/dialogs/dlg_error.h"
 #include "shell/dialogs/dlg_fontoptions.h"
 #include "shell/dialogs/dlg_gasp.h"
+#include "shell/dialogs/dlg_gmetrics.h"
 #include "shell/dialogs/dlg_metrics.h"
 #include "shell/dialogs/dlg_names.h"
 #include "shell/dialogs/dlg_new.h"
 #include "shell/dialogs/dlg_newaction.h"
+#include "shell/dialogs/dlg_node.h"
 #include "shell/dialogs/dlg_opentype.h"
+#include "shell/dialogs/dlg_pmove.h"
+#include "shell/dialogs/dlg_point.h"
 #include "shell/dialogs/dlg_rename.h"
 #include "shell/dialogs/dlg_rotate.h"
 #include "shell/dialogs/dlg_run.h"
 #include "shell/dialogs/dlg_save.h"
+#include "shell/dialogs/dlg_stem.h"
 #include "shell/dialogs/dlg_stretch.h"
 #include "shell/dialogs/dlg_stroke.h"
 #include "shell/dialogs/dlg_ttc.h"
@@ -95,6 +101,22 @@ void transformstart(std::int32_t tool) {
 std::string sourcedata() {
   const char *src = std::getenv("VORN_SOURCE_DIR");
   return std::string(src ? src : ".") + "/data";
+}
+
+// A point as the point commands leave it before their dialogs run.
+tinfo samplepoint(std::uint16_t mode) {
+  tinfo p{};
+  p.mode = mode;
+  p.x = 120;
+  p.y = -45;
+  p.c1x = -60;
+  p.c1y = 0;
+  p.c2x = 40;
+  p.c2y = 25;
+  p.hasc1 = true;
+  p.oncurve = true;
+  p.number = 3;
+  return p;
 }
 
 std::string demopicture() { return sourcedata() + "/icons/toolbar01.png"; }
@@ -244,7 +266,8 @@ const std::vector<Formcase> formcases = {
      [] { freeprogress(); }, 313, 49, "", {"hProgressBar"}},
     {"palette",
      [] {
-       palette = new Thtoolbox(nullptr);
+       palette = ui::createform<Thtoolbox>(nullptr);
+       palette->Select(paletteposition(toolselect));
        palette->show();
      },
      [] { return static_cast<ui::Form *>(palette); },
@@ -252,7 +275,64 @@ const std::vector<Formcase> formcases = {
        delete palette;
        palette = nullptr;
      },
-     300, 76, "", {}},
+     9 * 32 + 4, 2 * 32 + 4, "",
+     {"ToolBoxBar", "ToolSelect", "ToolDraw", "ToolCorner", "ToolSmooth", "ToolStraight",
+      "ToolOffcurve", "ToolLine", "ToolRectangle", "ToolEllipse", "ToolRuler", "ToolFreehand",
+      "ToolKnife", "ToolGlue", "ToolRotate", "ToolStretch", "ToolSkew", "ToolTouchup",
+      "ToolStroke"}},
+    {"point",
+     [] {
+       pointdlgparams = samplepoint(2);
+       showpointdialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_point); }, nullptr, 288, 116, "Point properties",
+     {"d_x1_label", "d_x1", "d_y1", "D_b1", "D_b2", "d_restore", "IDOk"}},
+    {"node",
+     [] {
+       pointdlgparams = samplepoint(1);
+       shownodedialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_node); }, nullptr, 288, 148, "Node properties",
+     {"d_x1_label", "d_x1", "d_y1", "D_b1", "d_x2", "d_y2", "D_b2", "d_x3", "d_y3", "d_restore",
+      "IDOk"}},
+    {"move",
+     [] {
+       movedlgparams = tpmove{120, -45, 0, 0, 1, false};
+       showmovedialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_move); }, nullptr, 288, 116, "Move points",
+     {"d_x1_label", "d_x1", "d_y1", "d_x2_label", "d_x2", "d_y2", "IDOk", "IDCancel"}},
+    {"gmetrics",
+     [] {
+       gmetricsorig = tgmetrics{50, 450, 0, 500, 50, 50, 500, 0};
+       showgmetricsdialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_gmetrics); }, nullptr, 356, 224, "Glyph metrics",
+     {"d_picture", "D_GMxmin_label", "D_GMxmin", "D_GMp1", "D_GMp2", "D_GMlsb", "D_GMrsb",
+      "D_GMaw_label", "D_GMaw", "d_reset", "IDOk", "IDCancel"}},
+    {"align",
+     [] {
+       alignzonestate[0] = 1;
+       alignzonestate[1] = 0;
+       alignzonestate[2] = -15;
+       showaligndialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_Align); }, nullptr, 192, 116,
+     "Baseline alignment zone", {"d_top_label", "d_top", "d_bottom_label", "d_bottom", "IDOk",
+                                 "IDCancel"}},
+    {"stem",
+     [] {
+       psprivate.StdHW = 80;
+       psprivate.StemSnapH.count = 3;
+       psprivate.StemSnapH.values[1] = 70;
+       psprivate.StemSnapH.values[2] = 80;
+       psprivate.StemSnapH.values[3] = 92;
+       psprivate.StdVW = 96;
+       showstemdialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_stem); }, nullptr, 420, 168, "Stem widths",
+     {"d_hstem_label", "d_hstem", "d_vstem_label", "d_vstem", "d_hint", "d_forcebold", "IDOk",
+      "IDCancel"}},
     {"controls",
      [] {
        demo = ui::createform<Demoform>(demopicture());
@@ -439,7 +519,7 @@ int main(int argc, char **argv) {
   char folder[] = "/tmp/vorn-formtest-XXXXXX";
   if (!mkdtemp(folder)) return 2;
   samplefeatures(folder);
-  datafolder = sourcedata();  // the dialogs' pictures
+  datafolder = sourcedata();  // the pictures of the palette and the dialogs
   sampleactions(folder);
   for (const Formcase &c : formcases) run(c);
   std::error_code ec;
