@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/paint.h"
@@ -193,34 +194,38 @@ void Thtoolbox::applysettings() {
 
 // ---- Click handlers ----
 //
-// Every tool but Select first leaves the background picture's threshold preview here
-// (endthresholdmode), once the picture commands exist.
+// Every tool but Select first leaves the background picture's reposition mode.
 
 void Thtoolbox::ToolSelectClick(ui::Object &) { Select(paletteposition(toolselect)); }
 
 void Thtoolbox::ToolDrawClick(ui::Object &) {
+  endthresholdmode();
   curtool = toolpen;
   Select(paletteposition(toolpen));
 }
 
 void Thtoolbox::ToolCornerClick(ui::Object &) {
+  endthresholdmode();
   setpointmode(1);
   curtool = toolcorner;
   Select(paletteposition(toolcorner));
 }
 
 void Thtoolbox::ToolSmoothClick(ui::Object &) {
+  endthresholdmode();
   setpointmode(1);
   curtool = toolsmooth;
   Select(paletteposition(toolsmooth));
 }
 
 void Thtoolbox::ToolStraightClick(ui::Object &) {
+  endthresholdmode();
   curtool = toolon;
   Select(paletteposition(toolon));
 }
 
 void Thtoolbox::ToolOffcurveClick(ui::Object &) {
+  endthresholdmode();
   // Off curve points exist only in a quadratic outline.
   if (outline.pscurves) return;
   setpointmode(2);
@@ -231,6 +236,7 @@ void Thtoolbox::ToolOffcurveClick(ui::Object &) {
 void Thtoolbox::ToolClick(ui::Object &sender) {
   const int p = static_cast<ui::Control &>(sender).tag;
   if (p < 1 || p > 18) return;
+  endthresholdmode();
   curtool = palettebuttons[p - 1].tool;
   Select(p);
 }
@@ -240,6 +246,7 @@ void Thtoolbox::ToolTouchupClick(ui::Object &) {
     touchupmenuopened_ = false;
     return;
   }
+  endthresholdmode();
   curtool = tooltouchup;
   showtoolname();
   touchupcommand(touchupmode);
@@ -247,6 +254,7 @@ void Thtoolbox::ToolTouchupClick(ui::Object &) {
 }
 
 void Thtoolbox::ToolTouchupChange(ui::Object &, ui::Mousebutton button, ui::Shiftstate shift) {
+  endthresholdmode();
   touchupmenuopened_ = button == ui::Mousebutton::right || (shift & ui::ssCtrl) != 0;
   if (!touchupmenuopened_) return;
   const ui::Point at = ui::cursorpos();

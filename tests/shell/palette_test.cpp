@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/outlineops.h"
@@ -252,4 +253,17 @@ TEST_F(Palette, TheViewCommandsPressTheSelectTool) {
   settool(toolskew);
   EXPECT_EQ(htoolbox->pressed(), paletteposition(toolskew));
   EXPECT_EQ(paneltext(3), "Skew");
+}
+
+TEST_F(Palette, EveryToolButSelectLeavesTheBackgroundPicturesRepositionMode) {
+  openfontwithsquares();
+  for (const Tpalettebutton &b : palettebuttons) {
+    tbmp.loaded = tbmp.shown = tbmp.reposition = true;
+    if (b.tool == tooltouchup) ui::headless::queueanswer(idOK);  // nothing selected
+    button(b.name)->click();
+    EXPECT_EQ(tbmp.reposition, b.tool == toolselect) << b.name;
+  }
+  tbmp.reposition = true;
+  button("ToolTouchup")->mousedown(ui::Mousebutton::right, ui::ssRight, 5, 5);
+  EXPECT_FALSE(tbmp.reposition);
 }
