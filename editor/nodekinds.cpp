@@ -23,14 +23,7 @@ void editstep() {
 void togglecurrent() {
   if (!roomfor(outline, 1, 0)) return;  // refused by the limits: no step, no change
   editstep();
-  int c = curcontour, n = curpoint;
-  bool afternode = curisnode != 0;
-  if (togglepointkind(outline, c, n, afternode, !afternode)) {
-    curcontour = std::uint16_t(c);
-    curpoint = std::uint16_t(n);
-    curisnode = afternode ? 1 : 0;
-  }
-  updatecontour(outline, curcontour);
+  turncurrentpoint();
   invalidateview();
 }
 
@@ -164,6 +157,18 @@ void symmetric() {
 }  // namespace
 
 // Each command ends by refreshing the Point menu states.
+void turncurrentpoint() {
+  if (!roomfor(outline, 1, 0)) return;
+  int c = curcontour, n = curpoint;
+  bool afternode = curisnode != 0;
+  if (togglepointkind(outline, c, n, afternode, !afternode)) {
+    curcontour = std::uint16_t(c);
+    curpoint = std::uint16_t(n);
+    curisnode = afternode ? 1 : 0;
+  }
+  updatecontour(outline, curcontour);
+}
+
 void makecorner() {
   corner();
   editorhost().updatepointmenus();

@@ -23,6 +23,10 @@ void makesmooth();
 void makesymmetric();
 // Equal and opposite handles on the current point.
 void equalhandles();
+// TrueType points mode, without an undo step of its own: the current point turns from on-curve
+// to control point or back (the current point follows it); nothing when the point limit is
+// reached.
+void turncurrentpoint();
 
 // Start-up state of this module (tests).
 void resetnodekindsstate();

@@ -106,31 +106,20 @@ void forselectedpoints(Tnodes &rec) {
   int c = 1;
   while (c <= contourcount(rec)) {
     const int contours = rec.ncontours;
+    // Deletes point n's node (node) or its control point when the point has the bits; true when
+    // the contour went with it.
+    auto remove = [&](int n, std::uint8_t bits, bool node) {
+      if (!validpoint(rec, c, n) || (rec.pflag[slotof(rec, c, n)] & bits) != bits) return false;
+      int cc = c, nn = n;
+      pendeletepoint(rec, cc, nn, node);
+      if (rec.ncontours < contours) return true;
+      updatecontour(rec, c);
+      return false;
+    };
     bool gone = false;
-    for (int n = countof(rec, c); n >= 1 && !gone; --n) {
-      if (!validpoint(rec, c, n)) continue;
-      // The control point first: deleting the node would hand it to the point before.
-      if ((rec.pflag[slotof(rec, c, n)] & (pfctrlselected | pfctrl)) == (pfctrlselected | pfctrl)) {
-        int cc = c, nn = n;
-        bool node = false;
-        pendeletepoint(rec, cc, nn, node);
-        if (rec.ncontours < contours) {
-          gone = true;
-          break;
-        }
-        updatecontour(rec, c);
-      }
-      if (validpoint(rec, c, n) && (rec.pflag[slotof(rec, c, n)] & (pfselected | pfnode)) == (pfselected | pfnode)) {
-        int cc = c, nn = n;
-        bool node = true;
-        pendeletepoint(rec, cc, nn, node);
-        if (rec.ncontours < contours) {
-          gone = true;
-          break;
-        }
-        updatecontour(rec, c);
-      }
-    }
+    // Each control point before its node: deleting the node would hand it to the point before.
+    for (int n = countof(rec, c); n >= 1 && !gone; --n)
+      gone = remove(n, pfctrlselected | pfctrl, false) || remove(n, pfselected | pfnode, true);
     // A contour that went leaves the next one at the same number.
     if (!gone) ++c;
   }
@@ -289,16 +278,7 @@ void pointproperties() {
       } else {
         o.pt4[i] = pos;
       }
-      if (r.oncurve != pointdlgparams.oncurve && roomfor(o, 1, 0)) {
-        int cc = c, nn = n;
-        bool node = curisnode != 0;
-        if (togglepointkind(o, cc, nn, node, !node)) {
-          curcontour = std::uint16_t(cc);
-          curpoint = std::uint16_t(nn);
-          curisnode = node ? 1 : 0;
-        }
-        updatecontour(o, curcontour);
-      }
+      if (r.oncurve != pointdlgparams.oncurve) turncurrentpoint();
       updatecontour(o, curcontour);
     }
     refreshmenus();

@@ -53,6 +53,19 @@ std::string paletteimagefile(int image) {
   return datafolder + "/icons/" + name;
 }
 
+namespace {
+
+using Handler = void (Thtoolbox::*)(ui::Object &);
+// The buttons with click handlers of their own; the others choose their tool (ToolClick).
+const std::pair<std::int32_t, Handler> ownhandlers[] = {
+    {toolselect, &Thtoolbox::ToolSelectClick},   {toolpen, &Thtoolbox::ToolDrawClick},
+    {toolcorner, &Thtoolbox::ToolCornerClick},   {toolsmooth, &Thtoolbox::ToolSmoothClick},
+    {toolon, &Thtoolbox::ToolStraightClick},     {tooloff, &Thtoolbox::ToolOffcurveClick},
+    {tooltouchup, &Thtoolbox::ToolTouchupClick},
+};
+
+}  // namespace
+
 Thtoolbox::Thtoolbox(ui::Form *owner) : ui::Form(nullptr, owner) {
   name = "htoolbox";
   setborderstyle(ui::Borderstyle::toolwindow);
@@ -75,42 +88,21 @@ Thtoolbox::Thtoolbox(ui::Form *owner) : ui::Form(nullptr, owner) {
     b->sethint(toolhints[std::size_t(d.tool)]);
     buttons_[std::size_t(p)] = b;
     setimage(p, d.image);
-    switch (d.tool) {
-      case toolselect:
-        b->onclick = [this](ui::Object &s) { ToolSelectClick(s); };
-        break;
-      case toolpen:
-        b->onclick = [this](ui::Object &s) { ToolDrawClick(s); };
-        break;
-      case toolcorner:
-        b->onclick = [this](ui::Object &s) { ToolCornerClick(s); };
-        break;
-      case toolsmooth:
-        b->onclick = [this](ui::Object &s) { ToolSmoothClick(s); };
-        break;
-      case toolon:
-        b->onclick = [this](ui::Object &s) { ToolStraightClick(s); };
-        break;
-      case tooloff:
-        b->onclick = [this](ui::Object &s) { ToolOffcurveClick(s); };
-        break;
-      case tooltouchup:
-        b->onclick = [this](ui::Object &s) { ToolTouchupClick(s); };
-        b->onmousedown = [this](ui::Object &s, ui::Mousebutton mb, ui::Shiftstate ss, int, int) {
-          ToolTouchupChange(s, mb, ss);
-        };
-        break;
-      default:
-        b->onclick = [this](ui::Object &s) { ToolClick(s); };
-        break;
-    }
+    if (d.tool == tooltouchup)
+      b->onmousedown = [this](ui::Object &s, ui::Mousebutton mb, ui::Shiftstate ss, int, int) {
+        ToolTouchupChange(s, mb, ss);
+      };
+    Handler handler = &Thtoolbox::ToolClick;
+    for (const auto &[tool, h] : ownhandlers)
+      if (tool == d.tool) handler = h;
+    b->onclick = [this, handler](ui::Object &s) { (this->*handler)(s); };
   }
   hmTup = new ui::PopupMenu(this);
   hmTup->name = "hmTup";
   const struct {
     ui::MenuItem *&item;
     const char *name, *caption;
-    void (Thtoolbox::*handler)(ui::Object &);
+    Handler handler;
   } items[] = {
       {TUsmooth, "TUsmooth", "Smooth", &Thtoolbox::TUsmoothClick},
       {TUstraighten, "TUstraighten", "Straighten", &Thtoolbox::TUstraightenClick},

@@ -104,6 +104,8 @@ readstate() {
   return 1
 }
 value() { grep "^$1=" "$root/state.txt" | head -n 1 | cut -d= -f2-; }
+# The size of a window as the X server has it: WIDTHxHEIGHT.
+windowsize() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}'; }
 
 start_xvfb || abort "no X server"
 "$prog" "$root" "$font" >"$log" 2>&1 &
@@ -114,7 +116,7 @@ chooser=$(waitwindow '^Select font$' 600)
 [ -n "$chooser" ] || abort "no Select font window at start-up"
 check "the main window waits for the font choice" \
   test -z "$(xdotool search --onlyvisible --name '^Vorn' 2>/dev/null)"
-size=$(xwininfo -id "$chooser" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}')
+size=$(windowsize "$chooser")
 check "Select font is mapped at its designed size ($size, expected 320x240)" test "$size" = "320x240"
 timeout 10 xdotool windowfocus --sync "$chooser" >/dev/null 2>&1
 xdotool key Return
@@ -252,7 +254,7 @@ check "8 makes it a corner (flag $(value curflag), $(value undo) steps)" \
 palette=$(value palette)
 [ -n "$palette" ] && [ "$palette" != "0" ] || abort "the palette has no window"
 xdotool windowraise "$palette"
-psize=$(xwininfo -id "$palette" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}')
+psize=$(windowsize "$palette")
 check "the palette is mapped at its designed size ($psize, expected 292x68)" test "$psize" = "292x68"
 clicktool() {  # clicktool BUTTON [MOUSEBUTTON]: a click on the palette's button
   local bx by
@@ -292,7 +294,7 @@ rotate=$(waitwindow '^Rotate$' 100)
 rinfo=$(xwininfo -id "$rotate")
 rx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$rinfo")
 ry=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$rinfo")
-rsize=$(awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}' <<<"$rinfo")
+rsize=$(windowsize "$rotate")
 check "Rotate stands by the main window ($rx,$ry, expected $((winx + 80)),$((winy + 160)))" \
   test "$rx,$ry" = "$((winx + 80)),$((winy + 160))"
 check "Rotate is mapped at its designed size ($rsize, expected 272x120)" test "$rsize" = "272x120"
@@ -336,7 +338,7 @@ sleep 0.3
 xdotool key Down Return
 props=$(waitwindow '^Node properties$' 100)
 [ -n "$props" ] || abort "no Node properties dialog from the point pop-up"
-size=$(xwininfo -id "$props" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}')
+size=$(windowsize "$props")
 check "Node properties is mapped at its designed size ($size, expected 288x148)" test "$size" = "288x148"
 timeout 10 xdotool windowfocus --sync "$props" >/dev/null 2>&1
 xdotool key Return
