@@ -6,6 +6,7 @@
 #include "editor/outlineops.h"
 #include "editor/stroke.h"
 #include "editor/touchup.h"
+#include "editor/viewcommands.h"
 #include "fontfiles/gfsglyphs.h"
 #include "fontfiles/words.h"
 #include "model/binio.h"
@@ -189,17 +190,7 @@ std::int32_t cmdtruetype(Trun &r, Tnodes &rec, Params) {
 }
 
 std::int32_t cmdselectregion(Trun &, Tnodes &rec, Params p) {
-  const std::int32_t xmin = std::min(p[0], p[2]), xmax = std::max(p[0], p[2]);
-  const std::int32_t ymin = std::min(p[1], p[3]), ymax = std::max(p[1], p[3]);
-  for (int c = 1; c <= contourcount(rec); ++c) {
-    if (!validcontour(rec, c)) continue;
-    const int first = firstslot(rec, c);
-    for (int i = first; i < first + countof(rec, c); ++i) {
-      const TPoint q = rec.pt[i];
-      if (q.x > xmin && q.x < xmax && q.y > ymin && q.y < ymax)
-        rec.pflag[i] |= pfselected | pfctrlselected;
-    }
-  }
+  selectpointsinrect(rec, p[0], p[1], p[2], p[3]);
   return stepok;
 }
 
