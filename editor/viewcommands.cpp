@@ -207,7 +207,8 @@ void pointproperties() {
   pointdlgparams.mode = pointmode == 1 ? 1 : 2;
   // The points before and after (an open contour's ends have none on one side).
   const int prev = n > 1 ? i - 1 : (closed && countof(o, c) > 2 ? last - 1 : 0);
-  const int next = n < countof(o, c) ? i + 1 : (closed && countof(o, c) > 2 ? firstslot(o, c) + 1 : 0);
+  const int next =
+      n < countof(o, c) ? i + 1 : (closed && countof(o, c) > 2 ? firstslot(o, c) + 1 : 0);
   if (pointmode == 1) {
     TPoint in = o.pt3[i], out = o.pt2[i];
     bool hasin, hasout;

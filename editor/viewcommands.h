@@ -26,12 +26,12 @@ struct tinfo {
   std::int32_t c1x, c1y;          // control point 1
   std::int32_t c2x, c2y;          // control point 2
   std::uint8_t unusedbyte;
-  std::uint16_t mode;             // 1 node with cubic control points, 2 TrueType point
+  std::uint16_t mode;  // 1 node with cubic control points, 2 TrueType point
   bool oncurve;
-  std::uint16_t number;           // the point's number within its contour (set by the caller)
-  bool changed;                   // OK found a difference
+  std::uint16_t number;  // the point's number within its contour (set by the caller)
+  bool changed;          // OK found a difference
   bool hasc1, hasc2;
-  bool keeponcurve;               // the TrueType point must stay on the curve
+  bool keeponcurve;  // the TrueType point must stay on the curve
 };
 
 // Move points.

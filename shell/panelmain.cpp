@@ -30,9 +30,12 @@ void ThPanelMain::connectpointpopup() {
     int id;
     void (*command)();
   } items[] = {
-      {piProperties, pointproperties}, {piDelete, deletepoints},
-      {piUnlinked, makecorner},        {piSmooth, makesmooth},
-      {piSymmetric, makesymmetric},    {piSelectcontour, selectcurrentcontour},
+      {piProperties, pointproperties},
+      {piDelete, deletepoints},
+      {piUnlinked, makecorner},
+      {piSmooth, makesmooth},
+      {piSymmetric, makesymmetric},
+      {piSelectcontour, selectcurrentcontour},
       {piMove, movepoints},
   };
   for (const auto &i : items) {

@@ -16,15 +16,24 @@
 #include "shell/vornmain.h"
 
 const Tpalettebutton palettebuttons[18] = {
-    {"ToolSelect", toolselect, 1},     {"ToolDraw", toolpen, 6},
-    {"ToolCorner", toolcorner, 4},     {"ToolSmooth", toolsmooth, 5},
-    {"ToolStraight", toolon, 7},       {"ToolOffcurve", tooloff, 8},
-    {"ToolFreehand", toolfreehand, 2}, {"ToolKnife", toolknife, 17},
-    {"ToolGlue", toolglue, 9},         {"ToolLine", toolline, 10},
-    {"ToolRectangle", toolrectangle, 11}, {"ToolEllipse", toolellipse, 12},
-    {"ToolRuler", toolruler, 13},      {"ToolRotate", toolrotate, 14},
-    {"ToolStretch", toolstretch, 15},  {"ToolSkew", toolskew, 16},
-    {"ToolTouchup", tooltouchup, 20},  {"ToolStroke", toolstroke, 19},
+    {"ToolSelect", toolselect, 1},
+    {"ToolDraw", toolpen, 6},
+    {"ToolCorner", toolcorner, 4},
+    {"ToolSmooth", toolsmooth, 5},
+    {"ToolStraight", toolon, 7},
+    {"ToolOffcurve", tooloff, 8},
+    {"ToolFreehand", toolfreehand, 2},
+    {"ToolKnife", toolknife, 17},
+    {"ToolGlue", toolglue, 9},
+    {"ToolLine", toolline, 10},
+    {"ToolRectangle", toolrectangle, 11},
+    {"ToolEllipse", toolellipse, 12},
+    {"ToolRuler", toolruler, 13},
+    {"ToolRotate", toolrotate, 14},
+    {"ToolStretch", toolstretch, 15},
+    {"ToolSkew", toolskew, 16},
+    {"ToolTouchup", tooltouchup, 20},
+    {"ToolStroke", toolstroke, 19},
 };
 
 namespace {

@@ -40,8 +40,7 @@ void Tform_node::FormCreate(ui::Object &) {
   shownodevalues();
 }
 
-void Tform_node::showcontrol(ui::Edit &x, ui::Edit &y, bool has, std::int32_t cx,
-                             std::int32_t cy) {
+void Tform_node::showcontrol(ui::Edit &x, ui::Edit &y, bool has, std::int32_t cx, std::int32_t cy) {
   setlongfield(x, has ? cx : 0);
   setlongfield(y, has ? cy : 0);
   x.setenabled(has);
@@ -66,8 +65,8 @@ void Tform_node::shownodevalues() {
   pointdlgresult = pointdlgparams;
 }
 
-void Tform_node::boxchanged(ui::CheckBox &box, bool &has, ui::Edit &x, ui::Edit &y,
-                            std::int32_t cx, std::int32_t cy) {
+void Tform_node::boxchanged(ui::CheckBox &box, bool &has, ui::Edit &x, ui::Edit &y, std::int32_t cx,
+                            std::int32_t cy) {
   if (filling || pointdlgparams.mode != 1) return;
   has = !has;
   showcontrol(x, y, has, cx, cy);

@@ -24,8 +24,7 @@ Tform_move::Tform_move() {
   d_y1 = addedit(this, "d_y1", 212, 12, editwidth);
   d_x2 = addfield(this, "d_x2", "Relative (x,y)", 12, 44, 124, editwidth);
   d_y2 = addedit(this, "d_y2", 212, 44, editwidth);
-  for (ui::Edit *e : {d_x1, d_y1, d_x2, d_y2})
-    e->onchange = [this, e](ui::Object &) { typed(*e); };
+  for (ui::Edit *e : {d_x1, d_y1, d_x2, d_y2}) e->onchange = [this, e](ui::Object &) { typed(*e); };
   IDOk = addbutton(this, "IDOk", "OK", 121, 80, 75, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };
   IDCancel = addbutton(this, "IDCancel", "Cancel", 201, 80, 75, false, true);

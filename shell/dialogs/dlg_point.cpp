@@ -55,8 +55,8 @@ void Tform_point::IDOkClick(ui::Object &) {
   r.x = x;
   r.y = y;
   r.oncurve = D_b1->checked();
-  r.changed = pointdlgparams.mode == 2 &&
-              (x != pointdlgparams.x || y != pointdlgparams.y || r.oncurve != pointdlgparams.oncurve);
+  r.changed = pointdlgparams.mode == 2 && (x != pointdlgparams.x || y != pointdlgparams.y ||
+                                           r.oncurve != pointdlgparams.oncurve);
   close();
 }
 

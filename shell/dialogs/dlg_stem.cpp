@@ -30,7 +30,8 @@ bool parsestemlist(const std::string &text, std::int32_t &standard, tdeltastore 
   std::size_t start = 0;
   while (true) {
     const std::size_t blank = text.find(' ', start);
-    const std::string token = text.substr(start, blank == std::string::npos ? blank : blank - start);
+    const std::string token =
+        text.substr(start, blank == std::string::npos ? blank : blank - start);
     std::int32_t v = -1;
     auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
     if (token.empty() || ec != std::errc() || end != token.data() + token.size() || v < 0 ||

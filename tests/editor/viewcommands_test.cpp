@@ -141,7 +141,7 @@ TEST_F(ViewCommands, ZonesOverlapWhenTheyShareAnyRowTouchingIncluded) {
     int skip;
     bool overlaps;
   } cases[] = {
-      {-15, -30, 0, true}, {-16, -30, 0, false}, {10, 1, 0, false},  {0, 5, 0, true},
+      {-15, -30, 0, true}, {-16, -30, 0, false}, {10, 1, 0, false},   {0, 5, 0, true},
       {5, 0, 0, true},     {490, 485, 0, true},  {600, 400, 0, true}, {490, 485, 2, false},
       {-20, 600, 0, true}, {479, 470, 0, false},
   };
@@ -190,7 +190,8 @@ TEST_F(ViewCommands, TheZoneCommandsAddEditAndDelete) {
   EXPECT_EQ(storedzones(), (Zones{{0, -15}, {510, 470}}));
   // Twelve zones: the thirteenth is refused before the dialog opens.
   Zones twelve;
-  for (int i = 0; i < 12; ++i) twelve.emplace_back(std::int16_t(100 * i + 10), std::int16_t(100 * i));
+  for (int i = 0; i < 12; ++i)
+    twelve.emplace_back(std::int16_t(100 * i + 10), std::int16_t(100 * i));
   setzones(twelve);
   host.calls.clear();
   ui::headless::queueanswer(idOK);
@@ -290,9 +291,9 @@ TEST_F(ViewCommands, DeleteFollowsTheCurrentPointThroughTheSelection) {
     std::vector<int> left;  // x of the points left, over 10
   } cases[] = {
       {0, {0, 1, 4, 5}},
-      {2, {0, 4, 5}},  // point 2 goes after the selection
+      {2, {0, 4, 5}},     // point 2 goes after the selection
       {3, {0, 1, 4, 5}},  // went with the selection: nothing more
-      {5, {0, 1, 5}},  // point 5 is point 3 now: that one goes
+      {5, {0, 1, 5}},     // point 5 is point 3 now: that one goes
   };
   for (const auto &c : cases) {
     buildoutline(outline, {six}, true);
@@ -362,7 +363,8 @@ TEST_F(ViewCommands, DeleteInTrueTypePointsModeTakesSelectedNodesAndControlPoint
 }
 
 TEST_F(ViewCommands, SelectContourSelectsWithoutMarkingTheGlyphModified) {
-  buildoutline(outline, {{node(0, 0), node(10, 0), node(0, 0)}, {node(50, 50), node(60, 50)}}, true);
+  buildoutline(outline, {{node(0, 0), node(10, 0), node(0, 0)}, {node(50, 50), node(60, 50)}},
+               true);
   outline.modified = false;
   current(2, 1);
   selectcurrentcontour();
@@ -541,7 +543,7 @@ TEST_F(ViewCommands, ADoubleClickInsideTheShownPictureSwitchesItsFrame) {
     std::int32_t tool;
     bool switches;
   } cases[] = {
-      {150, 550, toolselect, true}, {100, 550, toolselect, false}, {299, 599, toolselect, true},
+      {150, 550, toolselect, true},  {100, 550, toolselect, false}, {299, 599, toolselect, true},
       {300, 550, toolselect, false}, {150, 550, toolpen, false},
   };
   for (const auto &c : cases) {

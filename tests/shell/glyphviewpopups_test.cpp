@@ -30,7 +30,8 @@ class Popups : public MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     startfont(1);
-    storesimpleglyph(0, {{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {{300, 0}, {400, 0}, {400, 50}}});
+    storesimpleglyph(0,
+                     {{{0, 0}, {0, 100}, {100, 100}, {100, 0}}, {{300, 0}, {400, 0}, {400, 50}}});
     openfont();
     zoom = 1;
     ui::headless::setcursorpos(640, 480);

@@ -41,9 +41,7 @@ class Palette : public MainWindowFixture {
     return htoolbox->ToolBoxBar->findas<ui::ToolButton>(name);
   }
   // The picture indices of every position, as file names show them.
-  static std::string imageof(int position) {
-    return htoolbox->button(position)->imagefile();
-  }
+  static std::string imageof(int position) { return htoolbox->button(position)->imagefile(); }
   std::string picture(int image) const {
     return tree.path() + "/opt/rudorodev/icons/palette" + (image < 10 ? "0" : "") +
            std::to_string(image) + ".png";
@@ -59,17 +57,17 @@ TEST_F(Palette, EighteenButtonsInTwoRowsWithTheirHintsAndPictures) {
   EXPECT_EQ(htoolbox->borderstyle(), ui::Borderstyle::toolwindow);
   EXPECT_EQ(htoolbox->formstyle(), ui::Formstyle::stayontop);
   const std::vector<std::string> order{
-      "Select", "Pen", "Corner curve", "Smooth curve", "On curve", "Off curve", "Line",
-      "Rectangle", "Elipse", "Ruler", "Freehand", "Knife", "Glue", "Rotate", "Stretch", "Skew",
-      "Touch-up: smooth", "Stroke"};
+      "Select", "Pen",       "Corner curve", "Smooth curve", "On curve",         "Off curve",
+      "Line",   "Rectangle", "Elipse",       "Ruler",        "Freehand",         "Knife",
+      "Glue",   "Rotate",    "Stretch",      "Skew",         "Touch-up: smooth", "Stroke"};
   std::vector<std::string> hints;
   int k = 0;
   for (ui::Control *c : htoolbox->ToolBoxBar->children()) {
     auto *b = dynamic_cast<ui::ToolButton *>(c);
     ASSERT_NE(b, nullptr);
     hints.push_back(b->hint());
-    EXPECT_EQ(b->boundsrect(), (ui::Rect{2 + 32 * (k % 9), 2 + 32 * (k / 9), 34 + 32 * (k % 9),
-                                         34 + 32 * (k / 9)}))
+    EXPECT_EQ(b->boundsrect(),
+              (ui::Rect{2 + 32 * (k % 9), 2 + 32 * (k / 9), 34 + 32 * (k % 9), 34 + 32 * (k / 9)}))
         << b->name;
     ++k;
   }

@@ -133,7 +133,8 @@ TEST_F(PointDialogs, NodePropertiesShowsTheControlPointsTheNodeHas) {
       {"nothing", [](Tform_node &) {}, false, true, false, 0},
       {"the second box ticked", [](Tform_node &d) { d.D_b2->click(); }, true, true, true, 50},
       {"the first box unticked", [](Tform_node &d) { d.D_b1->click(); }, true, false, false, 0},
-      {"ticked and unticked", [](Tform_node &d) {
+      {"ticked and unticked",
+       [](Tform_node &d) {
          d.D_b2->click();
          d.D_b2->click();
        },
@@ -200,9 +201,9 @@ TEST_F(PointDialogs, MovePointsCouplesAbsoluteAndRelativeWithoutWrapping) {
       {"d_x1", "130", 130, 50, 30, 0},
       {"d_y2", "-10", 100, 40, 0, -10},
       {"d_x2", "32667", 32767, 50, 32667, 0},
-      {"d_x2", "32668", 100, 50, 0, 0},    // the absolute position would pass 32767
+      {"d_x2", "32668", 100, 50, 0, 0},   // the absolute position would pass 32767
       {"d_x1", "-32766", 100, 50, 0, 0},  // the relative offset would pass -32766
-      {"d_y1", "abc", 100, 50, 0, 0},      // no number: ignored, silently
+      {"d_y1", "abc", 100, 50, 0, 0},     // no number: ignored, silently
       {"d_y1", "40000", 100, 50, 0, 0},
   };
   for (const auto &c : cases) {
