@@ -559,3 +559,26 @@ TEST_F(ViewCommands, ADoubleClickInsideTheShownPictureSwitchesItsFrame) {
   PanelDblClick();
   EXPECT_FALSE(tbmp.reposition);
 }
+
+TEST_F(ViewCommands, NodePropertiesAtAnOpenContoursEndLeaveItsOtherEndAlone) {
+  // Point 1 of an open contour has no point before it (stepping back as in a closed contour
+  // would give point 2): no in-handle is proposed, and point 2 keeps its flags, the curved
+  // segment after it included, when the dialog's values are applied.
+  buildoutline(
+      outline,
+      {{node(0, 0), Pt{100, 0, pfnode | pfctrl, {0, 0}, {30, 30}}, node(200, 100, {-40, 0})}},
+      true);
+  current(1, 1);
+  const std::uint8_t farflag = flagof(1, 2);
+  host.pointanswer = [] {
+    EXPECT_FALSE(pointdlgparams.hasc1);
+    EXPECT_EQ(TPoint(pointdlgparams.c1x, pointdlgparams.c1y), (TPoint{0, 0}));
+    EXPECT_EQ(TPoint(pointdlgparams.c2x, pointdlgparams.c2y), (TPoint{50, 0}));
+    pointdlgresult.hasc2 = true;
+    pointdlgresult.changed = true;
+  };
+  pointproperties();
+  EXPECT_EQ(outof(1, 1), (TPoint{50, 0}));
+  EXPECT_EQ(flagof(1, 2), farflag);
+  EXPECT_EQ(inof(1, 3), (TPoint{-40, 0}));
+}
