@@ -135,8 +135,10 @@ void arrowhead(draw::Canvas &c, int x1, int y1, int x2, int y2) {
     }
   }
   auto r = [](double v) { return double(roundhalfeven(v)); };
-  c.aaline(x2, y2, x2 + r(4 * sn) - r(10 * cs), y2 - r(4 * cs) - r(10 * sn), guidecolour, arrowwidth);
-  c.aaline(x2, y2, x2 - r(4 * sn) - r(10 * cs), y2 + r(4 * cs) - r(10 * sn), guidecolour, arrowwidth);
+  c.aaline(x2, y2, x2 + r(4 * sn) - r(10 * cs), y2 - r(4 * cs) - r(10 * sn), guidecolour,
+           arrowwidth);
+  c.aaline(x2, y2, x2 - r(4 * sn) - r(10 * cs), y2 + r(4 * cs) - r(10 * sn), guidecolour,
+           arrowwidth);
 }
 
 void arrowline(draw::Canvas &c, int x1, int y1, int x2, int y2) {
@@ -209,20 +211,25 @@ void drawimageframe(draw::Canvas &c, const ui::Rect &r, ui::Colour colour) {
   c.aapolyline(p, 4, colour, 1, true);
 }
 
-void drawkernpartner(draw::Canvas &c, const Tnodes &partner, const Tempglyph &) {
-  auto kp = [](TPoint p) { return draw::Pointf{double(kernglyphx(p.x)), double(kernglyphy(p.y))}; };
+void drawoutlinepath(draw::Canvas &c, const Tnodes &o, draw::Pointf (*topixel)(TPoint p)) {
   c.beginpath();
-  for (int cc = 1; cc <= std::min<int>(partner.ncontours, maxcontours); ++cc) {
-    int cnt = partner.ccount[cc], first = partner.cstart[cc];
+  for (int cc = 1; cc <= std::min<int>(o.ncontours, maxcontours); ++cc) {
+    int cnt = o.ccount[cc], first = o.cstart[cc];
     if (cnt <= 2 || first < 1 || first + cnt - 1 > int(pointslots)) continue;
-    c.moveto(kp(partner.pt[first]));
+    c.moveto(topixel(o.pt[first]));
     for (int i = first; i < first + cnt - 1; ++i)
-      c.curveto(kp(addp(partner.pt[i], partner.pt2[i])),
-                kp(addp(partner.pt[i + 1], partner.pt3[i + 1])), kp(partner.pt[i + 1]));
+      c.curveto(topixel(addp(o.pt[i], o.pt2[i])), topixel(addp(o.pt[i + 1], o.pt3[i + 1])),
+                topixel(o.pt[i + 1]));
   }
   c.closepath();
   c.strokepath();
   c.fillpath();
+}
+
+void drawkernpartner(draw::Canvas &c, const Tnodes &partner, const Tempglyph &) {
+  drawoutlinepath(c, partner, [](TPoint p) {
+    return draw::Pointf{double(kernglyphx(p.x)), double(kernglyphy(p.y))};
+  });
 }
 
 // ---- The paint --------------------------------------------------------------------------------
@@ -352,8 +359,8 @@ void paintmarkers(draw::Canvas &c) {
   auto near = [&](Spt s) { return meetsclip(s.x - 4, s.y - 4, s.x + 4, s.y + 4); };
 
   // TrueType control lines of a current control point.
-  if (current && pointmode == 2 && nselected == 0 && (curtool == toolselect || curtool == tooloff) &&
-      curisnode == 0) {
+  if (current && pointmode == 2 && nselected == 0 &&
+      (curtool == toolselect || curtool == tooloff) && curisnode == 0) {
     int n = pointindex(o, curcontour, curpoint);
     Spt sn = scr(o.pt[n]), sk = scr(o.pt4[n]), sm = sn;
     if (curpoint != o.ccount[curcontour]) {
@@ -416,7 +423,8 @@ void painthints(draw::Canvas &c) {
   measurestate = 0;
   if (currentvalid() && curpoint == o.ccount[curcontour] &&
       hitnode(lastmouse.x, lastmouse.y, sensitivity + 1, curcontour, 1) && dragmode != dminhandle &&
-      dragmode != dmouthandle && ((curtool >= toolselect && curtool <= tooloff) || curtool == toolline)) {
+      dragmode != dmouthandle &&
+      ((curtool >= toolselect && curtool <= tooloff) || curtool == toolline)) {
     Spt s = scr(o.pt[pointindex(o, curcontour, 1)]);
     drawcurrentmark(c, s.x, s.y);
     measurestate = 1;
@@ -441,8 +449,8 @@ void paintcurrent(draw::Canvas &c) {
         c.textout(out.x - 7, out.y - 8, "2", f, viewcolours.marker);
       }
     }
-    bool pulling = (dragmode == dminhandle || (dragmode == dmouthandle && dragging)) && o.pscurves &&
-                   hitnear(lastmouse.x, lastmouse.y, n.x, n.y, sensitivity);
+    bool pulling = (dragmode == dminhandle || (dragmode == dmouthandle && dragging)) &&
+                   o.pscurves && hitnear(lastmouse.x, lastmouse.y, n.x, n.y, sensitivity);
     if (pulling || dragmode == dmpullhandle)
       drawselectedmark(c, n.x, n.y);
     else

@@ -27,7 +27,7 @@ extern std::uint8_t panelmode;    // non-zero: handle labels "1" and "2"
 
 // ---- Gesture state: written by the mouse tools, read by the paint ----
 
-extern std::int32_t curtool;       // palette tool, 1 Select .. 18 Stroke
+extern std::int32_t curtool;  // palette tool, 1 Select .. 18 Stroke
 struct Tsmallpoint {
   std::int16_t x, y;
 };
@@ -86,6 +86,13 @@ void drawsmallcross(draw::Canvas &c, int x, int y);
 void drawcross(draw::Canvas &c, int x, int y);
 void drawcrosshair(draw::Canvas &c, int x, int y);
 void drawimageframe(draw::Canvas &c, const ui::Rect &r, ui::Colour colour);
+
+// An outline as one path, stroked and then filled with the path canvas's current width and
+// colours: every contour of more than two points is a sub-path of cubic curves (the point plus
+// its out-handle, the next point plus its in-handle, the next point), each position mapped to
+// pixels by topixel. The glyph view's kerning partner, the character map's row pictures and the
+// kerning window's pairs all draw through it, each with its own mapping.
+void drawoutlinepath(draw::Canvas &c, const Tnodes &o, draw::Pointf (*topixel)(TPoint p));
 
 // The kerning partner as one filled path, with the path canvas's current width and colours.
 void drawkernpartner(draw::Canvas &c, const Tnodes &partner, const Tempglyph &stored);
