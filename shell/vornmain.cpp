@@ -34,6 +34,7 @@
 #include "shell/panelmain.h"
 #include "shell/settings.h"
 #include "shell/toolbox.h"
+#include "shell/tracecommand.h"
 #include "shell/utilities.h"
 
 Thwindow *hwindow = nullptr;
@@ -168,6 +169,7 @@ constexpr Thandler menuhandlers[] = {
     {miOpenType, &Thwindow::hmOpenType_2006Click},
     {miOptions, &Thwindow::hmOptions_2007Click},
     {miRename, &Thwindow::hmRename_2009Click},
+    {miTrace, &Thwindow::hmTrace_2510Click},
     {miUnlinked, &Thwindow::hmUnlinked_3501Click},
     {miSmooth, &Thwindow::hmSmooth_3502Click},
     {miSymmetric, &Thwindow::hmSymmetric_3503Click},
@@ -196,10 +198,11 @@ constexpr Tbuttonhandler buttonhandlers[] = {
     {"ButtonCenter", &Thwindow::ButtonCenterClick},
     {"ButtonReduce", &Thwindow::ButtonReduceClick},
     {"ButtonMagnify", &Thwindow::ButtonMagnifyClick},
+    {"ButtonTrace", &Thwindow::ButtonTraceClick},
     {"ButtonMap", &Thwindow::ButtonMapClick},
     {"ButtonAction", &Thwindow::ButtonActionClick},
-    // New glyph, Erase all contours, Decompose, Trace graphic and Glyph information are
-    // connected with the glyph commands.
+    // New glyph, Erase all contours, Decompose and Glyph information are connected with the
+    // glyph commands.
 };
 
 }  // namespace
@@ -565,6 +568,10 @@ void Thwindow::hmOpenType_2006Click(ui::Object &) { fontopentype(); }
 void Thwindow::hmOptions_2007Click(ui::Object &) { fontoptions(); }
 void Thwindow::hmRename_2009Click(ui::Object &) { fontrename(); }
 
+// ---- Glyph ----
+
+void Thwindow::hmTrace_2510Click(ui::Object &) { tracecommand(); }
+
 // ---- Point ----
 
 namespace {
@@ -609,6 +616,7 @@ void Thwindow::ButtonMagnifyClick(ui::Object &) {
 }
 void Thwindow::ButtonMapClick(ui::Object &) { ::ButtonMapClick(); }
 void Thwindow::ButtonActionClick(ui::Object &) { runactioncommand(); }
+void Thwindow::ButtonTraceClick(ui::Object &) { tracecommand(); }
 
 void Thwindow::CloseForm(ui::Object &, ui::Closeaction &action) {
   if (fontopen) {

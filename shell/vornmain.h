@@ -87,6 +87,8 @@ class Thwindow : public ui::Form {
   void hmOpenType_2006Click(ui::Object &sender);
   void hmOptions_2007Click(ui::Object &sender);
   void hmRename_2009Click(ui::Object &sender);
+  // Glyph
+  void hmTrace_2510Click(ui::Object &sender);
   // Point
   void hmUnlinked_3501Click(ui::Object &sender);
   void hmSmooth_3502Click(ui::Object &sender);
@@ -109,6 +111,7 @@ class Thwindow : public ui::Form {
   void ButtonMagnifyClick(ui::Object &sender);
   void ButtonMapClick(ui::Object &sender);
   void ButtonActionClick(ui::Object &sender);
+  void ButtonTraceClick(ui::Object &sender);
 
  private:
   void buildmenus();

@@ -1,8 +1,9 @@
 // Draws the main window's tool bar pictures (32 by 32 PNG files, index as in the tool bar's
 // table), the tool palette's pictures (32 by 32, "palette" + the image index: the normal
 // pictures 1 to 25, each pressed one at its index + 26), the pictures of the New font dialog
-// and the About box (64 by 64) and the Glyph metrics dialog's picture (gmetrics.png, 192 by
-// 160) into the folder given as the only argument. Built and run by tools/gen-icons.
+// and the About box (64 by 64), the Glyph metrics dialog's picture (gmetrics.png, 192 by 160)
+// and the instructions of the three steps of Trace graphic (209 wide) into the folder given as
+// the only argument. Built and run by tools/gen-icons.
 #include <cairo.h>
 
 #include <cmath>
@@ -631,9 +632,10 @@ void metricspicture(cairo_t *cr) {
   measure(cr, p1 + 1, p2, 138, "AW");
 }
 
-// The pictures of the New font dialog and the About box, 64 by 64.
+// The pictures of the dialogs.
 struct Picture {
   const char *name;
+  int width, height;
   Draw draw;
 };
 
@@ -645,9 +647,41 @@ void node(cairo_t *cr, double x, double y) {
   strokewith(cr, 1.2, 0.1, 0.3, 0.8);
 }
 
+// A step of Trace graphic: a note with the step's number and title, then its lines.
+Draw tracestep(int number, const char *title, std::vector<const char *> lines, double height) {
+  return [=](cairo_t *cr) {
+    cairo_rectangle(cr, 0.5, 0.5, 208, height - 1);
+    rgb(cr, 1, 0.98, 0.86);
+    cairo_fill_preserve(cr);
+    strokewith(cr, 1, 0.75, 0.7, 0.5);
+    cairo_arc(cr, 18, 18, 11, 0, 2 * pi);
+    rgb(cr, 0.25, 0.5, 0.85);
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 14);
+    const std::string digit = std::to_string(number);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, digit.c_str(), &e);
+    rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, 18 - e.x_bearing - e.width / 2, 18 - e.y_bearing - e.height / 2);
+    cairo_show_text(cr, digit.c_str());
+    rgb(cr, 0.15, 0.15, 0.2);
+    cairo_move_to(cr, 36, 23);
+    cairo_show_text(cr, title);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    double y = 50;
+    for (const char *line : lines) {
+      cairo_move_to(cr, 9, y);
+      cairo_show_text(cr, line);
+      y += 16;
+    }
+  };
+}
+
 const std::vector<Picture> pictures = {
     // A new page with a glyph outline and its nodes.
-    {"newfont.png",
+    {"newfont.png", 64, 64,
      [](cairo_t *cr) {
        cairo_move_to(cr, 10, 4);
        cairo_line_to(cr, 44, 4);
@@ -671,7 +705,7 @@ const std::vector<Picture> pictures = {
        node(cr, 43, 40);
      }},
     // A letter V drawn as a curve between its nodes and handles, on a blue tile.
-    {"about.png",
+    {"about.png", 64, 64,
      [](cairo_t *cr) {
        cairo_move_to(cr, 14, 2);
        cairo_line_to(cr, 50, 2);
@@ -698,6 +732,20 @@ const std::vector<Picture> pictures = {
        node(cr, 32, 52);
        node(cr, 50, 14);
      }},
+    {"tracestep1.png", 209, 178,
+     tracestep(1, "Load and crop",
+               {"Load graphic: choose a picture.", "Left-drag: crop a smaller part.",
+                "Right-drag: move about.", "- and + or the wheel: zoom.",
+                "Next: more options.", "Trace: trace it at any time."},
+               178)},
+    {"tracestep2.png", 209, 178,
+     tracestep(2, "Black and white",
+               {"The slider chooses which colours", "become black and which white.", "",
+                "Resample improves pictures of", "a low resolution."},
+               178)},
+    {"tracestep3.png", 209, 78,
+     tracestep(3, "Trace",
+               {"Set the parameters for the best", "trace with the lowest node count."}, 78)},
 };
 
 // One picture of width x height pixels drawn into a PNG file.
@@ -739,7 +787,7 @@ int main(int argc, char **argv) {
     if (!drawpng(pressed, 32, 32, std::string(argv[1]) + name)) return 1;
   }
   for (const Picture &p : pictures)
-    if (!drawpng(p.draw, 64, 64, std::string(argv[1]) + "/" + p.name)) return 1;
+    if (!drawpng(p.draw, p.width, p.height, std::string(argv[1]) + "/" + p.name)) return 1;
   if (!drawpng(metricspicture, 192, 160, std::string(argv[1]) + "/gmetrics.png")) return 1;
   return 0;
 }
