@@ -49,10 +49,11 @@ ui::Label *addheading(ui::Control *parent, const char *name, const char *caption
   return l;
 }
 
-// A slider under its heading, with the words for its two ends below it.
+// A slider under its heading, with the words for its two ends below it (the right one ends at
+// the slider's right end: highwidth is its text's width).
 ui::TrackBar *addslider(ui::Control *parent, const char *name, const char *heading, int top,
-                        int min, int max, int line, int page, const char *low,
-                        const char *high) {
+                        int min, int max, int line, int page, const char *low, const char *high,
+                        int highwidth) {
   addheading(parent, (std::string(name) + "_label").c_str(), heading, top);
   auto *t = new ui::TrackBar(parent);
   t->name = name;
@@ -61,8 +62,8 @@ ui::TrackBar *addslider(ui::Control *parent, const char *name, const char *headi
   t->setlinesize(line);
   if (page > 0) t->setpagesize(page);
   addlabel(parent, (std::string(name) + "_low").c_str(), low, sideleft, top + 44, 60);
-  addlabel(parent, (std::string(name) + "_high").c_str(), high, sideleft + sidewidth - 40,
-           top + 44, 40);
+  addlabel(parent, (std::string(name) + "_high").c_str(), high, sideleft + sidewidth - highwidth,
+           top + 44, highwidth);
   return t;
 }
 
@@ -130,7 +131,7 @@ TForm_Tracer::TForm_Tracer() {
   PaintBox2->onpaint = [this](ui::Object &, ui::Canvas &c) { PaintView2(c); };
   dt_step2 = addpicture(DLG_TAB2, "dt_step2", 178);
   dt_threshold = addslider(DLG_TAB2, "dt_threshold", "Black/white threshold:", 214, 1, 254, 5,
-                           20, "White", "Black");
+                           20, "White", "Black", 40);
   dt_threshold->onchange = [this](ui::Object &s) { ThresholdChange(s); };
   dt_resample = addcheckbox(DLG_TAB2, "dt_resample", "Resample", sideleft, 296, sidewidth);
   dt_resample->onchange = [this](ui::Object &s) { dt_resampleChange(s); };
@@ -145,13 +146,13 @@ TForm_Tracer::TForm_Tracer() {
   dt_nodes = addfield(DLG_TAB3, "dt_nodes", "Node count:", sideleft, 112, 80, 80);
   dt_nodes->setreadonly(true);
   dt_rescale = addslider(DLG_TAB3, "dt_rescale", "Input resolution:", 150, 10, 100, 5, 0, "Low",
-                         "High");
+                         "High", 34);
   dt_rescale->onchange = [this](ui::Object &s) { rescaleChange(s); };
   dt_alpha = addslider(DLG_TAB3, "dt_alpha", "Curvature (optional):", 220, 0, 133, 5, 10,
-                       "Lines", "Curves");
+                       "Lines", "Curves", 50);
   dt_alpha->onchange = [this](ui::Object &s) { alphaChange(s); };
   dt_turd = addslider(DLG_TAB3, "dt_turd", "Despeckle (optional):", 290, 1, 50, 5, 10, "None",
-                      "Max");
+                      "Max", 32);
   dt_turd->onchange = [this](ui::Object &s) { TurdChange(s); };
   dt_shownodes = addcheckbox(DLG_TAB3, "dt_shownodes", "Show nodes", sideleft, 362, 110);
   dt_shownodes->onchange = [this](ui::Object &s) { dt_shownodesChange(s); };
@@ -171,6 +172,7 @@ TForm_Tracer::TForm_Tracer() {
   dt_trace = addbutton(this, "dt_trace", "Trace", 615, 488, 80, true, false);
   dt_trace->onclick = [this](ui::Object &s) { dt_traceClick(s); };
 
+  OpenPictureDialog1.title = "Load graphic";
   setupdialogform(*this, 709, 529);
   oncreate = [this](ui::Object &s) { Create(s); };
   // The close box ends the dialog as Cancel does; Trace closes the same way.

@@ -408,6 +408,7 @@ TEST_F(TraceDialog, TheOutputSizeAndTheLastTraceScale) {
       {"caps height", 0, 500, 700, 700, 7.0},
       {"same scale as that", 2, 500, 700, 700, 0},
       {"x height", 1, 500, 700, 500, 5.0},
+      {"a negative x height: em", 1, -20, 700, 1000, 10.0},
       {"em", 3, 500, 700, 1000, 10.0},
       {"no x height: em", 1, 0, 700, 1000, 10.0},
       {"nothing chosen: caps height", -1, 500, 700, 700, 7.0},

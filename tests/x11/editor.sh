@@ -11,8 +11,10 @@
 # sub-mode), a right click with the Rotate tool brings up the Rotate dialog by the main window,
 # where a typed origin and angle turn the node and Escape changes nothing, a right click on the
 # node with the Select tool opens the point pop-up, whose Properties item brings up the Point
-# properties dialog, Save as through the real file dialog writes a .ttf that ots-sanitize
-# accepts. A screenshot of the editor with a glyph shown is kept in
+# properties dialog, Trace graphic from the tool bar loads a generated PNG through its picture
+# box and traces it into the glyph after clicks on its pages' bars, Save as through the real file
+# dialog writes a .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown
+# is kept in
 # <build>/tests/x11-artefacts/editor.png.
 # Arguments: the program, the build folder.
 set -u
@@ -185,7 +187,7 @@ readstate || abort "no state from the program"
 check "- zooms out ($zoom1 -> $(value zoom))" awk -v a="$zoom1" -v b="$(value zoom)" 'BEGIN {exit !(b < a / 1.5 && b > a / 1.7)}'
 
 # Centre glyph view from the tool bar: the rulers follow the new view.
-read -r cx cy <<<"$(value centre)"
+read -r cx cy <<<"$(value ButtonCenter)"
 xdotool mousemove --window "$main" "$cx" $((cy + menuh)) click 1
 sleep 0.3
 readstate || abort "no state from the program"
@@ -346,6 +348,91 @@ waitgone '^Node properties$'
 readstate || abort "no state from the program"
 check "OK with nothing typed changed nothing ($(value px),$(value py), $(value undo) steps)" \
   test "$(value px),$(value py),$(value undo)" = "$((px0 + 100)),$((py0 + 100)),$steps"
+
+# Trace graphic from the tool bar: a generated PNG of a ring is loaded through the real picture
+# box, the threshold bar (step 2) and the curvature bar (step 3) are clicked beside their knobs,
+# Show nodes and Preview, then Trace: the glyph gains the ring's two cubic contours as one undo
+# step, and the settings are remembered; Undo takes the trace away. Screenshots of each step and
+# of the traced glyph are kept.
+/usr/bin/python3 - "$HOME/ring.png" <<'PY'
+import struct, sys, zlib
+w = h = 200
+rows = b""
+for y in range(h):
+    row = bytearray(b"\0")
+    for x in range(w):
+        d = (x - 100) ** 2 + (y - 100) ** 2
+        row += b"\0\0\0" if 50 * 50 <= d < 80 * 80 else b"\xff\xff\xff"
+    rows += bytes(row)
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+readstate || abort "no state from the program"
+contours0=$(value contours)
+steps=$(value undo)
+read -r tx ty <<<"$(value ButtonTrace)"
+xdotool mousemove --window "$main" "$tx" $((ty + menuh)) click 1
+tracer=$(waitwindow '^Trace graphic$' 100)
+[ -n "$tracer" ] || abort "no Trace graphic dialog from the tool bar"
+tinfo=$(xwininfo -id "$tracer")
+tsize=$(awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}' <<<"$tinfo")
+check "Trace graphic is mapped at its designed size ($tsize, expected 709x529)" test "$tsize" = "709x529"
+tlx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$tinfo")
+tly=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$tinfo")
+# Controls in the dialog's coordinates: the pages' area starts at (18, 48).
+tclick() {
+  xdotool mousemove --window "$tracer" "$1" "$2" click 1
+  sleep 0.3
+}
+tshot() {
+  sleep 0.5
+  /usr/bin/python3 "$here/xwdtool.py" png "$screen" "$artefacts/$1" "$tlx" "$tly" 709 529
+}
+tclick 516 273  # Load graphic
+picker=$(waitwindow '^Load graphic$' 100)
+[ -n "$picker" ] || abort "no picture box from Load graphic"
+timeout 10 xdotool windowfocus --sync "$picker" >/dev/null 2>&1
+# The picture lies in the home folder (Alt+Home): only its name is typed, as a path typed whole
+# races the location entry's completion.
+xdotool key alt+Home
+sleep 0.5
+xdotool key ctrl+l
+xdotool type --delay 20 "ring.png"
+xdotool key Return
+waitgone '^Load graphic$' || abort "the picture box stayed"
+sleep 0.5
+# The ring in the crop view at zoom 1: black at its top (100, 35), white in its hole.
+check "the crop view shows the ring" pixels 000000 $((tlx + 31 + 100)) $((tly + 62 + 35)) $((tlx + 31 + 100)) $((tly + 62 + 35))
+check "the crop view shows the ring's hole" pixels FFFFFF $((tlx + 31 + 100)) $((tly + 62 + 100)) $((tlx + 31 + 100)) $((tly + 62 + 100))
+tshot trace-load.png
+tclick 471 499  # Next
+tclick 471 292  # the threshold bar, left of its knob: a page down
+tshot trace-filter.png
+tclick 471 499  # Next
+tclick 656 298  # the curvature bar, right of its knob: a page up
+tclick 466 419  # Show nodes
+tclick 621 431  # Preview
+tshot trace-preview.png
+tclick 655 499  # Trace
+waitgone '^Trace graphic$' || abort "Trace left the dialog open"
+readstate || abort "no state from the program"
+check "the trace added the ring's two contours ($contours0 -> $(value contours))" \
+  test "$(value contours)" = "$((contours0 + 2))"
+check "the glyph is cubic, its last contour curved ($(value cubic), $(value lasthandles) points with handles)" \
+  test "$(value cubic)" = "1" -a "$(value lasthandles)" -gt 0
+check "the trace is one undo step ($(value undo), expected $((steps + 1)))" test "$(value undo)" = "$((steps + 1))"
+check "the threshold, curvature and Show nodes are remembered ($(value tracesettings))" \
+  test "$(value tracesettings)" = "108 78 1"
+sleep 0.5
+/usr/bin/python3 "$here/xwdtool.py" png "$screen" "$artefacts/editor-trace.png"
+# Undo takes the trace away (the TrueType font would not save a glyph with cubic curves).
+xdotool key ctrl+z
+readstate || abort "no state from the program"
+check "Undo takes the trace away ($(value contours) contours, cubic $(value cubic))" \
+  test "$(value contours),$(value cubic),$(value undo)" = "$contours0,0,$steps"
 
 # Save as through the real file dialog, the path typed into its name field.
 xdotool key ctrl+shift+s

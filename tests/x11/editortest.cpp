@@ -24,6 +24,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/gtktesting.h"
 #include "platform/ui/viewwidget.h"
+#include "scripts/tracer.h"
 #include "shell/filecommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/folders.h"
@@ -82,10 +83,23 @@ void writestate() {
     f << "rulery=" << rectvalue(clientrect(glyphview.rulery)) << "\n";
     f << "zerox=" << v.left + screenx(0) << "\nzeroy=" << v.top + screeny(0) << "\n";
   }
-  if (auto *b = hwindow->findas<ui::ToolButton>("ButtonCenter")) {
-    ui::Rect r = clientrect(b);
-    f << "centre=" << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << "\n";
+  for (const char *button : {"ButtonCenter", "ButtonTrace"}) {
+    if (auto *b = hwindow->findas<ui::ToolButton>(button)) {
+      ui::Rect r = clientrect(b);
+      f << button << "=" << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << "\n";
+    }
   }
+  f << "contours=" << outline.ncontours << "\n";
+  f << "cubic=" << int(outline.pscurves) << "\n";
+  // Points of the last contour with a handle: curves, in a cubic outline.
+  int handles = 0;
+  if (outline.ncontours > 0)
+    for (int i = outline.cstart[outline.ncontours];
+         i < outline.cstart[outline.ncontours] + outline.ccount[outline.ncontours]; ++i)
+      handles += !iszero(outline.pt2[i]) || !iszero(outline.pt3[i]);
+  f << "lasthandles=" << handles << "\n";
+  f << "tracesettings=" << tracersettings.threshold << " " << tracersettings.curvature << " "
+    << int(tracersettings.shownodes) << "\n";
   if (hcmapwnd)
     f << "map=" << int(hcmapwnd->visible()) << " " << int(ui::gtktesting::ismapped(*hcmapwnd))
       << "\n";

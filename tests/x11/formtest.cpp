@@ -31,6 +31,8 @@
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gtktesting.h"
+#include "scripts/tracedialog.h"
+#include "scripts/tracer.h"
 #include "shell/dialogs/dlg_about.h"
 #include "shell/dialogs/dlg_action.h"
 #include "shell/dialogs/dlg_advm.h"
@@ -399,6 +401,34 @@ const std::vector<Formcase> formcases = {
      },
      [] { return static_cast<ui::Form *>(form_about); }, nullptr, 460, 228, "About",
      {"d_picture", "Memo1", "IDOK"}},
+    {"trace",
+     [] {
+       newtracer().filename = sourcedata() + "/icons/about.png";
+       opentracer(500, 700, 1000);
+     },
+     [] { return static_cast<ui::Form *>(Form_Tracer); }, nullptr, 709, 529, "Trace graphic",
+     {"dt_tabs", "PaintBox1", "dt_step1", "dt_load", "dt_scale_label", "dt_scale",
+      "dt_zoom_label", "dt_minus", "dt_zoom", "dt_plus", "dt_previous", "dt_next", "IDCancel",
+      "dt_trace"}},
+    {"tracefilter",
+     [] { launchdialog(Form_Tracer, [](TForm_Tracer &f) { f.dt_nextClick(f); }); },
+     [] { return static_cast<ui::Form *>(Form_Tracer); }, nullptr, 709, 529, "Trace graphic",
+     {"PaintBox2", "dt_step2", "dt_threshold_label", "dt_threshold", "dt_threshold_low",
+      "dt_threshold_high", "dt_resample", "dt_invert"}},
+    {"tracepreview",
+     [] {
+       launchdialog(Form_Tracer, [](TForm_Tracer &f) {
+         f.dt_nextClick(f);
+         f.dt_nextClick(f);
+         f.dt_shownodes->setchecked(true);
+         f.dopreview();
+       });
+     },
+     [] { return static_cast<ui::Form *>(Form_Tracer); }, nullptr, 709, 529, "Trace graphic",
+     {"PaintBox3", "dt_step3", "dt_nodes_label", "dt_nodes", "dt_rescale_label", "dt_rescale",
+      "dt_rescale_low", "dt_rescale_high", "dt_alpha_label", "dt_alpha", "dt_alpha_low",
+      "dt_alpha_high", "dt_turd_label", "dt_turd", "dt_turd_low", "dt_turd_high", "dt_shownodes",
+      "dt_autopreview", "dt_preview"}},
     {"opentype", [] { showopentypedialog(); },
      [] { return static_cast<ui::Form *>(Form_opentype); }, nullptr, 520, 362, "OpenType",
      {"D_features", "D_otretain", "D_otselected", "D_otreminder", "D_snone", "D_sfiles",
