@@ -91,13 +91,15 @@ TForm_Tracer::TForm_Tracer() {
   DLG_TAB1 = addpage(dt_tabs, "DLG_TAB1", "Load and crop");
   PaintBox1 = addview(DLG_TAB1, "PaintBox1");
   PaintBox1->onpaint = [this](ui::Object &, ui::Canvas &c) { PaintView1(c); };
-  PaintBox1->onmousedown = [this](ui::Object &, ui::Mousebutton b, ui::Shiftstate s, int x,
-                                  int y) { MouseDown(b, s, x, y); };
+  PaintBox1->onmousedown = [this](ui::Object &, ui::Mousebutton b, ui::Shiftstate s, int x, int y) {
+    MouseDown(b, s, x, y);
+  };
   PaintBox1->onmousemove = [this](ui::Object &, ui::Shiftstate s, int x, int y) {
     MouseMove(s, x, y);
   };
-  PaintBox1->onmouseup = [this](ui::Object &, ui::Mousebutton b, ui::Shiftstate s, int x,
-                                int y) { MouseUp(b, s, x, y); };
+  PaintBox1->onmouseup = [this](ui::Object &, ui::Mousebutton b, ui::Shiftstate s, int x, int y) {
+    MouseUp(b, s, x, y);
+  };
   PaintBox1->onmousewheel = [this](ui::Object &, ui::Shiftstate, int delta, int, int,
                                    bool &handled) {
     if (delta > 0) WheelUp();
@@ -130,8 +132,8 @@ TForm_Tracer::TForm_Tracer() {
   PaintBox2 = addview(DLG_TAB2, "PaintBox2");
   PaintBox2->onpaint = [this](ui::Object &, ui::Canvas &c) { PaintView2(c); };
   dt_step2 = addpicture(DLG_TAB2, "dt_step2", 178);
-  dt_threshold = addslider(DLG_TAB2, "dt_threshold", "Black/white threshold:", 214, 1, 254, 5,
-                           20, "White", "Black", 40);
+  dt_threshold = addslider(DLG_TAB2, "dt_threshold", "Black/white threshold:", 214, 1, 254, 5, 20,
+                           "White", "Black", 40);
   dt_threshold->onchange = [this](ui::Object &s) { ThresholdChange(s); };
   dt_resample = addcheckbox(DLG_TAB2, "dt_resample", "Resample", sideleft, 296, sidewidth);
   dt_resample->onchange = [this](ui::Object &s) { dt_resampleChange(s); };
@@ -145,14 +147,14 @@ TForm_Tracer::TForm_Tracer() {
   dt_step3 = addpicture(DLG_TAB3, "dt_step3", 78);
   dt_nodes = addfield(DLG_TAB3, "dt_nodes", "Node count:", sideleft, 112, 80, 80);
   dt_nodes->setreadonly(true);
-  dt_rescale = addslider(DLG_TAB3, "dt_rescale", "Input resolution:", 150, 10, 100, 5, 0, "Low",
-                         "High", 34);
+  dt_rescale =
+      addslider(DLG_TAB3, "dt_rescale", "Input resolution:", 150, 10, 100, 5, 0, "Low", "High", 34);
   dt_rescale->onchange = [this](ui::Object &s) { rescaleChange(s); };
-  dt_alpha = addslider(DLG_TAB3, "dt_alpha", "Curvature (optional):", 220, 0, 133, 5, 10,
-                       "Lines", "Curves", 50);
+  dt_alpha = addslider(DLG_TAB3, "dt_alpha", "Curvature (optional):", 220, 0, 133, 5, 10, "Lines",
+                       "Curves", 50);
   dt_alpha->onchange = [this](ui::Object &s) { alphaChange(s); };
-  dt_turd = addslider(DLG_TAB3, "dt_turd", "Despeckle (optional):", 290, 1, 50, 5, 10, "None",
-                      "Max", 32);
+  dt_turd =
+      addslider(DLG_TAB3, "dt_turd", "Despeckle (optional):", 290, 1, 50, 5, 10, "None", "Max", 32);
   dt_turd->onchange = [this](ui::Object &s) { TurdChange(s); };
   dt_shownodes = addcheckbox(DLG_TAB3, "dt_shownodes", "Show nodes", sideleft, 362, 110);
   dt_shownodes->onchange = [this](ui::Object &s) { dt_shownodesChange(s); };
@@ -267,7 +269,8 @@ TForm_Tracer::Ttraced TForm_Tracer::trace(std::int32_t target, double lastscale)
   copynodes(traceresult, traced);
   previewmade = true;
   // A target equal to the work height needs no scaling: the scale used is then 1.
-  if (target >= 1) lasttracescale = job.inputscale * (job.scalerequest != 0 ? job.scalerequest : 1.0);
+  if (target >= 1)
+    lasttracescale = job.inputscale * (job.scalerequest != 0 ? job.scalerequest : 1.0);
   shownodes();
   repaintviews();
   return Ttraced::traced;
@@ -298,8 +301,8 @@ void TForm_Tracer::Create(ui::Object &) {
   // The picture of the last opening comes back from its file, uncropped.
   if (!t.filename.empty()) t.settracerimage();
   dropresult();
-  for (const char *line : {"Uppercase height", "Lowercase height", "Same scale as last trace",
-                           "EM unit height"})
+  for (const char *line :
+       {"Uppercase height", "Lowercase height", "Same scale as last trace", "EM unit height"})
     dt_scale->additem(line);
   // The handlers read and write the settings: work from a copy.
   const Ttracersettings s = tracersettings;
@@ -474,10 +477,18 @@ void TForm_Tracer::dt_traceClick(ui::Object &) {
   const int index = dt_scale->itemindex();
   std::int32_t target;
   switch (index) {
-    case 1: target = h.xheight; break;
-    case 2: target = 0; break;
-    case 3: target = h.unitsperem; break;
-    default: target = h.capsheight; break;
+    case 1:
+      target = h.xheight;
+      break;
+    case 2:
+      target = 0;
+      break;
+    case 3:
+      target = h.unitsperem;
+      break;
+    default:
+      target = h.capsheight;
+      break;
   }
   // A font without that height (or with a meaningless one) traces at its em.
   if (index != 2 && target < 1) target = h.unitsperem;

@@ -37,8 +37,8 @@ const std::vector<TPoint> hexagon{{0, 0}, {2, 0}, {300, 0}, {300, 300}, {150, 40
 // Everything of the edit buffer a command may change, as text.
 std::string outlinetext(const Tnodes &r) {
   std::ostringstream s;
-  s << "contours " << r.ncontours << " components " << r.ncomponents << " advance "
-    << r.advancex << " modified " << r.modified << " cubic " << r.pscurves << "\n";
+  s << "contours " << r.ncontours << " components " << r.ncomponents << " advance " << r.advancex
+    << " modified " << r.modified << " cubic " << r.pscurves << "\n";
   for (int c = 1; c <= contourcount(r); ++c) {
     s << "contour " << c << " word " << r.cword[c] << ":";
     for (int i = r.cstart[c]; i < r.cstart[c] + r.ccount[c]; ++i)
@@ -78,9 +78,8 @@ class TraceDialog : public MainWindowFixture {
   }
   // A black square of side s at (x, y) in a w x h picture.
   std::string square(const std::string &name, int w, int h, int x, int y, int s) {
-    return picture(name, w, h, [=](int px, int py) {
-      return px >= x && px < x + s && py >= y && py < y + s;
-    });
+    return picture(name, w, h,
+                   [=](int px, int py) { return px >= x && px < x + s && py >= y && py < y + s; });
   }
 
   // Glyph > Trace graphic with the script acting in the dialog; false when it never showed.
@@ -125,7 +124,8 @@ TEST_F(TraceDialog, OpensAsDesignedAndRemembersItsSettingsForTheRun) {
     EXPECT_EQ(f.clientheight(), 529);
     EXPECT_EQ(f.formstyle(), ui::Formstyle::stayontop);
     EXPECT_EQ(f.position(), ui::Position::screencenter);
-    for (ui::Button *b : {f.dt_previous, f.dt_next, f.IDCancel, f.dt_trace, f.dt_load, f.dt_preview})
+    for (ui::Button *b :
+         {f.dt_previous, f.dt_next, f.IDCancel, f.dt_trace, f.dt_load, f.dt_preview})
       EXPECT_EQ(b->height(), 23) << b->name;
     EXPECT_TRUE(f.dt_trace->isdefault());
     EXPECT_TRUE(f.IDCancel->iscancel());
@@ -401,7 +401,7 @@ TEST_F(TraceDialog, TheOutputSizeAndTheLastTraceScale) {
     const char *name;
     int index;
     std::int16_t xheight, capsheight;
-    int height;      // of the traced contours, font units
+    int height;        // of the traced contours, font units
     double lastscale;  // font units a picture pixel afterwards; 0: as it was
   } cases[] = {
       {"same scale before any: a unit a pixel", 2, 500, 700, 100, 0},
@@ -434,15 +434,15 @@ TEST_F(TraceDialog, TheOutputSizeAndTheLastTraceScale) {
     if (c.lastscale == 0)
       EXPECT_EQ(lasttracescale, lastbefore);
     else
-      EXPECT_NEAR(lasttracescale, c.lastscale, c.lastscale * 0.03);  // the square's 100 px, resampled
+      EXPECT_NEAR(lasttracescale, c.lastscale,
+                  c.lastscale * 0.03);  // the square's 100 px, resampled
   }
 }
 
 TEST_F(TraceDialog, TooManyNodesKeepsTheDialogOpenAndAddsNothing) {
   // 1,600 dots: more contours than a trace may have.
-  const std::string dots = picture("dots.bmp", 320, 320, [](int x, int y) {
-    return x % 8 < 4 && y % 8 < 4;
-  });
+  const std::string dots =
+      picture("dots.bmp", 320, 320, [](int x, int y) { return x % 8 < 4 && y % 8 < 4; });
   const std::string sq = square("sq.bmp", 100, 100, 30, 30, 40);
   lastpicture(dots);
   copynodes(before, outline);
@@ -470,9 +470,11 @@ TEST_F(TraceDialog, TooManyNodesKeepsTheDialogOpenAndAddsNothing) {
   EXPECT_EQ(outlinetext(outline), outlinetext(before));
 
   // A trace the glyph has no room for: the edit buffer already holds 995 contours.
-  lastpicture(picture("row.bmp", 200, 30, [](int x, int y) { return x % 20 < 10 && y > 10 && y < 20; }));
+  lastpicture(
+      picture("row.bmp", 200, 30, [](int x, int y) { return x % 20 < 10 && y > 10 && y < 20; }));
   for (int c = 0; c < 994; ++c)
-    for (int k = 0; k < 3; ++k) addpoint(outline, outline.ncontours + (k ? 0 : 1), k * 10, c, {}, {});
+    for (int k = 0; k < 3; ++k)
+      addpoint(outline, outline.ncontours + (k ? 0 : 1), k * 10, c, {}, {});
   copynodes(before, outline);
   ui::headless::queueanswer(idOK);
   ASSERT_TRUE(trace([&](TForm_Tracer &f) {
