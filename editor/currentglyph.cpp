@@ -95,6 +95,16 @@ void selectglyph(std::int32_t n) {
   if (kernmode && isglyphnumber(n)) followkerning(n);
 }
 
+void selectwholeglyph() {
+  curpoint = 0;
+  curcontour = 0;
+  long count = 0;
+  for (int c = 1; c <= contourcount(outline); ++c) count += selectcontour(outline, c);
+  nselected = static_cast<std::uint16_t>(std::min<long>(count, 65535));
+  const int nc = std::min<int>(outline.ncomponents, componentslots);
+  for (int k = 1; k <= nc; ++k) outline.compflag[k] = 1;
+}
+
 bool addglyph() {
   if (numglyphs >= maxglyphs) return false;
   curglyph = std::int32_t(numglyphs) + 1;

@@ -51,6 +51,9 @@ void commitoutline(Tnodes &rec, std::int32_t n);
 // Loads glyph n into the edit buffer, expands its components and clears the selection and the
 // current point; in kerning mode the partner glyph follows.
 void selectglyph(std::int32_t n);
+// Every contour of the edit buffer selected, and every component's mark set; no current point.
+// nselected becomes the number of points selected.
+void selectwholeglyph();
 // Appends an empty glyph, makes it current and stores it. False (nothing changed) when the
 // font already has 65,535 glyphs: the caller stops then.
 bool addglyph();

@@ -115,12 +115,7 @@ void movetransformcentre(std::int32_t x, std::int32_t y) {
 
 void selectallcontours() {
   if (anyselected(outline, pointmode)) return;
-  curpoint = 0;
-  curcontour = 0;
-  for (int c = 1; c <= contourcount(outline); ++c)
-    nselected = static_cast<std::uint16_t>(selectcontour(outline, c));
-  const int nc = std::min<int>(outline.ncomponents, componentslots);
-  for (int k = 1; k <= nc; ++k) outline.compflag[k] = 1;
+  selectwholeglyph();
   editorhost().updateglyphmenus();
   editorhost().updatepointmenus();
 }

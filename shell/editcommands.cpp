@@ -1,5 +1,6 @@
 #include "shell/editcommands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "scripts/composites_expand.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_about.h"
+#include "shell/dialogs/dlg_grid.h"
+#include "shell/dialogs/dlg_preferences.h"
+#include "shell/dialogs/exchange.h"
 #include "shell/folders.h"
 #include "shell/menustates.h"
 #include "shell/settings.h"
@@ -331,6 +335,29 @@ void viewpreviewfill() {
   previewfill = previewfill ? 0 : 1;
   updateglyphmenus();
   repaint();
+}
+
+void viewgridsize() {
+  if (!fontopen) return;
+  dlggridsize = static_cast<std::uint16_t>(std::clamp<std::int32_t>(gridspacing, 0, 65535));
+  busycursor();
+  showgriddialog();
+  normalcursor();
+  if (dlggridsize == 0) return;
+  gridspacing = dlggridsize;
+  if (showgrid) repaint();
+}
+
+void viewpreferences() {
+  // The dialog leaves the map mode alone, so the map window keeps its list.
+  const std::uint8_t wasrulers = showrulers;
+  busycursor();
+  showpreferencesdialog();
+  normalcursor();
+  if (showrulers != wasrulers) createpanel();
+  repaint();
+  // The palette is laid out again for its orientation and repainted here once it has its
+  // buttons.
 }
 
 void fontalignmentzones() {

@@ -58,6 +58,11 @@ void viewttpoints();
 void viewshowgrid();
 void viewsnaptogrid();
 void viewpreviewfill();
+// View > Grid size: the grid dialog; a size it leaves becomes the grid spacing.
+void viewgridsize();
+// View > Preferences (also without a font): the preferences dialog, then the glyph view laid
+// out again when the rulers were switched, and repainted.
+void viewpreferences();
 // Font > Alignment zones: shows or hides the alignment zones in the glyph view.
 void fontalignmentzones();
 

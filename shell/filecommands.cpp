@@ -27,11 +27,11 @@
 #include "shell/keyboard.h"
 #include "shell/menustates.h"
 #include "shell/panelmain.h"
-#include "shell/progress.h"
 #include "shell/settings.h"
 #include "shell/toolbox.h"
 #include "shell/utilities.h"
 #include "shell/vornmain.h"
+#include "shell/working.h"
 
 std::string fontpath;
 ui::FileDialog OpenDialog1(ui::FileDialog::Mode::open);
@@ -107,52 +107,6 @@ bool askopenpath(ui::FileDialog &dialog, const char *filter, std::string &path) 
   return true;
 }
 
-// Working: the progress window up, the windows disabled and the floating windows hidden while
-// the reader or writer runs. Everything is restored on every way out; finish() ends the work
-// with the bar at 100.
-class Working {
- public:
-  explicit Working(const char *text) {
-    createprogress();
-    Thprogress->hProgressBar->setrange(0, 100);
-    Thprogress->setcaption(text);
-    Thprogress->update();
-    setworkwindowsenabled(false);
-    statusmessage(text);
-    pausework(100);
-    hidetoolwindows();
-  }
-  ~Working() {
-    if (!restored_) restore();
-    freeprogress();
-  }
-  Working(const Working &) = delete;
-  Working &operator=(const Working &) = delete;
-
-  void finish() {
-    restore();
-    if (Thprogress) {
-      Thprogress->hProgressBar->setposition(100);
-      Thprogress->update();
-    }
-    pausework(100);
-    freeprogress();
-  }
-
- private:
-  void restore() {
-    restored_ = true;
-    showtoolwindows();
-    setworkwindowsenabled(true);
-  }
-  bool restored_ = false;
-};
-
-void reloadmaptable() {
-  // The map window loads its table again here (code page table in map mode 2, the block's
-  // glyph names in map mode 1) once it has one.
-}
-
 void clearcollection() {
   ttcfonts.fontcount = 0;
   for (std::string &n : ttcfonts.fontnames) n.clear();
@@ -172,6 +126,11 @@ bool iscollectionpath(const std::string &path) {
 bool askforfile(ui::FileDialog &dialog) {
   Asking a;
   return dialog.execute();
+}
+
+void reloadmaptable() {
+  // The map window loads its table again here (code page table in map mode 2, the block's
+  // glyph names in map mode 1) once it has one.
 }
 
 void setfontpath(const std::string &path) { fontpath = path.substr(0, 255); }

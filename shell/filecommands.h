@@ -73,5 +73,9 @@ bool savebeforeclosing();
 // Closes the open font: the editor, the code maps and the menus as without a font.
 void closefont();
 
+// The map window's table loaded again (map mode 1: the block's glyph names; map mode 2: the
+// code page's table): glyph name look-ups load other blocks' tables in its place.
+void reloadmaptable();
+
 // Start-up state (tests).
 void resetfilecommandstate();

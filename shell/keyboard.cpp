@@ -21,6 +21,7 @@
 #include "shell/actioncommands.h"
 #include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
+#include "shell/dialogs/dlg_find.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/menustates.h"
 #include "shell/settings.h"
@@ -219,8 +220,10 @@ void lastglyph() { gotoglyph(numglyphs); }
 
 void findglyph() {
   if (!fontopen) return;
-  // The find dialog (Tform_find, with the busy cursor bracket) runs here once it exists, and
-  // findglyphresult() then goes to the glyph it asked for.
+  busycursor();
+  showfinddialog();
+  normalcursor();
+  findglyphresult();
 }
 
 void findglyphresult() {

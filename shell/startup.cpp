@@ -18,6 +18,8 @@
 #include "shell/dialogs/exchange.h"
 #include "shell/editorhost.h"
 #include "shell/folders.h"
+#include "shell/glyphranges.h"
+#include "shell/mapselection.h"
 #include "shell/settings.h"
 #include "shell/toolbox.h"
 #include "shell/utilities.h"
@@ -102,6 +104,8 @@ void resetshellstate() {
   resetfolderstate();
   resetutilitiesstate();
   resetbackgroundcommandstate();
+  resetmapselection();
+  resetglyphrangestate();
   msgshowing = 0;
   installfontfilesteps();
 }

@@ -27,6 +27,7 @@
 #include "shell/filecommands.h"
 #include "shell/folders.h"
 #include "shell/fontcommands.h"
+#include "shell/glyphcommands.h"
 #include "shell/keyboard.h"
 #include "shell/kernwnd.h"
 #include "shell/menustates.h"
@@ -134,8 +135,8 @@ struct Thandler {
 };
 
 // The items whose commands exist. The other items are connected by the commands' own modules
-// as they arrive: the glyph data files, Kerning mode, Grid size, Preferences, the Composite
-// wizard, the Glyph, Contour and the rest of the Point commands, and Convert to TT and PS curves.
+// as they arrive: Kerning mode and the Composite wizard. Import vectors checks only that a font
+// is open.
 constexpr Thandler menuhandlers[] = {
     {miNew, &Thwindow::NewClicked},
     {miOpen, &Thwindow::OpenClicked},
@@ -156,11 +157,13 @@ constexpr Thandler menuhandlers[] = {
     {miNodes, &Thwindow::hmNodes_1502Click},
     {miTTpoints, &Thwindow::hmTTpoints_1503Click},
     {miShowgrid, &Thwindow::hmShowgrid_1505Click},
+    {miGridsize, &Thwindow::hmGridsize_1504Click},
     {miSnaptogrid, &Thwindow::hmSnaptogrid_1506Click},
     {miPreviewfill, &Thwindow::hmPreviewfill_1507Click},
     {miBginsert, &Thwindow::hmInsert_1700Click},
     {miBgshow, &Thwindow::hmShow_1701Click},
     {miBgreposition, &Thwindow::hmReposition_1702Click},
+    {miPref, &Thwindow::hmPref_1509Click},
     {miNames, &Thwindow::hmNames_2000Click},
     {miDescription, &Thwindow::hmDescription_2001Click},
     {miMetrics, &Thwindow::hmMetrics_2002Click},
@@ -169,13 +172,29 @@ constexpr Thandler menuhandlers[] = {
     {miOpenType, &Thwindow::hmOpenType_2006Click},
     {miOptions, &Thwindow::hmOptions_2007Click},
     {miRename, &Thwindow::hmRename_2009Click},
+    {miNewglyph, &Thwindow::hmNewglyph_2500Click},
+    {miSelectall, &Thwindow::hmSelectall_2501Click},
+    {miSelectnone, &Thwindow::hmSelectnone_2502Click},
+    {miClearglyph, &Thwindow::hmClearglyph_2503Click},
+    {miRestore, &Thwindow::hmRestore_2504Click},
+    {miDecomp, &Thwindow::hmDecomp_2511Click},
+    {miDeleteglyphs, &Thwindow::hmDelete_2505Click},
+    {miTopostscript, &Thwindow::hmTopostscript_2506Click},
+    {miInfo, &Thwindow::hmInfo_2508Click},
+    {miImport, &Thwindow::hmImport_2509Click},
     {miTrace, &Thwindow::hmTrace_2510Click},
+    {miReverse, &Thwindow::hmReverse_3000Click},
+    {miHflip, &Thwindow::hm_Hflip_3001Click},
+    {miVflip, &Thwindow::hm_Vflip_3002Click},
+    {miDeletecontour, &Thwindow::hmDeletecontour_3003Click},
     {miUnlinked, &Thwindow::hmUnlinked_3501Click},
     {miSmooth, &Thwindow::hmSmooth_3502Click},
     {miSymmetric, &Thwindow::hmSymmetric_3503Click},
     {miEditaction, &Thwindow::hmEditaction_4302Click},
     {miShortcuts, &Thwindow::hmShortcuts_4303Click},
     {miRun, &Thwindow::hmRun_4304Click},
+    {miConverttt, &Thwindow::hmConverttt_4300Click},
+    {miConvertps, &Thwindow::hmConvertps_4301Click},
     {miManual, &Thwindow::hmManualClick},
     {miAbout, &Thwindow::AboutClicked},
 };
@@ -190,6 +209,9 @@ constexpr Tbuttonhandler buttonhandlers[] = {
     {"ButtonAddglyphs", &Thwindow::hmAddglyps_1005Click},
     {"ButtonUndo", &Thwindow::hmUndo_1199Click},
     {"ButtonRedo", &Thwindow::hmRedo_1200Click},
+    {"ButtonAdd", &Thwindow::hmNewglyph_2500Click},
+    {"ButtonErase", &Thwindow::hmClearglyph_2503Click},
+    {"ButtonDecompose", &Thwindow::hmDecomp_2511Click},
     {"ButtonFirst", &Thwindow::ButtonFirstClick},
     {"ButtonPrevious", &Thwindow::ButtonPreviousClick},
     {"ButtonFind", &Thwindow::ButtonFindClick},
@@ -198,11 +220,10 @@ constexpr Tbuttonhandler buttonhandlers[] = {
     {"ButtonCenter", &Thwindow::ButtonCenterClick},
     {"ButtonReduce", &Thwindow::ButtonReduceClick},
     {"ButtonMagnify", &Thwindow::ButtonMagnifyClick},
+    {"ButtonInfo", &Thwindow::hmInfo_2508Click},
     {"ButtonTrace", &Thwindow::ButtonTraceClick},
     {"ButtonMap", &Thwindow::ButtonMapClick},
     {"ButtonAction", &Thwindow::ButtonActionClick},
-    // New glyph, Erase all contours, Decompose and Glyph information are connected with the
-    // glyph commands.
 };
 
 }  // namespace
@@ -330,9 +351,10 @@ void Thwindow::FormCreate(ui::Object &) {
   pointmode = 2;
   curtool = toolselect;
   dropbackground(tbmp);
-  // The glyph view's own defaults join these as it grows: Find search kind 1, the view's
-  // pop-up enabled, zoom 0.2 with its ruler step, rulers width 0, the kerning list showing all
-  // pairs, and the view's colours and marker colours.
+  findkind = 1;
+  // The glyph view's own defaults join these as it grows: the view's pop-up enabled, zoom 0.2
+  // with its ruler step, rulers width 0, the kerning list showing all pairs, and the view's
+  // colours and marker colours.
 
   // 3.-6. The glyph view inside the window, the floating windows hidden above it (the
   // palette's point-mode buttons show point mode 2, the editor's mode at start-up).
@@ -552,10 +574,12 @@ void Thwindow::hmNodes_1502Click(ui::Object &) { viewnodes(); }
 void Thwindow::hmTTpoints_1503Click(ui::Object &) { viewttpoints(); }
 void Thwindow::hmShowgrid_1505Click(ui::Object &) { viewshowgrid(); }
 void Thwindow::hmSnaptogrid_1506Click(ui::Object &) { viewsnaptogrid(); }
+void Thwindow::hmGridsize_1504Click(ui::Object &) { viewgridsize(); }
 void Thwindow::hmPreviewfill_1507Click(ui::Object &) { viewpreviewfill(); }
 void Thwindow::hmInsert_1700Click(ui::Object &) { viewbackgroundinsert(); }
 void Thwindow::hmShow_1701Click(ui::Object &) { viewbackgroundshow(); }
 void Thwindow::hmReposition_1702Click(ui::Object &) { viewbackgroundreposition(); }
+void Thwindow::hmPref_1509Click(ui::Object &) { viewpreferences(); }
 
 // ---- Font ----
 
@@ -570,7 +594,24 @@ void Thwindow::hmRename_2009Click(ui::Object &) { fontrename(); }
 
 // ---- Glyph ----
 
+void Thwindow::hmNewglyph_2500Click(ui::Object &) { newglyphcommand(); }
+void Thwindow::hmSelectall_2501Click(ui::Object &) { selectallcommand(); }
+void Thwindow::hmSelectnone_2502Click(ui::Object &) { selectnonecommand(); }
+void Thwindow::hmClearglyph_2503Click(ui::Object &) { erasecommand(); }
+void Thwindow::hmRestore_2504Click(ui::Object &) { restorecommand(); }
+void Thwindow::hmDelete_2505Click(ui::Object &) { deleteglyphscommand(); }
+void Thwindow::hmTopostscript_2506Click(ui::Object &) { topostscriptcommand(); }
+void Thwindow::hmInfo_2508Click(ui::Object &) { glyphinfo(); }
+void Thwindow::hmImport_2509Click(ui::Object &) { importvectors(); }
 void Thwindow::hmTrace_2510Click(ui::Object &) { tracecommand(); }
+void Thwindow::hmDecomp_2511Click(ui::Object &) { decomposecommand(); }
+
+// ---- Contour ----
+
+void Thwindow::hmReverse_3000Click(ui::Object &) { reversecommand(); }
+void Thwindow::hm_Hflip_3001Click(ui::Object &) { flipcommand(true); }
+void Thwindow::hm_Vflip_3002Click(ui::Object &) { flipcommand(false); }
+void Thwindow::hmDeletecontour_3003Click(ui::Object &) { deletecontourcommand(); }
 
 // ---- Point ----
 
@@ -594,6 +635,8 @@ void Thwindow::hmSymmetric_3503Click(ui::Object &) { pointkind(makesymmetric); }
 void Thwindow::hmEditaction_4302Click(ui::Object &) { editactionscommand(); }
 void Thwindow::hmShortcuts_4303Click(ui::Object &) { shortcutscommand(); }
 void Thwindow::hmRun_4304Click(ui::Object &) { runactioncommand(); }
+void Thwindow::hmConverttt_4300Click(ui::Object &) { convertcommand(true); }
+void Thwindow::hmConvertps_4301Click(ui::Object &) { convertcommand(false); }
 
 // ---- Help ----
 

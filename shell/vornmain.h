@@ -74,10 +74,12 @@ class Thwindow : public ui::Form {
   void hmTTpoints_1503Click(ui::Object &sender);
   void hmShowgrid_1505Click(ui::Object &sender);
   void hmSnaptogrid_1506Click(ui::Object &sender);
+  void hmGridsize_1504Click(ui::Object &sender);
   void hmPreviewfill_1507Click(ui::Object &sender);
   void hmInsert_1700Click(ui::Object &sender);
   void hmShow_1701Click(ui::Object &sender);
   void hmReposition_1702Click(ui::Object &sender);
+  void hmPref_1509Click(ui::Object &sender);
   // Font
   void hmNames_2000Click(ui::Object &sender);
   void hmDescription_2001Click(ui::Object &sender);
@@ -88,7 +90,22 @@ class Thwindow : public ui::Form {
   void hmOptions_2007Click(ui::Object &sender);
   void hmRename_2009Click(ui::Object &sender);
   // Glyph
+  void hmNewglyph_2500Click(ui::Object &sender);
+  void hmSelectall_2501Click(ui::Object &sender);
+  void hmSelectnone_2502Click(ui::Object &sender);
+  void hmClearglyph_2503Click(ui::Object &sender);
+  void hmRestore_2504Click(ui::Object &sender);
+  void hmDelete_2505Click(ui::Object &sender);
+  void hmTopostscript_2506Click(ui::Object &sender);
+  void hmInfo_2508Click(ui::Object &sender);
+  void hmImport_2509Click(ui::Object &sender);
   void hmTrace_2510Click(ui::Object &sender);
+  void hmDecomp_2511Click(ui::Object &sender);
+  // Contour
+  void hmReverse_3000Click(ui::Object &sender);
+  void hm_Hflip_3001Click(ui::Object &sender);
+  void hm_Vflip_3002Click(ui::Object &sender);
+  void hmDeletecontour_3003Click(ui::Object &sender);
   // Point
   void hmUnlinked_3501Click(ui::Object &sender);
   void hmSmooth_3502Click(ui::Object &sender);
@@ -97,6 +114,8 @@ class Thwindow : public ui::Form {
   void hmEditaction_4302Click(ui::Object &sender);
   void hmShortcuts_4303Click(ui::Object &sender);
   void hmRun_4304Click(ui::Object &sender);
+  void hmConverttt_4300Click(ui::Object &sender);
+  void hmConvertps_4301Click(ui::Object &sender);
   // Help
   void hmManualClick(ui::Object &sender);
   void AboutClicked(ui::Object &sender);

@@ -7,6 +7,7 @@
 #include "fontfiles/featurestore.h"
 #include "model/messagebox.h"
 #include "model/tables.h"
+#include "shell/dialogs/dlg_info.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/dialogs/fields.h"
 #include "shell/dialogs/launch.h"
@@ -79,8 +80,7 @@ void TForm_opentype::D_sdetailsClick(ui::Object &) {
     return;
   }
   infotext = text;
-  // The information viewer shows infotext here, captioned "View details for: " and the file's
-  // name, with its "View files" button hidden; it comes with the glyph information dialog.
+  showdetailsdialog(caption, false);
 }
 
 void TForm_opentype::IDOkClick(ui::Object &) {

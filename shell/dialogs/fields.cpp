@@ -91,6 +91,21 @@ std::string textof(std::int64_t v) {
 
 }  // namespace
 
+std::optional<std::int32_t> decimaltext(const std::string &text) {
+  std::optional<std::int64_t> v = integerof(text);
+  if (!v || *v < INT32_MIN || *v > INT32_MAX) return std::nullopt;
+  return std::int32_t(*v);
+}
+
+std::optional<std::uint32_t> hextext(const std::string &text) {
+  std::string t = trimmed(text);
+  if (t.empty() || t.size() > 8) return std::nullopt;
+  std::uint32_t v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, 16);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
 void setwordfield(ui::Control &c, std::uint16_t value) { c.settext(textof(value)); }
 void setintfield(ui::Control &c, std::int16_t value) { c.settext(textof(value)); }
 void setlongfield(ui::Control &c, std::int32_t value) { c.settext(textof(value)); }

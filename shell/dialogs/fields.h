@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ void getfixedfield(ui::Control &c, std::int16_t min, std::int16_t max, bool &ok,
                    std::int32_t &value);
 // A pixels-per-em value, 1..65535.
 void getppemfield(ui::Control &c, std::uint16_t &value, bool &ok);
+
+// Texts read as numbers without a range check (the Find and Map dialogs word their own
+// refusals): the whole text, blanks around it allowed, as a decimal integer with an optional sign
+// within 32 bits, or as 1 to 8 hexadecimal digits of either case. Nothing when it does not
+// convert.
+std::optional<std::int32_t> decimaltext(const std::string &text);
+std::optional<std::uint32_t> hextext(const std::string &text);
 
 // A copy in which every carriage return becomes a blank and every line feed is dropped.
 std::u16string normalizelinebreaks(const std::u16string &text);

@@ -11,6 +11,7 @@
 #include "model/tables.h"
 #include "shell/dialogs/dlg_fontoptions.h"
 #include "shell/dialogs/dlg_gasp.h"
+#include "shell/dialogs/dlg_info.h"
 #include "shell/dialogs/dlg_opentype.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/dialogs/fields.h"
@@ -427,7 +428,17 @@ TEST_F(OpenTypeDialog, Details) {
     d.D_sdetails->click();
     EXPECT_TRUE(onlymessage("No feature selected."));
     d.D_features->widgetitemindex(findlistitem(*d.D_features, "crlf"));
+    // The information viewer shows the file, captioned with its name, without "View files".
+    bool viewed = false;
+    ui::headless::queuemodal([&](ui::Form &f) {
+      viewed = true;
+      auto &v = static_cast<Tform_info &>(f);
+      EXPECT_EQ(v.caption(), "View details for: crlf");
+      EXPECT_EQ(v.D_info->text(), "# one\r\nfeature a\r\nlast\r\n");
+      EXPECT_FALSE(v.hview->visible());
+    });
     d.D_sdetails->click();
+    EXPECT_TRUE(viewed);
     EXPECT_EQ(infotext, "# one\r\nfeature a\r\nlast\r\n");
     std::filesystem::remove(settingsfolder + "/opentype/crlf.feax");
     queueanswer(ui::IDOK);
