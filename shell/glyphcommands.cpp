@@ -258,7 +258,8 @@ std::string glyphinfotext() {
          nl;
   }
   // 6.
-  const std::int32_t xmin = o.bounds.left, xmax = o.bounds.right;
+  const Tbound b = outlinebounds(o);
+  const std::int32_t xmin = b.left, xmax = b.right;
   t += nl;
   t += "P1 (magenta): " + num(o.originx) + nl;
   t += "P2 (green): " + num(o.advancex) + nl;
@@ -267,8 +268,8 @@ std::string glyphinfotext() {
   t += "Right side bearing: " + num(std::int32_t(o.advancex) - xmax) + nl;
   t += "X minimum: " + num(xmin) + nl;
   t += "X maximum: " + num(xmax) + nl;
-  t += "Y minimum: " + num(o.bounds.bottom) + nl;
-  t += "Y maximum: " + num(o.bounds.top) + nl;
+  t += "Y minimum: " + num(b.bottom) + nl;
+  t += "Y maximum: " + num(b.top) + nl;
   // 7.
   std::string codes;
   std::uint32_t position = 1, phase = 0;

@@ -68,12 +68,22 @@ const Tsglyphlist *shownlist() {
   return &scripts.glyphlists[std::uint32_t(k)];
 }
 
-// Entry g of the shown list into the kept record; false when the list has no such entry (a row
-// past its end, or a list since changed) or it cannot be read: a code left over from an earlier
-// read must never map or replace anything.
-bool readentry(std::int32_t g) {
+// The entries of the shown list that can be transferred: those the list had when it was added
+// and its file still has.
+std::int32_t listentries() {
   const Tsglyphlist *list = shownlist();
-  if (!list || g < 0 || g >= list->count || g > 0xFFFF) return false;
+  if (!list) return 0;
+  std::uint16_t now = 0;
+  if (!gfsentrycount(list->filename, now)) return 0;
+  return std::min<std::int32_t>(list->count, now);
+}
+
+// Entry g of the shown list into the kept record; false when the list has no such entry (a row
+// past its end, or a file since changed) or it cannot be read: a code left over from an earlier
+// read must never map or replace anything.
+bool readentry(std::int32_t g, std::int32_t entries) {
+  const Tsglyphlist *list = shownlist();
+  if (!list || g < 0 || g >= entries || g > 0xFFFF) return false;
   Tnodes &rec = keptrecord();
   clearnodes(rec);
   std::uint16_t code = 0;
@@ -122,8 +132,8 @@ Tstep appendkept(std::uint32_t code) {
   return Tstep::changed;
 }
 
-Tstep transfer(std::int32_t op, std::int32_t g) {
-  if (!readentry(g)) return Tstep::unchanged;
+Tstep transfer(std::int32_t op, std::int32_t g, std::int32_t entries) {
+  if (!readentry(g, entries)) return Tstep::unchanged;
   const std::uint32_t code = op == batchtransfermap ? lastgfscode() : 0;
   if (code == 0) return appendkept(0);
   const std::uint16_t target = glyphforanycode(code);
@@ -147,7 +157,7 @@ Tstep transfer(std::int32_t op, std::int32_t g) {
   return Tstep::changed;
 }
 
-Tstep step(std::int32_t op, std::int32_t g) {
+Tstep step(std::int32_t op, std::int32_t g, std::int32_t entries) {
   switch (op) {
     case batchtocubic:
       return tocubic();
@@ -157,7 +167,7 @@ Tstep step(std::int32_t op, std::int32_t g) {
       return duplicate();
     case batchtransfer:
     case batchtransfermap:
-      return transfer(op, g);
+      return transfer(op, g, entries);
     default:
       // The action script runs here on each glyph (undo snapshot, the point mode as its
       // selection mode, the common advance in fontInfo, a top-level run of lastaction; a failure
@@ -180,6 +190,7 @@ void batchglyphs(std::int32_t operation, const std::string &statustext) {
   const Trange r = rangeof(operation);
   const bool transfer = istransfer(operation);
   if (transfer || r.first != r.last) clearundo();
+  const std::int32_t entries = transfer ? listentries() : 0;
   // 4.
   for (std::int32_t g = r.first; g <= r.last; ++g) {
     if (!transfer) {
@@ -191,7 +202,7 @@ void batchglyphs(std::int32_t operation, const std::string &statustext) {
       ui::application.processmessages();
       curglyph = g;
     }
-    const Tstep done = step(operation, g);
+    const Tstep done = step(operation, g, entries);
     if (done == Tstep::changed) commitglyph(curglyph);
     if (done == Tstep::stop || progresscancelled()) break;
   }

@@ -15,6 +15,7 @@ namespace {
 
 std::deque<int> answers;
 std::function<int(const Shownmessage &)> messagehandler;
+std::function<void()> userinput;
 std::vector<Shownmessage> shown;
 std::deque<std::function<void(Form &)>> modalscripts;
 std::deque<std::function<bool(FileDialog &)>> filescripts;
@@ -143,6 +144,11 @@ class Widgets : public Widgetset {
   void processmessages() override {
     // What the toolkit would paint now: every marked paint box that is showing.
     for (Form *f : application.forms()) paintmarked(f);
+    // What the user did meanwhile.
+    if (userinput) {
+      auto input = userinput;  // it may install another
+      input();
+    }
   }
   int messagebox(const std::string &text, const std::string &caption, int flags) override {
     Shownmessage m{text, caption, flags};
@@ -188,6 +194,7 @@ void setmessagehandler(std::function<int(const Shownmessage &)> handler) {
   messagehandler = std::move(handler);
 }
 const std::vector<Shownmessage> &messages() { return shown; }
+void setuserinput(std::function<void()> input) { userinput = std::move(input); }
 void queuemodal(std::function<void(Form &)> script) { modalscripts.push_back(std::move(script)); }
 void queuefiledialog(std::function<bool(FileDialog &)> script) {
   filescripts.push_back(std::move(script));
@@ -214,6 +221,7 @@ void reset() {
   application.reset();
   answers.clear();
   messagehandler = nullptr;
+  userinput = nullptr;
   shown.clear();
   modalscripts.clear();
   filescripts.clear();

@@ -32,6 +32,10 @@ const std::vector<Shownmessage> &messages();
 // as by its close box. A modal run with no script throws.
 void queuemodal(std::function<void(Form &)> script);
 
+// What the user does while a long operation hands out its pending messages: runs at every
+// processmessages (after the paints), until replaced or reset.
+void setuserinput(std::function<void()> input);
+
 // Scripts for the next file dialogs, in order: each gets the dialog as the program set it up
 // and returns true for a chosen file (set in its filename and filterindex) or false for
 // Cancel. A file dialog with no script queued throws.
