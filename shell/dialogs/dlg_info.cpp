@@ -13,12 +13,12 @@ Tform_info::Tform_info() {
   D_info = new ui::Memo(this);
   D_info->name = "D_info";
   D_info->setreadonly(true);
-  D_info->setbounds(12, 12, 396, 284);
-  hview = addbutton(this, "hview", "View files", 12, 308, 96, false, false);
+  D_info->setbounds(12, 12, 396, 424);
+  hview = addbutton(this, "hview", "View files", 12, 448, 96, false, false);
   hview->onclick = [this](ui::Object &s) { hviewClick(s); };
-  IDOk = addbutton(this, "IDOk", "OK", 328, 308, 80, true, true);
+  IDOk = addbutton(this, "IDOk", "OK", 328, 448, 80, true, true);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };
-  setupdialogform(*this, 420, 344);
+  setupdialogform(*this, 420, 484);
   oncreate = [this](ui::Object &s) { FormCreate(s); };
 }
 

@@ -40,11 +40,16 @@
 #include "shell/dialogs/dlg_akeys.h"
 #include "shell/dialogs/dlg_align.h"
 #include "shell/dialogs/dlg_dadvance.h"
+#include "shell/dialogs/dlg_delete.h"
 #include "shell/dialogs/dlg_desc.h"
 #include "shell/dialogs/dlg_error.h"
+#include "shell/dialogs/dlg_find.h"
 #include "shell/dialogs/dlg_fontoptions.h"
 #include "shell/dialogs/dlg_gasp.h"
 #include "shell/dialogs/dlg_gmetrics.h"
+#include "shell/dialogs/dlg_grid.h"
+#include "shell/dialogs/dlg_info.h"
+#include "shell/dialogs/dlg_map.h"
 #include "shell/dialogs/dlg_metrics.h"
 #include "shell/dialogs/dlg_names.h"
 #include "shell/dialogs/dlg_new.h"
@@ -53,6 +58,7 @@
 #include "shell/dialogs/dlg_opentype.h"
 #include "shell/dialogs/dlg_pmove.h"
 #include "shell/dialogs/dlg_point.h"
+#include "shell/dialogs/dlg_preferences.h"
 #include "shell/dialogs/dlg_rename.h"
 #include "shell/dialogs/dlg_rotate.h"
 #include "shell/dialogs/dlg_run.h"
@@ -208,6 +214,14 @@ void sampleactions(const std::string &folder) {
   actiondata.rangelimit = 250;
   actiondata.keyactions[1] = "slant";
 }
+
+// What Information shows for a glyph of a real font.
+const char *const sampleinfo =
+    "Glyph index: 36\r\nType: TrueType\r\nContours: 2\r\nTotal nodes: 12\r\n\r\n"
+    "TrueType hinting: 112 bytes\r\n\r\nP1 (magenta): 0\r\nP2 (green): 1401\r\n"
+    "Advance width: 1401\r\nLeft side bearing: 16\r\nRight side bearing: 16\r\n"
+    "X minimum: 16\r\nX maximum: 1385\r\nY minimum: 0\r\nY maximum: 1493\r\n\r\n"
+    "Mapping to unicode: \r\n0041   A  (Basic Latin)\r\n";
 
 const std::vector<Formcase> formcases = {
     {"ttc",
@@ -446,6 +460,55 @@ const std::vector<Formcase> formcases = {
     {"akeys", [] { showakeysdialog(); }, [] { return static_cast<ui::Form *>(Form_akeys); },
      nullptr, 296, 276, "Action shortcuts",
      {"d_ak1", "d_ak2", "d_ak3", "d_ak4", "d_ak5", "d_ak6", "d_ak7", "d_akkeys", "IDOk"}},
+    {"grid",
+     [] {
+       dlggridsize = 100;
+       showgriddialog();
+     },
+     [] { return static_cast<ui::Form *>(form_grid); }, nullptr, 220, 92, "Grid",
+     {"D_grid_label", "D_grid", "IDOk", "IDCancel"}},
+    {"map",
+     [] {
+       dlgmapcode = packglyphrange(7, 7);
+       showmapdialog();
+     },
+     [] { return static_cast<ui::Form *>(form_map); }, nullptr, 260, 122, "Map glyph",
+     {"maptext", "maptext1", "D_mapping", "IDOk", "IDCancel"}},
+    {"find",
+     [] {
+       findkind = 3;
+       showfinddialog();
+     },
+     [] { return static_cast<ui::Form *>(form_find); }, nullptr, 268, 128, "Find glyph",
+     {"D_encoding", "d_add_label", "d_add", "IDOk", "IDCancel"}},
+    {"delete",
+     [] {
+       rangefrom = 12;
+       rangeto = 2047;
+       showdeletedialog();
+     },
+     [] { return static_cast<ui::Form *>(form_delete); }, nullptr, 300, 140, "Delete glyphs",
+     {"d_rangelabel", "D_from_label", "D_from", "D_to_label", "D_to", "d_endnote", "IDOk",
+      "IDCancel"}},
+    {"info",
+     [] {
+       infotext = sampleinfo;
+       showinfodialog();
+     },
+     [] { return static_cast<ui::Form *>(form_info); }, nullptr, 420, 484, "Glyph information",
+     {"D_info", "IDOk"}},
+    {"details",
+     [] {
+       infotext = "# Standard ligatures\r\nlanguagesystem latn dflt\r\nfeature liga\r\n";
+       showdetailsdialog("ligatures", true);
+     },
+     [] { return static_cast<ui::Form *>(form_info); }, nullptr, 420, 484,
+     "View details for: ligatures", {"D_info", "hview", "IDOk"}},
+    {"preferences", [] { showpreferencesdialog(); },
+     [] { return static_cast<ui::Form *>(form_preferences); }, nullptr, 360, 338, "Preferences",
+     {"d_editgroup", "d_senslabel", "d_senslow", "d_sens", "d_senshigh", "d_rulers", "d_lines",
+      "d_antialias", "d_pastemode", "d_mapgroup", "d_enresize", "d_toolgroup", "d_enhoriz", "IDOk",
+      "IDCancel"}},
 };
 
 // Where the form put a control, in the coordinates of the window's client area: its bounds
