@@ -1,5 +1,7 @@
 #include "shell/actioncommands.h"
 
+#include <algorithm>
+
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/undo.h"
@@ -17,8 +19,11 @@
 #include "shell/dialogs/exchange.h"
 #include "shell/editcommands.h"
 #include "shell/folders.h"
+#include "shell/glyphranges.h"
+#include "shell/mapselection.h"
 #include "shell/menustates.h"
 #include "shell/progress.h"
+#include "shell/settings.h"
 #include "shell/toolbox.h"
 #include "shell/vornmain.h"
 
@@ -125,8 +130,11 @@ void runactioncommand() {
   a.run = 0;
   const std::uint16_t highest = static_cast<std::uint16_t>(numglyphs - 1);
   a.rangelimit = highest;
-  // The map window's selection (its first and last glyph, less one each) becomes the range here
-  // once the map window lists the font's glyphs with a selection.
+  // A selection in the map window's list of the font's own glyphs is the range offered.
+  if (mapmode == 3 && mapblock == 1 && selstart > 0 && selend >= selstart) {
+    a.rangefrom = static_cast<std::uint16_t>(std::min(selstart - 1, 0xFFFF));
+    a.rangeto = static_cast<std::uint16_t>(std::min(selend - 1, 0xFFFF));
+  }
   if (a.rangeto > highest) a.rangeto = highest;
   if (a.rangefrom > a.rangeto) a.rangefrom = a.rangeto;
   prepareaction();
@@ -149,7 +157,7 @@ void runactioncommand() {
   const std::string text = "Running " + a.lastaction + "....";
   statusmessage(text);
   actionselection = 1;
-  runactionrange(std::uint16_t(a.rangefrom + 1), std::uint16_t(a.rangeto + 1), text);
+  batchglyphs(batchaction, text);
   refreshafteredit();
 }
 

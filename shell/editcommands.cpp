@@ -356,8 +356,10 @@ void viewpreferences() {
   normalcursor();
   if (showrulers != wasrulers) createpanel();
   repaint();
-  // The palette is laid out again for its orientation and repainted here once it has its
-  // buttons.
+  if (htoolbox) {
+    htoolbox->setsize(toolboxhorizontal != 0);
+    htoolbox->invalidate();
+  }
 }
 
 void fontalignmentzones() {

@@ -6,6 +6,7 @@
 #include "editor/hittest.h"
 #include "editor/outlineops.h"
 #include "editor/paint.h"
+#include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "fontfiles/fontio.h"
@@ -20,12 +21,14 @@
 #include "platform/ui/application.h"
 #include "scripts/composites_expand.h"
 #include "shell/dialogs/dlg_delete.h"
+#include "shell/dialogs/dlg_gmetrics.h"
 #include "shell/dialogs/dlg_info.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/editcommands.h"
 #include "shell/filecommands.h"
 #include "shell/glyphranges.h"
 #include "shell/menustates.h"
+#include "shell/toolbox.h"
 
 const char *const deletequestion =
     "This operation cannot be reversed or undone.\r\nIt is recommmended that you save the font as a "
@@ -179,7 +182,7 @@ void topostscriptcommand() {
   outline.modified = true;
   outline.pscurves = true;
   setpointmode(1);
-  // The palette's Select tool is chosen here (settool) once the palette has its buttons.
+  settool(toolselect);
   refreshafteredit();
 }
 
@@ -194,6 +197,15 @@ void fillglyphmetrics() {
   m.rsb = cut16(std::int32_t(m.advance) - m.xmax);
   m.width = static_cast<std::uint16_t>(std::int32_t(m.advance) - m.origin);
   m.result = 0;
+}
+
+void glyphmetricscommand() {
+  if (!fontopen) return;
+  fillglyphmetrics();
+  busycursor();
+  showgmetricsdialog();
+  normalcursor();
+  applyglyphmetrics();
 }
 
 void applyglyphmetrics() {
@@ -371,6 +383,6 @@ void convertcommand(bool quadratic) {
   batchglyphs(quadratic ? batchtoquadratic : batchtocubic, "Converting...");
   fontInfo.tableKeepFlags[keephinting] = 0;
   if (quadratic) setpointmode(2);
-  // The palette's Select tool is chosen here (settool) once the palette has its buttons.
+  settool(toolselect);
   refreshafteredit();
 }

@@ -29,6 +29,8 @@ void decomposecommand();
 void deleteglyphscommand();
 // The glyph uses cubic curves from now on.
 void topostscriptcommand();
+// Glyph metrics: fillglyphmetrics, the dialog, applyglyphmetrics.
+void glyphmetricscommand();
 // Glyph metrics after its dialog (gmetricsorig as found, gmetricswork as edited): nothing for a
 // cancelled dialog (result word 2); otherwise one undo step, the metric lines as edited (a
 // monospaced font keeps its common advance unless the user agrees to change it for the whole

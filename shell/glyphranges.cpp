@@ -14,6 +14,7 @@
 #include "model/numbers.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
+#include "shell/actioncommands.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/mapselection.h"
 #include "shell/menustates.h"
@@ -169,10 +170,6 @@ Tstep step(std::int32_t op, std::int32_t g, std::int32_t entries) {
     case batchtransfermap:
       return transfer(op, g, entries);
     default:
-      // The action script runs here on each glyph (undo snapshot, the point mode as its
-      // selection mode, the common advance in fontInfo, a top-level run of lastaction; a failure
-      // ends the run with the script's message and undoes the failing glyph), once the action
-      // scripts exist.
       return Tstep::unchanged;
   }
 }
@@ -181,6 +178,14 @@ Tstep step(std::int32_t op, std::int32_t g, std::int32_t entries) {
 
 void batchglyphs(std::int32_t operation, const std::string &statustext) {
   if (!fontopen) return;
+  if (operation == batchaction) {
+    // The action run has its own loop: a failing script ends it with the script's message and
+    // undoes the failing glyph.
+    const Trange r = rangeof(operation);
+    if (r.first <= r.last)
+      runactionrange(std::uint16_t(r.first), std::uint16_t(r.last), statustext);
+    return;
+  }
   // 1.
   commitglyph(curglyph);
   // 2.

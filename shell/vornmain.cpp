@@ -14,6 +14,7 @@
 #include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "editor/viewcommands.h"
 #include "model/messagebox.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
@@ -180,6 +181,7 @@ constexpr Thandler menuhandlers[] = {
     {miDecomp, &Thwindow::hmDecomp_2511Click},
     {miDeleteglyphs, &Thwindow::hmDelete_2505Click},
     {miTopostscript, &Thwindow::hmTopostscript_2506Click},
+    {miGlyphmetrics, &Thwindow::hmGlyphmetrics_2507Click},
     {miInfo, &Thwindow::hmInfo_2508Click},
     {miImport, &Thwindow::hmImport_2509Click},
     {miTrace, &Thwindow::hmTrace_2510Click},
@@ -187,9 +189,13 @@ constexpr Thandler menuhandlers[] = {
     {miHflip, &Thwindow::hm_Hflip_3001Click},
     {miVflip, &Thwindow::hm_Vflip_3002Click},
     {miDeletecontour, &Thwindow::hmDeletecontour_3003Click},
+    {miProperties, &Thwindow::hmProperties_3499Click},
+    {miDelete, &Thwindow::hmDelete_3500Click},
     {miUnlinked, &Thwindow::hmUnlinked_3501Click},
     {miSmooth, &Thwindow::hmSmooth_3502Click},
     {miSymmetric, &Thwindow::hmSymmetric_3503Click},
+    {miSelectcontour, &Thwindow::hmSelectcontour_3504Click},
+    {miMove, &Thwindow::hmMove_3505Click},
     {miEditaction, &Thwindow::hmEditaction_4302Click},
     {miShortcuts, &Thwindow::hmShortcuts_4303Click},
     {miRun, &Thwindow::hmRun_4304Click},
@@ -601,6 +607,7 @@ void Thwindow::hmClearglyph_2503Click(ui::Object &) { erasecommand(); }
 void Thwindow::hmRestore_2504Click(ui::Object &) { restorecommand(); }
 void Thwindow::hmDelete_2505Click(ui::Object &) { deleteglyphscommand(); }
 void Thwindow::hmTopostscript_2506Click(ui::Object &) { topostscriptcommand(); }
+void Thwindow::hmGlyphmetrics_2507Click(ui::Object &) { glyphmetricscommand(); }
 void Thwindow::hmInfo_2508Click(ui::Object &) { glyphinfo(); }
 void Thwindow::hmImport_2509Click(ui::Object &) { importvectors(); }
 void Thwindow::hmTrace_2510Click(ui::Object &) { tracecommand(); }
@@ -617,8 +624,9 @@ void Thwindow::hmDeletecontour_3003Click(ui::Object &) { deletecontourcommand();
 
 namespace {
 
-// A point kind command on the current point (keys 8, 9 and 0 are the items' shortcuts).
-void pointkind(void (*command)()) {
+// A command of the glyph view on the current point or the selection (the point kinds' shortcuts
+// are the keys 8, 9 and 0).
+void pointcommand(void (*command)()) {
   if (!fontopen) return;
   command();
   refreshafteredit();
@@ -626,9 +634,13 @@ void pointkind(void (*command)()) {
 
 }  // namespace
 
-void Thwindow::hmUnlinked_3501Click(ui::Object &) { pointkind(makecorner); }
-void Thwindow::hmSmooth_3502Click(ui::Object &) { pointkind(makesmooth); }
-void Thwindow::hmSymmetric_3503Click(ui::Object &) { pointkind(makesymmetric); }
+void Thwindow::hmProperties_3499Click(ui::Object &) { pointcommand(pointproperties); }
+void Thwindow::hmDelete_3500Click(ui::Object &) { pointcommand(deletepoints); }
+void Thwindow::hmUnlinked_3501Click(ui::Object &) { pointcommand(makecorner); }
+void Thwindow::hmSmooth_3502Click(ui::Object &) { pointcommand(makesmooth); }
+void Thwindow::hmSymmetric_3503Click(ui::Object &) { pointcommand(makesymmetric); }
+void Thwindow::hmSelectcontour_3504Click(ui::Object &) { pointcommand(selectcurrentcontour); }
+void Thwindow::hmMove_3505Click(ui::Object &) { pointcommand(movepoints); }
 
 // ---- Global ----
 

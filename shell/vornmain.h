@@ -97,6 +97,7 @@ class Thwindow : public ui::Form {
   void hmRestore_2504Click(ui::Object &sender);
   void hmDelete_2505Click(ui::Object &sender);
   void hmTopostscript_2506Click(ui::Object &sender);
+  void hmGlyphmetrics_2507Click(ui::Object &sender);
   void hmInfo_2508Click(ui::Object &sender);
   void hmImport_2509Click(ui::Object &sender);
   void hmTrace_2510Click(ui::Object &sender);
@@ -107,9 +108,13 @@ class Thwindow : public ui::Form {
   void hm_Vflip_3002Click(ui::Object &sender);
   void hmDeletecontour_3003Click(ui::Object &sender);
   // Point
+  void hmProperties_3499Click(ui::Object &sender);
+  void hmDelete_3500Click(ui::Object &sender);
   void hmUnlinked_3501Click(ui::Object &sender);
   void hmSmooth_3502Click(ui::Object &sender);
   void hmSymmetric_3503Click(ui::Object &sender);
+  void hmSelectcontour_3504Click(ui::Object &sender);
+  void hmMove_3505Click(ui::Object &sender);
   // Global
   void hmEditaction_4302Click(ui::Object &sender);
   void hmShortcuts_4303Click(ui::Object &sender);

@@ -25,6 +25,7 @@
 #include "shell/editcommands.h"
 #include "shell/folders.h"
 #include "shell/keyboard.h"
+#include "shell/mapselection.h"
 #include "shell/settings.h"
 #include "shell/vornmain.h"
 
@@ -252,6 +253,37 @@ TEST_F(ActionCommands, RunDialogChecksAndRemembers) {
   });
   EXPECT_EQ(actiondata.mode, 2);
   EXPECT_EQ(actiondata.rangefrom, 1);
+}
+
+TEST_F(ActionCommands, TheMapSelectionOfTheFontsGlyphsIsTheRangeOffered) {
+  script("a", "");
+  struct Case {
+    std::uint16_t mode;
+    std::int32_t block, first, last;  // the map window's list and selected rows
+    const char *from, *to;            // the range the dialog shows
+  } cases[] = {
+      {3, 1, 3, 5, "2", "4"},  // the font's own glyphs: rows less one
+      {3, 1, 6, 99, "5", "7"}, // cut to the highest glyph ID
+      {3, 1, 0, 0, "1", "2"},  // no selection: the remembered range
+      {3, 2, 3, 5, "1", "2"},  // an external list's rows are no glyphs of the font
+      {1, 1, 3, 5, "1", "2"},  // Unicode blocks
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.block) + " " +
+                 std::to_string(c.first));
+    actiondata.mode = 2;
+    actiondata.rangefrom = 1;
+    actiondata.rangeto = 2;
+    mapmode = c.mode;
+    mapblock = c.block;
+    selstart = c.first;
+    selend = c.last;
+    runaction([&c](TForm_run &d) {
+      EXPECT_EQ(d.D_from->text(), c.from);
+      EXPECT_EQ(d.D_to->text(), c.to);
+      d.IDCancel->click();
+    });
+  }
 }
 
 TEST_F(ActionCommands, ActionKeys) {

@@ -14,6 +14,7 @@
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/outlineops.h"
+#include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/headless.h"
 #include "shell/dialogs/dlg_delete.h"
 #include "shell/dialogs/dlg_find.h"
+#include "shell/dialogs/dlg_gmetrics.h"
 #include "shell/dialogs/dlg_grid.h"
 #include "shell/dialogs/dlg_info.h"
 #include "shell/dialogs/dlg_preferences.h"
@@ -36,6 +38,7 @@
 #include "shell/glyphcommands.h"
 #include "shell/glyphranges.h"
 #include "shell/menustates.h"
+#include "shell/toolbox.h"
 #include "shell/vornmain.h"
 
 using ui::headless::messages;
@@ -299,6 +302,51 @@ TEST_F(GlyphFixture, GlyphMetricsMoveTheOutlineAndKeepAMonospacedAdvanceUnlessAg
   }
 }
 
+TEST_F(GlyphFixture, PointItemsAndGlyphMetricsReachTheGlyphViewsCommands) {
+  // The dialogs open on the current point; Select contour selects without marking the glyph
+  // modified; Delete removes the current point as one undo step.
+  go(5);
+  curcontour = 1;
+  curpoint = 2;
+  updatepointmenus();
+  const struct {
+    int item;
+    const char *dialog;
+  } dialogs[] = {{miProperties, "Point properties"}, {miMove, "Move points"}};
+  for (const auto &d : dialogs) {
+    SCOPED_TRACE(d.dialog);
+    nextdialog.clear();
+    watchdialog();
+    menu(d.item);
+    EXPECT_EQ(nextdialog, d.dialog);
+  }
+  menu(miSelectcontour);
+  EXPECT_EQ(nselected, 5);
+  EXPECT_FALSE(outline.modified);
+  EXPECT_EQ(curpoint, 0);
+  menu(miSelectnone);
+  curcontour = 1;
+  curpoint = 2;
+  updatepointmenus();
+  menu(miDelete);
+  EXPECT_EQ(pointsof(1), (Points{{0, 0}, {100, 100}, {100, 0}}));
+  EXPECT_EQ(undocount(), 1);
+
+  // Glyph metrics: the dialog shows the glyph's values, and its result applies.
+  go(5);
+  queuemodal([](ui::Form &f) {
+    auto &d = static_cast<Tform_gmetrics &>(f);
+    EXPECT_EQ(d.D_GMrsb->text(), "500");
+    d.D_GMxmin->setfocus();
+    d.D_GMxmin->widgettext("30");
+    d.IDOk->click();
+  });
+  menu(miGlyphmetrics);
+  EXPECT_EQ(outline.pt[1].x, 30);
+  EXPECT_EQ(outline.advancex, 630);
+  EXPECT_EQ(undocount(), 1);
+}
+
 TEST_F(GlyphCommands, InformationTexts) {
   usesourceencodingdata();
   const std::string tail = "\r\n\r\nP1 (magenta): 0\r\nP2 (green): 500\r\nAdvance width: 500\r\n";
@@ -463,7 +511,9 @@ TEST_F(GlyphFixture, ToPostScriptCurves) {
   go(5);
   ASSERT_FALSE(outline.pscurves);
   EXPECT_TRUE(menustate[miTopostscript].enabled);
+  curtool = toolpen;
   menu(miTopostscript);
+  EXPECT_EQ(curtool, toolselect);
   EXPECT_TRUE(outline.pscurves);
   EXPECT_TRUE(outline.modified);
   EXPECT_EQ(pointmode, 1);
@@ -499,14 +549,19 @@ TEST_F(GlyphFixture, FindGridSizeAndPreferencesThroughTheirDialogs) {
     EXPECT_EQ(gridspacing, *text ? 250 : 100);
   }
 
-  // Preferences: rulers switched off lay the glyph view out without them.
+  // Preferences: rulers switched off lay the glyph view out without them; the palette takes
+  // the orientation chosen.
   ASSERT_EQ(rulersize, 20);
-  queuemodal([](ui::Form &f) {
-    auto &d = static_cast<Tform_preferences &>(f);
-    d.d_rulers->widgetchecked(false);
-    d.IDOk->click();
-  });
-  menu(miPref);
-  EXPECT_EQ(showrulers, 0);
-  EXPECT_EQ(rulersize, 0);
+  for (bool horizontal : {true, false}) {
+    queuemodal([horizontal](ui::Form &f) {
+      auto &d = static_cast<Tform_preferences &>(f);
+      d.d_rulers->widgetchecked(false);
+      d.d_enhoriz->widgetchecked(horizontal);
+      d.IDOk->click();
+    });
+    menu(miPref);
+    EXPECT_EQ(showrulers, 0);
+    EXPECT_EQ(rulersize, 0);
+    EXPECT_EQ(htoolbox->width() > htoolbox->height(), horizontal);
+  }
 }

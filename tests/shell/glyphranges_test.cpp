@@ -10,6 +10,7 @@
 
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
+#include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "fontfiles/gfsfile.h"
 #include "glyphfixture.h"
@@ -113,9 +114,11 @@ TEST_F(GlyphRanges, ConvertingToPostScriptCurvesStoresEveryGlyphCubic) {
   EXPECT_TRUE(iscompositeglyph(6));
   EXPECT_EQ(stored(4), of(square));
   EXPECT_EQ(stored(5), of(triangle));
-  // The window is gone, the status text cleared, the menus back, glyph 1 current again.
+  // The window is gone, the status text cleared, the menus back, the last glyph current, the
+  // Select tool chosen (the read-out cleared).
   EXPECT_EQ(Thprogress, nullptr);
-  EXPECT_EQ(paneltext(2), "  ");  // " " as a status text
+  EXPECT_EQ(paneltext(2), " ");
+  EXPECT_EQ(curtool, toolselect);
   EXPECT_TRUE(menustate[miConverttt].enabled);
   EXPECT_TRUE(hwindow->enabled());
   EXPECT_EQ(curglyph, 8);
