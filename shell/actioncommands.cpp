@@ -26,6 +26,7 @@
 #include "shell/settings.h"
 #include "shell/toolbox.h"
 #include "shell/vornmain.h"
+#include "shell/working.h"
 
 namespace {
 
@@ -54,21 +55,6 @@ void runoncurrentglyph(const std::string &name) {
   refreshafteredit();
 }
 
-// The end of a range run, after the last glyph or a failure: windows and menus back, the bar
-// full, the window gone.
-void endrange() {
-  showtoolwindows();
-  statusmessage(" ");
-  setworkwindowsenabled(true);
-  enablemenus();
-  if (Thprogress) {
-    Thprogress->hProgressBar->setposition(100);
-    Thprogress->update();
-  }
-  pausework(100);
-  freeprogress();
-}
-
 // The current glyph loaded again with the status bar, view and Glyph menu up to date.
 void reloadcurrent() {
   selectglyph(curglyph);
@@ -83,22 +69,16 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last,
                             const std::string &statustext) {
   commitglyph(curglyph);
   actiondatafolder = settingsfolder;
-  createprogress();
-  Thprogress->setcaption("Running Action . . .");
-  Thprogress->update();
-  setworkwindowsenabled(false);
-  disablemenus();
-  statusmessage(statustext);
+  Working work("Running Action . . .", statustext, 0);
   lastprogress = 0;
   // The history belongs to the glyph it was taken on: it goes whenever the run moves to
   // another glyph, so an undo never puts one glyph's outline into another.
   if (first != last || first != curglyph) clearundo();
-  hidetoolwindows();
   for (std::uint32_t g = first; g <= last; ++g) {
     selectglyph(std::int32_t(g));
-    const int bar =
-        last <= first ? 100 : int(roundhalfeven(double(g - first) * 100.0 / (last - first)));
-    Thprogress->hProgressBar->setposition(bar);
+    work.setposition(last <= first
+                         ? 100
+                         : int(roundhalfeven(double(g - first) * 100.0 / (last - first))));
     disablemenus();
     ui::application.processmessages();
     curglyph = std::int32_t(g);
@@ -109,17 +89,18 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last,
     const std::int32_t result = runaction(outline, actiondata.lastaction, 1);
     clipkind = static_cast<std::uint8_t>(clipboardused);
     if (result != actiondone) {
-      endrange();
+      work.finish();
+      statusmessage(" ");
       showmessagebox(actionmessage, "Error", mbOK | mbIconWarning);
       undoedit();
-      statusmessage(" ");
       reloadcurrent();
       return result;
     }
     commitglyph(curglyph);
     if (progresscancelled()) break;
   }
-  endrange();
+  work.finish();
+  statusmessage(" ");
   reloadcurrent();
   return actiondone;
 }

@@ -15,6 +15,7 @@
 
 void MainWindowFixture::SetUp() {
   resetallstate();
+  cwd_ = std::filesystem::current_path();  // a successful Save as moves it into the tree
   setfolderrootfortests(tree.path());
   std::filesystem::create_directories(tree.file("etc/opt/rudorodev"));
   std::filesystem::create_directories(tree.file("store"));
@@ -22,7 +23,10 @@ void MainWindowFixture::SetUp() {
   ASSERT_NE(hwindow, nullptr);
 }
 
-void MainWindowFixture::TearDown() { resetallstate(); }
+void MainWindowFixture::TearDown() {
+  std::filesystem::current_path(cwd_);
+  resetallstate();
+}
 
 void MainWindowFixture::startfont(std::uint16_t count) {
   startfixturefont(tree.file("store"), count);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "testsupport.h"
@@ -26,4 +27,7 @@ class MainWindowFixture : public ::testing::Test {
   ui::MenuItem *item(const std::string &name);
 
   TempTree tree;
+
+ private:
+  std::filesystem::path cwd_;
 };
