@@ -257,6 +257,13 @@ TEST_F(GlyphFixture, FlipsTurnSelectedContoursAboutTheFirstOnesCentre) {
   menu(miHflip);
   EXPECT_EQ(undocount(), 0);
   EXPECT_EQ(pointsof(1), c1);
+  // Nor in a composite, whose expanded contours are not what is stored.
+  go(7);
+  const Points expanded = pointsof(1);
+  select({1, 2});
+  for (int item : {miHflip, miVflip, miReverse}) menu(item);
+  EXPECT_EQ(undocount(), 0);
+  EXPECT_EQ(pointsof(1), expanded);
 }
 
 TEST_F(GlyphFixture, GlyphMetricsMoveTheOutlineAndKeepAMonospacedAdvanceUnlessAgreed) {
