@@ -4,6 +4,9 @@
 #include "editor/view.h"
 #include "model/messagebox.h"
 #include "model/names.h"
+#include "scripts/composites_wizard.h"
+#include "shell/dialogs/dlg_cgw.h"
+#include "shell/dialogs/dlg_comp.h"
 #include "shell/dialogs/dlg_desc.h"
 #include "shell/dialogs/dlg_fontoptions.h"
 #include "shell/dialogs/dlg_gasp.h"
@@ -12,7 +15,9 @@
 #include "shell/dialogs/dlg_opentype.h"
 #include "shell/dialogs/dlg_rename.h"
 #include "shell/dialogs/exchange.h"
+#include "shell/folders.h"
 #include "shell/menustates.h"
+#include "shell/vornmain.h"
 
 const char *const renamequestion =
     "This operation cannot be reversed or undone.\r\nIt is recommmended that you save the font as a "
@@ -50,6 +55,30 @@ void fontgasp() {
 void fontoptions() { rundialog(showfontoptionsdialog); }
 
 void fontopentype() { rundialog(showopentypedialog); }
+
+void fontcompositewizard() {
+  if (!fontopen) return;
+  curcontour = 0;
+  curpoint = 0;
+  repaintview();
+  cgwset = -1;
+  rundialog(showcgwdialog);
+  if (cgwset == -1) return;
+  if (hwindow) hwindow->update();
+  // Every glyph change commits the edit buffer first: bases and marks edited a moment ago are
+  // then placed by the bounds they have now.
+  commitglyph(curglyph);
+  statusmessage("Creating glyphs . . .");
+  createcomposites(cgwset, cgwtext, settingsfolder);
+  // The map window's table is loaded again here for its current block (code pages with the lead
+  // byte shown), and the window rebuilt when it shows the font's own glyph list; both come with
+  // the character map window.
+  clearreadout();
+  showcompdialog();
+  showglyphstatus(curglyph);
+  enablemenus();
+  repaintview();
+}
 
 void fontrename() {
   if (!rundialog(showrenamedialog)) return;

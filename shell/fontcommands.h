@@ -1,5 +1,5 @@
 // The Font menu's dialog commands: Names, Description, Metrics, Gasp hinting, Font Options,
-// OpenType features and Rename font. Each does nothing without an open font, runs its dialog
+// OpenType features, Composite wizard and Rename font. Each does nothing without an open font, runs its dialog
 // between the busy and normal cursors, and then refreshes what the dialog may have changed.
 #pragma once
 
@@ -9,6 +9,9 @@ void fontmetrics();      // then the glyph view
 void fontgasp();         // then the glyph view
 void fontoptions();
 void fontopentype();
+// Composite wizard: the set chosen in the wizard dialog is built (the edit buffer committed
+// first, so the marks are placed against the glyphs as edited), then the report shows.
+void fontcompositewizard();
 // Asks before it renames: the old names cannot be had back.
 void fontrename();
 

@@ -136,8 +136,7 @@ struct Thandler {
 };
 
 // The items whose commands exist. The other items are connected by the commands' own modules
-// as they arrive: Kerning mode and the Composite wizard. Import vectors checks only that a font
-// is open.
+// as they arrive: Kerning mode. Import vectors checks only that a font is open.
 constexpr Thandler menuhandlers[] = {
     {miNew, &Thwindow::NewClicked},
     {miOpen, &Thwindow::OpenClicked},
@@ -170,6 +169,7 @@ constexpr Thandler menuhandlers[] = {
     {miMetrics, &Thwindow::hmMetrics_2002Click},
     {miGasp, &Thwindow::hmGasp_2003Click},
     {miAlign, &Thwindow::hmAlign_2004Click},
+    {miComposite, &Thwindow::hmComposite_2005Click},
     {miOpenType, &Thwindow::hmOpenType_2006Click},
     {miOptions, &Thwindow::hmOptions_2007Click},
     {miRename, &Thwindow::hmRename_2009Click},
@@ -594,6 +594,7 @@ void Thwindow::hmDescription_2001Click(ui::Object &) { fontdescription(); }
 void Thwindow::hmMetrics_2002Click(ui::Object &) { fontmetrics(); }
 void Thwindow::hmGasp_2003Click(ui::Object &) { fontgasp(); }
 void Thwindow::hmAlign_2004Click(ui::Object &) { fontalignmentzones(); }
+void Thwindow::hmComposite_2005Click(ui::Object &) { fontcompositewizard(); }
 void Thwindow::hmOpenType_2006Click(ui::Object &) { fontopentype(); }
 void Thwindow::hmOptions_2007Click(ui::Object &) { fontoptions(); }
 void Thwindow::hmRename_2009Click(ui::Object &) { fontrename(); }

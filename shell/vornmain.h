@@ -86,6 +86,7 @@ class Thwindow : public ui::Form {
   void hmMetrics_2002Click(ui::Object &sender);
   void hmGasp_2003Click(ui::Object &sender);
   void hmAlign_2004Click(ui::Object &sender);
+  void hmComposite_2005Click(ui::Object &sender);
   void hmOpenType_2006Click(ui::Object &sender);
   void hmOptions_2007Click(ui::Object &sender);
   void hmRename_2009Click(ui::Object &sender);

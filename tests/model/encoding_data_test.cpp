@@ -49,6 +49,8 @@ TEST(EncodingData, RegeneratedDataMatchTheCommittedFiles) {
   committed.erase("data/enc/README.md");
   EXPECT_EQ(made, committed);
   made.insert("data/kerning/standard.dat");
+  EXPECT_EQ(filesunder(out.path(), "data/composites"), filesunder(root, "data/composites"));
+  for (const std::string &f : filesunder(out.path(), "data/composites")) made.insert(f);
   made.insert("model/encodingtables.inc");
   for (const std::string &f : made) {
     ASSERT_TRUE(fs::exists(root / f)) << f;

@@ -34,6 +34,8 @@
 #include "fontfiles/sfntreader.h"
 #include "model/tables.h"
 #include "scripts/actions.h"
+#include "scripts/composites_build.h"
+#include "scripts/composites_wizard.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/filecommands.h"
 #include "shell/progress.h"
@@ -175,6 +177,8 @@ void resetallstate() {
   resettracerstate();
   resetgfsglyphstate();
   resetactionstate();
+  resetcompositebuildstate();
+  resetcompositewizardstate();
   // Shell and window layer last: it deletes the windows before the state they show goes.
   resetshellstate();
 }
