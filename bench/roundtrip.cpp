@@ -1,5 +1,5 @@
 // roundtrip IN [OUT] [--font N] [--view] [--edit] [--gfs] [--features FILE.feax]... [--opentype]
-//           [--action FILE.atn]
+//           [--action FILE.atn] [--composites FILE.cwz|latin|ansi]
 //
 // Opens IN as the Open command does; with --view selects every glyph in turn as paging through
 // the font does (each loaded and committed as it stands); with --edit loads every glyph into
@@ -21,6 +21,11 @@
 // glyphs does (each glyph loaded, run and stored; the first failure stops the run with the
 // failing glyph left as it was). The script runs from a copy in a folder of the driver's own. A
 // failing glyph ends the run non-zero with the action's message, nothing saved.
+//
+// --composites runs the composite wizard before saving, as Font > Composite wizard does: on a
+// composite script (from a copy in a folder of the driver's own), or on the built-in set "latin"
+// ("All Latin glyphs") or "ansi" ("ANSI glyphs"). Prints the wizard's report; a script that
+// cannot be read or stops at a line ends the run non-zero with its message, nothing saved.
 #include <unistd.h>
 
 #include <chrono>
@@ -52,6 +57,7 @@
 #include "model/tables.h"
 #include "platform/ui/headless.h"
 #include "scripts/actions.h"
+#include "scripts/composites_wizard.h"
 #include "shell/actioncommands.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/folders.h"
@@ -116,21 +122,35 @@ bool throughgfs() {
 int usage() {
   std::fprintf(stderr,
                "usage: roundtrip IN [OUT] [--font N] [--view] [--edit] [--gfs] "
-               "[--features FILE.feax]... [--opentype] [--action FILE.atn]\n");
+               "[--features FILE.feax]... [--opentype] [--action FILE.atn] "
+               "[--composites FILE.cwz|latin|ansi]\n");
   return 2;
 }
 
 namespace fs = std::filesystem;
 
-// The driver's own data folder: "opentype" holds the copies of the feature files.
-struct Tfeaturefolder {
+// A data folder of the driver's own, removed at exit: the feature files, the action script and
+// the composite script are copied into its sub-folder.
+struct Tdriverfolder {
   std::string path;
-  ~Tfeaturefolder() {
+  ~Tdriverfolder() {
     std::error_code ec;
     if (!path.empty()) fs::remove_all(path, ec);
   }
+  // Makes the folder (named from pattern, "XXXXXX" at its end) and its sub-folder sub.
+  bool make(const char *pattern, const char *sub) {
+    std::string name = pattern;
+    if (!mkdtemp(name.data())) {
+      std::fprintf(stderr, "roundtrip: no temporary folder %s\n", pattern);
+      return false;
+    }
+    path = name;
+    std::error_code ec;
+    fs::create_directory(path + "/" + sub, ec);
+    return true;
+  }
 };
-Tfeaturefolder featurefolder;
+Tdriverfolder featurefolder;  // "opentype"
 
 std::int32_t compilefromcopies(std::uint16_t glyphcount) {
   return compilefeatures(glyphcount, featurefolder.path);
@@ -143,14 +163,8 @@ bool reporterrors() {
 
 // Copies the files and assigns them to the open font; false (with a message) when one cannot be.
 bool assignfeatures(const std::vector<std::string> &files) {
-  char folder[] = "/tmp/roundtrip-features.XXXXXX";
-  if (!mkdtemp(folder)) {
-    std::fprintf(stderr, "roundtrip: no folder for the feature files\n");
-    return false;
-  }
-  featurefolder.path = folder;
+  if (!featurefolder.make("/tmp/roundtrip-features.XXXXXX", "opentype")) return false;
   std::error_code ec;
-  fs::create_directory(featurefolder.path + "/opentype", ec);
   clearfeaturefiles();
   for (const std::string &file : files) {
     std::string name = fs::path(file).filename().string();
@@ -179,41 +193,45 @@ bool assignfeatures(const std::vector<std::string> &files) {
   return true;
 }
 
-// The driver's own shared data folder: "actions" holds the copy of the action script.
-struct Tactionfolder {
-  std::string path;
-  ~Tactionfolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
-Tactionfolder actionfolder;
+Tdriverfolder actionfolder;     // "actions"
+Tdriverfolder compositefolder;  // "composites"
 
-// Runs the script on every glyph; false (with the action's message) when a glyph failed.
-bool runactiononall(const std::string &file) {
-  char folder[] = "/tmp/roundtrip-action.XXXXXX";
-  if (!mkdtemp(folder)) {
-    std::fprintf(stderr, "roundtrip: no folder for the action script\n");
-    return false;
-  }
-  actionfolder.path = folder;
-  std::string name = fs::path(file).filename().string();
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".atn") == 0) name.resize(name.size() - 4);
+// Copies file into folder's sub-folder as name + extension (name: file's own name less
+// extension); false, with a message, when it cannot be.
+bool copyscript(const std::string &file, const Tdriverfolder &folder, const char *sub,
+                const std::string &extension, std::string &name) {
+  name = fs::path(file).filename().string();
+  const std::size_t n = extension.size();
+  if (name.size() > n && name.compare(name.size() - n, n, extension) == 0)
+    name.resize(name.size() - n);
   std::error_code ec;
-  fs::create_directory(actionfolder.path + "/actions", ec);
-  const std::string copy = actionfolder.path + "/actions/" + name + ".atn";
+  const std::string copy = folder.path + "/" + sub + "/" + name + extension;
   if (name.empty() || name.front() == '.' || !fs::copy_file(file, copy, ec)) {
     std::fprintf(stderr, "roundtrip: %s cannot be copied\n", file.c_str());
     return false;
   }
-  settingsfolder = actionfolder.path;
-  actiondata.lastaction = name;
-  // SHOW lines and the failure's message box are answered here.
-  std::string failure;
+  return true;
+}
+
+// Answers the message boxes of a headless run; failure receives the text of one titled "Error".
+void answermessages(std::string &failure) {
   ui::headless::setmessagehandler([&failure](const ui::headless::Shownmessage &m) {
     if (m.caption == "Error") failure = m.text;
     return idOK;
   });
+}
+
+// Runs the script on every glyph; false (with the action's message) when a glyph failed.
+bool runactiononall(const std::string &file) {
+  std::string name;
+  if (!actionfolder.make("/tmp/roundtrip-action.XXXXXX", "actions") ||
+      !copyscript(file, actionfolder, "actions", ".atn", name))
+    return false;
+  settingsfolder = actionfolder.path;
+  actiondata.lastaction = name;
+  // SHOW lines and the failure's message box are answered here.
+  std::string failure;
+  answermessages(failure);
   const auto t = Clock::now();
   curglyph = 1;
   selectglyph(1);
@@ -229,6 +247,34 @@ bool runactiononall(const std::string &file) {
   return true;
 }
 
+// Runs the composite wizard on a script or a built-in set; false (with the message) when a
+// script cannot be read or stops at a line.
+bool runcompositewizard(const std::string &what) {
+  std::int32_t set = firstscriptset;
+  std::string name;
+  if (what == "latin") {
+    set = setalllatin;
+  } else if (what == "ansi") {
+    set = setansi;
+  } else if (!compositefolder.make("/tmp/roundtrip-composites.XXXXXX", "composites") ||
+             !copyscript(what, compositefolder, "composites", ".cwz", name)) {
+    return false;
+  }
+  std::string failure;
+  answermessages(failure);
+  const auto t = Clock::now();
+  commitglyph(curglyph);
+  createcomposites(set, name, compositefolder.path);
+  commitglyph(curglyph);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "roundtrip: the composite wizard stopped: %s\n", failure.c_str());
+    return false;
+  }
+  std::printf("composites %5.1f ms  %s %s %s\n", since(t), compositereport[0].c_str(),
+              compositereport[1].c_str(), compositereport[2].c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -236,7 +282,7 @@ int main(int argc, char **argv) {
   long face = 0;
   bool edit = false, view = false, opentype = false, gfs = false;
   std::vector<std::string> features;
-  std::string action;
+  std::string action, composites;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--edit") {
@@ -249,6 +295,8 @@ int main(int argc, char **argv) {
       opentype = true;
     } else if (a == "--action" && i + 1 < argc) {
       action = argv[++i];
+    } else if (a == "--composites" && i + 1 < argc) {
+      composites = argv[++i];
     } else if (a == "--features" && i + 1 < argc) {
       features.push_back(argv[++i]);
     } else if (a == "--font" && i + 1 < argc) {
@@ -311,6 +359,7 @@ int main(int argc, char **argv) {
 
   if (gfs && !throughgfs()) return 1;
   if (!action.empty() && !runactiononall(action)) return 1;
+  if (!composites.empty() && !runcompositewizard(composites)) return 1;
 
   if (out.empty()) return 0;
   t = Clock::now();

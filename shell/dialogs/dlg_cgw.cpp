@@ -20,15 +20,15 @@ constexpr int builtinsets = 2;
 TForm_cgw::TForm_cgw() {
   name = "Form_cgw";
   setcaption("Composite glyph wizard");
-  addlabel(this, "d_cgall_label", "Select glyph set:", 12, 17, 104);
-  d_cgall = addlist(this, "d_cgall", {}, 120, 12, 204);
+  addlabel(this, "d_cgall_label", "Select glyph set:", 12, 17, 120);
+  d_cgall = addlist(this, "d_cgall", {}, 136, 12, 212);
   d_sdetails = addbutton(this, "d_sdetails", "Details", 12, 60, 78, false, false);
   d_sdetails->onclick = [this](ui::Object &s) { d_sdetailsClick(s); };
-  IDOk = addbutton(this, "IDOk", "Create Glyphs", 144, 60, 96, true, false);
+  IDOk = addbutton(this, "IDOk", "Create Glyphs", 154, 60, 110, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };
-  IDCancel = addbutton(this, "IDCancel", "Cancel", 246, 60, 78, false, true);
+  IDCancel = addbutton(this, "IDCancel", "Cancel", 270, 60, 78, false, true);
   IDCancel->onclick = [this](ui::Object &s) { IDCancelClick(s); };
-  setupdialogform(*this, 336, 96);
+  setupdialogform(*this, 360, 96);
   oncreate = [this](ui::Object &s) { FormCreate(s); };
 }
 

@@ -29,6 +29,7 @@
 #include "fontfiles/sfntreader.h"
 #include "model/names.h"
 #include "model/tables.h"
+#include "scripts/composites_wizard.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gtktesting.h"
 #include "scripts/tracedialog.h"
@@ -38,6 +39,8 @@
 #include "shell/dialogs/dlg_advm.h"
 #include "shell/dialogs/dlg_advname.h"
 #include "shell/dialogs/dlg_akeys.h"
+#include "shell/dialogs/dlg_cgw.h"
+#include "shell/dialogs/dlg_comp.h"
 #include "shell/dialogs/dlg_align.h"
 #include "shell/dialogs/dlg_dadvance.h"
 #include "shell/dialogs/dlg_delete.h"
@@ -222,6 +225,15 @@ const char *const sampleinfo =
     "Advance width: 1401\r\nLeft side bearing: 16\r\nRight side bearing: 16\r\n"
     "X minimum: 16\r\nX maximum: 1385\r\nY minimum: 0\r\nY maximum: 1493\r\n\r\n"
     "Mapping to unicode: \r\n0041   A  (Basic Latin)\r\n";
+
+// A composite script for the wizard's list and a run's report for Wizard complete.
+void samplecomposites(const std::string &folder) {
+  std::filesystem::create_directories(folder + "/composites");
+  std::ofstream(folder + "/composites/accents.cwz") << "# Grave and acute\n00C0 = 0041 0300\n";
+  compositereport[0] = "12 out of 15 glyphs made.";
+  compositereport[1] = "2 already present.";
+  compositereport[2] = "1 unable to be created due";
+}
 
 const std::vector<Formcase> formcases = {
     {"ttc",
@@ -509,6 +521,11 @@ const std::vector<Formcase> formcases = {
      {"d_editgroup", "d_senslabel", "d_senslow", "d_sens", "d_senshigh", "d_rulers", "d_lines",
       "d_antialias", "d_pastemode", "d_mapgroup", "d_enresize", "d_toolgroup", "d_enhoriz", "IDOk",
       "IDCancel"}},
+    {"cgw", [] { showcgwdialog(); }, [] { return static_cast<ui::Form *>(Form_cgw); }, nullptr,
+     360, 96, "Composite glyph wizard",
+     {"d_cgall_label", "d_cgall", "d_sdetails", "IDOk", "IDCancel"}},
+    {"comp", [] { showcompdialog(); }, [] { return static_cast<ui::Form *>(Form_comp); }, nullptr,
+     280, 143, "Wizard complete", {"d_made", "d_present", "d_missing", "d_missing2", "IDOk"}},
 };
 
 // Where the form put a control, in the coordinates of the window's client area: its bounds
@@ -614,6 +631,7 @@ int main(int argc, char **argv) {
   samplefeatures(folder);
   datafolder = sourcedata();  // the pictures of the palette and the dialogs
   sampleactions(folder);
+  samplecomposites(folder);
   for (const Formcase &c : formcases) run(c);
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
