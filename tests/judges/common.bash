@@ -51,3 +51,26 @@ judge() {
   [ "$mode" = gfs ] && compare=same
   /usr/bin/python3 "$HERE/fontcompare.py" "$src" "$face" "$out" "$compare" "$text" "$WORK/out-ots.ttf"
 }
+
+# clean FILE: ots-sanitize accepts FILE as it stands, repairing nothing.
+clean() {
+  local ots
+  if ! ots="$(ots-sanitize "$1" /dev/null 2>&1)" || grep -q WARNING <<<"$ots"; then
+    echo "$ots"
+    echo "FAIL: ots-sanitize rejects or repairs $1"
+    exit 1
+  fi
+}
+
+# refused MESSAGE IN OUT OPTION...: the driver, opening IN to save OUT, ends non-zero with
+# MESSAGE and writes nothing.
+refused() {
+  local message="$1" in="$2" out="$3"
+  shift 3
+  if "$ROUNDTRIP" "$in" "$out" "$@" 2>"$WORK/refused.err"; then
+    echo "FAIL: $out was saved"
+    exit 1
+  fi
+  grep -qF "$message" "$WORK/refused.err" || { cat "$WORK/refused.err"; echo "FAIL: no message"; exit 1; }
+  [ ! -e "$out" ] || { echo "FAIL: $out was written"; exit 1; }
+}

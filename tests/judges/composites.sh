@@ -10,14 +10,6 @@ SANS=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 LIBERATION=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
 need "$SANS"
 need "$LIBERATION"
-clean() {
-  local ots
-  if ! ots="$(ots-sanitize "$1" /dev/null 2>&1)" || grep -q WARNING <<<"$ots"; then
-    echo "$ots"
-    echo "FAIL: ots-sanitize rejects or repairs $1"
-    exit 1
-  fi
-}
 cat >"$WORK/marks.cwz" <<'CWZ'
 # Marks on Latin letters at private-use codes
 SET F1 [gap*2]
@@ -50,11 +42,5 @@ clean "$WORK/latin.ttf"
 
 echo "== a script that stops"
 printf '# stops at line 3\nE000 = 0041 0300\nE001 = 0041 0300 [QQ]\n' >"$WORK/bad.cwz"
-if "$ROUNDTRIP" "$SANS" "$WORK/bad.ttf" --composites "$WORK/bad.cwz" 2>"$WORK/bad.err"; then
-  echo "FAIL: a stopped script was saved"
-  exit 1
-fi
-grep -q "Unknown composite position: line #3" "$WORK/bad.err" ||
-  { cat "$WORK/bad.err"; echo "FAIL: no message"; exit 1; }
-[ ! -e "$WORK/bad.ttf" ] || { echo "FAIL: a file was written"; exit 1; }
+refused "Unknown composite position: line #3" "$SANS" "$WORK/bad.ttf" --composites "$WORK/bad.cwz"
 echo "PASS"

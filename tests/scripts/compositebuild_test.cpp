@@ -56,9 +56,7 @@ class CompositeBuild : public ::testing::Test {
  protected:
   void SetUp() override {
     resetallstate();
-    setencodingdatafolder(sourcedir() + "/data");
-    initencodingtables();
-    initlanguages();
+    usesourceencodingdata();
     ASSERT_TRUE(initglyphstore(tree.path()));
     newfont(1000);
     fontInfo.sxHeight = 500;
@@ -72,18 +70,17 @@ class CompositeBuild : public ::testing::Test {
   }
   // A new glyph of these contours (origin 0, advance 600) mapped to code; its glyph ID.
   std::uint16_t glyph(std::uint32_t code, const std::vector<Pts> &contours) {
-    const std::uint16_t id = numglyphs;
-    appendemptyglyph();
-    ++numglyphs;
-    storesimpleglyph(id, contours);
-    if (code) assigncode(id, code);
-    return id;
+    return append(code, [&contours](std::uint16_t id) { storesimpleglyph(id, contours); });
   }
   std::uint16_t composite(std::uint32_t code, const std::vector<Tfixturecomponent> &components) {
+    return append(code, [&components](std::uint16_t id) { storecompositeglyph(id, components); });
+  }
+  template <typename Store>
+  static std::uint16_t append(std::uint32_t code, Store store) {
     const std::uint16_t id = numglyphs;
     appendemptyglyph();
     ++numglyphs;
-    storecompositeglyph(id, components);
+    store(id);
     if (code) assigncode(id, code);
     return id;
   }
