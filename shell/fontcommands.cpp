@@ -15,6 +15,7 @@
 #include "shell/dialogs/dlg_opentype.h"
 #include "shell/dialogs/dlg_rename.h"
 #include "shell/dialogs/exchange.h"
+#include "shell/filecommands.h"
 #include "shell/folders.h"
 #include "shell/menustates.h"
 #include "shell/vornmain.h"
@@ -70,9 +71,10 @@ void fontcompositewizard() {
   commitglyph(curglyph);
   statusmessage("Creating glyphs . . .");
   createcomposites(cgwset, cgwtext, settingsfolder);
-  // The map window's table is loaded again here for its current block (code pages with the lead
-  // byte shown), and the window rebuilt when it shows the font's own glyph list; both come with
-  // the character map window.
+  // The built-in sets load name tables in place of the map window's.
+  reloadmaptable();
+  // The map window is rebuilt here when it shows the font's own glyph list (map mode 3, list 1);
+  // that comes with the character map window.
   clearreadout();
   showcompdialog();
   showglyphstatus(curglyph);

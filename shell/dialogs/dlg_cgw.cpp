@@ -3,6 +3,7 @@
 #include "fontfiles/words.h"
 #include "model/binio.h"
 #include "scripts/actions.h"
+#include "shell/dialogs/dlg_info.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/dialogs/fields.h"
 #include "shell/dialogs/launch.h"
@@ -59,9 +60,9 @@ std::string cgwdetails(int index, const std::string &text) {
 void TForm_cgw::d_sdetailsClick(ui::Object &) {
   const int i = d_cgall->itemindex();
   if (i < 0) return;
-  infotext = cgwdetails(i, d_cgall->items()[std::size_t(i)]);
-  // The information viewer shows infotext here, captioned "View details for: " and the item's
-  // text, with its "View files" button shown; it comes with the glyph information dialog.
+  const std::string item = d_cgall->items()[std::size_t(i)];
+  infotext = cgwdetails(i, item);
+  showdetailsdialog(item, true);
 }
 
 void TForm_cgw::IDOkClick(ui::Object &) {

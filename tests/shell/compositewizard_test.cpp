@@ -17,6 +17,7 @@
 #include "platform/ui/headless.h"
 #include "shell/dialogs/dlg_cgw.h"
 #include "shell/dialogs/dlg_comp.h"
+#include "shell/dialogs/dlg_info.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/folders.h"
 #include "shell/fontcommands.h"
@@ -113,14 +114,23 @@ TEST_F(CompositeWizard, DetailsTexts) {
       {2, "../composites/accents", "No info available"},
   };
   for (const auto &k : cases) EXPECT_EQ(cgwdetails(k.index, k.item), k.details) << k.item;
-  // The Details button takes the chosen item's.
-  queuemodal([](ui::Form &f) {
+  // The Details button shows the chosen item's in the viewer, with its View files button.
+  std::vector<std::string> viewer;
+  queuemodal([&viewer](ui::Form &f) {
     auto &d = static_cast<TForm_cgw &>(f);
+    choose(d, "accents");
+    queuemodal([&viewer](ui::Form &v) {
+      auto &info = static_cast<Tform_info &>(v);
+      viewer = {info.caption(), info.D_info->caption(), info.hview->visible() ? "View files" : ""};
+      info.IDOk->click();
+    });
     d.d_sdetails->click();
     d.IDCancel->click();
   });
   showcgwdialog();
-  EXPECT_EQ(infotext, "# ANSI glyphs\r\n#  indented\r\n#x\r\n");
+  EXPECT_EQ(viewer, (std::vector<std::string>{"View details for: accents", "# Accents\r\n",
+                                              "View files"}));
+  EXPECT_EQ(cgwset, -1);
 }
 
 TEST_F(CompositeWizard, BuildsTheChosenScriptAndReports) {
