@@ -23,44 +23,32 @@ std::uint8_t fontopen = 0;
 Tkernglyphs kernglyphs{3, 0};
 std::uint8_t kernmode = 0;
 std::uint8_t kernrepaint = 0;
-bool kernhadpairs = false;
-std::uint32_t kernfirstpair = 0;
 
 namespace {
 
+// The glyph number whose record the edit buffer holds (0: none yet): in kerning mode, the glyph
+// a glyph change leaves.
+std::int32_t bufferglyph = 0;
+
 bool isglyphnumber(std::int32_t n) { return n >= 1 && n <= std::int32_t(numglyphs); }
 
-// Loads the kerning partner into its own record, components expanded.
-void loadkernpartner() {
-  loadglyph(kernoutline, kernglyphbuf, kernglyphs.partner, false);
-  if (kernoutline.ncomponents > 0)
-    expandcomponents(kernglyphbuf, kernoutline, std::int32_t(kernglyphs.partner) + 1, allcomponents);
-}
-
-// The kerning view follows the glyph n now loaded.
-void followkerning(std::int32_t n) {
-  const auto glyphid = static_cast<std::uint16_t>(n - 1);
+// The kerning view follows the glyph n now loaded, leaving glyph number `leaving`.
+void followkerning(std::int32_t n, std::int32_t leaving) {
+  // The value shown goes back into the pair it was shown with before the view moves on, so a
+  // value dragged or stepped on the glyph being left is kept (the glyph now loaded is no test
+  // of that: it is the glyph left only when the same glyph is loaded again).
+  if (isglyphnumber(leaving)) editorhost().storekernvalue(static_cast<std::uint16_t>(leaving - 1));
   Tkernpair pair{};
-  // The same glyph loaded again: the value shown goes back into the pair it came from.
-  if (kernhadpairs) {
-    getkernpair(kernfirstpair, pair);
-    if (pair.left == glyphid && pair.right == kernglyphs.partner) {
-      pair.value = kernglyphs.value;
-      setkernpair(kernfirstpair, pair);
-    }
-  }
   std::uint32_t first = 0, last = 0;
-  kernhadpairs = kernpairrange(glyphid, first, last) > 0;
-  kernfirstpair = first;
-  if (kernhadpairs) {
+  if (kernpairrange(static_cast<std::uint16_t>(n - 1), first, last) > 0) {
     getkernpair(first, pair);
     kernglyphs.partner = pair.right;
     kernglyphs.value = pair.value;
   }
-  // The status bar's read-out is refreshed here by the main window.
   loadkernpartner();
   kernrepaint = 1;
-  // The kerning window is invalidated here once it exists.
+  editorhost().kernfollowed();
+  editorhost().showreadout(0, 0, false);
 }
 
 }  // namespace
@@ -77,6 +65,12 @@ void commitoutline(Tnodes &rec, std::int32_t n) {
 
 void commitglyph(std::int32_t n) { commitoutline(outline, n); }
 
+void loadkernpartner() {
+  loadglyph(kernoutline, kernglyphbuf, kernglyphs.partner, false);
+  if (kernoutline.ncomponents > 0)
+    expandcomponents(kernglyphbuf, kernoutline, std::int32_t(kernglyphs.partner) + 1, allcomponents);
+}
+
 void selectglyph(std::int32_t n) {
   // Outside the font the buffer comes back empty, as for any glyph ID beyond the font.
   const std::uint32_t glyphid = isglyphnumber(n) ? std::uint32_t(n - 1) : std::uint32_t(numglyphs);
@@ -92,7 +86,9 @@ void selectglyph(std::int32_t n) {
   editorhost().enablemenus();
   // The glyph view's menu checks, the Undo and Redo items and the Point menu are refreshed
   // here by the main window.
-  if (kernmode && isglyphnumber(n)) followkerning(n);
+  const std::int32_t leaving = bufferglyph;
+  bufferglyph = n;
+  if (kernmode && isglyphnumber(n)) followkerning(n, leaving);
 }
 
 void selectwholeglyph() {
@@ -108,6 +104,7 @@ void selectwholeglyph() {
 bool addglyph() {
   if (numglyphs >= maxglyphs) return false;
   curglyph = std::int32_t(numglyphs) + 1;
+  bufferglyph = curglyph;
   clearglyphname(numglyphs);
   clearnodes(outline);
   outline.advancex = static_cast<std::int16_t>(appendemptyglyph());
@@ -157,6 +154,5 @@ void resetcurrentglyphstate() {
   kernglyphs = {3, 0};
   kernmode = 0;
   kernrepaint = 0;
-  kernhadpairs = false;
-  kernfirstpair = 0;
+  bufferglyph = 0;
 }

@@ -34,10 +34,10 @@ struct Tkernglyphs {
 extern Tkernglyphs kernglyphs;
 extern std::uint8_t kernmode;     // kerning mode is on
 extern std::uint8_t kernrepaint;  // the kerning list must recompute its range before painting
-// The pair range of the glyph loaded last in kerning mode: whether it had pairs and the index
-// of the first of them (the pair shown).
-extern bool kernhadpairs;
-extern std::uint32_t kernfirstpair;
+
+// Loads the partner (kernglyphs.partner) into `kernoutline` and `kernglyphbuf`, its components
+// expanded; a partner beyond the font gives an empty record.
+void loadkernpartner();
 
 // ---- Operations ----
 
@@ -49,7 +49,9 @@ void commitglyph(std::int32_t n);
 // Stores the given record as glyph n (its bounds recomputed first).
 void commitoutline(Tnodes &rec, std::int32_t n);
 // Loads glyph n into the edit buffer, expands its components and clears the selection and the
-// current point; in kerning mode the partner glyph follows.
+// current point. In kerning mode the kerning view follows: the value shown is first stored
+// back into the pair shown with the glyph the buffer held (through the host), then the first
+// pair of glyph n becomes the pair shown (a glyph without pairs keeps the partner and value).
 void selectglyph(std::int32_t n);
 // Every contour of the edit buffer selected, and every component's mark set; no current point.
 // nselected becomes the number of points selected.

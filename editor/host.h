@@ -53,6 +53,15 @@ class Teditorhost {
   // updatepointmenus), and the zone pop-up with these items enabled.
   virtual void pointpopup() = 0;
   virtual void zonepopup(const Tzonemenu &items) = 0;
+
+  // Kerning mode. The current glyph is changing away from glyph ID `left`: the kerning value
+  // shown goes back into the pair shown when that pair is (left, partner).
+  virtual void storekernvalue(std::uint16_t left) = 0;
+  // The kerning view took the first pair of the glyph now loaded (kernrepaint is set): the
+  // kerning window follows it and repaints.
+  virtual void kernfollowed() = 0;
+  // The kerning drag changed the value shown: the kerning window's value box shows it.
+  virtual void kernvaluechanged() = 0;
 };
 
 // A host that ignores every report and answers every dialog with Cancel: the editor's own when
@@ -75,6 +84,9 @@ class Tquiethost : public Teditorhost {
   void aligndialog() override { alignzonestate[1] = alignzonestate[2] = zonecancelled; }
   void pointpopup() override {}
   void zonepopup(const Tzonemenu &) override {}
+  void storekernvalue(std::uint16_t) override {}
+  void kernfollowed() override {}
+  void kernvaluechanged() override {}
 };
 
 // The host the editor reports to; nullptr puts back the quiet one.

@@ -304,8 +304,10 @@ void hPanelMouseMove(ui::Shiftstate shift, int x, int y) {
       return;
     }
     double d = zoom > 0 ? double(std::int64_t(downpos.x) - x) / zoom : 0.0;
-    kernglyphs.value = cut16(kerndrag.value - roundhalfeven(d));
-    // The kerning window's value box shows the new value here, once the kerning window has it.
+    // Kept within what the value box takes: a long drag must not wrap round to the other sign.
+    kernglyphs.value = static_cast<std::int16_t>(
+        std::clamp<std::int64_t>(kerndrag.value - roundhalfeven(d), -32767, 32767));
+    editorhost().kernvaluechanged();
     editorhost().showreadout(mousefx(x), mousefy(y), false);
     invalidateview();
     return;

@@ -40,9 +40,10 @@ extern std::int32_t rulersize;                   // 20 with rulers, else 0
 extern std::uint16_t rulerlabelwidth;            // pixel width of the widest label; 10 = unmeasured
 extern std::uint16_t rulertick;                  // font units between labelled ticks
 extern std::uint8_t snaptogrid;
-// The preview strips of the kerning and character map windows.
+// The preview strips of the kerning and character map windows. The origins are signed: a glyph
+// wider than its column starts left of the picture, and must not wrap round to its far right.
 struct Tstripview {
-  std::uint16_t originy, originx;
+  std::int32_t originy, originx;
   double scale;
 };
 extern Tstripview stripview;

@@ -22,6 +22,14 @@ std::string inttext(std::int64_t v) {
   return std::string(buf, r.ptr);
 }
 
+std::string codehextext(std::uint32_t code) {
+  char buf[12];
+  auto r = std::to_chars(buf, buf + sizeof buf, code, 16);
+  std::string t(buf, r.ptr);
+  for (char &c : t) c = char(c >= 'a' && c <= 'f' ? c - 32 : c);
+  return t.size() < 4 ? std::string(4 - t.size(), '0') + t : t;
+}
+
 bool copyfile(const std::string &source, const std::string &destination) {
   std::FILE *in = std::fopen(source.c_str(), "rb");
   if (!in) return false;

@@ -94,6 +94,8 @@ static_assert(sizeof(ne32) == 4 && alignof(ne32) == 1);
 
 // Decimal text of a signed integer, locale-independent.
 std::string inttext(std::int64_t v);
+// Upper-case hexadecimal text of a character code, at least four digits ("004F", "1F600").
+std::string codehextext(std::uint32_t code);
 
 // Copies a file byte for byte in 1024-byte blocks; false (and no message) on any failure.
 bool copyfile(const std::string &source, const std::string &destination);

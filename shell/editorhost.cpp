@@ -13,6 +13,7 @@
 #include "shell/dialogs/dlg_rotate.h"
 #include "shell/dialogs/dlg_stretch.h"
 #include "shell/dialogs/dlg_stroke.h"
+#include "shell/kernwnd.h"
 #include "shell/menustates.h"
 #include "shell/panelmain.h"
 #include "shell/utilities.h"
@@ -78,6 +79,9 @@ class Tshellhost final : public Teditorhost {
     const ui::Point at = ui::cursorpos();
     p.hHintPopupMenu->popup(at.x, at.y);
   }
+  void storekernvalue(std::uint16_t left) override { ::storekernvalue(left); }
+  void kernfollowed() override { ::kernfollowed(); }
+  void kernvaluechanged() override { ::kernvaluechanged(); }
 };
 
 Tshellhost shellhost;

@@ -25,6 +25,7 @@
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/keyboard.h"
+#include "shell/kernwnd.h"
 #include "shell/menustates.h"
 #include "shell/panelmain.h"
 #include "shell/settings.h"
@@ -282,6 +283,8 @@ bool openfontdialog(ui::FileDialog &dialog) {
 
 bool savecommand() {
   if (!fontopen) return false;
+  // The kerning value shown belongs in the file as much as the edit buffer does.
+  if (kernmode) storekernvalue();
   commitglyph(curglyph);
   clearundo();
   bool saved = savefontas(SaveDialog1);
@@ -298,7 +301,7 @@ bool savecommand() {
 }
 
 bool savebeforeclosing() {
-  // Kerning mode is left here first (Closekern), once the kerning window can leave it.
+  Closekern();
   int answer = showmessagebox("Save before closing?", "Close", mbYesNoCancel | mbIconQuestion);
   if (answer == idNo) return true;
   if (answer != idYes) return false;
@@ -377,6 +380,7 @@ std::string gfstargetpath(const std::string &chosen) {
 }
 
 bool saveglyphdata(ui::FileDialog &dialog) {
+  if (kernmode) storekernvalue();
   commitglyph(curglyph);
   clearundo();
   setupsavedialog(dialog, "Glyph data (*.gfs)|*.gfs", 1);

@@ -65,7 +65,7 @@ bool savecommand();
 // opens through OpenDialog1 and makes glyph 1 current.
 void opencommand();
 
-// "Save before closing?" with Yes, No and Cancel (kerning mode left first). Yes saves the
+// "Save before closing?" with Yes, No and Cancel (kerning mode left first, Closekern). Yes saves the
 // whole font. False when the font must stay open: Cancel, or Yes and the save did not write
 // the file (cancelled, refused, declined or failed). True for No, and for Yes with the font
 // saved.

@@ -27,6 +27,7 @@
 #include "shell/editcommands.h"
 #include "shell/filecommands.h"
 #include "shell/glyphranges.h"
+#include "shell/kernwnd.h"
 #include "shell/menustates.h"
 #include "shell/toolbox.h"
 
@@ -157,7 +158,9 @@ void deleteglyphscommand() {
   if (f == -1 || f <= 3 || f > std::int32_t(numglyphs)) return;
   // 3.
   if (!agreed(showmessagebox(deletequestion, "Attention", mbYesNo))) return;
-  // 4.
+  // 4. Kerning mode is left before the pairs of the deleted glyphs go, while the pair shown
+  // still stands where the window selected it (its value is stored on the way out).
+  Closekern();
   commitglyph(curglyph);
   statusmessage("Deleting . . .");
   ui::application.processmessages();
@@ -171,8 +174,7 @@ void deleteglyphscommand() {
   clearreadout();
   // The history belongs to a glyph that may be gone.
   clearundo();
-  // Kerning mode is left here (Closekern) and the map window rebuilt, once those windows have
-  // their lists.
+  // The map window is rebuilt here, once it has its lists.
   refreshafteredit();
 }
 

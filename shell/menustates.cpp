@@ -368,10 +368,12 @@ std::string readouttext(std::int16_t x, std::int16_t y, bool line) {
   }
   // 12. Kerning mode.
   if (kernmode) {
-    if (!kernhadpairs)
+    if (kernrowcount() == 0)
       t = "No kerning pairs";
-    else
+    else if (kernglyphs.partner != 0)
       t = "Kern with glyph #" + num(kernglyphs.partner) + " = " + num(kernglyphs.value);
+    else
+      t = " ";
   }
   // 13. The background picture's threshold.
   if (backgroundframeshown())

@@ -135,8 +135,7 @@ struct Thandler {
   Handler handler;
 };
 
-// The items whose commands exist. The other items are connected by the commands' own modules
-// as they arrive: Kerning mode. Import vectors checks only that a font is open.
+// Every item's command. Import vectors checks only that a font is open.
 constexpr Thandler menuhandlers[] = {
     {miNew, &Thwindow::NewClicked},
     {miOpen, &Thwindow::OpenClicked},
@@ -154,6 +153,7 @@ constexpr Thandler menuhandlers[] = {
     {miClearclipboard, &Thwindow::hmClearclipboard_1205Click},
     {miTools, &Thwindow::hmTools_1499Click},
     {miMapping, &Thwindow::hmMapping_1500Click},
+    {miKern, &Thwindow::hmKern_1501Click},
     {miNodes, &Thwindow::hmNodes_1502Click},
     {miTTpoints, &Thwindow::hmTTpoints_1503Click},
     {miShowgrid, &Thwindow::hmShowgrid_1505Click},
@@ -358,9 +358,9 @@ void Thwindow::FormCreate(ui::Object &) {
   curtool = toolselect;
   dropbackground(tbmp);
   findkind = 1;
+  kernstate.allpairs = 1;
   // The glyph view's own defaults join these as it grows: the view's pop-up enabled, zoom 0.2
-  // with its ruler step, rulers width 0, the kerning list showing all pairs, and the view's
-  // colours and marker colours.
+  // with its ruler step, rulers width 0, and the view's colours and marker colours.
 
   // 3.-6. The glyph view inside the window, the floating windows hidden above it (the
   // palette's point-mode buttons show point mode 2, the editor's mode at start-up).
@@ -370,7 +370,7 @@ void Thwindow::FormCreate(ui::Object &) {
   htoolbox->hide();
   hcmapwnd = new Thcmapwnd(this);
   hcmapwnd->hide();
-  hkern = new Thkern(this);
+  hkern = ui::createform<Thkern>(this);
   hkern->hide();
   kernmode = 0;
 
@@ -576,6 +576,7 @@ void Thwindow::hmClearclipboard_1205Click(ui::Object &) { editclearclipboard(); 
 
 void Thwindow::hmTools_1499Click(ui::Object &) { viewtools(); }
 void Thwindow::hmMapping_1500Click(ui::Object &) { viewmapping(); }
+void Thwindow::hmKern_1501Click(ui::Object &) { viewkernmode(); }
 void Thwindow::hmNodes_1502Click(ui::Object &) { viewnodes(); }
 void Thwindow::hmTTpoints_1503Click(ui::Object &) { viewttpoints(); }
 void Thwindow::hmShowgrid_1505Click(ui::Object &) { viewshowgrid(); }

@@ -70,6 +70,7 @@ class Thwindow : public ui::Form {
   // View
   void hmTools_1499Click(ui::Object &sender);
   void hmMapping_1500Click(ui::Object &sender);
+  void hmKern_1501Click(ui::Object &sender);
   void hmNodes_1502Click(ui::Object &sender);
   void hmTTpoints_1503Click(ui::Object &sender);
   void hmShowgrid_1505Click(ui::Object &sender);

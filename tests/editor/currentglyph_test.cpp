@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/currentglyph.h"
+#include "editor/host.h"
 #include "editor/undo.h"
 #include "fontfiles/sfntreader.h"
 #include "glyphfixture.h"
@@ -181,8 +182,6 @@ TEST_F(CurrentGlyph, DropComponentRefsFlattensCompositesThatReferToDeletedGlyphs
   addkernpair(p);
   kernmode = 1;
   kernglyphs = {3, 99};
-  kernhadpairs = true;
-  kernfirstpair = 1;
   dropcomponentrefs(5);
   EXPECT_EQ(kernmode, 1);
   getkernpair(1, p);
@@ -203,11 +202,23 @@ TEST_F(CurrentGlyph, DropComponentRefsFlattensCompositesThatReferToDeletedGlyphs
   EXPECT_EQ(contourpoints(rec, 2)[0].x, 310);
 }
 
-TEST_F(CurrentGlyph, KerningModeLoadsThePartnerAndKeepsTheValueShown) {
+// What the kerning view reports to the program around it.
+class Kernhost final : public Tquiethost {
+ public:
+  std::vector<int> left;  // the glyphs handed to storekernvalue, in order
+  int followed = 0;
+  void storekernvalue(std::uint16_t g) override { left.push_back(g); }
+  void kernfollowed() override { ++followed; }
+};
+
+TEST_F(CurrentGlyph, KerningModeLoadsThePartnerAndStoresTheValueWithTheGlyphLeft) {
+  Kernhost host;
+  seteditorhost(&host);
   Tkernpair p{2, 3, -50};
   addkernpair(p);
   p = {2, 6, 20};
   addkernpair(p);
+  change(1);  // not in kerning mode: nothing to follow
   kernmode = 1;
   change(3);  // glyph ID 2: its first pair is (2, 3)
   EXPECT_EQ(kernglyphs.partner, 3);
@@ -216,18 +227,19 @@ TEST_F(CurrentGlyph, KerningModeLoadsThePartnerAndKeepsTheValueShown) {
   ASSERT_EQ(kernoutline.ncontours, 2);  // the partner is a composite, expanded
   EXPECT_EQ(contourpoints(kernoutline, 2)[0].x, 300);
 
-  // The value shown goes back into the pair when the same glyph is loaded again.
-  kernglyphs.value = -70;
+  // The value shown is offered for storing with the glyph being left, not the glyph loaded: ID
+  // 0 here, then 2 (the same glyph loaded again), then 2 on the way to glyph ID 1.
   change(3);
-  getkernpair(1, p);
-  EXPECT_EQ(p.value, -70);
-  EXPECT_EQ(kernglyphs.value, -70);
-
-  // A glyph without pairs keeps the partner shown; the pair is not touched.
   change(2);
+  EXPECT_EQ(host.left, (std::vector<int>{0, 2, 2}));
+  EXPECT_EQ(host.followed, 3);
+  // A glyph without pairs keeps the partner shown.
   EXPECT_EQ(kernglyphs.partner, 3);
-  getkernpair(1, p);
-  EXPECT_EQ(p.value, -70);
+  // A glyph appended with New glyph is the one left next.
+  ASSERT_TRUE(addglyph());
+  change(3);
+  EXPECT_EQ(host.left.back(), 8);
+  seteditorhost(nullptr);
 }
 
 }  // namespace

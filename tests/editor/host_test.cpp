@@ -36,6 +36,11 @@ class Recorder final : public Teditorhost {
   void aligndialog() override { calls.push_back("align dialog"); }
   void pointpopup() override { calls.push_back("point pop-up"); }
   void zonepopup(const Tzonemenu &) override { calls.push_back("zone pop-up"); }
+  void storekernvalue(std::uint16_t left) override {
+    calls.push_back("store kerning " + std::to_string(left));
+  }
+  void kernfollowed() override { calls.push_back("kerning followed"); }
+  void kernvaluechanged() override { calls.push_back("kerning value"); }
 };
 
 class Host : public ToolGesture {

@@ -465,11 +465,14 @@ TEST_F(Menus, ReadOut) {
   // Kerning mode and the threshold read-out come last.
   dragmode = 0;
   kernmode = 1;
-  kernhadpairs = false;
   EXPECT_EQ(readouttext(0, 0, false), "No kerning pairs");
-  kernhadpairs = true;
+  Tkernpair pair{1, 7, -40};
+  addkernpair(pair);
+  kernstate.firstpair = kernstate.lastpair = 1;
   kernglyphs = Tkernglyphs{7, -40};
   EXPECT_EQ(readouttext(0, 0, false), "Kern with glyph #7 = -40");
+  kernglyphs.partner = 0;  // a deleted pair leaves no partner shown
+  EXPECT_EQ(readouttext(0, 0, false), " ");
   kernmode = 0;
   tbmp.loaded = tbmp.shown = tbmp.reposition = true;
   tbmp.threshold = 130;
