@@ -558,13 +558,10 @@ void Thkern::hb1KClick(ui::Object &) {
     kernaction = 0;
     kernleft = codeforglyph(current);
   } else {
-    kernaction = 1;
-    if (kernstate.pair.left != 0 && codeforglyph(kernstate.pair.left) != 0) {
-      kernleft = codeforglyph(kernstate.pair.left);
-    } else {
-      kernleft = codeforglyph(current);
-      if (current == 0) kernaction = 0;
-    }
+    // The list holds the current glyph's pairs only: its character is the left one. (The pair
+    // read last may be another glyph's: a glyph without pairs lists none to read.)
+    kernaction = current == 0 ? 0 : 1;
+    kernleft = codeforglyph(current);
   }
   withbusycursor(showkerndialog);
 

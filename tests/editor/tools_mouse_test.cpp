@@ -77,6 +77,18 @@ TEST_F(Mouse, DraggingTheKerningPartnerChangesTheValueShown) {
   EXPECT_EQ(kernglyphs.value, -20);
   hPanelMouseUp(ui::Mousebutton::left, 0, 300, 500);
   EXPECT_TRUE(unchanged());
+  // A long drag at a small zoom stops at the value box's limits instead of wrapping round.
+  zoom = 0.01;
+  hPanelMouseDown(ui::Mousebutton::left, ui::ssLeft, 100, 500);
+  hPanelMouseMove(ui::ssLeft, 500, 500);  // 40,000 units
+  EXPECT_EQ(kernglyphs.value, 32767);
+  hPanelMouseMove(ui::ssLeft, 2, 500);
+  EXPECT_EQ(kernglyphs.value, -20 - 9800);
+  hPanelMouseUp(ui::Mousebutton::left, 0, 2, 500);
+  kernglyphs.value = -32000;
+  hPanelMouseDown(ui::Mousebutton::left, ui::ssLeft, 300, 500);
+  hPanelMouseMove(ui::ssLeft, 200, 500);
+  EXPECT_EQ(kernglyphs.value, -32767);
 }
 
 TEST_F(Mouse, TheBackgroundFrameMovesAndResizesFromItsHandles) {
