@@ -346,7 +346,8 @@ Thkern::Thkern(ui::Form *owner) : ui::Form(nullptr, owner) {
   hcheckK = new ui::CheckBox(this);
   hcheckK->name = "hcheckK";
   hcheckK->setcaption("Current glyph");
-  hcheckK->setbounds(128, 20, 107, 18);
+  // Wider than designed (107): the toolkit's font needs it for the whole caption.
+  hcheckK->setbounds(124, 20, 120, 18);
   hcheckK->onchange = [this](ui::Object &s) { hcheckKChange(s); };
 
   hb2K = new ui::Button(this);

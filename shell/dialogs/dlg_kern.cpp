@@ -46,23 +46,23 @@ std::uint16_t readcodefield(const std::string &text) {
 TForm_kern::TForm_kern() {
   name = "form_kern";
   setcaption("Kerning");
-  d_addgroup = addgroup(this, "d_addgroup", "Add new kerning pair", 12, 8, 272, 96);
-  d_left = addfield(d_addgroup, "d_left", "Left", 10, 6, 34, 48);
-  d_right = addfield(d_addgroup, "d_right", "Right", 10, 40, 34, 48);
-  d_hint1 = addlabel(d_addgroup, "d_hint1", "Enter character or", 110, 6, 150);
-  d_hint2 = addlabel(d_addgroup, "d_hint2", "unicode eg O or 004f", 110, 22, 150);
-  d_add = addbutton(d_addgroup, "d_add", "Add", 176, 44, 84, true, false);
+  d_addgroup = addgroup(this, "d_addgroup", "Add new kerning pair", 12, 8, 296, 96);
+  d_left = addfield(d_addgroup, "d_left", "Left", 10, 6, 40, 48);
+  d_right = addfield(d_addgroup, "d_right", "Right", 10, 40, 40, 48);
+  d_hint1 = addlabel(d_addgroup, "d_hint1", "Enter character or", 122, 6, 160);
+  d_hint2 = addlabel(d_addgroup, "d_hint2", "unicode eg O or 004f", 122, 22, 160);
+  d_add = addbutton(d_addgroup, "d_add", "Add", 198, 44, 84, true, false);
   d_add->onclick = [this](ui::Object &s) { d_addClick(s); };
-  d_stdgroup = addgroup(this, "d_stdgroup", "Add standard kerning pairs", 12, 112, 272, 60);
-  d_addall = addbutton(d_stdgroup, "d_addall", "Add all pairs", 10, 6, 118, false, false);
+  d_stdgroup = addgroup(this, "d_stdgroup", "Add standard kerning pairs", 12, 112, 296, 60);
+  d_addall = addbutton(d_stdgroup, "d_addall", "Add all pairs", 10, 6, 120, false, false);
   d_addall->onclick = [this](ui::Object &s) { d_addallClick(s); };
-  d_addcur = addbutton(d_stdgroup, "d_addcur", "Current glyph only", 138, 6, 122, false, false);
+  d_addcur = addbutton(d_stdgroup, "d_addcur", "Current glyph only", 138, 6, 144, false, false);
   d_addcur->onclick = [this](ui::Object &s) { d_addcurClick(s); };
-  d_kdelete = addbutton(this, "d_kdelete", "Delete all pairs", 12, 186, 118, false, false);
+  d_kdelete = addbutton(this, "d_kdelete", "Delete all pairs", 12, 186, 130, false, false);
   d_kdelete->onclick = [this](ui::Object &s) { d_kdeleteClick(s); };
-  IDCancel = addbutton(this, "IDCancel", "Cancel", 204, 186, 80, false, true);
+  IDCancel = addbutton(this, "IDCancel", "Cancel", 228, 186, 80, false, true);
   IDCancel->onclick = [this](ui::Object &s) { IDCancelClick(s); };
-  setupdialogform(*this, 296, 222);
+  setupdialogform(*this, 320, 222);
   oncreate = [this](ui::Object &s) { FormCreate(s); };
 }
 

@@ -5,6 +5,7 @@
 // and Open, Close and Delete glyphs leaving the mode. The kerning dialog's code fields.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -522,6 +523,71 @@ TEST(KernDialog, CodeFieldsReadBackWhatTheyShow) {
   EXPECT_EQ(codefieldtext(0x7F), "007F");
   for (std::uint32_t c = 1; c <= 0xFFFF; ++c)
     ASSERT_EQ(readcodefield(codefieldtext(std::uint16_t(c))), c) << c;
+}
+
+}  // namespace
+
+namespace {
+
+// The pen position at which the second glyph of text is drawn by hb-shape (its offset
+// included), or -1 when the output cannot be read.
+int secondglyphposition(const std::string &font, const std::string &text) {
+  int status = 0;
+  const std::string out =
+      runcommand("hb-shape --output-format=json '" + font + "' '" + text + "' 2>/dev/null", status);
+  if (status != 0) return -1;
+  auto number = [&out](const std::string &key, std::size_t from, std::size_t &at) {
+    at = out.find("\"" + key + "\":", from);
+    if (at == std::string::npos) return 0;
+    return std::atoi(out.c_str() + at + key.size() + 3);
+  };
+  std::size_t at = 0;
+  const int advance = number("ax", 0, at);
+  if (at == std::string::npos) return -1;
+  const int offset = number("dx", at, at);
+  if (at == std::string::npos) return -1;
+  return advance + offset;
+}
+
+// A pair added and given its value in kerning mode, the font saved at once (the value only shown,
+// not yet stored by any glyph change): the saved kern table holds it and HarfBuzz applies it. The
+// source font has no GPOS, so the kern table is what shapes.
+TEST_F(KernWindow, AKernedPairSavedShapesInHarfBuzz) {
+  if (std::system("command -v ttx >/dev/null 2>&1 && command -v hb-shape >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ttx or hb-shape is not installed";
+  std::filesystem::create_directories(tree.file("tmp"));
+  const std::string source = testdatadir() + "/fonts/basic.ttf";
+  ui::headless::queuefiledialog([source](ui::FileDialog &d) {
+    d.filename = source;
+    d.filterindex = 1;
+    return true;
+  });
+  queueanswer(idNo);
+  opencommand();
+  ASSERT_EQ(fontopen, 1);
+  ASSERT_EQ(secondglyphposition(source, "BC"), 500);  // no pair yet
+
+  kerningmode();
+  addpair("B", "C");
+  ASSERT_EQ(kernglyphs.value, 0);
+  hkern->heditk->widgettext("-70");
+  ASSERT_EQ(kernglyphs.value, -70);
+  const std::string out = tree.file("kerned.ttf");
+  ui::headless::queuefiledialog([out](ui::FileDialog &d) {
+    d.filename = out;
+    d.filterindex = 1;
+    return true;
+  });
+  ASSERT_TRUE(savecommand());
+  EXPECT_TRUE(otsclean(out));
+
+  int status = 0;
+  const std::string ttx = runcommand("ttx -q -t kern -o - '" + out + "' 2>/dev/null", status);
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(ttx.find("<pair l=\"B\" r=\"C\" v=\"-70\"/>"), std::string::npos) << ttx;
+  EXPECT_NE(ttx.find("<pair l=\"A\" r=\"B\" v=\"-40\"/>"), std::string::npos) << ttx;
+  EXPECT_EQ(secondglyphposition(out, "BC"), 430);
+  EXPECT_EQ(secondglyphposition(out, "AB"), 460);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@
 #include "shell/dialogs/dlg_gmetrics.h"
 #include "shell/dialogs/dlg_grid.h"
 #include "shell/dialogs/dlg_info.h"
+#include "shell/dialogs/dlg_kern.h"
 #include "shell/dialogs/dlg_map.h"
 #include "shell/dialogs/dlg_metrics.h"
 #include "shell/dialogs/dlg_names.h"
@@ -72,7 +73,12 @@
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/dialogs/launch.h"
+#include "editor/currentglyph.h"
+#include "model/codemaps.h"
+#include "model/glyphstore.h"
+#include "shell/filecommands.h"
 #include "shell/folders.h"
+#include "shell/kernwnd.h"
 #include "shell/progress.h"
 #include "shell/toolbox.h"
 #include "shell/vornmain.h"
@@ -216,6 +222,23 @@ void sampleactions(const std::string &folder) {
   actiondata.rangeto = 126;
   actiondata.rangelimit = 250;
   actiondata.keyactions[1] = "slant";
+}
+
+// A real font with kerning open in kerning mode at the glyph "A", for the kerning window (a
+// temporary glyph store in the form test's folder). Last in the table: it replaces the
+// font-wide values the dialogs before it show.
+std::string kernfolder;
+void openkerningfont() {
+  workfolder = kernfolder;
+  initglyphstore(kernfolder);
+  const char *path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(path)) path = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+  check(doopenfont(path), std::string("kerning: ") + path + " opens");
+  setfontopen(true);
+  curglyph = glyphforcode('A') + 1;
+  selectglyph(curglyph);
+  hkern = ui::createform<Thkern>(nullptr);
+  viewkernmode();
 }
 
 // What Information shows for a glyph of a real font.
@@ -526,6 +549,24 @@ const std::vector<Formcase> formcases = {
      {"d_cgall_label", "d_cgall", "d_sdetails", "IDOk", "IDCancel"}},
     {"comp", [] { showcompdialog(); }, [] { return static_cast<ui::Form *>(Form_comp); }, nullptr,
      280, 143, "Wizard complete", {"d_made", "d_present", "d_missing", "d_missing2", "IDOk"}},
+    {"kerndialog",
+     [] {
+       kernleft = 'A';
+       kernright = 0x56;
+       kernaction = 0;
+       showkerndialog();
+     },
+     [] { return static_cast<ui::Form *>(form_kern); }, nullptr, 320, 222, "Kerning",
+     {"d_addgroup", "d_left_label", "d_left", "d_right_label", "d_right", "d_hint1", "d_hint2",
+      "d_add", "d_stdgroup", "d_addall", "d_addcur", "d_kdelete", "IDCancel"}},
+    {"kerning", [] { openkerningfont(); }, [] { return static_cast<ui::Form *>(hkern); },
+     [] {
+       Closekern();
+       delete hkern;
+       hkern = nullptr;
+     },
+     248, 447, "Kerning",
+     {"d_neg", "heditk", "d_plus", "hcheckK", "hb2K", "hb1K", "hclistK", "hcScrollBar"}},
 };
 
 // Where the form put a control, in the coordinates of the window's client area: its bounds
@@ -632,6 +673,8 @@ int main(int argc, char **argv) {
   datafolder = sourcedata();  // the pictures of the palette and the dialogs
   sampleactions(folder);
   samplecomposites(folder);
+  kernfolder = std::string(folder) + "/kerning";
+  std::filesystem::create_directories(kernfolder);
   for (const Formcase &c : formcases) run(c);
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
