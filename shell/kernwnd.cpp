@@ -324,11 +324,15 @@ Thkern::Thkern(ui::Form *owner) : ui::Form(nullptr, owner) {
   setbounds(860, 120, 248, 447);
   setconstraints(230, 230, 400, 0);
 
-  d_neg = new ui::SpeedButton(this);
-  d_neg->name = "d_neg";
-  d_neg->setcaption("-");
-  d_neg->setbold(true);
-  d_neg->setbounds(10, 16, 18, 22);
+  auto stepbutton = [this](const char *name, const char *caption, int left) {
+    auto *b = new ui::SpeedButton(this);
+    b->name = name;
+    b->setcaption(caption);
+    b->setbold(true);
+    b->setbounds(left, 16, 18, 22);
+    return b;
+  };
+  d_neg = stepbutton("d_neg", "-", 10);
   d_neg->onclick = [this](ui::Object &s) { d_negClick(s); };
 
   heditk = new ui::Edit(this);
@@ -336,11 +340,7 @@ Thkern::Thkern(ui::Form *owner) : ui::Form(nullptr, owner) {
   heditk->setbounds(29, 16, 56, 22);
   heditk->onchange = [this](ui::Object &s) { heditkChange(s); };
 
-  d_plus = new ui::SpeedButton(this);
-  d_plus->name = "d_plus";
-  d_plus->setcaption("+");
-  d_plus->setbold(true);
-  d_plus->setbounds(86, 16, 18, 22);
+  d_plus = stepbutton("d_plus", "+", 86);
   d_plus->onclick = [this](ui::Object &s) { d_plusClick(s); };
 
   hcheckK = new ui::CheckBox(this);
