@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/bookmarks.h"
 #include "model/names.h"
 #include "model/tables.h"
 
@@ -449,7 +450,7 @@ void initencodingtables() {
   loadunicodeblocks();
   loadcodepages();
   initlanguages();
-  // The character map window's bookmarks are cleared here once that window exists.
+  clearbookmarks();
   clearfontnames();
   clearblocktable(maxblocknames);
   tablekey = Tablekey{};
@@ -463,6 +464,7 @@ void initencodingtables() {
 
 void resetencodingstate() {
   datafolder.clear();
+  clearbookmarks();
   forgettables();
   scripts.nblocks = 0;
   scripts.npages = 0;

@@ -111,10 +111,11 @@ void runactioncommand() {
   a.run = 0;
   const std::uint16_t highest = static_cast<std::uint16_t>(numglyphs - 1);
   a.rangelimit = highest;
-  // A selection in the map window's list of the font's own glyphs is the range offered.
-  if (mapmode == 3 && mapblock == 1 && selstart > 0 && selend >= selstart) {
-    a.rangefrom = static_cast<std::uint16_t>(std::min(selstart - 1, 0xFFFF));
-    a.rangeto = static_cast<std::uint16_t>(std::min(selend - 1, 0xFFFF));
+  // The map window's selection of the font's own glyphs becomes the range.
+  std::int32_t first, last;
+  if (mapmode == 3 && mapblock == 1 && selectedrows(first, last)) {
+    a.rangefrom = std::uint16_t(first - 1);
+    a.rangeto = std::uint16_t(last - 1);
   }
   if (a.rangeto > highest) a.rangeto = highest;
   if (a.rangefrom > a.rangeto) a.rangefrom = a.rangeto;

@@ -116,7 +116,9 @@ void reexpand() { expandcomponents(glyphbuf, outline, curglyph, allcomponents); 
 
 }  // namespace
 
-void newfontserial() { ++fontserial; }
+void newfontserial() {
+  if (++fontserial == foreignfontserial) fontserial = 0;
+}
 
 bool componentreaches(std::uint16_t from, std::uint16_t target) {
   if (from == target) return true;

@@ -20,6 +20,9 @@ extern std::uint16_t clipglyph;  // glyph ID of the glyph copied whole
 // font and are never pasted as components.
 extern std::uint32_t fontserial;
 extern std::uint32_t clipfontserial;
+// The serial of a clipboard filled from a file that is no open font (an external glyph list):
+// no font ever takes it.
+constexpr std::uint32_t foreignfontserial = 0xFFFFFFFFu;
 void newfontserial();
 
 // The way a paste goes, as the menu command decides it.

@@ -15,7 +15,9 @@
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "model/codec.h"
+#include "model/bookmarks.h"
 #include "model/codemaps.h"
+#include "model/encoding.h"
 #include "model/messagebox.h"
 #include "model/bytes.h"
 #include "model/tables.h"
@@ -26,6 +28,7 @@
 #include "shell/dialogs/exchange.h"
 #include "shell/keyboard.h"
 #include "shell/kernwnd.h"
+#include "shell/mapselection.h"
 #include "shell/menustates.h"
 #include "shell/panelmain.h"
 #include "shell/settings.h"
@@ -130,8 +133,11 @@ bool askforfile(ui::FileDialog &dialog) {
 }
 
 void reloadmaptable() {
-  // The map window loads its table again here (code page table in map mode 2, the block's
-  // glyph names in map mode 1) once it has one.
+  if (mapmode == 2)
+    loadblocktable(std::uint16_t(std::clamp(mapblock, 0, 0xFFFF)),
+                   std::uint16_t(std::clamp(mapblockkind, 0, 0xFFFF)));
+  else if (mapmode == 1)
+    loadblocknames(std::uint16_t(std::clamp(mapblock, 0, 0xFFFF)));
 }
 
 void setfontpath(const std::string &path) { fontpath = path.substr(0, 255); }
@@ -161,7 +167,7 @@ Tsaveresult dosavefont(const std::string &path) {
 
 bool doopenfont(const std::string &path) {
   bool ok = openfont(path, ttcfonts.chosenfont);
-  // The map window shows block 1 from here on, whatever the result, once it has blocks.
+  mapblock = 1;
   return ok;
 }
 
@@ -316,8 +322,7 @@ bool savebeforeclosing() {
 void closefont() {
   clearundo();
   clearcodemap();
-  // The glyph-list bookmarks are removed and the map window is reset, scrolled to its top
-  // when shown and rebuilt here, once it has them.
+  clearglyphbookmarks();
   showzones = 0;
   dropbackground(tbmp);
   setpointmode(1);
@@ -329,6 +334,8 @@ void closefont() {
   // hold may become a name record (the Font names dialog's fallback for an emptied name).
   for (std::string *name : {&defaultfamily, &defaultstyle, &defaultfullname}) name->assign(1, ' ');
   numglyphs = 0;
+  // Rebuilt once the glyph count is gone, so the glyph list has no rows left.
+  rebuildcmap(true);
   curglyph = 1;
   showglyphstatus(curglyph);
   saveentire = 0;
@@ -363,7 +370,7 @@ void opencommand() {
     curcontour = 1;
     centerglyph();
   }
-  // The map window is rebuilt here when it is shown, once it has contents.
+  rebuildcmap(false);
   curcontour = 0;
   curpoint = 0;
   automaticmetrics[0] = 0;

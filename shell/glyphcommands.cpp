@@ -20,6 +20,7 @@
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "scripts/composites_expand.h"
+#include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_delete.h"
 #include "shell/dialogs/dlg_gmetrics.h"
 #include "shell/dialogs/dlg_info.h"
@@ -28,8 +29,10 @@
 #include "shell/filecommands.h"
 #include "shell/glyphranges.h"
 #include "shell/kernwnd.h"
+#include "shell/mapselection.h"
 #include "shell/menustates.h"
 #include "shell/toolbox.h"
+#include "shell/settings.h"
 
 const char *const deletequestion =
     "This operation cannot be reversed or undone.\r\nIt is recommmended that you save the font as a "
@@ -90,8 +93,7 @@ void newglyphcommand() {
   selectglyph(curglyph);
   showglyphstatus(curglyph);
   clearundo();
-  // The map window is rebuilt here when it lists the font's glyphs (map mode 3, list 1), once
-  // it has its list.
+  if (mapmode == 3 && mapblock == 1) rebuildcmap(false);
   refreshafteredit();
 }
 
@@ -174,7 +176,7 @@ void deleteglyphscommand() {
   clearreadout();
   // The history belongs to a glyph that may be gone.
   clearundo();
-  // The map window is rebuilt here, once it has its lists.
+  rebuildcmap(false);
   refreshafteredit();
 }
 

@@ -289,9 +289,7 @@ void ButtonMapClick() {
     showmap = 1;
     return;
   }
-  mapmode = std::uint16_t(mapmode >= 3 ? 1 : mapmode + 1);
-  // Map block 1, the first listed rows 0, and the map window rebuilt and reset (initcmap,
-  // resetcmap) here once the map window has its list.
+  nextmapmode();
 }
 
 // ---- View ----

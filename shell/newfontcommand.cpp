@@ -15,6 +15,7 @@
 #include "shell/keyboard.h"
 #include "shell/menustates.h"
 #include "shell/panelmain.h"
+#include "shell/mapselection.h"
 #include "shell/settings.h"
 #include "shell/utilities.h"
 #include "shell/vornmain.h"
@@ -74,8 +75,9 @@ void newfontcommand() {
   }
   showmap = 1;
   mapmode = 2;
-  // Its block 1, with nothing selected, is rebuilt here (initcmap) once the map window has
-  // contents.
+  mapblock = 1;
+  selstart = selend = 0;
+  rebuildcmap(false);
 
   // 4.
   // The glyph data files take their name from it too: Save (.gfs) data offers "MyFont".
@@ -103,7 +105,8 @@ void newfontcommand() {
   setnewfontnames();
   fontInfo.created = secondssince1904();
 
-  // 9. (The map window's block 1 is chosen here once it has blocks.)
+  // 9.
+  mapblock = 1;
   setfontopen(true);
   setcaption();
   enablemenus();
@@ -132,8 +135,8 @@ void newfontcommand() {
   automaticmetrics[1] = 1;
   enablemenus();
   setcodepagebit(1, true);
-  // 15. The map window scrolls to its top and is rebuilt here, when shown, once it has
-  // contents.
+  // 15.
+  rebuildcmap(false);
 
   // 16.
   setpointmode(1);

@@ -1,7 +1,11 @@
 #include "shell/utilities.h"
 
+#include <algorithm>
+
 #include "model/bytes.h"
+#include "model/encoding.h"
 #include "model/names.h"
+#include "model/tables.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -52,3 +56,22 @@ ui::StatusBar *keptstatusbar() { return statusbarref; }
 bool openfolder(const std::string &path) { return ui::launchdocument(path); }
 
 void resetutilitiesstate() { setstatusbar(nullptr, nullptr, nullptr); }
+
+std::int32_t glyphlistsize(std::int32_t n) {
+  if (n == 1) return numglyphs;
+  if (n < 2 || n - 1 > std::int32_t(scripts.nglyphlists)) return 0;
+  return std::max(scripts.glyphlists[std::uint32_t(n - 1)].count, 0);
+}
+
+std::int32_t mapentrycount(std::int32_t n, std::int32_t kind) {
+  switch (kind) {
+    case 1:
+      return n >= 1 && n <= std::int32_t(scripts.nblocks) ? scripts.blocks[std::uint32_t(n)].count : 0;
+    case 2:
+      return n >= 1 && n <= std::int32_t(scripts.npages) ? scripts.pages[std::uint32_t(n)].count : 0;
+    case 3:
+      return glyphlistsize(n);
+    default:
+      return 0;
+  }
+}

@@ -15,12 +15,14 @@
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "editor/viewcommands.h"
+#include "model/bookmarks.h"
 #include "model/messagebox.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "shell/actioncommands.h"
 #include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
+#include "shell/mapselection.h"
 #include "shell/dialogs/dlg_about.h"
 #include "shell/dialogs/dlg_save.h"
 #include "shell/dialogs/exchange.h"
@@ -327,7 +329,8 @@ Thwindow::~Thwindow() {
 }
 
 void Thwindow::FormCreate(ui::Object &) {
-  // 1. The glyph bookmarks of the character map window are cleared here once they exist.
+  // 1.
+  clearbookmarks();
 
   // 2. Editor defaults.
   std::error_code ec;
@@ -378,10 +381,12 @@ void Thwindow::FormCreate(ui::Object &) {
   setstatusbar(this, hPanelMain, hStatusBar);
   getpanelsize();
 
-  // 8. View > Tools and View > TT points; the palette's Select tool is pressed (the map window
-  // takes map mode 2 with block 1 here once it has them).
+  // 8. View > Tools and View > TT points; the palette's Select tool is pressed; the map window
+  // takes map mode 2 with block 1 (the settings may choose another mode).
   menustate[miTools].checked = showtools != 0;
   htoolbox->Select(paletteposition(toolselect));
+  mapmode = 2;
+  mapblock = 1;
   menustate[miTTpoints].checked = true;
   menustate[miNodes].checked = false;
 
@@ -428,8 +433,15 @@ void Thwindow::FormCreate(ui::Object &) {
   ui::application.onactivate = [this](ui::Object &s) { AppActivate(s); };
   ui::application.ondeactivate = [this](ui::Object &s) { AppDeactivate(s); };
 
-  // 16. The map window is built here when it is to be shown, once it has contents.
-  if (!showmap) hcmapwnd->hide();
+  // 16.
+  if (showmap) {
+    menustate[miMapping].checked = true;
+    applymenustates();
+    initcmap(*hcmapwnd);
+    resetcmap(*hcmapwnd);
+  } else {
+    hcmapwnd->hide();
+  }
 
   // 17. A font named on the command line.
   if (!commandline.empty() && !commandline.front().empty()) {
@@ -534,7 +546,7 @@ void Thwindow::hmAddglyps_1005Click(ui::Object &) {
     curglyph = numglyphs;
     selectglyph(curglyph);
     showglyphstatus(curglyph);
-    // The map window is rebuilt here when it is shown, once it has contents.
+    rebuildcmap(false);
     repaintview();
   } else if (read && !wasopen && numglyphs > 0) {
     saveentire = 1;
@@ -551,8 +563,7 @@ void Thwindow::hmAddglyps_1005Click(ui::Object &) {
     automaticmetrics[1] = 0;
     showglyphstatus(curglyph);
     if (hPanelMain) hPanelMain->setcolour(ui::clDefault);
-    // The map window is reset, scrolled to its top row when shown and rebuilt here, once it
-    // has contents.
+    rebuildcmap(true);
     repaintview();
     curcontour = 0;
     curpoint = 0;
@@ -683,8 +694,9 @@ void Thwindow::CloseForm(ui::Object &, ui::Closeaction &action) {
       return;
     }
   }
-  // The map window is reset, the glyph bookmarks cleared and the alignment zones hidden here as
-  // those arrive.
+  resetcmap(*hcmapwnd);
+  clearglyphbookmarks();
+  showzones = 0;
   clearundo();
   dropbackground(tbmp);
 
@@ -697,7 +709,7 @@ void Thwindow::CloseForm(ui::Object &, ui::Closeaction &action) {
   action = ui::Closeaction::free;
   fontopen = 0;
   freeglyphview();
-  // The map window's drawing bitmap is freed here once the map window draws.
+  hcmapwnd->free();
   ui::application.terminate();
 }
 

@@ -2234,6 +2234,12 @@ class Widgets : public Widgetset {
       case Cursor::wait:
         cur = gdk_cursor_new(GDK_WATCH);
         break;
+      case Cursor::sizewe:
+        cur = gdk_cursor_new(GDK_SB_H_DOUBLE_ARROW);
+        break;
+      case Cursor::sizens:
+        cur = gdk_cursor_new(GDK_SB_V_DOUBLE_ARROW);
+        break;
     }
     for (Form *f : application.forms()) {
       auto *p = dynamic_cast<Formpeer *>(f->peer());

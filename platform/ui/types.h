@@ -78,7 +78,8 @@ enum class Closeaction { none, hide, free, minimize };
 enum class Borderstyle { sizeable, single, dialog, toolwindow, sizetoolwin, none };
 enum class Formstyle { normal, stayontop };
 enum class Position { designed, screencenter, mainformcenter };
-enum class Cursor { normal, arrow, sizeall, wait };
+// sizewe and sizens: the left-right and up-down sizing shapes of an edge being dragged.
+enum class Cursor { normal, arrow, sizeall, wait, sizewe, sizens };
 
 // Modal results.
 enum : int { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
