@@ -13,8 +13,9 @@
 # node with the Select tool opens the point pop-up, whose Properties item brings up the Point
 # properties dialog, Trace graphic from the tool bar loads a generated PNG through its picture
 # box and traces it into the glyph after clicks on its pages' bars, Save as through the real file
-# dialog writes a .ttf that ots-sanitize accepts. A screenshot of the editor with a glyph shown
-# is kept in
+# dialog writes a .ttf that ots-sanitize accepts; the map window is on the screen, Ctrl+Y there
+# steps its modes, its drop-down lists the Unicode blocks and a line chosen in it with the keys
+# shows that block. A screenshot of the editor with a glyph shown is kept in
 # <build>/tests/x11-artefacts/editor.png.
 # Arguments: the program, the build folder.
 set -u
@@ -26,8 +27,9 @@ mkdir -p "$artefacts"
 
 root=$(mktemp -d)
 mkdir -p "$root/etc/opt/rudorodev" "$root/tmp" "$root/out" "$root/fb" "$root/home/data" "$root/home/config"
-# The tool bar's pictures, so the screenshot shows the window as installed.
-mkdir -p "$root/opt/rudorodev" && cp -r "$here/../../data/icons" "$root/opt/rudorodev/"
+# The tool bar's pictures and the encoding tables, so the screenshots show the windows as
+# installed.
+mkdir -p "$root/opt/rudorodev" && cp -r "$here/../../data/icons" "$here/../../data/enc" "$root/opt/rudorodev/"
 export HOME="$root/home" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config"
 export XVFB_ARGS="-fbdir $root/fb"
 . "$here/xvfb.bash"
@@ -140,8 +142,9 @@ check "the caption shows the first font's full name ('$fullname')" \
 
 readstate || abort "no state from the program"
 check "the font is open at glyph 1" test "$(value fontopen):$(value curglyph)" = "1:1"
-check "the empty map window stays off the screen while shown by the settings ($(value map))" \
-  test "$(value map)" = "1 0"
+check "the map window is on the screen as the settings say ($(value map))" test "$(value map)" = "1 1"
+check "the map window starts with the code pages ($(value mapmode), $(value combocount) lines, expected $(value pages))" \
+  test "$(value mapmode):$(value combocount)" = "2:$(value pages)"
 
 # The window's place on the screen and the height of its menu bar: state positions are in the
 # client area below the menu bar.
@@ -449,5 +452,43 @@ done
 readstate || abort "no state from the program"
 check "the font was saved where the path was typed" test "$(value fontpath)" = "$root/out/saved.ttf"
 check "ots-sanitize accepts the saved font" ots-sanitize "$root/out/saved.ttf"
+
+# The map window: Ctrl+Y there steps the mode from code pages to glyph lists to Unicode blocks,
+# whose drop-down lists every block; a line chosen in the real drop-down with the keys shows that
+# block; a third Ctrl+Y goes back to the code pages.
+mapwin=$(value mapwindow)
+xdotool windowraise "$mapwin"
+msize=$(windowsize "$mapwin")
+check "the map window is mapped at its designed size ($msize, expected 260x520)" test "$msize" = "260x520"
+check "the map window's title is 'Character map'" test "$(xdotool getwindowname "$mapwin")" = "Character map"
+mapkey() {
+  timeout 10 xdotool windowfocus --sync "$mapwin" >/dev/null 2>&1
+  xdotool key "$@"
+  sleep 0.2
+}
+mapkey ctrl+y
+readstate || abort "no state from the program"
+check "Ctrl+Y shows the glyph list ($(value mapmode), '$(value combotext)')" \
+  test "$(value mapmode):$(value combotext)" = "3:Glyph List"
+mapkey ctrl+y
+readstate || abort "no state from the program"
+check "Ctrl+Y again lists the $(value blocks) Unicode blocks ($(value mapmode), $(value combocount) lines)" \
+  test "$(value mapmode):$(value combocount)" = "1:$(value blocks)" -a "$(value blocks)" -gt 100
+check "the drop-down's first line is Basic Latin ('$(value combofirst)')" test "$(value combofirst)" = "0000  Basic Latin"
+read -r cbx cby <<<"$(value combo)"
+xdotool mousemove "$cbx" "$cby" click 1
+sleep 0.5
+xdotool key Down Return
+sleep 0.3
+readstate || abort "no state from the program"
+check "the real drop-down chose the second block ($(value mapblock), '$(value combotext)')" \
+  test "$(value mapblock):$(value combotext)" = "2:0080  Latin-1 Supplement"
+xdotool windowraise "$mapwin"
+sleep 0.5
+/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/mapwindow.png"
+check "a screenshot of the map window is kept" test -s "$artefacts/mapwindow.png"
+mapkey ctrl+y
+readstate || abort "no state from the program"
+check "a third Ctrl+Y goes back to the code pages ($(value mapmode))" test "$(value mapmode)" = "2"
 
 finish

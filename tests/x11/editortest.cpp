@@ -19,6 +19,7 @@
 #include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "model/encoding.h"
 #include "model/outline.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
@@ -28,6 +29,7 @@
 #include "shell/filecommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/folders.h"
+#include "shell/mapselection.h"
 #include "shell/progress.h"
 #include "shell/menustates.h"
 #include "shell/settings.h"
@@ -100,9 +102,21 @@ void writestate() {
   f << "lasthandles=" << handles << "\n";
   f << "tracesettings=" << tracersettings.threshold << " " << tracersettings.curvature << " "
     << int(tracersettings.shownodes) << "\n";
-  if (hcmapwnd)
+  if (hcmapwnd) {
     f << "map=" << int(hcmapwnd->visible()) << " " << int(ui::gtktesting::ismapped(*hcmapwnd))
       << "\n";
+    // The map window: its X window, mode and list, and what the real drop-down shows.
+    f << "mapwindow=" << ui::gtktesting::windowid(*hcmapwnd) << "\n";
+    f << "mapmode=" << mapmode << "\nmapblock=" << mapblock << "\n";
+    ui::gtktesting::Valueview combo = ui::gtktesting::describevalue(*hcmapwnd->hcombo);
+    f << "combocount=" << combo.lines.size() << "\ncomboindex=" << combo.index << "\n";
+    f << "combofirst=" << (combo.lines.empty() ? "" : combo.lines.front()) << "\n";
+    f << "combotext=" << combo.text << "\n";
+    f << "blocks=" << scripts.nblocks << "\npages=" << scripts.npages << "\n";
+    ui::Rect r = ui::gtktesting::screenrect(*hcmapwnd->hcombo);
+    f << "combo=" << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << "\n";
+    f << "hcombo2=" << int(hcmapwnd->hcombo2->visible()) << "\n";
+  }
   f << "curpoint=" << curpoint << "\n";
   if (curcontour >= 1 && curcontour <= outline.ncontours && curpoint >= 1 &&
       curpoint <= outline.ccount[curcontour])
