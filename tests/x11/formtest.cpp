@@ -63,6 +63,7 @@
 #include "shell/dialogs/dlg_pmove.h"
 #include "shell/dialogs/dlg_point.h"
 #include "shell/dialogs/dlg_preferences.h"
+#include "shell/dialogs/dlg_psname.h"
 #include "shell/dialogs/dlg_rename.h"
 #include "shell/dialogs/dlg_rotate.h"
 #include "shell/dialogs/dlg_run.h"
@@ -509,6 +510,15 @@ const std::vector<Formcase> formcases = {
      },
      [] { return static_cast<ui::Form *>(form_map); }, nullptr, 260, 122, "Map glyph",
      {"maptext", "maptext1", "D_mapping", "IDOk", "IDCancel"}},
+    {"psname",
+     [] {
+       psname = "a.sc";
+       psdefaultname = "uni0061";
+       pseditable = 1;
+       showpsnamedialog();
+     },
+     [] { return static_cast<ui::Form *>(Form_PSname); }, nullptr, 288, 86, "Rename glyph",
+     {"d_pslabel", "d_psrename", "d_psdefault", "IDOk", "IDCancel"}},
     {"find",
      [] {
        findkind = 3;
