@@ -26,6 +26,8 @@
 #include "shell/cmapcommands.h"
 #include "shell/dialogs/dlg_map.h"
 #include "shell/dialogs/exchange.h"
+#include "shell/dialogs/launch.h"
+#include "shell/glyphcommands.h"
 #include "shell/glyphranges.h"
 #include "shell/keyboard.h"
 #include "shell/mapselection.h"
@@ -234,9 +236,7 @@ Thcmapwnd::Thcmapwnd(ui::Form *owner) : ui::Form(nullptr, owner) {
   keypreview = true;
   setbounds(860, 120, 260, 520);
 
-  hcoptions = new ui::Button(this);
-  hcoptions->name = "hcoptions";
-  hcoptions->setcaption("...");
+  hcoptions = addbutton(this, "hcoptions", "...", 4, 4, 26, false, false);
   hcoptions->sethint("Options");
   hcombo = new ui::ComboBox(this);
   hcombo->name = "hcombo";
@@ -245,19 +245,10 @@ Thcmapwnd::Thcmapwnd(ui::Form *owner) : ui::Form(nullptr, owner) {
   hcombo2->name = "hcombo2";
   hcombo2->setbounds(180, 5, 54, hcombo->height());
   hcombo2->hide();
-  hcoptions->setbounds(4, 4, 26, hcombo->height() + 2);
-  hb1 = new ui::Button(this);
-  hb1->name = "hb1";
-  hb1->setcaption("Map");
-  hb1->setbounds(4, 38, 44, 25);
-  hb2 = new ui::Button(this);
-  hb2->name = "hb2";
-  hb2->setcaption("Unmap");
-  hb2->setbounds(51, 38, 60, 25);
-  hb3 = new ui::Button(this);
-  hb3->name = "hb3";
-  hb3->setcaption("Edit");
-  hb3->setbounds(114, 38, 44, 25);
+  hcoptions->setheight(hcombo->height() + 2);
+  hb1 = addbutton(this, "hb1", "Map", 4, 38, 44, false, false);
+  hb2 = addbutton(this, "hb2", "Unmap", 51, 38, 60, false, false);
+  hb3 = addbutton(this, "hb3", "Edit", 114, 38, 44, false, false);
   hcheck = new ui::CheckBox(this);
   hcheck->name = "hcheck";
   hcheck->setcaption("active");
@@ -818,14 +809,7 @@ void editcmapglyph() {
     const int answer =
         showmessagebox("No glyph is mapped to this character.\n\rCreate a new glyph mapped to this character?",
                        "New glyph", mbOKCancel | mbIconQuestion);
-    if (answer != idOK) return;
-    if (!addglyph()) {
-      showmessagebox(fontfullmessage, "Error", mbOK | mbIconWarning);
-      return;
-    }
-    selectglyph(curglyph);
-    showglyphstatus(curglyph);
-    clearundo();
+    if (answer != idOK || !addcurrentglyph()) return;
     commitglyph(curglyph);
     if (m.code <= lastcodepoint) assignanycode(std::uint16_t(curglyph - 1), m.code);
   }

@@ -82,17 +82,22 @@ std::string num(long v) { return std::to_string(v); }
 
 // ---- Glyph ----
 
-void newglyphcommand() {
-  if (!fontopen) return;
-  commitglyph(curglyph);
-  resettransientview();
+bool addcurrentglyph() {
   if (!addglyph()) {
     showmessagebox(fontfullmessage, "Error", mbOK | mbIconWarning);
-    return;
+    return false;
   }
   selectglyph(curglyph);
   showglyphstatus(curglyph);
   clearundo();
+  return true;
+}
+
+void newglyphcommand() {
+  if (!fontopen) return;
+  commitglyph(curglyph);
+  resettransientview();
+  if (!addcurrentglyph()) return;
   if (mapmode == 3 && mapblock == 1) rebuildcmap(false);
   refreshafteredit();
 }

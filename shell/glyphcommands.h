@@ -13,6 +13,10 @@
 
 // ---- Glyph ----
 
+// Appends an empty glyph and makes it current: loaded, its status shown, the undo history
+// dropped. False, after fontfullmessage, when the font is full (nothing changed).
+bool addcurrentglyph();
+
 // Appends an empty glyph and makes it current; stops with fontfullmessage in a full font.
 void newglyphcommand();
 // Every contour and component selected / nothing selected.

@@ -65,6 +65,13 @@ class MapWindow : public MainWindowFixture {
     ASSERT_EQ(mapblock, entry);
   }
   void click(int y, ui::Shiftstate s = 0) { w->MouseDown(*w, ui::Mousebutton::left, s, 60, y); }
+  // One external glyph list, shown.
+  void showexternallist(const std::string &name, std::int32_t count, const std::string &file) {
+    scripts.nglyphlists = 1;
+    scripts.glyphlists[1] = Tsglyphlist{name, count, file};
+    initcmap(*w);
+    choose(2);
+  }
   void selectrows(std::int32_t first, std::int32_t last) {
     selstart = first;
     selend = last;
@@ -296,10 +303,7 @@ TEST_F(MapWindow, BookmarkSlots) {
 
 TEST_F(MapWindow, ExternalListBookmarkDroppedWhenTheListIsGone) {
   start(4, 3);
-  scripts.nglyphlists = 1;
-  scripts.glyphlists[1] = Tsglyphlist{"other.gfs", 3, tree.file("other.gfs")};
-  initcmap(*w);
-  choose(2);
+  showexternallist("other.gfs", 3, tree.file("other.gfs"));
   EXPECT_FALSE(w->hb3->enabled());
   EXPECT_EQ(addbookmark(), 5);
   EXPECT_EQ(bookmarks[5].caption, ">other.gfs");
@@ -452,10 +456,7 @@ TEST_F(MapWindow, ExternalListCopyBelongsToNoOpenFont) {
   assigncode(4, 0x41);
   const std::string list = tree.file("list.gfs");
   ASSERT_TRUE(writegfsfile(list, 0, numglyphs - 1, true));
-  scripts.nglyphlists = 1;
-  scripts.glyphlists[1] = Tsglyphlist{"list.gfs", 6, list};
-  initcmap(*w);
-  choose(2);
+  showexternallist("list.gfs", 6, list);
   selectrows(5, 5);
   w->hmCopy_280->click();
   EXPECT_EQ(clipkind, clipcontours);
@@ -478,10 +479,7 @@ TEST_F(MapWindow, ExternalListCopyBelongsToNoOpenFont) {
 
 TEST_F(MapWindow, OpenAndCloseResetTheWindow) {
   start(4, 3);
-  scripts.nglyphlists = 1;
-  scripts.glyphlists[1] = Tsglyphlist{"other.gfs", 3, tree.file("other.gfs")};
-  initcmap(*w);
-  choose(2);
+  showexternallist("other.gfs", 3, tree.file("other.gfs"));
   addbookmark();
   setmapmode(1);
   addbookmark();
