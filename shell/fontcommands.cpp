@@ -5,6 +5,7 @@
 #include "model/messagebox.h"
 #include "model/names.h"
 #include "scripts/composites_wizard.h"
+#include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_cgw.h"
 #include "shell/dialogs/dlg_comp.h"
 #include "shell/dialogs/dlg_desc.h"
@@ -17,7 +18,9 @@
 #include "shell/dialogs/exchange.h"
 #include "shell/filecommands.h"
 #include "shell/folders.h"
+#include "shell/mapselection.h"
 #include "shell/menustates.h"
+#include "shell/settings.h"
 #include "shell/vornmain.h"
 
 const char *const renamequestion =
@@ -73,8 +76,7 @@ void fontcompositewizard() {
   createcomposites(cgwset, cgwtext, settingsfolder);
   // The built-in sets load name tables in place of the map window's.
   reloadmaptable();
-  // The map window is rebuilt here when it shows the font's own glyph list (map mode 3, list 1);
-  // that comes with the character map window.
+  if (mapmode == 3 && mapblock == 1) rebuildcmap(false);
   clearreadout();
   showcompdialog();
   showglyphstatus(curglyph);
