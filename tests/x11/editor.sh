@@ -377,6 +377,9 @@ readstate || abort "no state from the program"
 contours0=$(value contours)
 steps=$(value undo)
 read -r tx ty <<<"$(value ButtonTrace)"
+# The map window (on top of the others) is moved off the place where the dialog comes up.
+xdotool windowmove "$(value mapwindow)" 1010 100
+sleep 0.3
 xdotool mousemove --window "$main" "$tx" $((ty + menuh)) click 1
 tracer=$(waitwindow '^Trace graphic$' 100)
 [ -n "$tracer" ] || abort "no Trace graphic dialog from the tool bar"
@@ -470,6 +473,9 @@ mapkey ctrl+y
 readstate || abort "no state from the program"
 check "Ctrl+Y shows the glyph list ($(value mapmode), '$(value combotext)')" \
   test "$(value mapmode):$(value combotext)" = "3:Glyph List"
+xdotool windowraise "$mapwin"
+sleep 0.5
+/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/mapwindow-glyphs.png"
 mapkey ctrl+y
 readstate || abort "no state from the program"
 check "Ctrl+Y again lists the $(value blocks) Unicode blocks ($(value mapmode), $(value combocount) lines)" \
