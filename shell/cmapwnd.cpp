@@ -52,10 +52,8 @@ const ui::Colour samplegrey = ui::rgbcolour(170, 170, 170);
 const ui::Colour textgrey = ui::rgbcolour(128, 128, 128);
 const ui::Colour usernameblue = ui::rgbcolour(1, 40, 255);
 
-// While drawmapglyph maps a glyph's points: its origin line (positions count from it), and the
-// pixels the origin stands left of the picture when the advance is wider than the column.
+// While drawmapglyph maps a glyph's points: its origin line (positions count from it).
 std::int32_t maporigin = 0;
-std::int32_t mapshift = 0;
 
 bool mode(std::uint16_t m) { return mapmode == m; }
 
@@ -148,7 +146,7 @@ void drawsample(draw::Bitmap &picture, std::uint32_t code, std::int32_t sample) 
 }
 
 draw::Pointf mappixel(TPoint p) {
-  return draw::Pointf{double(stripx(p.x - maporigin) + mapshift), double(stripy(p.y))};
+  return draw::Pointf{double(stripx(p.x - maporigin)), double(stripy(p.y))};
 }
 
 }  // namespace
@@ -218,10 +216,10 @@ void drawmapglyph(draw::Bitmap &picture, const Tnodes &o) {
   const std::int64_t advance = std::int64_t(o.advancex) - o.originx;
   const std::int64_t origin = (std::int64_t(mapcolumnwidth()) - roundhalfeven(double(advance) * scale)) / 2;
   stripview.scale = scale;
-  stripview.originx = std::uint16_t(std::clamp<std::int64_t>(origin, 0, 0xFFFF));
-  stripview.originy = std::uint16_t((cmyadjust + 93) / 2);
+  // Left of the picture when the advance is wider than the column.
+  stripview.originx = std::int32_t(std::clamp<std::int64_t>(origin, -0x7FFFFFFF, 0x7FFFFFFF));
+  stripview.originy = (cmyadjust + 93) / 2;
   maporigin = o.originx;
-  mapshift = std::int32_t(std::min<std::int64_t>(origin, 0));
   draw::Canvas c(picture);
   drawoutlinepath(c, o, mappixel);
 }

@@ -110,22 +110,9 @@ void limitselection() {
 // The character code the map window's first selected row stands for (0: none), as Add offers it
 // for the right character.
 std::uint16_t mapselectioncode() {
-  if (!hcmapwnd || !hcmapwnd->visible() || selstart < 1) return 0;
-  std::uint32_t code = 0;
-  switch (mapmode) {
-    case 2:
-      if (selstart <= blocktable.count && std::size_t(selstart) <= blocktable.unicodes.size())
-        code = blocktable.unicodes[std::size_t(selstart)];
-      break;
-    case 3:
-      if (mapblock == 1 && selstart <= std::int32_t(numglyphs))
-        code = anycodeforglyph(static_cast<std::uint16_t>(selstart - 1));
-      break;
-    default:
-      if (mapblock >= 1 && mapblock <= scripts.nblocks)
-        code = std::uint32_t(scripts.blocks[std::size_t(mapblock)].first) + std::uint32_t(selstart) - 1;
-      break;
-  }
+  std::int32_t first, last;
+  if (!hcmapwnd || !hcmapwnd->visible() || externallistshown() || !selectedrows(first, last)) return 0;
+  const std::uint32_t code = maprow(first).code;
   return code <= 0xFFFF ? static_cast<std::uint16_t>(code) : std::uint16_t(0);
 }
 
