@@ -469,13 +469,16 @@ mapkey() {
   xdotool key "$@"
   sleep 0.2
 }
+mapshot() {  # mapshot FILE: the screen with the map window raised
+  xdotool windowraise "$mapwin"
+  sleep 0.5
+  /usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/$1"
+}
 mapkey ctrl+y
 readstate || abort "no state from the program"
 check "Ctrl+Y shows the glyph list ($(value mapmode), '$(value combotext)')" \
   test "$(value mapmode):$(value combotext)" = "3:Glyph List"
-xdotool windowraise "$mapwin"
-sleep 0.5
-/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/mapwindow-glyphs.png"
+mapshot mapwindow-glyphs.png
 mapkey ctrl+y
 readstate || abort "no state from the program"
 check "Ctrl+Y again lists the $(value blocks) Unicode blocks ($(value mapmode), $(value combocount) lines)" \
@@ -489,9 +492,7 @@ sleep 0.3
 readstate || abort "no state from the program"
 check "the real drop-down chose the second block ($(value mapblock), '$(value combotext)')" \
   test "$(value mapblock):$(value combotext)" = "2:0080  Latin-1 Supplement"
-xdotool windowraise "$mapwin"
-sleep 0.5
-/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/mapwindow.png"
+mapshot mapwindow.png
 check "a screenshot of the map window is kept" test -s "$artefacts/mapwindow.png"
 mapkey ctrl+y
 readstate || abort "no state from the program"
