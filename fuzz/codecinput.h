@@ -67,9 +67,11 @@ inline const char *run(const std::uint8_t *data, std::size_t size) {
   putrecord(rec, recsize);
   putrecord(neighbour, sizeof neighbour);
 
-  // The record layer alone, and the encoder's promise.
+  // The record layer alone, and the encoder's promise. A composite record (its components
+  // dropped past the store's 20 read as an empty outline) is no contour record to re-encode: in
+  // a CFF font its empty outline stays quadratic, which a kind-1 record would not.
   Tdecodeinfo info = decoderecord(rec, recsize, entry, clipoutline, kernglyphbuf);
-  if (info.valid && clipoutline.ncomponents == 0 && clipoutline.npoints < 15000) {
+  if (info.valid && entry.componentcount == 0 && clipoutline.npoints < 15000) {
     static std::vector<std::uint8_t> once, twice;
     Tglyphdata e1, e2;
     zerobytes(e1);
