@@ -157,18 +157,22 @@ bool loadsettings(inifile &store) {
   bool failed = false;
   while (readline(f.get(), line, failed)) {
     const std::size_t len = line.size();
-    for (std::size_t i = 0; i < len; ++i) {  // i is 0-based; the rules count from 1
-      if (line[i] == '[') {
-        std::size_t close = line.find(']', i + 1);
-        if (close == std::string::npos) break;
-        section.clear();
-        if (i + 1 < len - 1) section = line.substr(i + 1, close - i - 1);
-        break;  // a header ends the scan of its line
-      }
-      if (line[i] == '=' && !section.empty()) {
-        line[i] = '\0';
-        writesettingsstring(store, section, textfrom(line, 1), textfrom(line, int(i) + 2));
-      }
+    // A "[" ends the scan of its line. Each "=" before it sets the key that ends at the first
+    // "=" (or a NUL before it) to the text after that "=": the last one's value stands, so it
+    // alone is written (one write a line, however many "=" a damaged line holds).
+    const std::size_t open = line.find('[');
+    const std::size_t scanned = open == std::string::npos ? len : open;
+    const std::size_t first = line.find('=');
+    if (first < scanned && !section.empty()) {
+      const std::size_t last = line.rfind('=', scanned - 1);
+      line[first] = '\0';
+      writesettingsstring(store, section, textfrom(line, 1), textfrom(line, int(last) + 2));
+    }
+    if (open != std::string::npos) {
+      std::size_t close = line.find(']', open + 1);
+      if (close == std::string::npos) continue;
+      section.clear();
+      if (open + 1 < len - 1) section = line.substr(open + 1, close - open - 1);
     }
   }
   return !failed;

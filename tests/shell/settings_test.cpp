@@ -70,6 +70,7 @@ TEST_F(Settings, ParserRulesFromTheFile) {
       {"[PREFERENCES]\r\nLast=x y\r\n", "Last", "x y"},       // CR LF
       {"[PREFERENCES]\nLast=x y", "Last", "x y"},             // no final line end
       {"[OTHER]\nLast=1=[PREFERENCES]\nLast=z\n", "Last", "z"},  // header after "="
+      {"[PREFERENCES]\nLast=a=[b]=c\n", "Last", "[b]=c"},     // the last "=" before "["
       {"[PREFERENCES]\nLast=q\n[\nLast=r\n", "Last", "r"},   // unclosed "[": line ignored
       {"[PREFERENCES]\nLast=q\n[]\nLast=r\n", "Last", "q"},  // empty header: no section
       {"[PREFERENCES]\nnoequals\nLast\n", "Last", ""},
@@ -85,6 +86,17 @@ TEST_F(Settings, ParserRulesFromTheFile) {
   resetsettingsstate();
   EXPECT_TRUE(load(std::string("[PREFERENCES]\nLa\0st=v\n", 22)));
   EXPECT_EQ(readprefstring("La"), "v");
+  // ... and a value: the text after the last "=" up to its NUL stands.
+  resetsettingsstate();
+  EXPECT_TRUE(load(std::string("[PREFERENCES]\nLast=a\0b=c\0d\n", 27)));
+  EXPECT_EQ(readprefstring("Last"), "c");
+}
+
+TEST_F(Settings, ALineOfManyEqualsSignsLoadsAtOnce) {
+  // Every "=" of a damaged line once wrote the rest of the line again: minutes for this file.
+  ASSERT_TRUE(load("[PREFERENCES]\nLast" + std::string(300000, '=') + "end\nSense=9\n"));
+  EXPECT_EQ(readprefstring("Last"), "end");
+  EXPECT_EQ(readprefinteger("Sense", 5), 9);
 }
 
 TEST_F(Settings, ValuesReadAsTheKeyTableSays) {
