@@ -551,7 +551,9 @@ void recomputefontmetrics() {
 
   if (counted > 0) {
     double average = double(sum) / double(counted);
-    os2Table.xAvgCharWidth = static_cast<std::int16_t>(std::nearbyint(average + 0.5) - 1);
+    // Advances run to 65,535; the field is signed 16-bit, so an average past it is held at its
+    // largest value.
+    os2Table.xAvgCharWidth = static_cast<std::int16_t>(std::min(std::nearbyint(average + 0.5) - 1, 32767.0));
   }
 
   // A TrueType maxp has one or two zones; a font without instructions still has the glyph zone.

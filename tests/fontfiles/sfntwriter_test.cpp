@@ -252,6 +252,12 @@ TEST_F(SfntWriter, RecomputedMetrics) {
   hmtx.hmetrics[3].advanceWidth = 500;
   recomputefontmetrics();
   EXPECT_EQ(os2Table.xAvgCharWidth, 499) << "an average of exactly 500";
+  // Advances past the signed field: the average is held at its largest value.
+  for (int i = 0; i < 4; ++i) hmtx.hmetrics[i].advanceWidth = 65279;
+  recomputefontmetrics();
+  EXPECT_EQ(os2Table.xAvgCharWidth, 32767);
+  for (int i = 0; i < 4; ++i) hmtx.hmetrics[i].advanceWidth = static_cast<std::uint16_t>(i == 1 ? 0 : 500);
+  recomputefontmetrics();
   EXPECT_EQ(hheaTable.advanceWidthMax, 500);
   EXPECT_EQ(headTable.xMin, 0);
   EXPECT_EQ(headTable.yMax, 0);
