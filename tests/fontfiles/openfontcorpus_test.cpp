@@ -1,0 +1,35 @@
+// Replays the font-opening fuzz target's inputs through the same input driver: the sfnt reader's
+// seed corpus (fuzz/corpus/readfont) and the inputs kept for this target (fuzz/corpus/openfont),
+// so the normal test build checks each against the open, view and save promises.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fuzz/openfontinput.h"
+#include "platform/ui/headless.h"
+#include "sfntbuild.h"
+#include "testsupport.h"
+
+namespace {
+
+TEST(OpenFontCorpus, EverySeedKeepsTheOpenAndSavePromises) {
+  resetallstate();
+  TempTree tree;
+  ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return 1; });
+  ASSERT_TRUE(openfontfuzz::setup(tree.path()));
+  std::vector<std::string> seeds = corpusseeds("readfont");
+  const std::vector<std::string> own = corpusseeds("openfont");
+  seeds.insert(seeds.end(), own.begin(), own.end());
+  ASSERT_GE(seeds.size(), 20u);
+  for (const std::string &p : seeds) {
+    SCOPED_TRACE(p);
+    const std::string bytes = readbytes(p);
+    const char *broken = openfontfuzz::run(
+        tree.path(), reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+    EXPECT_EQ(broken, nullptr) << broken;
+  }
+  resetallstate();
+}
+
+}  // namespace
