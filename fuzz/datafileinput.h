@@ -71,12 +71,15 @@ inline void setup(const std::string &folder) {
 }
 
 inline const char *checktables() {
-  if (scripts.nblocks > maxblocks || scripts.npages > maxcodepages) return "lists past their limits";
+  if (scripts.nblocks > maxblocks || scripts.npages > maxcodepages)
+    return "lists past their limits";
   for (std::uint32_t b = 1; b <= scripts.nblocks; ++b) {
     const Tscript &s = scripts.blocks[b];
-    if (s.count != 0 && (s.first > s.last || s.count != s.last - s.first + 1u)) return "block range and count disagree";
+    if (s.count != 0 && (s.first > s.last || s.count != s.last - s.first + 1u))
+      return "block range and count disagree";
   }
-  if (ufonts.count < 0 || ufonts.count > std::int32_t(maxsamplefonts)) return "sample fonts past their limit";
+  if (ufonts.count < 0 || ufonts.count > std::int32_t(maxsamplefonts))
+    return "sample fonts past their limit";
   return nullptr;
 }
 
@@ -92,15 +95,18 @@ inline const char *checkblocktable() {
 inline const char *checkkerning() {
   if (nkernpairs > maxkernpairs) return "kerning pairs past their limit";
   for (std::uint32_t i = 2; i <= nkernpairs; ++i) {
-    const std::uint32_t a = (std::uint32_t(kernPairs[i - 1].left.get()) << 16) | kernPairs[i - 1].right.get();
-    const std::uint32_t b = (std::uint32_t(kernPairs[i].left.get()) << 16) | kernPairs[i].right.get();
+    const std::uint32_t a =
+        (std::uint32_t(kernPairs[i - 1].left.get()) << 16) | kernPairs[i - 1].right.get();
+    const std::uint32_t b =
+        (std::uint32_t(kernPairs[i].left.get()) << 16) | kernPairs[i].right.get();
     if (a >= b) return "kerning pairs unsorted";
   }
   return nullptr;
 }
 
 inline const char *checksettings(const inifile &store) {
-  if (store.count < 0 || store.count > maxsettingssections) return "settings sections past their limit";
+  if (store.count < 0 || store.count > maxsettingssections)
+    return "settings sections past their limit";
   for (int s = 1; s <= store.count; ++s) {
     const int n = store.sections[std::size_t(s)].count;
     if (n < 0 || n > maxsettingskeys) return "settings keys past their limit";
@@ -138,8 +144,10 @@ inline const char *run(const std::string &folder, const std::uint8_t *data, std:
 
   if (!broken) {
     clearkernpairs();
-    if (loadkerningpreset(0, folder, "standard.dat") > 2) broken = "unknown kerning preset result";
-    else broken = checkkerning();
+    if (loadkerningpreset(0, folder, "standard.dat") > 2)
+      broken = "unknown kerning preset result";
+    else
+      broken = checkkerning();
   }
 
   if (!broken) {

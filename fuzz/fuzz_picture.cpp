@@ -15,7 +15,8 @@ std::string folder;
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  folder = std::filesystem::temp_directory_path().string() + "/fuzz_picture." + std::to_string(getpid());
+  folder =
+      std::filesystem::temp_directory_path().string() + "/fuzz_picture." + std::to_string(getpid());
   std::filesystem::create_directories(folder);
   ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return 1; });
   return 0;

@@ -6,8 +6,8 @@
 // have run (setup) and message boxes must be answered.
 //
 // Besides running without a fault, these promises are checked: showing and committing a glyph
-// keeps the glyph count and the glyph store's record count; a save either writes a file the
-// reader opens again with as many glyphs, or fails and leaves the font as it was.
+// keeps the glyph count and the glyph store's record count, and so does a save, written or
+// failed; a written file reads again with as many glyphs.
 #pragma once
 
 #include <cstddef>
@@ -45,23 +45,16 @@ inline const char *saveandreread(const std::string &folder, bool cff) {
   const Tsaveresult r = savefont(out, false, false);
   if (numglyphs != glyphs || storerecordcount() != glyphs) return "a save changed the glyph count";
   if (r != Tsaveresult::written) return nullptr;
-  // Read into a model of its own: the open font stays the source of the next save.
-  static std::string copy;
-  copy = out + ".copy";
-  std::remove(copy.c_str());
-  std::rename(out.c_str(), copy.c_str());
+  // The saved file read into the model: the caller opens the input again before another save.
   bool read = false;
   std::uint32_t reread = 0;
-  {
-    // The reader fills the model; the open font is taken up again by the caller's next open.
-    try {
-      resetmodelstate();
-      read = readfontfile(copy, 0);
-      reread = numglyphs;
-    } catch (const IoError &) {
-    }
+  try {
+    resetmodelstate();
+    read = readfontfile(out, 0);
+    reread = numglyphs;
+  } catch (const IoError &) {
   }
-  std::remove(copy.c_str());
+  std::remove(out.c_str());
   if (!read) return "a saved font does not read again";
   if (reread != glyphs) return "a saved font reads with another glyph count";
   return nullptr;
@@ -95,7 +88,8 @@ inline const char *run(const std::string &folder, const std::uint8_t *data, std:
     }
     commitglyph(curglyph);
     curglyph = 0;
-    if (numglyphs != glyphs || storerecordcount() != glyphs) broken = "showing glyphs changed the glyph count";
+    if (numglyphs != glyphs || storerecordcount() != glyphs)
+      broken = "showing glyphs changed the glyph count";
     if (!broken) broken = saveandreread(folder, false);
     // The first save's re-read replaced the model: open the font again for the CFF save.
     if (!broken) {

@@ -23,7 +23,8 @@
 namespace picturefuzz {
 
 inline const char *checktrace(const Tnodes &rec) {
-  if (rec.ncontours >= maxtracecontours || rec.ncomponents != 0) return "trace past its contour limit";
+  if (rec.ncontours >= maxtracecontours || rec.ncomponents != 0)
+    return "trace past its contour limit";
   int next = 1;
   for (int c = 1; c <= rec.ncontours; ++c) {
     if (rec.cstart[c] != next || rec.ccount[c] < 1) return "trace contours not back to back";
@@ -48,12 +49,14 @@ inline const char *run(const std::string &folder, const std::uint8_t *data, std:
   std::unique_ptr<draw::Bitmap> two = loadtwotoneimage(path, level);
   Ttracer tracer;
   tracer.filename = path;
-  if (tracer.settracerimage() != Tloadresult::loaded) return two ? "the two loads disagree" : nullptr;
+  if (tracer.settracerimage() != Tloadresult::loaded)
+    return two ? "the two loads disagree" : nullptr;
   const int w = tracer.sourcewidth(), h = tracer.sourceheight();
   if (w < 1 || h < 1 || w > draw::maxpictureside || h > draw::maxpictureside ||
       std::int64_t(w) * h > draw::maxpicturepixels)
     return "a picture past the limits loaded";
-  if (!two || two->width() != w || two->height() != h) return "the two-colour picture differs in size";
+  if (!two || two->width() != w || two->height() != h)
+    return "the two-colour picture differs in size";
 
   tracer.setthreshold(level);
   tracer.setinvert(data[0] & 1);
