@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "fuzz/featureinput.h"
-#include "sfntbuild.h"
 #include "testsupport.h"
 
 namespace {
@@ -21,13 +20,9 @@ TEST(FeatureCorpus, EverySeedKeepsTheStoresPromises) {
   featurefuzz::setup();
   const std::vector<std::string> seeds = corpusseeds("features");
   ASSERT_GE(seeds.size(), 8u);
-  for (const std::string &p : seeds) {
-    SCOPED_TRACE(p);
-    const std::string bytes = readbytes(p);
-    const char *broken = featurefuzz::run(tree.path(), reinterpret_cast<const std::uint8_t *>(bytes.data()),
-                                          bytes.size());
-    EXPECT_EQ(broken, nullptr) << broken;
-  }
+  expectseedskeeppromises(seeds, [&](const std::uint8_t *d, std::size_t n) {
+    return featurefuzz::run(tree.path(), d, n);
+  });
   resetallstate();
 }
 

@@ -9,7 +9,6 @@
 #include "model/encoding.h"
 #include "model/names.h"
 #include "platform/ui/headless.h"
-#include "sfntbuild.h"
 #include "testsupport.h"
 
 namespace {
@@ -21,13 +20,9 @@ TEST_F(GfsCorpus, EverySeedKeepsTheReadersPromises) {
   ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return 1; });
   const std::vector<std::string> seeds = corpusseeds("gfs");
   ASSERT_GE(seeds.size(), 6u);
-  for (const std::string &p : seeds) {
-    SCOPED_TRACE(p);
-    const std::string bytes = readbytes(p);
-    const char *broken = gfsfuzz::run(tree.file("input.gfs"), reinterpret_cast<const std::uint8_t *>(bytes.data()),
-                                      bytes.size());
-    EXPECT_EQ(broken, nullptr) << broken;
-  }
+  expectseedskeeppromises(seeds, [&](const std::uint8_t *d, std::size_t n) {
+    return gfsfuzz::run(tree.file("input.gfs"), d, n);
+  });
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "fuzz/openfontinput.h"
 #include "platform/ui/headless.h"
-#include "sfntbuild.h"
 #include "testsupport.h"
 
 namespace {
@@ -22,13 +21,9 @@ TEST(OpenFontCorpus, EverySeedKeepsTheOpenAndSavePromises) {
   const std::vector<std::string> own = corpusseeds("openfont");
   seeds.insert(seeds.end(), own.begin(), own.end());
   ASSERT_GE(seeds.size(), 20u);
-  for (const std::string &p : seeds) {
-    SCOPED_TRACE(p);
-    const std::string bytes = readbytes(p);
-    const char *broken = openfontfuzz::run(
-        tree.path(), reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
-    EXPECT_EQ(broken, nullptr) << broken;
-  }
+  expectseedskeeppromises(seeds, [&](const std::uint8_t *d, std::size_t n) {
+    return openfontfuzz::run(tree.path(), d, n);
+  });
   resetallstate();
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "fuzz/actioninput.h"
-#include "sfntbuild.h"
 #include "testsupport.h"
 
 namespace {
@@ -17,13 +16,9 @@ TEST(ActionCorpus, EverySeedKeepsTheInterpretersPromises) {
   actionfuzz::setup(tree.path());
   const std::vector<std::string> seeds = corpusseeds("actions");
   ASSERT_GE(seeds.size(), 8u);
-  for (const std::string &p : seeds) {
-    SCOPED_TRACE(p);
-    const std::string bytes = readbytes(p);
-    const char *broken = actionfuzz::run(
-        tree.path(), reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
-    EXPECT_EQ(broken, nullptr) << broken;
-  }
+  expectseedskeeppromises(seeds, [&](const std::uint8_t *d, std::size_t n) {
+    return actionfuzz::run(tree.path(), d, n);
+  });
   resetallstate();
 }
 

@@ -7,7 +7,6 @@
 
 #include "fuzz/pictureinput.h"
 #include "platform/ui/headless.h"
-#include "sfntbuild.h"
 #include "testsupport.h"
 
 namespace {
@@ -18,13 +17,9 @@ TEST(PictureCorpus, EverySeedKeepsTheLoadersPromises) {
   ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return 1; });
   const std::vector<std::string> seeds = corpusseeds("picture");
   ASSERT_GE(seeds.size(), 6u);
-  for (const std::string &p : seeds) {
-    SCOPED_TRACE(p);
-    const std::string bytes = readbytes(p);
-    const char *broken = picturefuzz::run(
-        tree.path(), reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
-    EXPECT_EQ(broken, nullptr) << broken;
-  }
+  expectseedskeeppromises(seeds, [&](const std::uint8_t *d, std::size_t n) {
+    return picturefuzz::run(tree.path(), d, n);
+  });
   resetallstate();
 }
 

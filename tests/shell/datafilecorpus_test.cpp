@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "fuzz/datafileinput.h"
-#include "sfntbuild.h"
 #include "testsupport.h"
 
 namespace {
@@ -17,13 +16,9 @@ TEST(DatafileCorpus, EverySeedKeepsTheReadersPromises) {
   datafilefuzz::setup(tree.path());
   const std::vector<std::string> seeds = corpusseeds("datafiles");
   ASSERT_GE(seeds.size(), 12u);
-  for (const std::string &p : seeds) {
-    SCOPED_TRACE(p);
-    const std::string bytes = readbytes(p);
-    const char *broken = datafilefuzz::run(
-        tree.path(), reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
-    EXPECT_EQ(broken, nullptr) << broken;
-  }
+  expectseedskeeppromises(seeds, [&](const std::uint8_t *d, std::size_t n) {
+    return datafilefuzz::run(tree.path(), d, n);
+  });
   resetallstate();
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "model/bytes.h"
+#include "sfntbuild.h"
 #include "model/codemaps.h"
 #include "model/encoding.h"
 #include "model/glyphnames.h"
@@ -122,6 +123,16 @@ std::vector<std::string> corpusseeds(const std::string &name) {
     if (f.is_regular_file()) seeds.push_back(f.path().string());
   std::sort(seeds.begin(), seeds.end());
   return seeds;
+}
+
+void expectseedskeeppromises(const std::vector<std::string> &seeds,
+                             const std::function<const char *(const std::uint8_t *, std::size_t)> &run) {
+  for (const std::string &p : seeds) {
+    SCOPED_TRACE(p);
+    const std::string bytes = readbytes(p);
+    const char *broken = run(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+    EXPECT_EQ(broken, nullptr) << broken;
+  }
 }
 
 std::string testdatadir() {

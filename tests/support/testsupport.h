@@ -1,6 +1,9 @@
 // Shared helpers for the test programs.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,11 @@ class DecimalCommaLocale {
 
 // The seed files of the fuzz target's corpus fuzz/corpus/<name>, sorted by path.
 std::vector<std::string> corpusseeds(const std::string &name);
+
+// Runs each seed's bytes through a fuzz target's input driver (which gives the promise broken,
+// or nullptr); every broken promise fails the test, naming the seed.
+void expectseedskeeppromises(const std::vector<std::string> &seeds,
+                             const std::function<const char *(const std::uint8_t *, std::size_t)> &run);
 
 // Folder of committed test data (tests/data) and of the source tree; the environment
 // variables VORN_TEST_DATA and VORN_SOURCE_DIR override them.
