@@ -55,9 +55,12 @@ bool readtable(ByteReader &file, void *destination, std::uint32_t count, const c
   if (!i) return false;
   std::uint64_t off = tabledir[i].offset;
   tableoffset = tabledir[i].offset;
-  if (off > file.size()) {
+  // A table that starts where the file has already ended belongs to a file cut short: nothing of
+  // it can be read, and a required table read as zeros would open as an empty font (no glyphs,
+  // no em) that no save can write. It counts as absent, so the read ends at its step.
+  if (off >= file.size() && count > 0) {
     file.seek(file.size());
-    return true;
+    return false;
   }
   file.seek(std::size_t(off));
   std::uint64_t limit = std::min<std::uint64_t>(off + tabledir[i].length, file.size());

@@ -164,7 +164,8 @@ std::uint32_t findtable(const char *tag);
 
 // Looks the tag up, sets tableoffset to the table's offset and reads count bytes of it into the
 // destination, positioning the file there. Bytes beyond the table or the file are not read and
-// the destination keeps them; false only when the tag is absent.
+// the destination keeps them; false when the tag is absent or the table starts at or past the
+// end of the file (a file cut short).
 bool readtable(ByteReader &file, void *destination, std::uint32_t count, const char *tag);
 
 // The bytes of directory record index (1..dircount) as a reader of their own, cut at the end

@@ -427,6 +427,32 @@ TEST_F(SfntReader, TablesPastTheEndOfTheFileReadNothing) {
   EXPECT_EQ(fontInfo.tableKeepFlags[keepgasp], keepall);
 }
 
+TEST_F(SfntReader, ARequiredTablePastTheEndOfACutFileEndsTheReadAtItsStage) {
+  // Each required table moved to the end of the file, then the file cut just before it: the
+  // read fails at the table's step instead of opening an empty font.
+  const std::pair<const char *, int> cases[] = {{"name", 1}, {"cmap", 2}, {"hhea", 3},
+                                                {"maxp", 3}, {"hmtx", 6}, {"head", 6}};
+  for (auto [tag, expected] : cases) {
+    resetallstate();
+    std::string file = basicfont();
+    std::uint16_t n = getbe16(file, 4);
+    std::uint32_t offset = 0;
+    for (std::uint16_t i = 0; i < n; ++i)
+      if (file.compare(12 + 16 * i, 4, tag) == 0) {
+        std::uint32_t at = getbe32(file, 12 + 16 * i + 8);
+        std::uint32_t length = getbe32(file, 12 + 16 * i + 12);
+        offset = std::uint32_t(file.size());
+        file += file.substr(at, length);
+        putbe32(file, 12 + 16 * i + 8, offset);
+      }
+    ASSERT_NE(offset, 0u) << tag;
+    ASSERT_TRUE(readfontbytes(file)) << tag;
+    resetallstate();
+    EXPECT_FALSE(readfontbytes(file.substr(0, offset))) << tag;
+    EXPECT_EQ(stage, expected) << tag;
+  }
+}
+
 TEST_F(SfntReader, ReadtableStopsAtTheEndOfItsTable) {
   ASSERT_TRUE(readfixture("basic.ttf"));
   InputFile file;
