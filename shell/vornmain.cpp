@@ -462,7 +462,8 @@ void setPanel() {
 
 void Thwindow::AppActivate(ui::Object &) {
   if (msgshowing) return;
-  htoolbox->setvisible(showtools);
+  // Kerning mode keeps the palette hidden (its tools do not work on a pair).
+  htoolbox->setvisible(showtools && !kernmode);
   hcmapwnd->setvisible(showmap);
 }
 
@@ -480,7 +481,7 @@ void Thwindow::StateChange(ui::Object &) {
   }
   if (msgshowing) return;
   hcmapwnd->setvisible(showmap);
-  htoolbox->setvisible(showtools);
+  htoolbox->setvisible(showtools && !kernmode);
 }
 
 void Thwindow::FormActivate(ui::Object &) { enablemenus(); }

@@ -168,6 +168,19 @@ TEST_F(MainWindow, FloatingWindowsFollowTheSettingsAndActivation) {
   hwindow->setwindowstate(ui::Windowstate::maximized);
   EXPECT_TRUE(hcmapwnd->visible());
   EXPECT_TRUE(htoolbox->visible());
+
+  // Kerning mode hid the palette: coming back to the program or restoring the window leaves it
+  // hidden; the map window returns as before.
+  kernmode = 1;
+  htoolbox->hide();
+  ui::application.setactive(false);
+  ui::application.setactive(true);
+  EXPECT_FALSE(htoolbox->visible());
+  EXPECT_TRUE(hcmapwnd->visible());
+  hwindow->setwindowstate(ui::Windowstate::minimized);
+  hwindow->setwindowstate(ui::Windowstate::normal);
+  EXPECT_FALSE(htoolbox->visible());
+  EXPECT_TRUE(hcmapwnd->visible());
 }
 
 TEST_F(MainWindow, ClosingWithoutFontWritesEverySetting) {
