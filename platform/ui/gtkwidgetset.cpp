@@ -633,13 +633,19 @@ class Formpeer : public Gtkpeer {
   GtkAccelGroup *accel_ = nullptr;
 };
 
-// Once focus has settled: the program is inactive when none of its windows has the focus.
+// Once focus has settled: the program is inactive when none of its windows has the focus. A
+// menu or drop-down list of its own takes the focus from the window it opened on through its
+// grab; the program stays active meanwhile.
 bool checkpending = false;
 
 gboolean activitycheck(gpointer) {
   checkpending = false;
   guarded([] {
     bool any = false;
+    if (GtkWidget *grab = gtk_grab_get_current()) {
+      GtkWidget *top = gtk_widget_get_toplevel(grab);
+      any = GTK_IS_WINDOW(top) && gtk_window_get_window_type(GTK_WINDOW(top)) == GTK_WINDOW_POPUP;
+    }
     for (Form *f : application.forms()) {
       auto *p = dynamic_cast<Formpeer *>(f->peer());
       if (p && p->window() && gtk_window_has_toplevel_focus(GTK_WINDOW(p->window()))) any = true;

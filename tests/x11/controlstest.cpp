@@ -4,9 +4,10 @@
 // keys, typing) reaches the control as the user's choice with its change event: a line of a
 // drop-down list, a typed text, a radio button, the slider's page and line steps, a list-view
 // row's check box and selection, a tab, a speed button that leaves the focus where it was, a
-// read-only edit that takes no typing, the Tab key's order; a tool button's right-button
-// press and the tool bar's pointer entry; the picture-open dialog's preview and the chosen
-// file. A screenshot of the dialog as the user left it is kept in <artefacts>/controls-used.png.
+// read-only edit that takes no typing, the Tab key's order; the program active while its
+// drop-down list is open and inactive once the focus leaves its windows; a tool button's
+// right-button press and the tool bar's pointer entry; the picture-open dialog's preview and
+// the chosen file. A screenshot of the dialog as the user left it is kept in <artefacts>/controls-used.png.
 // Prints "N passed, N failed" and exits 0 on success.
 //
 // Arguments: the Xvfb screen file (-fbdir), the folder for the screenshot, the screen tool
@@ -282,6 +283,33 @@ void taborder(Demoform &d) {
   check(seen == expected, "the Tab order: " + got);
 }
 
+// The program stays active while a drop-down list of its own is open (the list's grab takes
+// the focus from the dialog), and turns inactive when the focus leaves its windows.
+void activation(Demoform &d) {
+  focuswindow(d);
+  settle(200);
+  check(ui::application.active(), "the program is active with its dialog focused");
+  int deactivated = 0;
+  ui::application.ondeactivate = [&deactivated](ui::Object &) { ++deactivated; };
+  clickcentre(*d.list);
+  settle(300);
+  check(deactivated == 0 && ui::application.active(),
+        "an open drop-down list leaves the program active (" + std::to_string(deactivated) +
+            " deactivations)");
+  xdo("key Escape");
+  settle(200);
+  // The pointer leaves the windows too: with the focus on the root window, the window under
+  // the pointer would take the keys.
+  xdo("mousemove 1279 1023");
+  xdo("windowfocus --sync $(xwininfo -root | awk '/Window id:/ {print $4; exit}')");
+  settle(300);
+  check(deactivated == 1 && !ui::application.active(),
+        "the focus outside its windows makes the program inactive (" +
+            std::to_string(deactivated) + " deactivations)");
+  ui::application.ondeactivate = nullptr;
+  focuswindow(d);
+}
+
 void toolbar() {
   auto *f = new ui::Form();
   f->setcaption("Tools");
@@ -381,6 +409,7 @@ int main(int argc, char **argv) {
   check(screenshot(screentool, screenfile, xwininfo(ui::gtktesting::windowid(*demo)), shot),
         "screenshot " + shot);
   taborder(*demo);
+  activation(*demo);
   delete demo;
   toolbar();
   picturedialog();

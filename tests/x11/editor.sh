@@ -14,9 +14,9 @@
 # properties dialog, Trace graphic from the tool bar loads a generated PNG through its picture
 # box and traces it into the glyph after clicks on its pages' bars, Save as through the real file
 # dialog writes a .ttf that ots-sanitize accepts; the map window is on the screen, Ctrl+Y there
-# steps its modes, its drop-down lists the Unicode blocks and a line chosen in it with the keys
-# shows that block. A screenshot of the editor with a glyph shown is kept in
-# <build>/tests/x11-artefacts/editor.png.
+# steps its modes, its drop-down lists the Unicode blocks (the window staying on the screen while
+# it is open) and a line chosen in it with the keys shows that block. A screenshot of the editor
+# with a glyph shown is kept in <build>/tests/x11-artefacts/editor.png.
 # Arguments: the program, the build folder.
 set -u
 builddir=$2
@@ -487,6 +487,8 @@ check "the drop-down's first line is Basic Latin ('$(value combofirst)')" test "
 read -r cbx cby <<<"$(value combo)"
 xdotool mousemove "$cbx" "$cby" click 1
 sleep 0.5
+check "the map window stays on the screen while its drop-down is open" \
+  test "$(xwininfo -id "$mapwin" | awk '/Map State:/ {print $3}')" = IsViewable
 xdotool key Down Return
 sleep 0.3
 readstate || abort "no state from the program"
