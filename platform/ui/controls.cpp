@@ -279,8 +279,11 @@ int Control::keydown(int key, Shiftstate s) {
     Form *top = toplevelform();
     if (top && top != this && top->keypreview && top->onkeydown) top->onkeydown(*top, key, s);
     if (key != 0 && onkeydown) onkeydown(*this, key, s);
-    // Return presses the dialog's default button, Escape its cancel button.
-    if (top && (key == VK_RETURN || key == VK_ESCAPE) && s == 0) {
+    // Return presses the dialog's default button, Escape its cancel button; a memo that takes
+    // typing keeps Return as a new line.
+    auto *memo = dynamic_cast<Memo *>(this);
+    const bool newline = key == VK_RETURN && memo && !memo->readonly() && memo->enabled();
+    if (top && (key == VK_RETURN || key == VK_ESCAPE) && s == 0 && !newline) {
       if (Button *b = findbutton(top, key == VK_RETURN)) {
         key = 0;
         b->click();

@@ -168,6 +168,18 @@ TEST_F(Controls, KeysGoToThePreviewingFormFirst) {
   EXPECT_EQ(p->keydown(VK_RETURN, 0), VK_RETURN);
   EXPECT_EQ(oks, 1);
   EXPECT_EQ(cancels, 1);
+
+  // In a memo that takes typing Return is a new line (left to the widget), Escape still
+  // cancels; a read-only memo lets Return press the default button.
+  ok->setenabled(true);
+  auto *memo = new Memo(f);
+  EXPECT_EQ(memo->keydown(VK_RETURN, 0), VK_RETURN);
+  EXPECT_EQ(oks, 1);
+  EXPECT_EQ(memo->keydown(VK_ESCAPE, 0), 0);
+  EXPECT_EQ(cancels, 2);
+  memo->setreadonly(true);
+  EXPECT_EQ(memo->keydown(VK_RETURN, 0), 0);
+  EXPECT_EQ(oks, 2);
 }
 
 TEST_F(Controls, APressGivesTheFocusToABoxThatTakesIt) {

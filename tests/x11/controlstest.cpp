@@ -4,10 +4,11 @@
 // keys, typing) reaches the control as the user's choice with its change event: a line of a
 // drop-down list, a typed text, a radio button, the slider's page and line steps, a list-view
 // row's check box and selection, a tab, a speed button that leaves the focus where it was, a
-// read-only edit that takes no typing, the Tab key's order; the program active while its
-// drop-down list is open and inactive once the focus leaves its windows; a tool button's
-// right-button press and the tool bar's pointer entry; the picture-open dialog's preview and
-// the chosen file. A screenshot of the dialog as the user left it is kept in <artefacts>/controls-used.png.
+// read-only edit that takes no typing, the Tab key's order; Return in a memo a new line; the
+// program active while its drop-down list is open and inactive once the focus leaves its
+// windows; a tool button's right-button press and the tool bar's pointer entry; the
+// picture-open dialog's preview and the chosen file. A screenshot of the dialog as the user
+// left it is kept in <artefacts>/controls-used.png.
 // Prints "N passed, N failed" and exits 0 on success.
 //
 // Arguments: the Xvfb screen file (-fbdir), the folder for the screenshot, the screen tool
@@ -310,6 +311,32 @@ void activation(Demoform &d) {
   focuswindow(d);
 }
 
+// In a memo Return is a new line, not the dialog's default button.
+void memoreturn() {
+  auto *f = new ui::Form();
+  f->setcaption("Memo");
+  f->setbounds(700, 500, 240, 160);
+  auto *memo = new ui::Memo(f);
+  memo->setbounds(8, 8, 224, 100);
+  auto *ok = new ui::Button(f);
+  ok->setbounds(150, 120, 80, 25);
+  ok->setcaption("OK");
+  ok->setdefault(true);
+  int oks = 0;
+  ok->onclick = [&oks](ui::Object &) { ++oks; };
+  f->show();
+  settle(500);
+  focuswindow(*f);
+  clickcentre(*memo);
+  xdo("type --delay 20 ab");
+  xdo("key Return");
+  xdo("type --delay 20 cd");
+  check(memo->text() == "ab\ncd" && oks == 0,
+        "Return in a memo starts a new line ('" + memo->text() + "', " + std::to_string(oks) +
+            " presses of OK)");
+  delete f;
+}
+
 void toolbar() {
   auto *f = new ui::Form();
   f->setcaption("Tools");
@@ -411,6 +438,7 @@ int main(int argc, char **argv) {
   taborder(*demo);
   activation(*demo);
   delete demo;
+  memoreturn();
   toolbar();
   picturedialog();
   ui::application.destroyforms();
