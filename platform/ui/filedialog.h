@@ -14,6 +14,7 @@ class FileDialog {
 
   Mode mode;
   std::string initialdir;
+  // Empty: the dialog is captioned "Open" or "Save" by its mode.
   std::string title;
   // In: the name offered; out: the full path of the chosen file.
   std::string filename;

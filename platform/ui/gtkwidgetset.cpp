@@ -2156,8 +2156,9 @@ class Widgets : public Widgetset {
   bool filedialog(FileDialog &d) override {
     bool save = d.mode == FileDialog::Mode::save;
     GtkWindow *parent = activewindow();
+    const std::string title = d.title.empty() ? (save ? "Save" : "Open") : d.title;
     GtkWidget *dlg = gtk_file_chooser_dialog_new(
-        utf8(d.title).c_str(), parent,
+        utf8(title).c_str(), parent,
         save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, GTK_STOCK_CANCEL,
         GTK_RESPONSE_CANCEL, save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser *fc = GTK_FILE_CHOOSER(dlg);

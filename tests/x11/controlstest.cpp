@@ -7,8 +7,8 @@
 // read-only edit that takes no typing, the Tab key's order; Return in a memo a new line; the
 // program active while its drop-down list is open and inactive once the focus leaves its
 // windows; a tool button's right-button press and the tool bar's pointer entry; the
-// picture-open dialog's preview and the chosen file. A screenshot of the dialog as the user
-// left it is kept in <artefacts>/controls-used.png.
+// picture-open dialog's preview, the chosen file and its caption. A screenshot of the dialog
+// as the user left it is kept in <artefacts>/controls-used.png.
 // Prints "N passed, N failed" and exits 0 on success.
 //
 // Arguments: the Xvfb screen file (-fbdir), the folder for the screenshot, the screen tool
@@ -401,6 +401,22 @@ void picturedialog() {
   check(previewed, "the picture-open dialog shows the picture under its cursor");
   check(chosen && fs::path(d.filename) == dir / "glyph.png",
         "the picture-open dialog returns the user's file '" + d.filename + "'");
+
+  // Without a title of its own the dialog is captioned by its mode.
+  d.title.clear();
+  bool titled = false;
+  started = std::chrono::steady_clock::now();
+  ui::gtktesting::every(100, [&] {
+    titled = std::system("xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1") == 0;
+    bool late = std::chrono::steady_clock::now() - started > std::chrono::seconds(10);
+    if (!titled && !late) return true;
+    // The program's only window on the screen now is the dialog, whatever its caption.
+    std::system("xdotool search --onlyvisible --class vorn_controlstest windowfocus --sync key "
+                "Escape >/dev/null 2>&1");
+    return false;
+  });
+  d.execute();
+  check(titled, "an open dialog without a title of its own is captioned \"Open\"");
   fs::remove_all(dir);
 }
 
