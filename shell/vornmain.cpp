@@ -100,7 +100,26 @@ std::string toolbarimagefile(int image) {
   return datafolder + "/icons/" + name;
 }
 
-std::string buildtext() { return std::string("Build: 3.2.007x") + "  " + " Linux " + "i386"; }
+namespace {
+
+// The processor the program was built for, as the About text names it.
+constexpr const char *buildprocessor() {
+#if defined(__x86_64__)
+  return "x86_64";
+#elif defined(__aarch64__)
+  return "aarch64";
+#elif defined(__i386__)
+  return "i386";
+#else
+  return "unknown";
+#endif
+}
+
+}  // namespace
+
+std::string buildtext() {
+  return std::string("Build: 3.2.007x") + "  " + " Linux " + buildprocessor();
+}
 
 void setcommandline(const std::vector<std::string> &arguments) { commandline = arguments; }
 

@@ -161,7 +161,7 @@ extern const char *const applicationtitle;
 extern const char *const versioncaption;
 // The form's design caption, shown until the window is first activated.
 extern const char *const designcaption;
-// "Build: 3.2.007x", two blanks, " Linux " and "i386".
+// "Build: 3.2.007x", two blanks, " Linux " and the processor of the build ("x86_64", "i386").
 std::string buildtext();
 
 // The command line's arguments after the program name (start-up sets them).

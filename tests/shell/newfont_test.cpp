@@ -367,7 +367,12 @@ TEST_F(NewFont, AboutShowsTheBuildTextFirst) {
     EXPECT_FALSE(d.visible());
   });
   hwindow->menuitems[miAbout]->click();  // also without a font
-  EXPECT_EQ(shown.rfind("Build: 3.2.007x   Linux i386\r\n", 0), 0u) << shown;
+  // The processor named is the one the program was built for (a 64-bit PC build said i386).
+#if defined(__x86_64__)
+  EXPECT_EQ(shown.rfind("Build: 3.2.007x   Linux x86_64\r\n", 0), 0u) << shown;
+#else
+  EXPECT_EQ(shown.rfind("Build: 3.2.007x   Linux ", 0), 0u) << shown;
+#endif
   EXPECT_EQ(menustate[miAbout].caption, "About Vorn light\xE2\x80\xA6");
 }
 
