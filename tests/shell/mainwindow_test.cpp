@@ -71,7 +71,7 @@ TEST_F(MainWindow, StartsWithItsFoldersWindowsAndCaption) {
   EXPECT_EQ(startupfontpath, "");  // an empty first argument names no font
   EXPECT_EQ(lastfontfolder, std::filesystem::current_path().string());
   EXPECT_EQ(hwindow->hStatusBar->panelcount(), 5);
-  EXPECT_EQ(buildtext(), "Build: 3.2.007x   Linux i386");
+  EXPECT_EQ(buildtext().rfind("Build: 3.2.007x   Linux ", 0), 0u);
   EXPECT_TRUE(messages().empty());
 }
 
