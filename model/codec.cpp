@@ -355,6 +355,9 @@ std::int16_t hlsb(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].lsb; }
 // components rec holds: from the glyph's own metrics, or from those of a component that lends
 // its metrics (the last such one). Nothing is written: the glyph's own metrics change only
 // when an edit of it is stored.
+// A lending component's origin is its own, not moved by its offset: renderers place the glyph
+// so, and the store gives the flag back to a component whose bearing plus offset is the
+// glyph's bearing. Moving the origin by the offset would shift the glyph by it at each edit.
 void loadedlines(const Tnodes &rec, std::uint32_t ncomponents, std::uint32_t glyphid, std::int16_t &originx,
                  std::int16_t &advancex) {
   std::int32_t x = glyphentry(glyphid).glyf.xMin;
@@ -365,7 +368,7 @@ void loadedlines(const Tnodes &rec, std::uint32_t ncomponents, std::uint32_t gly
     if (g >= numglyphs) continue;  // a component outside the font lends nothing
     lsb = hlsb(g);
     advance = hadvance(g);
-    x = (componenthasflag(rec, c, compxy) ? rec.comp[c].dx.get() : 0) + glyphentry(g).glyf.xMin;
+    x = glyphentry(g).glyf.xMin;
   }
   originx = cut16(x - lsb);
   if (fontInfo.monospaced && glyphid != 1) advance = monoadvance;

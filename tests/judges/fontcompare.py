@@ -26,6 +26,8 @@ What must hold:
   the Private DICT values the editor keeps are the source's;
 - composites keep their component glyph IDs, offsets, transforms and the flags that place
   them (offsets as x and y, rounding, overlap, scaled or unscaled offsets);
+- a TrueType glyph's origin (its xMin less its left side bearing) stays where the source has
+  it, in every mode;
 - the character map maps the same codes from 32 on to the same glyphs, and the sanitizer keeps
   the same cmap subtables of SAVED as of SOURCE;
 - the tables the editor copies from the source are byte for byte the source's, and no table
@@ -370,8 +372,13 @@ def os2(a, b):
 
 def compareglyf(a, b, ga, gb, unchanged):
     fa, fb = a["glyf"], b["glyf"]
+    ha, hb = a["hmtx"].metrics, b["hmtx"].metrics
     for i, (x, y) in enumerate(zip(ga, gb)):
         A, B = fa[x], fb[y]
+        # Renderers put a glyph's origin at xMin less its left side bearing: an edit that keeps
+        # the outline keeps the origin where it was.
+        if A.numberOfContours and B.numberOfContours and A.xMin - ha[x][1] != B.xMin - hb[y][1]:
+            fail("glyph %d has its origin at x = %d, source %d" % (i, B.xMin - hb[y][1], A.xMin - ha[x][1]))
         if unchanged:
             box = lambda g: tuple(getattr(g, k, 0) for k in ("xMin", "yMin", "xMax", "yMax"))
             if box(A) != box(B):

@@ -369,13 +369,13 @@ TEST_F(Codec, CompositeFlagsAndMetricsComponent) {
   EXPECT_EQ(outline.ncontours, 0);
   EXPECT_EQ(glyphbuf.ncontours, 0);
   EXPECT_EQ(glyphbuf.ncomponents, 2);
-  // Use my metrics: the lines take glyph 1's advance and bearing, the origin its xMin and the
-  // offset; the glyph's own metrics stay, also when it is committed as loaded.
+  // Use my metrics: the lines take glyph 1's advance and bearing, the origin its xMin (not
+  // moved by the offset); the glyph's own metrics stay, also when it is committed as loaded.
   glyphentry(1).glyf.xMin = 5;
   hmtx.hmetrics[id].advanceWidth = 1;
   const Tglyphdata entry = glyphentry(id);
   loadglyph(outline, glyphbuf, id, false);
-  EXPECT_EQ(outline.originx, 20 + 5 - 30);
+  EXPECT_EQ(outline.originx, 5 - 30);
   EXPECT_EQ(outline.advancex, outline.originx + 600);
   outline.bounds = {1, 2, 3, 4};
   ASSERT_TRUE(storeglyph(outline, id));
@@ -392,6 +392,30 @@ TEST_F(Codec, CompositeFlagsAndMetricsComponent) {
   ASSERT_TRUE(storeglyph(outline, id));
   EXPECT_EQ(hmtx.hmetrics[id].advanceWidth.get(), 600);
   EXPECT_EQ(hmtx.hmetrics[id].lsb.get(), 1 - outline.originx);
+}
+
+TEST_F(Codec, AnEditLeavesAMetricsComponentWithAnOffsetWhereItWas) {
+  // As fractions are built: the "1" (bearing 325, advance 1229) lends its metrics from 324
+  // units left, so the composite's bearing is 325 - 324 = 1. Committing it as edited keeps the
+  // glyph where renderers draw it: bearing 1, the component's advance, and the flag.
+  addsimple({{{1, 325, 0}, {1, 500, 0}, {1, 500, 900}}});
+  glyphentry(0).glyf.xMin = 325;
+  hmtx.hmetrics[0].advanceWidth = 1229;
+  hmtx.hmetrics[0].lsb = 325;
+  std::uint32_t id = add(Rec().u8(1).raw(compbytes(component(compxy | compmetrics, 0, -324, 0))).b, -1, 0, 1);
+  hmtx.hmetrics[id].advanceWidth = 1229;
+  hmtx.hmetrics[id].lsb = 1;
+  glyphentry(id).glyf.xMin = 1;
+  glyphentry(id).glyf.xMax = 176;
+  loadglyph(outline, glyphbuf, id, false);
+  EXPECT_EQ(outline.originx, 0);
+  EXPECT_EQ(outline.advancex, 1229);
+  outline.bounds = {900, 0, 176, 1};
+  outline.modified = true;
+  ASSERT_TRUE(storeglyph(outline, id));
+  EXPECT_EQ(hmtx.hmetrics[id].lsb.get(), 1);
+  EXPECT_EQ(hmtx.hmetrics[id].advanceWidth.get(), 1229);
+  EXPECT_EQ(outline.comp[1].flags.get(), compxy | compmetrics);
 }
 
 TEST_F(Codec, ComponentOutsideTheFontAddsNothing) {
