@@ -26,8 +26,8 @@ What must hold:
   the Private DICT values the editor keeps are the source's;
 - composites keep their component glyph IDs, offsets, transforms and the flags that place
   them (offsets as x and y, rounding, overlap, scaled or unscaled offsets);
-- a TrueType glyph's origin (its xMin less its left side bearing) stays where the source has
-  it, in every mode;
+- a TrueType glyph's origin (its xMin less its left side bearing, or those of the component
+  that lends it its metrics) stays where the source has it, in every mode;
 - the character map maps the same codes from 32 on to the same glyphs, and the sanitizer keeps
   the same cmap subtables of SAVED as of SOURCE;
 - the tables the editor copies from the source are byte for byte the source's, and no table
@@ -370,15 +370,25 @@ def os2(a, b):
              (vb.version, vb.fsSelection, va.version, va.fsSelection))
 
 
+def origin(font, name):
+    """Where renderers put a TrueType glyph's origin: its xMin less its left side bearing, or, for
+    a composite with a component that lends it its metrics (the last one), that component's."""
+    glyf, hmtx = font["glyf"], font["hmtx"].metrics
+    g = glyf[name]
+    if g.isComposite():
+        for c in g.components:
+            if c.flags & 0x0200 and glyf[c.glyphName].numberOfContours:
+                g, name = glyf[c.glyphName], c.glyphName
+    return g.xMin - hmtx[name][1]
+
+
 def compareglyf(a, b, ga, gb, unchanged):
     fa, fb = a["glyf"], b["glyf"]
-    ha, hb = a["hmtx"].metrics, b["hmtx"].metrics
     for i, (x, y) in enumerate(zip(ga, gb)):
         A, B = fa[x], fb[y]
-        # Renderers put a glyph's origin at xMin less its left side bearing: an edit that keeps
-        # the outline keeps the origin where it was.
-        if A.numberOfContours and B.numberOfContours and A.xMin - ha[x][1] != B.xMin - hb[y][1]:
-            fail("glyph %d has its origin at x = %d, source %d" % (i, B.xMin - hb[y][1], A.xMin - ha[x][1]))
+        # An edit that keeps the outline keeps the glyph's origin where renderers put it.
+        if A.numberOfContours and B.numberOfContours and origin(a, x) != origin(b, y):
+            fail("glyph %d has its origin at x = %d, source %d" % (i, origin(b, y), origin(a, x)))
         if unchanged:
             box = lambda g: tuple(getattr(g, k, 0) for k in ("xMin", "yMin", "xMax", "yMax"))
             if box(A) != box(B):
