@@ -226,6 +226,10 @@ Trect contourbounds(const Tnodes &rec, int c);
 Trect contourboundsnoimplied(const Tnodes &rec, int c);
 // Union of contourboundsnoimplied over all contours, each side cut to 16 bits; all zero without contours.
 Tbound outlinebounds(const Tnodes &rec);
+// For a cubic record: the box of the curves as drawn (handles that reach past a curve's extremes
+// do not widen it), in whole units that hold the curves, each side cut to 16 bits; all zero
+// without contours. A quadratic record: outlinebounds.
+Tbound outlinecurvebounds(const Tnodes &rec);
 
 // The outline records of the editor and the views. Static, for the whole run.
 extern Tnodes outline;          // the edit buffer

@@ -133,8 +133,18 @@ TEST_F(OutlineOps, BoundsRulesQuadraticAndCubic) {
   EXPECT_EQ(b.top, 60);
   EXPECT_EQ(b.right, 105);
   EXPECT_EQ(b.bottom, 10);
+  // The curves as drawn: the segment's up-handle bulges it to y = 32.2, no further; handles do
+  // not widen it sideways; a quadratic record keeps the rule above.
+  b = outlinecurvebounds(r);
+  EXPECT_EQ(b.left, 10);
+  EXPECT_EQ(b.top, 33);
+  EXPECT_EQ(b.right, 100);
+  EXPECT_EQ(b.bottom, 10);
+  r.pscurves = false;
+  EXPECT_EQ(outlinecurvebounds(r).left, outlinebounds(r).left);
 
   buildoutline(r, {});
+  EXPECT_EQ(outlinecurvebounds(r).left | outlinecurvebounds(r).top, 0);
   b = outlinebounds(r);
   EXPECT_EQ(b.top | b.bottom | b.left | b.right, 0);
 

@@ -5,7 +5,9 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BBOX_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -191,6 +193,19 @@ void comparecubicoutlines(FT_Face face, std::int32_t tolerance) {
     Cubicglyph g = decodecubicrecord(storedrecord(id), std::uint32_t(e.glyf.numberOfContours.get()),
                                      e.instructionlength);
     ASSERT_TRUE(g.ok) << id;
+    // The glyph's box is that of its curves as FreeType draws them (the font's side bearings
+    // are measured from it), not that of their handles; a unit more for rounded positions.
+    // Lone points (a moveto closed at once) stay in the record and its box but draw nothing.
+    FT_BBox box;
+    ASSERT_EQ(FT_Outline_Get_BBox(const_cast<FT_Outline *>(&o), &box), 0) << id;
+    const bool lonepoints = std::any_of(g.contours.begin(), g.contours.end(), [](const auto &c) { return c.size() < 3; });
+    if (o.n_points && !lonepoints) {
+      const std::int32_t slack = tolerance + 1;
+      EXPECT_NEAR(e.glyf.xMin.get(), box.xMin, slack) << id;
+      EXPECT_NEAR(e.glyf.yMin.get(), box.yMin, slack) << id;
+      EXPECT_NEAR(e.glyf.xMax.get(), box.xMax, slack) << id;
+      EXPECT_NEAR(e.glyf.yMax.get(), box.yMax, slack) << id;
+    }
     std::vector<std::vector<Ftpoint>> ours = asfreetypedraws(g);
     ASSERT_EQ(std::size_t(o.n_contours), ours.size()) << id;
     std::int32_t p = 0;
