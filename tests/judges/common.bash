@@ -22,8 +22,9 @@ need() {
 
 # judge SOURCE FACE MODE TEXT: MODE "same" opens and saves, "viewed" also selects every glyph in
 # turn as paging through the font does, "edited" commits every glyph as edited, "gfs" saves the
-# font as a complete glyph data file and saves from that file opened again (judged as "same").
-# A font with CFF outlines (.otf) is saved as .otf, any other as .ttf.
+# font as a complete glyph data file and saves from that file opened again (judged as "same"),
+# "converted" turns every glyph of a CFF font to TrueType curves with an action script and saves
+# a .ttf. Otherwise a font with CFF outlines (.otf) is saved as .otf, any other as .ttf.
 judge() {
   local src="$1" face="$2" mode="$3" text="$4"
   local out="$WORK/out.ttf" args=()
@@ -32,6 +33,11 @@ judge() {
   [ "$mode" = viewed ] && args+=(--view)
   [ "$mode" = edited ] && args+=(--edit)
   [ "$mode" = gfs ] && args+=(--gfs)
+  if [ "$mode" = converted ]; then
+    printf 'TRUETYPE\n' >"$WORK/truetype.atn"
+    args+=(--action "$WORK/truetype.atn")
+    out="$WORK/out.ttf"
+  fi
   case "$src" in *.ttc) args+=(--font "$face") ;; *) face=0 ;; esac
   echo "== $(basename "$src") face $face, $mode"
   rm -f "$out" "$WORK/out-ots.ttf"

@@ -7,7 +7,9 @@ SOURCE is the original file (FACE is the 0-based face of a collection, ignored o
 SAVED the file the editor wrote, MODE "same" (opened and saved), "viewed" (every glyph was
 selected in turn, as paging through the font does, before the save) or "edited" (every glyph
 was loaded into the editor, marked modified and committed), TEXT a sample for hb-shape, SANITIZED what
-ots-sanitize made of SAVED. Exits non-zero with a reason at the first difference.
+ots-sanitize made of SAVED. MODE "converted": a CFF font saved with TrueType curves (every glyph
+converted), judged by its metrics, character map, tables and layout, and by where each glyph
+stands beside its origin. Exits non-zero with a reason at the first difference.
 
 What must hold:
 - fontTools reads SAVED; the glyph count and, glyph by glyph ID, the advance equal the source's
@@ -47,6 +49,7 @@ import subprocess
 import sys
 import tempfile
 
+from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.sfnt import SFNTWriter
@@ -382,6 +385,24 @@ def origin(font, name):
     return g.xMin - hmtx[name][1]
 
 
+def compareconverted(a, b, ga, gb):
+    """A CFF font saved with TrueType curves: each glyph keeps its place beside its origin (a CFF
+    glyph's origin is where its curves' box stands its left side bearing left of it; the
+    quadratic curves may reach a unit past the cubic ones)."""
+    sa, fb, ha, hb = a.getGlyphSet(), b["glyf"], a["hmtx"].metrics, b["hmtx"].metrics
+    for i, (x, y) in enumerate(zip(ga, gb)):
+        pen = BoundsPen(sa)
+        sa[x].draw(pen)
+        B = fb[y]
+        if pen.bounds is None or not B.numberOfContours:
+            continue
+        want = pen.bounds[0] - ha[x][1]
+        if abs(want) > 1:
+            continue  # the source's own bearing does not match its curves
+        if abs(B.xMin - hb[y][1] - want) > 2:
+            fail("glyph %d has its origin at x = %d, source %.1f" % (i, B.xMin - hb[y][1], want))
+
+
 def compareglyf(a, b, ga, gb, unchanged):
     fa, fb = a["glyf"], b["glyf"]
     for i, (x, y) in enumerate(zip(ga, gb)):
@@ -427,7 +448,9 @@ def main():
             fail("glyph %d left side bearing %d, source %d" % (i, hb[y][1], ha[x][1]))
 
     cff = "CFF " in a
-    if cff:
+    if mode == "converted":
+        compareconverted(a, b, ga, gb)
+    elif cff:
         comparecff(a, b, ga, gb, mode)
     else:
         compareglyf(a, b, ga, gb, unchanged)
