@@ -20,8 +20,8 @@ What must hold:
   points only, and contours of fewer than two points (a lone point, or a point and its control
   point) dropped;
 - CFF outlines draw the same path as fontTools' pen records it: a closing line back to the
-  contour's start stands for the closePath it is, and a curve whose control points lie on its
-  ends for the line it draws; a glyph drawn with fractional coordinates may lie half a unit off
+  contour's start stands for the closePath it is, a curve whose control points lie on its ends
+  for the line it draws, and such a segment that ends where it starts for nothing; a glyph drawn with fractional coordinates may lie half a unit off
   (the editor keeps whole units; a curve it keeps as a line then has control points within a
   unit of its ends); "edited" also allows contours that draw nothing to be dropped;
 - FreeType reads a saved CFF font with the source's units per em and loads every glyph, and
@@ -31,7 +31,8 @@ What must hold:
 - a TrueType glyph's origin (its xMin less its left side bearing, or those of the component
   that lends it its metrics) stays where the source has it, in every mode;
 - the character map maps the same codes from 32 on to the same glyphs, and the sanitizer keeps
-  the same cmap subtables of SAVED as of SOURCE;
+  the same cmap subtables of SAVED as of SOURCE (but for the Macintosh one the writer adds to a
+  source that has none);
 - the tables the editor copies from the source are byte for byte the source's, and no table
   outside the editor's table set is carried; name records of IDs 256 and above (which layout
   tables refer to) are the source's while a table that may refer to them is carried;
@@ -220,13 +221,29 @@ def cffsame(a, b, tolerance, edited):
         # A curve whose control points lie on (a unit more: within rounding of) its ends.
         return seg[0] == "l" or (near(seg[1], start, 2 * tolerance) and near(seg[2], seg[3], 2 * tolerance))
 
+    def drawn(segs, start):
+        # Less the flat segments that end where they start (within rounding): they draw nothing.
+        out, p = [], start
+        for seg in segs:
+            if not (near(seg[-1], p, tolerance) and flat(seg, p)):
+                out.append(seg)
+                p = seg[-1]
+        return out
+
+    def closing(segs, start):
+        # The last segment is a line (or a flat curve) back onto the start: closing draws it.
+        before = segs[-2][-1] if len(segs) > 1 else start
+        return bool(segs) and flat(segs[-1], before) and near(segs[-1][-1], start, tolerance)
+
     for (sa, ga), (sb, gb) in zip(a, b):
         if not near(sa, sb, tolerance):
             return False
+        if len(ga) != len(gb):
+            ga, gb = drawn(ga, sa), drawn(gb, sb)
         # A closing line that rounds onto the start is left out of one side only.
-        if len(gb) == len(ga) + 1 and gb[-1][0] == "l" and near(gb[-1][1], sb, tolerance):
+        if len(gb) == len(ga) + 1 and closing(gb, sb):
             gb = gb[:-1]
-        if len(ga) == len(gb) + 1 and ga[-1][0] == "l" and near(ga[-1][1], sa, tolerance):
+        if len(ga) == len(gb) + 1 and closing(ga, sa):
             ga = ga[:-1]
         if len(ga) != len(gb):
             return False
@@ -288,6 +305,10 @@ def privatevalues(font):
     for n, v in defaults.items():
         if values[n] is None or values[n] == [] or values[n] is False:
             values[n] = v
+    # A stem width of 0 is no stem width: the writer leaves it out.
+    for n in ("StdHW", "StdVW"):
+        if values[n] == 0:
+            values[n] = None
     for n in ("BlueValues", "OtherBlues", "FamilyBlues", "FamilyOtherBlues", "StemSnapH", "StemSnapV"):
         values[n] = list(values[n] or [])
     return values
@@ -350,6 +371,9 @@ def cmaps(a, b, kinds_source, sanitized):
         lost = sorted(set(best_a.items()) ^ set(best_b.items()))
         fail("character maps differ (%d entries, first %s)" % (len(lost), lost[:3]))
     kinds = cmap_kinds(TTFont(sanitized))
+    # The writer always adds a Macintosh subtable; a source without one gains it.
+    if not any(k[0] == 1 for k in kinds_source):
+        kinds = [k for k in kinds if k[0] != 1]
     if kinds != kinds_source:
         fail("the sanitizer keeps cmap subtables %s of the saved font, %s of the source" % (kinds, kinds_source))
 
