@@ -198,7 +198,8 @@ void comparecubicoutlines(FT_Face face, std::int32_t tolerance) {
     // Lone points (a moveto closed at once) stay in the record and its box but draw nothing.
     FT_BBox box;
     ASSERT_EQ(FT_Outline_Get_BBox(const_cast<FT_Outline *>(&o), &box), 0) << id;
-    const bool lonepoints = std::any_of(g.contours.begin(), g.contours.end(), [](const auto &c) { return c.size() < 3; });
+    const bool lonepoints = std::any_of(g.contours.begin(), g.contours.end(),
+                                        [](const auto &c) { return c.size() < 3; });
     if (o.n_points && !lonepoints) {
       const std::int32_t slack = tolerance + 1;
       EXPECT_NEAR(e.glyf.xMin.get(), box.xMin, slack) << id;

@@ -402,7 +402,8 @@ TEST_F(Codec, AnEditLeavesAMetricsComponentWithAnOffsetWhereItWas) {
   glyphentry(0).glyf.xMin = 325;
   hmtx.hmetrics[0].advanceWidth = 1229;
   hmtx.hmetrics[0].lsb = 325;
-  std::uint32_t id = add(Rec().u8(1).raw(compbytes(component(compxy | compmetrics, 0, -324, 0))).b, -1, 0, 1);
+  std::uint32_t id =
+      add(Rec().u8(1).raw(compbytes(component(compxy | compmetrics, 0, -324, 0))).b, -1, 0, 1);
   hmtx.hmetrics[id].advanceWidth = 1229;
   hmtx.hmetrics[id].lsb = 1;
   glyphentry(id).glyf.xMin = 1;
