@@ -527,8 +527,8 @@ int readcffcharset(ByteReader &cff, const std::vector<std::string> &strings) {
     // Standard strings name no glyph; a SID past the String INDEX names nothing.
     if (sid < 391 || sid - 391 >= strings.size()) continue;
     const std::string &name = strings[sid - 391];
-    // "glyph..." and "uni..." are names the editor derives itself.
-    if (name.empty() || name.starts_with("glyph") || name.starts_with("uni")) continue;
+    // Names the editor derives itself are not kept; "uni0041.sc" is the glyph's own.
+    if (name.empty() || derivedglyphname(name)) continue;
     setglyphusername(static_cast<std::uint16_t>(g - 1), name);
   }
   return 1;

@@ -426,9 +426,7 @@ bool readpostnames(const ByteReader &file) {
         std::uint32_t len = view.u8();
         std::string name(len, '\0');
         view.read(name.data(), len);
-        // "glyph..." and "uniXXXX" are names the editor derives itself.
-        bool derived = name.starts_with("glyph") || (name.starts_with("uni") && name.size() == 7);
-        custom.push_back(derived ? std::string() : std::move(name));
+        custom.push_back(derivedglyphname(name) ? std::string() : std::move(name));
       }
     }
   } catch (const IoError &) {

@@ -36,6 +36,10 @@ void setglyphusername(std::uint16_t glyphid, std::string_view name) {
   if (n) std::memcpy(p.chars, name.data(), n);
 }
 
+bool derivedglyphname(std::string_view name) {
+  return name.starts_with("glyph") || (name.starts_with("uni") && name.size() == 7);
+}
+
 std::string codehex(std::uint32_t code) {
   static const char digits[] = "0123456789ABCDEF";
   std::string s;

@@ -38,6 +38,9 @@ void clearglyphname(std::uint16_t glyphid);
 std::string glyphusername(std::uint16_t glyphid);
 // Gives the glyph (by glyph ID) its own name, cut to 31 characters; "" empties the slot.
 void setglyphusername(std::uint16_t glyphid, std::string_view name);
+// A name the editor derives itself, which the font readers do not keep as a glyph's own:
+// "glyph" and anything after it, or "uni" and four characters. "uni0041.sc" is a name of its own.
+bool derivedglyphname(std::string_view name);
 
 // Where the last name given by glyphname, blockglyphname or codeglyphname came from.
 constexpr std::int32_t namefromblock = 0;

@@ -671,6 +671,7 @@ def cff_fonts():
         ("named", line),
         ("uniname", line),
         ("glyphname", line),
+        ("suffixedname", line),
         ("nostring", line),
         # Drawing before any moveto starts from the pen.
         ("nomoveto", t2(10, 20, "rlineto", 30, 0, "rlineto", "endchar")),
@@ -691,9 +692,10 @@ def cff_fonts():
     private = (blues([-15, 0, 500, 515]) + b"\x06" + blues([-250, -240]) + b"\x07" +
                cff_number(50) + b"\x0a" + cff_number(60) + b"\x0b" + blues([50, 55]) + b"\x0c\x0c" +
                blues([60, 65]) + b"\x0c\x0d" + b"\x1e\xa0\x5f\x0c\x09" + cff_number(9) + b"\x0c\x0a")
-    strings = ["A.alt", "uni0041", "glyph12"]
+    strings = ["A.alt", "uni0041", "glyph12", "uni0041.sc"]
     sids = [0] * (len(order) - 1)
-    for name, sid in (("named", 391), ("uniname", 392), ("glyphname", 393), ("nostring", 500), ("hmoveto", 34)):
+    for name, sid in (("named", 391), ("uniname", 392), ("glyphname", 393), ("suffixedname", 394), ("nostring", 500),
+                      ("hmoveto", 34)):
         sids[order.index(name) - 1] = sid
     cff = cff_table([p for _, p in cases], subrs, gsubrs, private, strings, sids)
     save(build_cff(order, cff), "cff_cases.otf")

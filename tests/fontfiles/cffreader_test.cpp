@@ -206,10 +206,11 @@ TEST_F(CffCases, PrivateValuesAndNames) {
   EXPECT_EQ(psprivate.BlueShift, 9);
   EXPECT_EQ(psprivate.BlueFuzz, 1);
 
-  // Custom strings name glyphs, except the names the editor derives itself; standard strings
-  // and strings the String INDEX lacks name none.
-  const std::pair<const char *, const char *> names[] = {
-      {"named", "A.alt"}, {"uniname", ""}, {"glyphname", ""}, {"nostring", ""}, {"hmoveto", ""}};
+  // Custom strings name glyphs, except the names the editor derives itself (a suffix makes
+  // a name the glyph's own); standard strings and strings the String INDEX lacks name none.
+  const std::pair<const char *, const char *> names[] = {{"named", "A.alt"},  {"uniname", ""},
+                                                         {"glyphname", ""},   {"suffixedname", "uni0041.sc"},
+                                                         {"nostring", ""},    {"hmoveto", ""}};
   for (auto [glyph, name] : names) EXPECT_EQ(glyphusername(std::uint16_t(id(glyph))), name) << glyph;
 }
 

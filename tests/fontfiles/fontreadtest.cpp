@@ -102,7 +102,7 @@ std::uint32_t cffcaseglyph(const char *name) {
   static const char *const order[] = {".notdef", "hmoveto", "closedcurve", "opencurve", "hhcurveto", "hvcurveto",
                                       "vhvvcurveto", "curveline", "flex", "hflex", "hflex1", "flex1", "hints",
                                       "implicitvstem", "fixed", "subrs", "notimplemented", "stemwidth",
-                                      "maskoverflow", "named", "uniname", "glyphname", "nostring", "nomoveto",
+                                      "maskoverflow", "named", "uniname", "glyphname", "suffixedname", "nostring", "nomoveto",
                                       "fixedrun", "manystems", "toomanystems"};
   for (std::uint32_t i = 0; i < std::size(order); ++i)
     if (std::string(order[i]) == name) return i;

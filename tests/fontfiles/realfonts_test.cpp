@@ -362,19 +362,19 @@ TEST_P(RealFonts, MetricsMapAndNamesEqualFontToolss) {
   for (std::uint32_t j = 1; j <= codeMapHigh.count; ++j) ours += codeMapHigh.end[j] - codeMapHigh.start[j] + 1u;
   EXPECT_EQ(ours, oracle.cmap.size());
 
-  // The names the reader keeps: custom ones, except those the editor derives itself. A
-  // charset's name takes the place of a post table's.
+  // The names the reader keeps: custom ones, except those the editor derives itself ("glyph..."
+  // and "uni" with four characters, in post and charset alike: "universal" and "union" of
+  // FreeSerif and Linux Libertine are names of their own). A charset's name takes the place of a
+  // post table's.
+  auto derived = [](const std::string &name) {
+    return name.starts_with("glyph") || (name.starts_with("uni") && name.size() == 7);
+  };
   for (std::uint32_t id = 1; id < numglyphs; ++id) {
     std::string expected;
-    if (auto it = oracle.names.find(id); it != oracle.names.end()) {
-      const std::string &name = it->second;
-      bool derived = name.starts_with("glyph") || (name.starts_with("uni") && name.size() == 7);
-      expected = derived ? "" : name.substr(0, 31);
-    }
-    if (auto it = oracle.cffnames.find(id); it != oracle.cffnames.end()) {
-      const std::string &name = it->second;
-      if (!name.starts_with("glyph") && !name.starts_with("uni")) expected = name.substr(0, 31);
-    }
+    if (auto it = oracle.names.find(id); it != oracle.names.end())
+      expected = derived(it->second) ? "" : it->second.substr(0, 31);
+    if (auto it = oracle.cffnames.find(id); it != oracle.cffnames.end() && !derived(it->second))
+      expected = it->second.substr(0, 31);
     ASSERT_EQ(glyphusername(std::uint16_t(id)), expected) << id;
   }
 }
