@@ -464,10 +464,28 @@ xdotool windowraise "$mapwin"
 msize=$(windowsize "$mapwin")
 check "the map window is mapped at its designed size ($msize, expected 260x520)" test "$msize" = "260x520"
 check "the map window's title is 'Character map'" test "$(xdotool getwindowname "$mapwin")" = "Character map"
+# A key in the map window, sent only once the window has the focus (a loaded machine can be slow
+# to move it there).
 mapkey() {
-  timeout 10 xdotool windowfocus --sync "$mapwin" >/dev/null 2>&1
+  local i
+  for i in $(seq 1 50); do
+    timeout 10 xdotool windowfocus --sync "$mapwin" >/dev/null 2>&1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$mapwin" ] && break
+    sleep 0.1
+  done
   xdotool key "$@"
   sleep 0.2
+}
+# Reads the state until the map window's mode is $1 (up to five seconds): the key's work may
+# still be under way when the first read comes.
+readmapmode() {
+  local i
+  for i in $(seq 1 25); do
+    readstate || return 1
+    [ "$(value mapmode)" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 0
 }
 mapshot() {  # mapshot FILE: the screen with the map window raised
   xdotool windowraise "$mapwin"
@@ -475,12 +493,12 @@ mapshot() {  # mapshot FILE: the screen with the map window raised
   /usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/$1"
 }
 mapkey ctrl+y
-readstate || abort "no state from the program"
+readmapmode 3 || abort "no state from the program"
 check "Ctrl+Y shows the glyph list ($(value mapmode), '$(value combotext)')" \
   test "$(value mapmode):$(value combotext)" = "3:Glyph List"
 mapshot mapwindow-glyphs.png
 mapkey ctrl+y
-readstate || abort "no state from the program"
+readmapmode 1 || abort "no state from the program"
 check "Ctrl+Y again lists the $(value blocks) Unicode blocks ($(value mapmode), $(value combocount) lines)" \
   test "$(value mapmode):$(value combocount)" = "1:$(value blocks)" -a "$(value blocks)" -gt 100
 check "the drop-down's first line is Basic Latin ('$(value combofirst)')" test "$(value combofirst)" = "0000  Basic Latin"
@@ -497,7 +515,7 @@ check "the real drop-down chose the second block ($(value mapblock), '$(value co
 mapshot mapwindow.png
 check "a screenshot of the map window is kept" test -s "$artefacts/mapwindow.png"
 mapkey ctrl+y
-readstate || abort "no state from the program"
+readmapmode 2 || abort "no state from the program"
 check "a third Ctrl+Y goes back to the code pages ($(value mapmode))" test "$(value mapmode)" = "2"
 
 finish
