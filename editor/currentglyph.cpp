@@ -55,6 +55,13 @@ void followkerning(std::int32_t n, std::int32_t leaving) {
 
 bool currentvalid() { return validpoint(outline, curcontour, curpoint); }
 
+int currentslot() { return currentvalid() ? pointindex(outline, curcontour, curpoint) : 0; }
+
+void nocurrent() {
+  curcontour = 0;
+  curpoint = 0;
+}
+
 void setfontopen(bool open) { fontopen = open ? 1 : 0; }
 
 void commitoutline(Tnodes &rec, std::int32_t n) {

@@ -43,6 +43,10 @@ void loadkernpartner();
 
 // curcontour and curpoint name a point of `outline`.
 bool currentvalid();
+// The slot of the current point in `outline`, 0 when there is none.
+int currentslot();
+// No current point.
+void nocurrent();
 void setfontopen(bool open);
 // Stores `outline` as glyph n. Nothing without a current glyph (n outside 1..numglyphs).
 void commitglyph(std::int32_t n);

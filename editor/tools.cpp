@@ -35,13 +35,7 @@ bool afternode = true;
 ui::Rect unite(const ui::Rect &a, const ui::Rect &b) {
   if (a == ui::Rect{}) return b;
   if (b == ui::Rect{}) return a;
-  return ui::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                  std::max(a.bottom, b.bottom)};
-}
-
-void nocurrent() {
-  curcontour = 0;
-  curpoint = 0;
+  return ui::boundingrect(a, b);
 }
 
 bool toolroom(int points, int contours, int conversions) {

@@ -27,7 +27,6 @@ TPoint minus(TPoint a, TPoint b) { return TPoint{cut16(std::int64_t(a.x) - b.x),
 TPoint negate(TPoint a) { return TPoint{cut16(-std::int64_t(a.x)), cut16(-std::int64_t(a.y))}; }
 TPoint cutpoint(TPoint a) { return TPoint{cut16(a.x), cut16(a.y)}; }
 
-ui::Rect grow(const ui::Rect &r, int n) { return ui::Rect{r.left - n, r.top - n, r.right + n, r.bottom + n}; }
 
 // The pixel box of a line between two font positions.
 ui::Rect linebox(TPoint a, TPoint b) {
@@ -184,7 +183,7 @@ ui::Rect pendrag(int x, int y, ui::Shiftstate shift) {
   ctrlfromprevhandle(o, c, n);
   int len = int(std::min<std::int64_t>(
       roundhalfeven(std::sqrt(double(out.x) * out.x + double(out.y) * out.y) * zoom), 100000));
-  return grow(unite(old, pointdirtyrect(c, n)), len + 4);
+  return ui::inflated(unite(old, pointdirtyrect(c, n)), len + 4);
 }
 
 void penup() {
@@ -466,7 +465,7 @@ ui::Rect linedrag(int x, int y) {
   if (gesture.moved) commitdrag();
   ui::Rect old = linebox(downpos, dragpoint());
   setdragpos(TPoint{snappedfx(x), snappedfy(y)});
-  return grow(unite(old, linebox(downpos, dragpoint())), 4);
+  return ui::inflated(unite(old, linebox(downpos, dragpoint())), 4);
 }
 
 void lineup(int x, int y) {
@@ -527,7 +526,7 @@ ui::Rect shapedrag(int x, int y, ui::Shiftstate shift) {
   }
   marquee = ui::Rect{std::min(sx, mx), std::min(sy, my), std::max(sx, mx), std::max(sy, my)};
   editorhost().showreadout(cut16(marquee.width()), cut16(marquee.height()), false);
-  return grow(unite(old, marquee), 2);
+  return ui::inflated(unite(old, marquee), 2);
 }
 
 void rectangleup() {
@@ -623,7 +622,7 @@ ui::Rect rulerdrag(int x, int y) {
   }
   setdragpos(end);
   editorhost().showreadout(dragpos.x, dragpos.y, false);
-  return grow(unite(old, linebox(downpos, dragpoint())), 8);
+  return ui::inflated(unite(old, linebox(downpos, dragpoint())), 8);
 }
 
 // ---- Glue, Rotate, Stretch, Skew, Freehand, Knife, Stroke ----

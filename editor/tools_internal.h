@@ -20,8 +20,6 @@ extern bool afternode;
 inline ui::Rect wholeview() { return ui::Rect{}; }
 ui::Rect unite(const ui::Rect &a, const ui::Rect &b);
 
-// No current point.
-void nocurrent();
 // Room in `outline` for the points and contours a gesture adds, and for `conversions` new
 // segments turned into quadratic pieces in a TrueType outline (each may grow by 3 points).
 bool toolroom(int points, int contours, int conversions);

@@ -29,14 +29,7 @@ namespace {
 // A spare flag bit marks the current point while the selection is deleted around it.
 constexpr std::uint8_t pfmarked = 0x20;
 
-int currentslot() { return currentvalid() ? pointindex(outline, curcontour, curpoint) : 0; }
-
 bool hasselection() { return anyselected(outline, pointmode == 1 ? selpoints : selpointsandctrl); }
-
-void nocurrent() {
-  curcontour = 0;
-  curpoint = 0;
-}
 
 // The components of a composite are expanded again after their offsets or the list changed.
 void expandagain() { expandcomponents(glyphbuf, outline, curglyph, allcomponents); }
@@ -45,15 +38,6 @@ void refreshmenus() {
   editorhost().updateundomenus();
   editorhost().updatepointmenus();
   editorhost().updateglyphmenus();
-}
-
-ui::Rect grow(const ui::Rect &r, int n) {
-  return ui::Rect{r.left - n, r.top - n, r.right + n, r.bottom + n};
-}
-
-ui::Rect unite(const ui::Rect &a, const ui::Rect &b) {
-  return ui::Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                  std::max(a.bottom, b.bottom)};
 }
 
 // ---- Alignment zones ----
@@ -313,7 +297,7 @@ bool moveselection(std::int32_t dx, std::int32_t dy) {
       markcomponents(o);
     }
     o.modified = true;
-    InvalidateRect(grow(screenrect(selectionbounds(o)), 20));
+    InvalidateRect(ui::inflated(screenrect(selectionbounds(o)), 20));
     return true;
   }
   if (!currentvalid() || composite) return false;
@@ -340,7 +324,7 @@ bool moveselection(std::int32_t dx, std::int32_t dy) {
     // The implied points and handles follow the moved point in either mode.
     updatecontour(o, c);
   }
-  InvalidateRect(grow(unite(before, pointdirtyrect(c, n)), 20));
+  InvalidateRect(ui::inflated(ui::boundingrect(before, pointdirtyrect(c, n)), 20));
   editorhost().showreadout(cut16(moved.x), cut16(moved.y), false);
   return true;
 }

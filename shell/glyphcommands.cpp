@@ -54,11 +54,6 @@ void resettransientview() {
   measurestate = 0;
 }
 
-void nocurrentpoint() {
-  curcontour = 0;
-  curpoint = 0;
-}
-
 // The expanded contours stay as the glyph's own: it is no composite any more.
 void dropcomponentlist() {
   outline.ncomponents = 0;
@@ -120,7 +115,7 @@ void erasecommand() {
   if (!agreed(showmessagebox("Erase all contours?", "Clear glyph", mbOKCancel | mbIconQuestion)))
     return;
   beginedit();
-  nocurrentpoint();
+  nocurrent();
   nselected = 0;
   outline.modified = true;
   outline.ncomponents = 0;
@@ -133,7 +128,7 @@ void restorecommand() {
   if (!fontopen) return;
   if (!agreed(showmessagebox("Restore Glyph?", "Restore", mbOKCancel | mbIconQuestion))) return;
   beginedit();
-  nocurrentpoint();
+  nocurrent();
   nselected = 0;
   outline.modified = true;
   selectglyph(curglyph);
@@ -337,7 +332,7 @@ void reversecommand() {
   outline.modified = true;
   for (int c = 1; c <= contourcount(outline); ++c)
     if (contourselected(outline, c, pointmode)) reversecontour(outline, c);
-  nocurrentpoint();
+  nocurrent();
   refreshafteredit();
 }
 
@@ -357,7 +352,7 @@ void flipcommand(bool horizontal) {
   for (int c = 1; c <= contourcount(outline); ++c)
     if (contourselected(lastoutline, c, pointmode))
       transformcontour(lastoutline, outline, c, m, centre);
-  nocurrentpoint();
+  nocurrent();
   refreshafteredit();
 }
 
@@ -379,7 +374,7 @@ void deletecontourcommand() {
   }
   nselected = 0;
   clearselection(outline);
-  nocurrentpoint();
+  nocurrent();
   refreshafteredit();
 }
 

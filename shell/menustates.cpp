@@ -218,10 +218,6 @@ std::string rounded(double v) { return inttext(roundhalfeven(v)); }
 bool hascurrentpoint() { return curcontour != 0 && curpoint != 0; }
 
 // Slot of the current point, 0 when it does not name a point of the edit buffer.
-int currentslot() {
-  if (!currentvalid()) return 0;
-  return pointindex(outline, curcontour, curpoint);
-}
 
 }  // namespace
 

@@ -23,6 +23,16 @@ struct Rect {
   friend constexpr bool operator==(const Rect &, const Rect &) = default;
 };
 
+// The smallest rectangle holding both corners' spans of a and b.
+constexpr Rect boundingrect(const Rect &a, const Rect &b) {
+  return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+              a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+// r grown by n pixels on every side.
+constexpr Rect inflated(const Rect &r, int n) {
+  return Rect{r.left - n, r.top - n, r.right + n, r.bottom + n};
+}
+
 struct Point {
   int x = 0, y = 0;
   friend constexpr bool operator==(const Point &, const Point &) = default;

@@ -7,15 +7,6 @@
 
 namespace ui {
 
-namespace {
-
-Rect unite(const Rect &a, const Rect &b) {
-  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // ViewBox
 
@@ -52,7 +43,7 @@ void ViewBox::queue(const Rect *r) {
   else if (!queued_)
     queuedrect_ = *r;
   else if (!queuedall_)
-    queuedrect_ = unite(queuedrect_, *r);
+    queuedrect_ = boundingrect(queuedrect_, *r);
   queued_ = true;
 }
 
