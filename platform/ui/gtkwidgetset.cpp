@@ -1657,7 +1657,17 @@ class Tabsheetpeer : public Gtkpeer {
     Pagecontrolpeer *pp = p->notebookpeer();
     if (!pp || !pp->outer() || w->allocation.width <= 1) return;
     gint x = 0, y = 0;
-    if (!gtk_widget_translate_coordinates(w, pp->outer(), 0, 0, &x, &y)) return;
+    // The first allocation comes before the windows exist, when translating fails; neither the
+    // notebook nor the page has a window of its own, so their allocations share one origin.
+    if (!gtk_widget_translate_coordinates(w, pp->outer(), 0, 0, &x, &y)) {
+      if (gtk_widget_get_has_window(w)) return;
+      x = w->allocation.x;
+      y = w->allocation.y;
+      if (!gtk_widget_get_has_window(pp->outer())) {
+        x -= pp->outer()->allocation.x;
+        y -= pp->outer()->allocation.y;
+      }
+    }
     pp->pages().widgetpagerect(Rect{x, y, x + w->allocation.width, y + w->allocation.height});
   }
 
