@@ -162,7 +162,8 @@ class Tfilecompiler {
     gsubstart_ = lookups[gsubtable].blocks.size();
     gposstart_ = lookups[gpostable].blocks.size();
     for (std::string_view line : lines) firstpass(line);
-    if (lookups[gsubtable].blocks.size() > gsubstart_ || lookups[gpostable].blocks.size() > gposstart_) {
+    if (lookups[gsubtable].blocks.size() > gsubstart_ ||
+        lookups[gpostable].blocks.size() > gposstart_) {
       // Without a tag the blocks would be lookups of no feature any program asks for.
       if (!hastag_) {
         errors_ += "Rules without a feature tag (no \"feature\" line)";
