@@ -25,6 +25,7 @@ constexpr std::size_t maxranges = 50;
 class Tnameindex {
  public:
   explicit Tnameindex(std::uint32_t glyphcount) : glyphcount_(std::min<std::uint32_t>(glyphcount, maxglyphs)) {}
+  std::uint32_t glyphcount() const { return glyphcount_; }
   std::uint16_t find(std::string_view name) {
     if (!built_) {
       built_ = true;
@@ -68,6 +69,27 @@ std::string glyphrefwith(std::string_view word, Tnameindex &names) {
   if (word.size() == 7 && word.substr(0, 3) == "uni") return item('u', hexword(word.substr(3)));
   if (std::uint16_t code = codefromglyphlist(word)) return item('u', code);
   return item('g', names.find(word));
+}
+
+// The words of a statement. A ";" standing alone at its end ("sub a by b ;", or right after a
+// bracket group as in "sub [a-z] by [A-Z];") splits into an empty last word: it only ends the
+// statement, so it is dropped before the line is classified.
+std::uint16_t splitstatement(std::string_view line, Ttokens &tokens) {
+  splitline(line, tokens);
+  const std::string_view t = trimmedtext(line);
+  if (tokens.count > 0 && tokens.word(tokens.count).empty() && !t.empty() && t.back() == ';') {
+    tokens.slot[tokens.count][0] = 0;
+    --tokens.count;
+  }
+  return tokens.count;
+}
+
+// The tag a "feature" line names: its second word's first 4 characters, padded with blanks as
+// OpenType pads tags; false when the line names none.
+bool featuretag(const Ttokens &tokens, Ttag &tag) {
+  if (!sameword(tokens.word(1), "feature") || tokens.word(2).empty()) return false;
+  tag = tagof(tokens.word(2), ' ');
+  return true;
 }
 
 // The whole feature file, or false when it cannot be read.
@@ -140,8 +162,16 @@ class Tfilecompiler {
     gsubstart_ = lookups[gsubtable].blocks.size();
     gposstart_ = lookups[gpostable].blocks.size();
     for (std::string_view line : lines) firstpass(line);
-    if (lookups[gsubtable].blocks.size() > gsubstart_ || lookups[gpostable].blocks.size() > gposstart_)
-      for (std::string_view line : lines) secondpass(line);
+    if (lookups[gsubtable].blocks.size() > gsubstart_ ||
+        lookups[gpostable].blocks.size() > gposstart_) {
+      // Without a tag the blocks would be lookups of no feature any program asks for.
+      if (!hastag_) {
+        errors_ += "Rules without a feature tag (no \"feature\" line)";
+        errors_ += crlf;
+      } else {
+        for (std::string_view line : lines) secondpass(line);
+      }
+    }
     return errors_;
   }
 
@@ -151,7 +181,11 @@ class Tfilecompiler {
   bool toomanygsub_ = false, toomanygpos_ = false, toomanyentries_ = false, onelookuptype_ = false;
   bool toomanyclasses_ = false, toomanyscripts_ = false;
   int state_ = 0;  // 0 nothing started, 1 between blocks, 2 inside a block
+  bool hastag_ = false;
   Ttag filetag_{};
+  // What the runs of the line being compiled stored: some entry, and some that names glyphs of
+  // the font.
+  bool linestored_ = false, lineresolves_ = false;
   int rulecode_ = 0;
   int table_ = 0;
   std::size_t gsubstart_ = 0, gposstart_ = 0;
@@ -192,6 +226,14 @@ class Tfilecompiler {
     return raw;
   }
 
+  void storeentry(t3lookup &block, std::string raw) {
+    t3entry resolved{raw, std::string(), entryusable};
+    resolveentry(resolved, names_.glyphcount());
+    linestored_ = true;
+    lineresolves_ = lineresolves_ || resolved.state != entrydropped;
+    block.entries.push_back({std::move(raw), std::string(), entryusable});
+  }
+
   void gdefclassline(const Ttokens &tokens, std::uint8_t glyphclass) {
     gdefclassflag = 1;
     if (sameword(tokens.word(2), "default")) {
@@ -209,16 +251,17 @@ class Tfilecompiler {
 
   void firstpass(std::string_view line) {
     Ttokens tokens;
-    if (splitline(line, tokens) == 0) return;
+    if (splitstatement(line, tokens) == 0) return;
     std::vector<Tletterrange> ranges;
     for (std::size_t i = 1; i <= tokens.count && ranges.size() < maxranges; ++i) letterrange(ranges, tokens, i);
 
     Tvaluerecord value;
     int code = featurecommand(tokens, value);
     const std::string first(tokens.word(1));
-    if (sameword(first, "feature") && state_ == 0) {
-      state_ = 1;
-      filetag_ = tagof(tokens.word(2), 0);
+    if (sameword(first, "feature")) {
+      if (state_ == 0) state_ = 1;
+      // The first line naming a tag names the file's, also after a "gdef" line started the file.
+      if (!hastag_) hastag_ = featuretag(tokens, filetag_);
       code = cmdnone;
     }
     if (sameword(first, "gdef") && state_ == 0) state_ = 1;
@@ -230,9 +273,16 @@ class Tfilecompiler {
     }
 
     const std::size_t runs = ranges.empty() ? 1 : ranges.front().letters;
+    linestored_ = lineresolves_ = false;
     for (std::size_t run = 0; run < runs; ++run) {
       for (const Tletterrange &r : ranges) tokens.slot[r.word][0] = static_cast<char>(r.first + run);
       runline(tokens, first, code, value);
+    }
+    // A rule the font can do nothing with would vanish when the save drops its entries.
+    if (linestored_ && !lineresolves_) {
+      errors_ += "Glyph not in font: ";
+      errors_ += trimmedtext(line);
+      errors_ += crlf;
     }
   }
 
@@ -265,7 +315,7 @@ class Tfilecompiler {
         if (block.entries.size() >= maxblockentries)
           once(toomanyentries_, "Feature block has too many entries (255 max)");
         else
-          block.entries.push_back({rawentry(code, tokens, value), std::string(), entryusable});
+          storeentry(block, rawentry(code, tokens, value));
       }
     }
     if (state_ == 2 && code >= cmdrighttoleft && code <= cmdignoremarks) {
@@ -283,7 +333,7 @@ class Tfilecompiler {
   // under that script and language.
   void secondpass(std::string_view line) {
     Ttokens tokens;
-    if (splitline(line, tokens) == 0 || !sameword(tokens.word(1), "languagesystem")) return;
+    if (splitstatement(line, tokens) == 0 || !sameword(tokens.word(1), "languagesystem")) return;
     const Ttag script = tagof(tokens.word(2), ' ');
     const Ttag language = tagof(tokens.word(3), ' ');
     addlanguagesystem(gsubtable, gsubstart_, script, language);
@@ -423,10 +473,7 @@ void featuredescription(const std::string &folder, std::string_view name, Ttag &
     }
     if (!havetag) {
       Ttokens tokens;
-      if (splitline(line, tokens) > 0 && sameword(tokens.word(1), "feature")) {
-        tag = tagof(tokens.word(2), 0);
-        havetag = true;
-      }
+      if (splitstatement(line, tokens) > 0) havetag = featuretag(tokens, tag);
     }
     if (havedescription && havetag) break;
   }

@@ -1,8 +1,10 @@
 // The OpenType feature-file compiler: the font's .feax files, read from the "opentype" folder of
 // the shared data folder, into the feature store (fontfiles/featurestore.h).
 //
-// A file declares one feature: its first "feature" line names the tag, and every block of rules
-// it holds becomes a lookup of that feature under each of its "languagesystem" lines. A block
+// A file declares one feature: its first "feature" line naming a tag names it (a short tag padded
+// with blanks, as are script and language tags), and every block of rules it holds becomes a
+// lookup of that feature under each of its "languagesystem" lines; rules in a file that names no
+// tag are reported. A block
 // starts at its first rule after a "feature" or "gdef" line or after "}", and all its rules must
 // be of the kind of the first one; "}" ends it. The statements (keywords in any case):
 //
@@ -15,9 +17,11 @@
 //   pos A value         pos A B value        pos A [<] xpl ypl xadv yadv [>]
 //
 // Glyphs are named by their glyph-list name, "uniXXXX", "glyph<ID>" or the glyph's own name; a
-// word such as [a-z] or [a.sc-z.sc] is a letter range that runs the line once per letter. Errors
-// do not stop a file: each is reported in the file's error text and the line is not stored.
-// Nothing here shows a message.
+// word such as [a-z] or [a.sc-z.sc] is a letter range that runs the line once per letter. A ";"
+// standing alone at the end of a line only ends it. Errors do not stop a file: each is reported
+// in the file's error text and the line is not stored; a rule stored whose entries all name a
+// glyph the font lacks is reported too, as the save would drop all of them. Nothing here shows a
+// message.
 #pragma once
 
 #include <array>
@@ -68,8 +72,9 @@ std::string compilefeaturefile(const std::string &folder, std::string_view name,
 std::int32_t compilefeatures(std::uint16_t glyphcount, const std::string &folder);
 
 // What the features dialog lists for a file: its first "#" comment line as the description and
-// the tag of its first "feature" line (zero bytes fill a short tag; all zero without one). A file
-// that cannot be read gives "*** " + name + ".feax not found ***" and tag 0.
+// the tag the compiler files its rules under (blanks fill a short tag; all zero bytes when no
+// "feature" line names one). A file that cannot be read gives "*** " + name + ".feax not found
+// ***" and tag 0.
 void featuredescription(const std::string &folder, std::string_view name, Ttag &tag, std::string &description);
 
 // The feature file's text with every line (ended by LF, CR LF or CR) followed by CR LF; false

@@ -117,25 +117,26 @@ void clearfeaturestore() {
   featureerrors.clear();
 }
 
+void resolveentry(t3entry &e, std::uint32_t glyphcount) {
+  e.resolved.clear();
+  e.state = entryusable;
+  for (std::size_t at = 0; at + 5 <= e.raw.size(); at += 5) {
+    const char kind = e.raw[at];
+    std::uint16_t digits = hexword(std::string_view(e.raw).substr(at + 1, 4));
+    if (kind == 'g' || kind == 'u') {
+      digits = itemglyph(kind, digits, glyphcount);
+      if (digits == 0) e.state = entrydropped;
+    } else if (kind == 'k') {
+      e.state = entrykerning;
+    }
+    puthex4(e.resolved, digits);
+  }
+}
+
 void renumberlookupglyphs(int table, std::uint32_t glyphcount) {
   if (table != gsubtable && table != gpostable) return;
-  for (t3lookup &block : lookups[table].blocks) {
-    for (t3entry &e : block.entries) {
-      e.resolved.clear();
-      e.state = entryusable;
-      for (std::size_t at = 0; at + 5 <= e.raw.size(); at += 5) {
-        const char kind = e.raw[at];
-        std::uint16_t digits = hexword(std::string_view(e.raw).substr(at + 1, 4));
-        if (kind == 'g' || kind == 'u') {
-          digits = itemglyph(kind, digits, glyphcount);
-          if (digits == 0) e.state = entrydropped;
-        } else if (kind == 'k') {
-          e.state = entrykerning;
-        }
-        puthex4(e.resolved, digits);
-      }
-    }
-  }
+  for (t3lookup &block : lookups[table].blocks)
+    for (t3entry &e : block.entries) resolveentry(e, glyphcount);
 }
 
 void resolvegdefclasses(std::uint32_t glyphcount) {

@@ -185,6 +185,8 @@ void clearfeaturestore();
 // a "g" or "u" item that names no glyph below the glyph count gives "0000" and drops its
 // entry; "k" marks the entry as a kerning import; "v" items stay as they are.
 void renumberlookupglyphs(int table, std::uint32_t glyphcount);
+// The same for one entry: its resolved items and its state from its raw entry.
+void resolveentry(t3entry &e, std::uint32_t glyphcount);
 // Fills the class byte of every glyph: the default class, then each entry's class for its glyph
 // (entries naming no glyph below the glyph count are skipped).
 void resolvegdefclasses(std::uint32_t glyphcount);

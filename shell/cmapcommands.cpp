@@ -47,6 +47,26 @@ std::string nextbase(const std::string &base) {
   return "";
 }
 
+// The glyph's name is the one the block tables give its character code (.notdef for glyph 0):
+// the map window, post and CFF all name it so, and a name of its own would be shown and saved
+// nowhere.
+bool namefollowscode(std::uint16_t g) {
+  if (g == 0) return true;
+  const std::uint32_t code = anycodeforglyph(g);
+  return code != 0 && code <= 0xFFFF && !blockglyphname(std::uint16_t(code)).empty();
+}
+
+const char *const renamecaption = "Rename glyph";
+
+// The name after name in a sequence, its suffix from the first "." kept; "" when there is none.
+std::string nextname(const std::string &name) {
+  const std::size_t dot = name.find('.');
+  const std::string base = dot == std::string::npos ? std::string() : nextbase(name.substr(0, dot));
+  if (base.empty()) return "";
+  std::string next = base + name.substr(dot);
+  return next.size() > std::size_t(maxglyphnamelength) ? std::string() : next;
+}
+
 // Another glyph than glyph number self bears the name as its own.
 bool nameinuse(const std::string &name, std::int32_t self) {
   for (std::int32_t number = 1; number <= std::int32_t(numglyphs); ++number)
@@ -130,15 +150,19 @@ void gotobookmark(std::int32_t n) {
 
 // ---- The glyph menu ----
 
-std::string namedcharacter(std::int32_t glyphnumber, const std::string &name) {
-  const std::size_t dot = name.find('.');
-  if (dot == std::string::npos) return "";
-  const std::string base = nextbase(name.substr(0, dot));
-  if (base.empty()) return "";
-  std::string next = base + name.substr(dot);
-  if (next.size() > std::size_t(maxglyphnamelength) || nameinuse(next, glyphnumber)) return "";
-  if (glyphnumber >= 1 && glyphnumber <= std::int32_t(numglyphs))
-    setglyphusername(std::uint16_t(glyphnumber - 1), next);
+std::string namedcharacter(std::int32_t glyphnumber, const std::string &name, Tsequencestop *stop) {
+  const std::string next = nextname(name);
+  const bool glyph = glyphnumber >= 1 && glyphnumber <= std::int32_t(numglyphs);
+  Tsequencestop why = Tsequencestop::named;
+  if (next.empty())
+    why = Tsequencestop::ended;
+  else if (nameinuse(next, glyphnumber))
+    why = Tsequencestop::inuse;
+  else if (glyph && namefollowscode(std::uint16_t(glyphnumber - 1)))
+    why = Tsequencestop::followscode;
+  if (stop) *stop = why;
+  if (why != Tsequencestop::named) return "";
+  if (glyph) setglyphusername(std::uint16_t(glyphnumber - 1), next);
   return next;
 }
 
@@ -147,6 +171,7 @@ void renameglyph() {
   if (!fontopen || !ownlistshown() || !selectedrows(first, last)) return;
   const auto g = std::uint16_t(first - 1);
   const std::uint32_t code = anycodeforglyph(g);
+  const bool followscode = namefollowscode(g);
   std::string proposal, standard;
   if (code == 0 && g >= 1) {
     proposal = glyphusername(g);
@@ -164,8 +189,27 @@ void renameglyph() {
   // The starting name back means no change.
   if (psname != proposal) {
     std::string name = psname == standard ? std::string() : psname.substr(0, maxglyphnamelength);
-    setglyphusername(g, name);
-    for (std::int32_t r = first + 1; r <= last && !name.empty(); ++r) name = namedcharacter(r, name);
+    if (followscode) {
+      // Kept, the name would change nothing shown or saved, yet refuse it to every other glyph.
+      if (!name.empty())
+        showmessagebox("The name of this glyph follows its character code: " + proposal +
+                           ".\n\rUnmap the glyph to give it a name of its own.",
+                       renamecaption, mbOK | mbIconInformation);
+    } else {
+      setglyphusername(g, name);
+      for (std::int32_t r = first + 1; r <= last && !name.empty(); ++r) {
+        Tsequencestop stop;
+        const std::string next = nextname(name);
+        name = namedcharacter(r, name, &stop);
+        if (stop == Tsequencestop::inuse || stop == Tsequencestop::followscode) {
+          const std::string where = "Naming stopped at glyph " + std::to_string(r - 1) + ": ";
+          showmessagebox(
+              where + (stop == Tsequencestop::inuse ? "the name " + next + " is already in use."
+                                                    : "its name follows its character code."),
+              renamecaption, mbOK | mbIconWarning);
+        }
+      }
+    }
   }
   repaintcmap();
 }

@@ -18,13 +18,23 @@ std::int32_t nearestbookmark();
 // removed is dropped, and the font's own list is shown.
 void gotobookmark(std::int32_t n);
 
+// How a sequence of names went on at a glyph.
+enum class Tsequencestop {
+  named,        // the glyph got the next name
+  ended,        // the name has no next one
+  inuse,        // another glyph bears the next name
+  followscode,  // the glyph's name follows its character code: it takes no name of its own
+};
 // The next name of a sequence after name ("a.sc" -> "b.sc", "zero.alt" -> "one.alt"; the suffix
 // from the first "." kept), stored as the own name of glyph number glyphnumber. Empty, and
-// nothing stored, when the name has no "." or its base no successor, or when another glyph
-// already bears the next name.
-std::string namedcharacter(std::int32_t glyphnumber, const std::string &name);
+// nothing stored, when the name has no "." or its base no successor, when another glyph already
+// bears the next name, or when the glyph's name follows its character code; stop says which.
+std::string namedcharacter(std::int32_t glyphnumber, const std::string &name,
+                           Tsequencestop *stop = nullptr);
 // PostScript name…: the Rename glyph dialog for the first selected glyph, then the next names
-// of the sequence for the others.
+// of the sequence for the others. A glyph whose name follows its character code (a code the
+// block tables name) takes no name of its own: the user is told and nothing is stored. A
+// sequence stopped by a name in use or by such a glyph says at which glyph and why.
 void renameglyph();
 // The glyph menu's Copy to clipboard: the right-clicked glyph as a whole glyph of this font.
 void copyglyphtoclipboard();

@@ -75,4 +75,13 @@ struct Toolbuttonview {
 };
 Toolbuttonview describetoolbutton(ToolButton &button);
 
+// The message box on screen, as the user sees it (found is false when none is up), and the press
+// of its button for a result (idOK, idYes, ...; false when no box is up).
+struct Messageview {
+  bool found = false;
+  std::string title, text;
+};
+Messageview describemessagebox();
+bool answermessagebox(int result);
+
 }  // namespace ui::gtktesting

@@ -2468,6 +2468,40 @@ Valueview describevalue(Control &control) {
 
 Rect lastpicturepreview() { return lastpreview; }
 
+namespace {
+
+GtkWidget *shownmessagebox() {
+  GtkWidget *found = nullptr;
+  GList *tops = gtk_window_list_toplevels();
+  for (GList *t = tops; t && !found; t = t->next)
+    if (GTK_IS_MESSAGE_DIALOG(t->data) && gtk_widget_get_mapped(GTK_WIDGET(t->data)))
+      found = GTK_WIDGET(t->data);
+  g_list_free(tops);
+  return found;
+}
+
+}  // namespace
+
+Messageview describemessagebox() {
+  Messageview v;
+  GtkWidget *d = shownmessagebox();
+  if (!d) return v;
+  v.found = true;
+  if (const gchar *title = gtk_window_get_title(GTK_WINDOW(d))) v.title = title;
+  gchar *text = nullptr;
+  g_object_get(d, "text", &text, nullptr);
+  if (text) v.text = text;
+  g_free(text);
+  return v;
+}
+
+bool answermessagebox(int result) {
+  GtkWidget *d = shownmessagebox();
+  if (!d) return false;
+  gtk_dialog_response(GTK_DIALOG(d), result);
+  return true;
+}
+
 void every(int ms, std::function<bool()> tick) {
   auto *f = new std::function<bool()>(std::move(tick));
   g_timeout_add_full(

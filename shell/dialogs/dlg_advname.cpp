@@ -51,12 +51,13 @@ void Tform_advname::FormCreate(ui::Object &) {
   setbuttonheights(*this);
   d_anlan->settext(languages.langname[namelanguage]);
   lname &names = current();
-  // The page follows English (US) when IDs 3 and 5 to 20 all do; from now on all its IDs
-  // (21 too) say so alike.
+  // The page follows English (US) when all its IDs do; from now on they all say so alike.
   bool follows = names.present[3];
-  for (std::uint16_t id = 5; id <= 20; ++id) follows = follows && names.present[id];
+  for (std::uint16_t id = advancedfirstfollow; id <= advancedlastfollow; ++id)
+    follows = follows && names.present[id];
   names.present[3] = follows;
-  for (std::uint16_t id = 5; id <= 21; ++id) names.present[id] = follows;
+  for (std::uint16_t id = advancedfirstfollow; id <= advancedlastfollow; ++id)
+    names.present[id] = follows;
   showpage();
   if (namelanguage == langdefault) d_na->setenabled(false);
 }
@@ -78,9 +79,7 @@ void Tform_advname::d_naClick(ui::Object &) {
   if (filling_) return;
   lname &names = current();
   const bool follows = d_na->checked();
-  // All the page's IDs, 21 too: the page shows it with the others, so it must follow (or stop
-  // following) with them.
-  for (std::uint16_t id = 3; id <= 21; ++id) {
+  for (std::uint16_t id = 3; id <= advancedlastfollow; ++id) {
     if (id == 4) continue;
     names.present[id] = follows;
     // Following English (US) leaves nothing of the language's own; leaving it starts from the

@@ -210,11 +210,11 @@ TEST_F(Features, FilesCompileIntoBlocks) {
   } cases[] = {
       {"single substitutions", "feature smcp {\n  sub a by a.sc;\n  sub b by b.sc;\n} smcp;\n", "",
        "1/0: u0061g000A u0062g000B", ""},
-      {"multiple, with a trailing lone semicolon that makes an empty glyph", "feature ccmp {\nsub a by b ;\nsub c by a;\n}\n",
-       only, "2/0: u0061u0062g0000", ""},
+      {"a lone semicolon only ends the line", "feature ccmp {\nsub a by b ;\nsub c by a ;;\n}\n", "",
+       "1/0: u0061u0062 u0063u0061", ""},
       {"alternates", "feature salt {\nsub a from b c;\n}", "", "3/0: u0061u0062u0063", ""},
-      {"ligatures", "feature liga {\nsub f i by fi;\nsub f l by fl;\n}", "", "4/0: u0066u0069uFB01 u0066u006CuFB02",
-       ""},
+      {"ligatures, one naming a glyph the font lacks", "feature liga {\nsub f i by fi;\nsub f l by fl;\n}",
+       "Glyph not in font: sub f l by fl;\r\n", "4/0: u0066u0069uFB01 u0066u006CuFB02", ""},
       {"a ligature in a single-substitution block", "feature liga {\nsub a by b;\nsub f i by fi;\nsub f l by fl;\n}",
        only, "1/0: u0061u0062", ""},
       {"lookupflag before the first rule", "feature liga {\nlookupflag ignoremarks;\nsub a by b;\n}", only, "1/0: u0061u0062",
@@ -231,7 +231,8 @@ TEST_F(Features, FilesCompileIntoBlocks) {
       {"rules before the first feature line", "sub a by b;\nfeature liga {\nsub c by a;\n}", only, "1/0: u0063u0061", ""},
       {"a rule after } starts a new block", "feature liga {\nsub a by b;\n}\nsub c by a;\n", "", "1/0: u0061u0062 | 1/0: u0063u0061",
        ""},
-      {"a gdef line starts a file too", "gdef\nsub a by b;\n", "", "1/0: u0061u0062", ""},
+      {"a gdef line starts a file too, but its rules need a tag", "gdef\nsub a by b;\n",
+       "Rules without a feature tag (no \"feature\" line)\r\n", "1/0: u0061u0062", ""},
       {"both tables from one file", "feature test {\nsub a by b;\n}\npos A -5;\n", "", "1/0: u0061u0062",
        "1/0: u0041v0000v0000vFFFBv0000"},
       {"a rule of the other table inside a block", "feature test {\nsub a by b;\npos A -5;\n}", only, "1/0: u0061u0062", ""},
@@ -239,15 +240,18 @@ TEST_F(Features, FilesCompileIntoBlocks) {
       {"letter ranges of two cases", "feature c2sc {\nsub [a-c] by [A-C]\n}", "", "1/0: u0061u0041 u0062u0042 u0063u0043", ""},
       {"the first range decides the runs", "feature test {\nsub [a-c] by [A-B]\n}", "",
        "1/0: u0061u0041 u0062u0042 u0063u0043", ""},
-      {"words that are no ranges", "feature test {\nsub [a-a] by [c-a]\nsub [ab-cd] by [a-Z]\nsub [a.sc-b.xx] by b;\n}", "",
-       "1/0: g0000g0000 g0000g0000 g0000u0062", ""},
+      {"words that are no ranges name no glyph", "feature test {\nsub [a-a] by [c-a]\nsub [a.sc-b.xx] by b;\n}",
+       "Glyph not in font: sub [a-a] by [c-a]\r\nGlyph not in font: sub [a.sc-b.xx] by b;\r\n",
+       "1/0: g0000g0000 g0000u0062", ""},
       {"CR and CR LF line ends", "feature liga {\rsub a by b;\r\nsub b by c;\r}", "", "1/0: u0061u0062 u0062u0063", ""},
       {"comments and blank lines", "# about\n\nfeature liga { # open\n  # inside\nsub a by \"b\"# trailing words\n}", "",
        "1/0: u0061u0062", ""},
-      // A ";" after a "]" or a closing quote is a word of its own, as a lone ";" is: the rule
-      // becomes a multiple substitution whose entries name an empty glyph.
-      {"a semicolon after a range word", "feature c2sc {\nsub [a-b] by [A-B];\n}", "", "2/0: u0061u0041g0000 u0062u0042g0000",
-       ""},
+      // A ";" right after a "]" splits off as a word of its own: it ends the line all the same.
+      {"a semicolon after a range word", "feature c2sc {\nsub [a-b] by [A-B];\n}", "", "1/0: u0061u0041 u0062u0042", ""},
+      {"a range of which some letters resolve", "feature smcp {\nsub [a-e] by [a.sc-e.sc]\n}", "",
+       "1/0: u0061g000A u0062g000B u0063g000C u0064g0000 u0065g0000", ""},
+      {"a range of which none resolves", "feature c2sc {\nsub [x-z] by [X-Z] ;\n}", "Glyph not in font: sub [x-z] by [X-Z] ;\r\n",
+       "1/0: u0078u0058 u0079u0059 u007Au005A", ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -305,9 +309,13 @@ TEST_F(Features, ScriptListsKeepTheirOrderAndParents) {
   EXPECT_EQ(gsublookupcount, 5);
   EXPECT_EQ(gposlookupcount, 1);
 
-  // A file without a feature line still files its blocks, under tag 0.
-  EXPECT_EQ(compile("languagesystem latn dflt\ngdef\nsub a by b;\n"), "");
-  EXPECT_EQ(scripttree(gsubtable), "latn{dflt{0000[1]}} ");
+  // Tags are padded with blanks. A file started by "gdef" takes the tag of its later feature
+  // line; one with no tag at all links its blocks to no feature and says so.
+  EXPECT_EQ(compile("languagesystem DFLT dflt\nlanguagesystem latn TR\ngdef\nmarks c\nfeature ss1 {\nsub a by b;\n}\n"), "");
+  EXPECT_EQ(scripttree(gsubtable), "DFLT{dflt{ss1 [1]}} latn{TR  {ss1 [1]}} ");
+  EXPECT_EQ(compile("languagesystem latn dflt\ngdef\nsub a by b;\nfeature\n"),
+            "Rules without a feature tag (no \"feature\" line)\r\n");
+  EXPECT_EQ(scripttree(gsubtable), "");
 }
 
 TEST_F(Features, ScriptListLevelsNeverPassTheirLimit) {
@@ -354,14 +362,16 @@ TEST_F(Features, ReferencesResolveToGlyphsBelowTheCount) {
     }
   }
 
-  // The lone ";" of "sub a by b ;" ends as an empty glyph: the entry is dropped, and the block
-  // stays a multiple substitution that refuses a later single one.
-  EXPECT_EQ(compile("feature ccmp {\nsub a by b ;\nsub c by a;\n}\n"), "Only one lookup type per feature block allowed\r\n");
+  // A rule the font can do nothing with is named in the compile's list, under its file.
+  feax("ok", "feature liga {\nsub f i by fi ;\n}\n");
+  feax("lost", "feature smcp {\nsub a by a.sc\nsub a by a.zz\nsub [x-z] by [X-Z];\n}\n");
+  setlist({"ok", "lost"});
+  EXPECT_EQ(compilefeatures(glyphs, tree.path()), 1);
+  EXPECT_EQ(featureerrors, "lost:\r\nGlyph not in font: sub a by a.zz\r\nGlyph not in font: sub [x-z] by [X-Z];\r\n\r\n");
   renumberlookupglyphs(gsubtable, glyphs);
-  ASSERT_EQ(lookups[gsubtable].blocks.size(), 1u);
-  EXPECT_EQ(lookups[gsubtable].blocks[0].lookuptype, gsubmultiple);
-  EXPECT_EQ(lookups[gsubtable].blocks[0].entries[0].resolved, "000300040000");
-  EXPECT_EQ(lookups[gsubtable].blocks[0].entries[0].state, entrydropped);
+  ASSERT_EQ(lookups[gsubtable].blocks.size(), 2u);
+  EXPECT_EQ(lookups[gsubtable].blocks[0].entries[0].resolved, "000600070009");
+  EXPECT_EQ(lookups[gsubtable].blocks[0].entries[0].state, entryusable);
 }
 
 TEST_F(Features, GlyphClasses) {
@@ -442,7 +452,7 @@ TEST_F(Features, Descriptions) {
     std::string tag, description;
   } cases[] = {
       {"comment and tag", "#  Small capitals\nfeature smcp {\n", "smcp", "Small capitals"},
-      {"first of each", "#\n   # Two  words  \n# second\nlanguagesystem latn dflt\nFeature ab {\nfeature liga\n", "ab00",
+      {"first of each", "#\n   # Two  words  \n# second\nlanguagesystem latn dflt\nFeature ab {\nfeature liga\n", "ab  ",
        "Two  words"},
       {"a long tag is cut", "feature abcdefg {", "abcd", ""},
       {"neither", "sub a by b\n", "0000", ""},

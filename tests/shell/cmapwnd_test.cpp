@@ -395,22 +395,82 @@ TEST_F(MapWindow, RenameASelectionNamesASequence) {
   EXPECT_EQ(glyphusername(4), "uni0041");
 
   // A mapped glyph proposes its name for its code; its own standard name is accepted though a
-  // standard name, and Default drops the name it was given.
+  // standard name, and changes nothing.
   selectrows(3, 3);
+  const std::size_t shown = messages().size();
   queuemodal([](ui::Form &f) {
     EXPECT_EQ(psdefaultname, "A");
-    f.findas<ui::Edit>("d_psrename")->widgettext("A.alt");
+    EXPECT_EQ(f.findas<ui::Edit>("d_psrename")->text(), "A");
+    f.findas<ui::Edit>("d_psrename")->widgettext("A");
     f.findas<ui::Button>("IDOk")->click();
   });
   renameglyph();
-  EXPECT_EQ(glyphusername(2), "A.alt");
-  const std::size_t shown = messages().size();
-  rename("A");
-  renameglyph();
   EXPECT_EQ(messages().size(), shown);
-  rename("", "d_psdefault");
-  renameglyph();
   EXPECT_EQ(glyphusername(2), "");
+}
+
+TEST_F(MapWindow, AGlyphNamedByItsCodeTakesNoOtherName) {
+  start(12, 3);
+  assigncode(2, 0x27);    // quotesingle
+  assigncode(3, 0xE000);  // a private-use code the block tables do not name
+  const std::string told =
+      "The name of this glyph follows its character code: quotesingle.\n\rUnmap the glyph to give it a "
+      "name of its own.";
+  // Told, nothing stored, the map still shows the code's name, and the name stays free.
+  selectrows(3, 4);
+  queueanswer(idOK);
+  rename("a.sc");
+  renameglyph();
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text, told);
+  EXPECT_EQ(messages()[0].caption, "Rename glyph");
+  EXPECT_EQ(glyphusername(2), "");
+  EXPECT_EQ(glyphusername(3), "");
+  EXPECT_EQ(glyphname(2, 0x27), "quotesingle");
+  selectrows(6, 6);
+  rename("a.sc");
+  renameglyph();
+  EXPECT_EQ(glyphusername(5), "a.sc");
+  EXPECT_EQ(messages().size(), 1u);
+  // A code the block tables leave unnamed takes the glyph's own name.
+  selectrows(4, 4);
+  rename("logo");
+  renameglyph();
+  EXPECT_EQ(glyphusername(3), "logo");
+  EXPECT_EQ(glyphname(3, 0xE000), "logo");
+  EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(MapWindow, ASequenceStoppedEarlySaysWhereAndWhy) {
+  start(12, 3);
+  assigncode(8, 0x41);
+  setglyphusername(11, "c.alt");
+  struct Case {
+    std::int32_t first, last;
+    const char *name, *message;
+    std::vector<std::string> names;  // of glyphs first - 1 .. last - 1 afterwards
+  } cases[] = {
+      {2, 5, "a.alt", "Naming stopped at glyph 3: the name c.alt is already in use.", {"a.alt", "b.alt", "", ""}},
+      {7, 10, "x.sc", "Naming stopped at glyph 8: its name follows its character code.", {"x.sc", "y.sc", "", ""}},
+      {10, 12, "y.ss01", "", {"y.ss01", "z.ss01", "c.alt"}},  // the sequence ran out: nothing to say
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t shown = messages().size();
+    selectrows(c.first, c.last);
+    if (*c.message) queueanswer(idOK);
+    rename(c.name);
+    renameglyph();
+    if (*c.message) {
+      ASSERT_EQ(messages().size(), shown + 1);
+      EXPECT_EQ(messages().back().text, c.message);
+      EXPECT_EQ(messages().back().caption, "Rename glyph");
+    } else {
+      EXPECT_EQ(messages().size(), shown);
+    }
+    for (std::int32_t r = c.first; r <= c.last; ++r)
+      EXPECT_EQ(glyphusername(std::uint16_t(r - 1)), c.names[std::size_t(r - c.first)]) << r;
+  }
 }
 
 TEST(GlyphNames, ValidGlyphNames) {

@@ -435,7 +435,8 @@ TEST_F(FileCommands, FeatureErrorsAskWhetherToGoOn) {
   fs::create_directories(settingsfolder + "/opentype");
   {
     std::ofstream f(settingsfolder + "/opentype/ss.feax", std::ios::binary);
-    f << "languagesystem DFLT dflt\nfeature salt {\nsub A from A.alt B\nbogus line\n}\n";
+    // Glyphs named as this test's glyph list (none) and the font know them.
+    f << "languagesystem DFLT dflt\nfeature salt {\nsub uni0041 from A.alt uni0042\nbogus line\n}\n";
   }
   struct Case {
     const char *answer;

@@ -318,3 +318,51 @@ TEST_F(FontCommands, SavedFontCarriesEveryDialogsValues) {
   EXPECT_EQ(ttxnamerecord(ttx, 1, "0x407"), "Richter Sans");
   EXPECT_EQ(ttxnamerecord(ttx, 2, "0x407"), "Bold Italic");  // follows English (US)
 }
+
+TEST_F(FontCommands, AdvancedNamesEditTheIDsOfTheirLabelsInARealFont) {
+  const std::string source = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!fs::exists(source)) GTEST_SKIP() << source << " is not installed";
+  openfile(source);
+  // The edit beside a label of the page.
+  auto field = [](ui::Form &f, const std::string &label) -> ui::Edit * {
+    for (int i = 1; i <= 18; ++i) {
+      const std::string name = "D_aname" + std::to_string(i);
+      auto *l = f.findas<ui::Label>(name + "_label");
+      if (l && l->caption() == label) return f.findas<ui::Edit>(name);
+    }
+    ADD_FAILURE() << "no field " << label;
+    return nullptr;
+  };
+  queuemodal([](ui::Form &f) { static_cast<Tform_names &>(f).n_adv->click(); });
+  queuemodal([&field](ui::Form &f) {
+    ASSERT_NE(field(f, "Preferred family:"), nullptr);
+    EXPECT_EQ(field(f, "Preferred family:")->text(), "DejaVu Sans");
+    EXPECT_EQ(field(f, "Preferred subfamily:")->text(), "Book");
+    typeinto(field(f, "Preferred family:"), "Judge Family");
+    typeinto(field(f, "Sample text:"), "Judge sample");
+    typeinto(field(f, "WWS subfamily:"), "Judge WWS");
+    static_cast<Tform_advname &>(f).IDOk->click();
+  });
+  menu(miNames);
+
+  const std::string out = tree.file("names.ttf");
+  ui::headless::queuefiledialog([out](ui::FileDialog &d) {
+    d.filename = out;
+    d.filterindex = 1;
+    return true;
+  });
+  ASSERT_TRUE(savecommand());
+  if (std::system("command -v ttx >/dev/null 2>&1") != 0) GTEST_SKIP() << "ttx is not installed";
+  const std::string dump = tree.file("names.ttx");
+  const std::string cmd = "ttx -q -t name -o '" + dump + "' '" + out + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dump);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string ttx = ss.str();
+  EXPECT_EQ(ttxnamerecord(ttx, 16, "0x409"), "Judge Family");
+  EXPECT_EQ(ttxnamerecord(ttx, 17, "0x409"), "Book");
+  EXPECT_EQ(ttxnamerecord(ttx, 19, "0x409"), "Judge sample");
+  EXPECT_EQ(ttxnamerecord(ttx, 22, "0x409"), "Judge WWS");
+  EXPECT_EQ(ttx.find("nameID=\"15\""), std::string::npos) << "a name written to the reserved ID 15";
+}

@@ -38,6 +38,16 @@ void samplenames() {
   lang(german).present[4] = true;
 }
 
+// The name of the edit a label of the form stands for ("" when no label reads so).
+std::string findfield(ui::Form &form, const std::string &label) {
+  for (int i = 1; i <= 18; ++i) {
+    const std::string name = "D_aname" + std::to_string(i);
+    if (auto *l = form.findas<ui::Label>((name + "_label").c_str()); l && l->caption() == label)
+      return name;
+  }
+  return "";
+}
+
 // Opens Font names on a language, runs the script, closes with OK.
 void onlanguage(std::uint16_t language, const std::function<void(Tform_names &)> &script) {
   rundialog<Tform_names>(shownamesdialog, [&](Tform_names &d) {
@@ -184,12 +194,57 @@ TEST_F(FontDialogTest, NamesOutsideTheBasicPlane) {
 
 TEST_F(FontDialogTest, AdvancedNamesPage) {
   samplenames();
-  for (std::uint16_t id = 5; id <= 20; ++id) lang(german).present[id] = true;
+  // Each field shows and edits the name ID of its label.
+  const struct {
+    const char *label;
+    std::uint16_t id;
+  } fields[] = {{"Unique ID:", 3},
+                {"Version:", 5},
+                {"License URL:", 14},
+                {"Preferred family:", 16},
+                {"Preferred subfamily:", 17},
+                {"Mac name:", 18},
+                {"Sample text:", 19},
+                {"PS findfont name::", 20},
+                {"WWS family:", 21},
+                {"WWS subfamily:", 22}};
+  for (std::uint16_t id = 3; id <= 22; ++id)
+    lang(1).name[id] = u"name " + std::u16string(1, char16_t('@' + id));
+  namelanguage = 1;
+  rundialog<Tform_advname>([] { launchdialog(form_advname); },
+                           [&](Tform_advname &d) {
+                             for (const auto &f : fields) {
+                               SCOPED_TRACE(f.label);
+                               const std::string field = findfield(d, f.label);
+                               ASSERT_FALSE(field.empty());
+                               EXPECT_EQ(d.findas<ui::Edit>(field.c_str())->text(),
+                                         "name " + std::string(1, char('@' + f.id)));
+                               typeinto(d.findas<ui::Edit>(field.c_str()),
+                                        std::string("typed ") + f.label);
+                             }
+                             d.IDOk->click();
+                           });
+  for (const auto &f : fields)
+    EXPECT_EQ(utf8fromutf16(lang(1).name[f.id]), std::string("typed ") + f.label);
+  EXPECT_EQ(lang(1).name[15], u"name O");  // reserved: no field, left alone
+  for (std::uint16_t id = 3; id <= 22; ++id) lang(1).name[id].clear();
+  samplenames();
+
+  // IDs 3 and 5 to 22 all follow: the page follows. ID 15, reserved, counts among them.
+  for (std::uint16_t id = 5; id <= 22; ++id) lang(german).present[id] = true;
   lang(german).present[3] = true;
-  lang(german).present[21] = false;
-  lang(german).name[21] = u"eigene";
+  lang(german).present[22] = false;
+  lang(german).name[22] = u"eigene";
   namelanguage = german;
-  // All of 3 and 5..20 follow: the page follows, 21 included.
+  rundialog<Tform_advname>([] { launchdialog(form_advname); },
+                           [](Tform_advname &d) {
+                             EXPECT_FALSE(d.d_na->checked());
+                             EXPECT_EQ(d.D_aname[17]->text(), "eigene");  // ID 22, its own
+                             d.IDCancel->click();
+                           });
+  EXPECT_FALSE(lang(german).present[5]);
+  lang(german).name[22].clear();
+  for (std::uint16_t id = 3; id <= 22; ++id) lang(german).present[id] = id != 4;
   rundialog<Tform_advname>([] { launchdialog(form_advname); }, [](Tform_advname &d) {
     EXPECT_EQ(d.caption(), "Font names - advanced");
     EXPECT_EQ(d.d_anlan->text(), "German(Standard)");
@@ -198,10 +253,10 @@ TEST_F(FontDialogTest, AdvancedNamesPage) {
     EXPECT_TRUE(d.d_na->enabled());
     EXPECT_EQ(d.D_aname[0]->text(), "Sample-Bold-1");  // the English (US) unique ID
     EXPECT_FALSE(d.D_aname[0]->enabled());
-    EXPECT_EQ(d.D_aname[17]->text(), "");  // English (US) has no ID 21
+    EXPECT_EQ(d.D_aname[17]->text(), "");  // English (US) has no ID 22
     d.IDOk->click();
   });
-  EXPECT_TRUE(lang(german).present[21]);
+  EXPECT_TRUE(lang(german).present[22]);
   EXPECT_EQ(lang(german).name[3], u"");  // following: nothing stored of its own
 
   // Unticked: every ID starts from the English (US) text; OK stores the edits.
@@ -216,7 +271,8 @@ TEST_F(FontDialogTest, AdvancedNamesPage) {
     d.IDOk->click();
   });
   EXPECT_EQ(lang(german).name[13], u"Lizenz");
-  EXPECT_EQ(lang(german).name[21], u"WWS");
+  EXPECT_EQ(lang(german).name[22], u"WWS");
+  for (std::uint16_t id = 5; id <= 22; ++id) EXPECT_FALSE(lang(german).present[id]) << id;
 
   // One of the IDs not following: the page does not follow, and Cancel stores no text.
   lang(german).present[3] = true;

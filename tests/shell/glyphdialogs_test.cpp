@@ -120,6 +120,8 @@ TEST_F(GlyphDialogs, FindReadsEachKindAndNeverRefuses) {
       {1, "-2", -1, -2, ""},           {2, "A", 65, 65, ""},
       {2, "\xC3\xA9", 233, 233, ""},   {2, "\xF0\x9F\x98\x80", 0x1F600, 0x1F600, ""},
       {2, "300", -1, 300, ""},         {2, "65", 65, 65, ""},
+      {2, "255", 255, 255, ""},        {2, "256", -1, 256, ""},  // the last code a number may give
+      {2, "\xC4\x80", 256, 256, ""},                             // a typed character may be any
       {3, "20AC", 0x20AC, 0x20AC, ""}, {3, "zz", -1, 0, ""},
       {4, "Aring", 0, 0, "Aring"},     {4, "", -1, 0, ""},
   };

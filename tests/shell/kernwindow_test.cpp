@@ -236,6 +236,39 @@ TEST_F(KernWindow, DeleteKeepsASensibleSelectionAndEscapePressesIt) {
   EXPECT_EQ(shown(), "No kerning pairs");
 }
 
+TEST_F(KernWindow, TheListScrollsTheSelectedRowToTheSecondPlace) {
+  const std::uint16_t glyphs[] = {gA, gV, gT, gY, gO};
+  for (std::uint16_t left : glyphs)
+    for (std::uint16_t right : glyphs) pair(left, right, -10);  // 25 rows, 5 per left glyph
+  kerningmode();
+  const int h = kernrowheight();
+  const int last = hkern->hcScrollBar->max();
+  ASSERT_EQ(last, 25 * h - hkern->hclistK->height());
+  ASSERT_LT(last, 19 * h);  // row 21 cannot come second
+  const struct {
+    const char *what;
+    std::function<void()> move;
+    int row, position;
+  } cases[] = {
+      {"the glyph's first pair", [] { gotoglyph(gT + 1); }, 11, 9 * h},
+      {"row 1 at the top", [] { gotoglyph(gA + 1); }, 1, 0},
+      {"the last rows, within the range", [] { gotoglyph(gO + 1); }, 21, last},
+      {"Delete: the row before",
+       [] {
+         gotoglyph(gT + 1);
+         hkern->hb2K->click();
+       },
+       10, 8 * h},
+      {"Add: the new pair", [] { addpair("T", "A"); }, 11, 9 * h},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.move();
+    EXPECT_EQ(kernstate.selrow, c.row);
+    EXPECT_EQ(hkern->hcScrollBar->position(), c.position);
+  }
+}
+
 TEST_F(KernWindow, AddSelectsTheNewOrTheExistingPair) {
   pair(gA, gV, -50);
   pair(gT, gO, -30);

@@ -79,7 +79,13 @@
 #include "model/glyphstore.h"
 #include "shell/filecommands.h"
 #include "shell/folders.h"
+#include "model/encoding.h"
+#include "model/glyphnames.h"
+#include "model/messagebox.h"
+#include "shell/cmapcommands.h"
 #include "shell/kernwnd.h"
+#include "shell/mapselection.h"
+#include "shell/settings.h"
 #include "shell/progress.h"
 #include "shell/toolbox.h"
 #include "shell/vornmain.h"
@@ -240,6 +246,40 @@ void openkerningfont() {
   selectglyph(curglyph);
   hkern = ui::createform<Thkern>(nullptr);
   viewkernmode();
+}
+
+// The edit of the advanced names page whose label the toolkit shows as label (nullptr: none).
+ui::Edit *advancednamefield(const std::string &label) {
+  for (int i = 1; i <= 18; ++i) {
+    const std::string name = "D_aname" + std::to_string(i);
+    ui::Control *l = form_advname->find(name + "_label");
+    if (l && ui::gtktesting::describevalue(*l).text == label)
+      return form_advname->findas<ui::Edit>(name);
+  }
+  return nullptr;
+}
+
+// The IDs the advanced names page's fields name, each with a text of its own.
+const struct {
+  const char *label;
+  std::uint16_t id;
+} advancedlabels[] = {{"Preferred family:", 16}, {"Preferred subfamily:", 17}, {"Mac name:", 18},
+                      {"Sample text:", 19},      {"PS findfont name::", 20},   {"WWS family:", 21},
+                      {"WWS subfamily:", 22}};
+
+// Answers the next message box with OK and keeps what it showed (found false when none came up
+// within 20 seconds).
+ui::gtktesting::Messageview lastmessagebox;
+void answernextmessagebox() {
+  lastmessagebox = {};
+  const auto started = std::chrono::steady_clock::now();
+  ui::gtktesting::every(50, [started] {
+    ui::gtktesting::Messageview m = ui::gtktesting::describemessagebox();
+    if (!m.found) return std::chrono::steady_clock::now() - started < std::chrono::seconds(20);
+    lastmessagebox = m;
+    ui::gtktesting::answermessagebox(idOK);
+    return false;
+  });
 }
 
 // What Information shows for a glyph of a real font.
@@ -577,6 +617,60 @@ const std::vector<Formcase> formcases = {
      },
      248, 447, "Kerning",
      {"d_neg", "heditk", "d_plus", "hcheckK", "hb2K", "hb1K", "hclistK", "hcScrollBar"}},
+    // The real font "kerning" opened: the names of IDs 16 to 22 shown and edited by the fields
+    // their labels name.
+    {"advancednameids",
+     [] {
+       lname &english = languages.names[langdefault];
+       for (const auto &a : advancedlabels)
+         english.name[a.id] = u"name " + utf16fromutf8(std::to_string(a.id));
+       english.name[15].clear();
+       namelanguage = langdefault;
+       launchdialog(form_advname);
+       check(english.name[17] == u"Typed subfamily",
+             "advancednameids: Preferred subfamily stored as ID 17");
+       check(english.name[16] == u"name 16" && english.name[15].empty(),
+             "advancednameids: IDs 15 and 16 left as they were");
+     },
+     [] { return static_cast<ui::Form *>(form_advname); },
+     [] {
+       for (const auto &a : advancedlabels) {
+         ui::Edit *e = advancednamefield(a.label);
+         const std::string shown = e ? ui::gtktesting::describevalue(*e).text : "(no field)";
+         check(shown == "name " + std::to_string(a.id),
+               std::string("advancednameids: ") + a.label + " shows '" + shown + "'");
+       }
+       if (ui::Edit *e = advancednamefield("Preferred subfamily:")) e->settext("Typed subfamily");
+       form_advname->IDOk->click();
+     },
+     706, 360, "Font names - advanced", {"d_anlan", "d_na", "D_aname12", "D_aname18", "IDOk"}},
+    // Renaming quotesingle of the same font: the user is told that its name follows its
+    // character code, and the name typed stays free.
+    {"renamecodename",
+     [] {
+       setencodingdatafolder(sourcedata());  // the block tables that name the codes
+       initencodingtables();
+       mapmode = 3;
+       mapblock = 1;
+       const std::uint16_t g = glyphforcode(0x27);
+       selstart = selend = g + 1;
+       answernextmessagebox();
+       renameglyph();
+       check(lastmessagebox.found && lastmessagebox.title == "Rename glyph" &&
+                 lastmessagebox.text.find("follows its character code: quotesingle") !=
+                     std::string::npos,
+             "renamecodename: told '" + lastmessagebox.text + "'");
+       check(g != 0 && glyphusername(g) != "a.sc" && glyphbyname("a.sc") == 0,
+             "renamecodename: nothing stored, a.sc still free");
+     },
+     [] { return static_cast<ui::Form *>(Form_PSname); },
+     [] {
+       const std::string shown = ui::gtktesting::describevalue(*Form_PSname->d_psrename).text;
+       check(shown == "quotesingle", "renamecodename: the dialog shows '" + shown + "'");
+       Form_PSname->d_psrename->settext("a.sc");
+       Form_PSname->IDOk->click();
+     },
+     288, 86, "Rename glyph", {"d_pslabel", "d_psrename", "d_psdefault", "IDOk", "IDCancel"}},
 };
 
 // Where the form put a control, in the coordinates of the window's client area: its bounds
