@@ -3,9 +3,10 @@
 // output format has no composites).
 //
 // Each component glyph is loaded from the glyph store (without the editor set-up, so the hint
-// store is untouched; during a run over a range, as the run found it: Tstartrecords below), nested composites are expanded first, and each contour is appended,
-// moved by the component's offset and transformed by its matrix. cword[j] records the component
-// contour j came from; the component list itself stays.
+// store is untouched; during a run over a range, as the run found it: Tstartrecords below),
+// nested composites are expanded first, and each contour is appended, moved by the component's
+// offset and transformed by its matrix. cword[j] records the component contour j came from; the
+// component list itself stays.
 //
 // Matrix: the four F2Dot14 words of a TNcomp, row by row, are applied whenever the component
 // has a scale (0x0008), an x and y scale (0x0040) or a 2x2 matrix (0x0080); the glyf reader
