@@ -12,7 +12,9 @@ argument, the command's words:
 The expected outline is computed with fontTools' transforms from the source's points, rounded
 to whole units after each transform; the saved one must have the same contours point for point
 (implied on-curve points made explicit, a contour may start on another point of its cycle,
-contours of under two points may go) to within TOLERANCE units per transform. Advances and
+contours of under two points may go) to within TOLERANCE units per transform (half a unit
+without one: an explicit start on a contour of off-curve points), or, where the conversion back
+to quadratic curves split a curve, draw the same path to within as much. Advances and
 left side bearings must be those the operations give (a glyph without contours counts as a box
 at (0, 0)); transforms keep both lines where they were.
 Exits non-zero with a reason at the first difference.

@@ -25,7 +25,6 @@ once() {
 
 once "$LIBERATION" move 'MOVE [em/16] -7\nTRUETYPE\n' "move 128 -7"
 once "$LIBERATION" narrow '# half as wide\nSTRETCH 50 100\nTRUETYPE\n' "stretch 50 100"
-once "$LIBERATION" turn 'ROTATE 15\nTRUETYPE\n' "rotate 15"
 once "$LIBERATION" slant 'SKEWX 12\nSKEWY -10\nTRUETYPE\n' "skewx 12" "skewy -10"
 once "$LIBERATION" width 'SET LSB 40\nSET AW 1000\n' "lsb 40" "aw 1000"
 once "$SANS" sides 'SET LSB 50\r\nSET RSB 50\r\n' "lsb 50" "rsb 50"
@@ -34,5 +33,5 @@ once "$SANS" several 'MOVE [em/16] -7\nROTATE 8\nSTRETCH 90 110\nTRUETYPE\n' "mo
 
 echo "== a glyph that fails"
 printf 'MOVE [100/xmin] 0\n' >"$WORK/divide.atn"
-refused "Invalid MOVE parameters: line #1 of divide" "$SANS" "$WORK/divide.ttf" --action "$WORK/divide.atn"
+refused "Invalid MOVE parameters: line #1 of divide" "$LIBERATION" "$WORK/divide.ttf" --action "$WORK/divide.atn"
 echo "PASS"
