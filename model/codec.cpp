@@ -320,7 +320,8 @@ bool encodequadraticbody(const Tnodes &rec, Tglyphdata &entry, std::vector<std::
 
 void reportstorefailure() { showmessagebox("error", "", 0); }
 
-// The whole record of slot n.
+}  // namespace
+
 void readrecord(std::uint32_t slot, std::vector<std::uint8_t> &bytes) {
   if (!selectrecord(slot)) {
     bytes.clear();
@@ -330,6 +331,8 @@ void readrecord(std::uint32_t slot, std::vector<std::uint8_t> &bytes) {
   bytes.resize(recordsize());
   if (!bytes.empty()) storeread(bytes.data(), std::uint32_t(bytes.size()));
 }
+
+namespace {
 
 // Replaces the record of slot n by bytes. On a failed write the old record is put back as far as
 // the store allows. False when the record could not be replaced.
@@ -655,10 +658,13 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
       f &= compstoredflags;
       const std::uint32_t g = comps[c].glyph;
       if (!metricsgiven && g < numglyphs) {
+        // The flag has a load (and renderers) take the glyph's origin and advance from the
+        // component, so it goes only where they are the glyph's own: the component's bearing
+        // matching alone would move a glyph whose box reaches past the component's.
         const std::int32_t gadv = g == glyphid ? advi : (hadvance(g));
-        const std::int32_t glsb = g == glyphid ? lsb : hlsb(g);
-        const std::int32_t dx = (f & compxy) ? comps[c].dx.get() : 0;
-        if (gadv == advi && glsb + dx == lsb) {
+        const std::int32_t gorigin =
+            g == glyphid ? rec.originx : std::int32_t(glyphentry(g).glyf.xMin) - hlsb(g);
+        if (gadv == advi && gorigin == rec.originx) {
           f |= compmetrics;
           metricsgiven = true;
         }

@@ -59,6 +59,10 @@ bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full,
 // shown) for a change to a glyph whose points a load could not all place. Nothing changed then.
 bool storeglyph(Tnodes &rec, std::uint32_t glyphid);
 
+// The whole record of glyph number slot (glyph ID + 1) as the store holds it; empty for a slot
+// the store has not begun.
+void readrecord(std::uint32_t slot, std::vector<std::uint8_t> &bytes);
+
 // The decoder loadglyph uses, on glyph number g (glyph ID g - 1). Leaves rec's metric lines 0.
 bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool full,
                  Tdecodeinfo *info = nullptr);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editor/outlineops.h"
+#include "model/binio.h"
 #include "model/codec.h"
 #include "model/tables.h"
 
@@ -22,6 +23,23 @@ std::array<Tworklevel, maxcomponentdepth> levels;
 // Glyph IDs of the records being expanded, outermost first (-1: no glyph of the font).
 std::array<std::int32_t, maxcomponentdepth + 1> enclosing;
 std::uint32_t loadsleft = 0;
+
+// The kept records of the run under way (none outside a run).
+const std::unordered_map<std::uint32_t, Tstartrecords::Trecord> *startrecords = nullptr;
+
+// Component glyph g into rec: from its kept record when a run has stored it since it began.
+void loadcomponent(std::uint16_t g, Tnodes &rec, Tempglyph &stored) {
+  if (startrecords) {
+    const auto kept = startrecords->find(g);
+    if (kept != startrecords->end()) {
+      static std::vector<std::uint8_t> converted;
+      const Tstartrecords::Trecord &r = kept->second;
+      decoderecord(r.bytes.data(), r.bytes.size(), r.entry, rec, stored, &converted);
+      return;
+    }
+  }
+  loadglyph(rec, stored, g, false);
+}
 
 Tworklevel &worklevel(int depth) {
   Tworklevel &w = levels[static_cast<std::size_t>(depth)];
@@ -88,7 +106,7 @@ Texpandresult expandat(Tempglyph &stored, Tnodes &rec, Tcomponentrange range, in
     Tworklevel &w = worklevel(depth);
     Tnodes &local = *w.rec;
     Tempglyph &localstored = *w.stored;
-    loadglyph(local, localstored, g, false);
+    loadcomponent(g, local, localstored);
     if (local.pscurves) rec.pscurves = true;
     if (local.ncomponents > 0) {
       if (depth + 1 >= maxcomponentdepth) {
@@ -157,6 +175,22 @@ Texpandresult expandcomponents(Tempglyph &stored, Tnodes &rec, std::int32_t glyp
   enclosing[0] = (glyphnumber >= 1 && glyphnumber <= int(maxglyphs)) ? glyphnumber - 1 : -1;
   loadsleft = maxcomponentloads;
   return expandat(stored, rec, range, 0);
+}
+
+Tstartrecords::Tstartrecords() { startrecords = &kept_; }
+
+Tstartrecords::~Tstartrecords() { startrecords = nullptr; }
+
+void Tstartrecords::keep(std::uint32_t glyphid) {
+  if (glyphid >= numglyphs || kept_.count(glyphid)) return;
+  Trecord r;
+  r.entry = glyphentry(glyphid);
+  try {
+    readrecord(glyphid + 1, r.bytes);
+  } catch (const IoError &) {
+    return;  // a store that cannot be read: the expansion reads it as it stands
+  }
+  kept_.emplace(glyphid, std::move(r));
 }
 
 void resetcompositestate() {

@@ -3,9 +3,10 @@
 // output format has no composites).
 //
 // Each component glyph is loaded from the glyph store (without the editor set-up, so the hint
-// store is untouched), nested composites are expanded first, and each contour is appended,
-// moved by the component's offset and transformed by its matrix. cword[j] records the component
-// contour j came from; the component list itself stays.
+// store is untouched; during a run over a range, as the run found it: Tstartrecords below),
+// nested composites are expanded first, and each contour is appended, moved by the component's
+// offset and transformed by its matrix. cword[j] records the component contour j came from; the
+// component list itself stays.
 //
 // Matrix: the four F2Dot14 words of a TNcomp, row by row, are applied whenever the component
 // has a scale (0x0008), an x and y scale (0x0040) or a 2x2 matrix (0x0080); the glyf reader
@@ -23,8 +24,11 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "model/outline.h"
+#include "model/tables.h"
 
 // Components first..last (numbered from 1) of a record. Named fields, so the two ends cannot
 // be swapped: Tcomponentrange{.first = 2, .last = 2}.
@@ -62,6 +66,30 @@ void placecomponentcontour(Tnodes &rec, int j);
 // Adds (dx, dy) to the position and the control point of every point of contour c (the
 // closing point included); handles are relative and stay.
 void shiftcontour(Tnodes &rec, int c, std::int32_t dx, std::int32_t dy);
+
+// The records glyphs had when a run over a range of glyphs began. While an object lives,
+// composites expand from these in place of the store's records of the glyphs it has kept: a
+// run that stores each glyph in turn keeps the glyph's record just before storing it, so a
+// composite later in the range is drawn from its components as they were, not from what the run
+// made of them (which would apply the run to them twice). One object at a time.
+class Tstartrecords {
+ public:
+  Tstartrecords();
+  ~Tstartrecords();
+  Tstartrecords(const Tstartrecords &) = delete;
+  Tstartrecords &operator=(const Tstartrecords &) = delete;
+  // Glyph ID glyphid's record and directory entry as the store holds them now, unless kept
+  // already.
+  void keep(std::uint32_t glyphid);
+
+  struct Trecord {
+    Tglyphdata entry;
+    std::vector<std::uint8_t> bytes;
+  };
+
+ private:
+  std::unordered_map<std::uint32_t, Trecord> kept_;
+};
 
 // Releases the work records of the nesting levels (tests).
 void resetcompositestate();

@@ -1,6 +1,7 @@
 #include "shell/actioncommands.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
@@ -12,6 +13,7 @@
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "scripts/actions.h"
+#include "scripts/composites_expand.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_action.h"
 #include "shell/dialogs/dlg_akeys.h"
@@ -74,6 +76,9 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last,
   // The history belongs to the glyph it was taken on: it goes whenever the run moves to
   // another glyph, so an undo never puts one glyph's outline into another.
   if (first != last || first != curglyph) clearundo();
+  // The script applies once to every glyph: a composite expands from its components as they
+  // were before the run, whichever of them the run has stored already.
+  std::optional<Tstartrecords> start(std::in_place);
   for (std::uint32_t g = first; g <= last; ++g) {
     selectglyph(std::int32_t(g));
     work.setposition(last <= first
@@ -89,6 +94,7 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last,
     const std::int32_t result = runaction(outline, actiondata.lastaction, 1);
     clipkind = static_cast<std::uint8_t>(clipboardused);
     if (result != actiondone) {
+      start.reset();
       work.finish();
       statusmessage(" ");
       showmessagebox(actionmessage, "Error", mbOK | mbIconWarning);
@@ -96,9 +102,11 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last,
       reloadcurrent();
       return result;
     }
+    start->keep(g - 1);
     commitglyph(curglyph);
     if (progresscancelled()) break;
   }
+  start.reset();
   work.finish();
   statusmessage(" ");
   reloadcurrent();

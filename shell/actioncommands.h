@@ -23,7 +23,9 @@ void runkeyaction(int n);
 // Runs lastaction on glyph numbers first..last (ascending) as the range operation does: the
 // current glyph committed first, the undo history dropped unless the range is the current glyph
 // alone, each glyph loaded, run as a top-level run on its own undo step and committed; the
-// progress window's close box stops after the glyph under way. The status bar shows statustext
+// progress window's close box stops after the glyph under way. The script applies once to every
+// glyph: a composite it decomposes is expanded from its components as they were when the run
+// began, not as the run left the ones before it. The status bar shows statustext
 // meanwhile. Afterwards the last glyph run is current. The result is the failing run's code (0
 // when every glyph ran).
 std::int32_t runactionrange(std::uint16_t first, std::uint16_t last, const std::string &statustext);

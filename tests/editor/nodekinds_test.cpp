@@ -90,6 +90,31 @@ TEST_F(NodeKinds, SymmetricOnPointOneReachesTheClosingPoint) {
   EXPECT_EQ(outline.pt2[1].y, -outline.pt3[1].y);
 }
 
+TEST_F(NodeKinds, SymmetricKeepsPointOneOfAQuadraticContourOnCurve) {
+  // A TrueType contour starts at an on-curve point: Symmetric curve gives point 1 equal and
+  // opposite handles but keeps it a node; point 2 becomes a symmetric (off-node) point.
+  const struct {
+    int point;
+    bool quadratic;
+    bool node;
+  } cases[] = {{1, true, true}, {2, true, false}, {1, false, false}};
+  for (const auto &k : cases) {
+    SCOPED_TRACE(std::to_string(k.point) + (k.quadratic ? " quadratic" : " cubic"));
+    resetallstate();
+    pointmode = 1;
+    buildoutline(outline, {{node(0, 0), node(100, 0), node(100, 100), node(0, 100), node(0, 0)}},
+                 !k.quadratic);
+    curcontour = 1;
+    curpoint = std::uint16_t(k.point);
+    makesymmetric();
+    const int i = k.point;
+    EXPECT_EQ((outline.pflag[i] & pfnode) != 0, k.node);
+    EXPECT_NE(outline.pt2[i], (TPoint{0, 0}));
+    EXPECT_EQ(outline.pt2[i].x, -outline.pt3[i].x);
+    EXPECT_EQ(outline.pt2[i].y, -outline.pt3[i].y);
+  }
+}
+
 TEST_F(NodeKinds, NothingWithoutACurrentPointAndNoStepWhileDragging) {
   buildoutline(outline, {{node(0, 0), node(100, 0, pfnode, {0, -40}, {30, 0}), node(0, 0)}}, true);
   curcontour = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/currentglyph.h"
 #include "editor/outlineops.h"
 #include "fontfiles/fontglyphs.h"
 #include "fontfiles/fontio.h"
@@ -21,6 +22,7 @@
 #include "model/names.h"
 #include "model/outline.h"
 #include "model/tables.h"
+#include "outlinefixture.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/headless.h"
 #include "savedfont.h"
@@ -199,6 +201,68 @@ TEST_F(GfsGlyphs, CompositesDecomposeAsTheirExpansionInTheFont) {
     ++compared;
   }
   EXPECT_EQ(compared, 60);
+}
+
+// The contours with the point kinds the store keeps (the editor's selection and smooth marks
+// left out).
+std::vector<Contour> drawn(const Tnodes &rec) {
+  std::vector<Contour> out = contoursof(rec);
+  for (Contour &k : out)
+    for (Pt &p : k) p.flag &= pfnode | pfctrl;
+  return out;
+}
+
+TEST_F(GfsGlyphs, EachEntryAloneIsTheGlyphOfTheWholeFile) {
+  // Files made from a TrueType and from a CFF font: each sampled entry read alone (while the
+  // source font is open) has the contours, points, handles and metric lines the same glyph has
+  // once the file is opened whole and the glyph shown. The CFF font gets two composites of its
+  // own glyphs, one nested and one with a scaled component.
+  setencodingdatafolder(sourcedir() + "/data");
+  initencodingtables();
+  initlanguages();
+  const char *const fonts[] = {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                               "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"};
+  for (const char *font : fonts) {
+    SCOPED_TRACE(font);
+    ASSERT_TRUE(openfont(font, 0));
+    const std::uint16_t last = std::uint16_t(numglyphs - 1);
+    if (fontformat == formatcff) {
+      putcompositerecord(last - 1,
+                         {makecomponent(36, 100, 0, compxy),
+                          makecomponent(37, 30, 500, compxy | compscale, 0x2000, 0, 0, 0x2000)});
+      putcompositerecord(
+          last, {makecomponent(last - 1, 0, -200, compxy), makecomponent(38, 7, 9, compxy)});
+    }
+    std::vector<std::uint16_t> sample;
+    int composites = 0;
+    for (std::uint16_t id = 0; id <= last; ++id) {
+      const bool c = iscompositeglyph(id);
+      if (id % 9 == 3 || (c && composites < 20)) {
+        sample.push_back(id);
+        composites += c;
+      }
+    }
+    ASSERT_GE(composites, 2);
+    const std::string path = write("whole.gfs");
+    std::vector<std::vector<Contour>> alone;
+    std::vector<std::pair<int, int>> lines;
+    for (std::uint16_t id : sample) {
+      std::uint16_t code;
+      ASSERT_EQ(loadgfsglyph(clipoutline, code, path, id), 0) << id;
+      alone.push_back(drawn(clipoutline));
+      if (iscompositeglyph(id)) {
+        EXPECT_FALSE(alone.back().empty()) << id;
+      }
+      lines.emplace_back(clipoutline.originx, clipoutline.advancex);
+    }
+    ASSERT_EQ(readgfsfile(false, path), Tgfsread::done);
+    for (std::size_t k = 0; k < sample.size(); ++k) {
+      SCOPED_TRACE("glyph " + std::to_string(sample[k]));
+      selectglyph(std::int32_t(sample[k]) + 1);
+      EXPECT_EQ(alone[k], drawn(outline));
+      EXPECT_EQ(lines[k], std::make_pair(int(outline.originx), int(outline.advancex)));
+    }
+  }
 }
 
 // A file dialog script choosing path.

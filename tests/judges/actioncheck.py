@@ -1,19 +1,34 @@
 #!/usr/bin/python3
-"""Judges fonts saved after an action script ran on every glyph (roundtrip --action).
+"""Judges a font saved after an action script ran on every glyph (roundtrip --action).
 
-actioncheck.py sides SAVED
-    every glyph with an outline has a left side bearing of 50 and an advance of its width + 100
-    (SET LSB 50, SET RSB 50); a glyph without one an advance of 100.
-actioncheck.py narrow SAVED BASELINE
-    every simple glyph's outline, drawn through fontTools' pen, lies within one unit of half
-    the horizontal extent of the same glyph in BASELINE (the source saved with every glyph
-    committed as edited), its vertical extent unchanged (STRETCH 50 100, TRUETYPE).
+actioncheck.py SAVED SOURCE OPERATION...
+
+Every glyph of SAVED must be its glyph of SOURCE with the operations applied once, in order,
+composites included (drawn with their components expanded, in both fonts). An operation is one
+argument, the command's words:
+    "move DX DY", "stretch SX SY" (per cent), "rotate A", "skewx A", "skewy A" (degrees, about
+    (0, 0), as the script's commands turn and slant), "lsb V", "rsb V", "aw V" (the side
+    bearings and advance the script sets).
+The expected outline is computed with fontTools' transforms from the source's points, rounded
+to whole units after each transform; the saved one must have the same contours point for point
+(implied on-curve points made explicit, a contour may start on another point of its cycle,
+contours of under two points may go) to within TOLERANCE units per transform (half a unit
+without one: an explicit start on a contour of off-curve points), or, where the conversion back
+to quadratic curves split a curve, draw the same path to within as much. Advances and
+left side bearings must be those the operations give (a glyph without contours counts as a box
+at (0, 0)); transforms keep both lines where they were.
 Exits non-zero with a reason at the first difference.
 """
+import math
 import sys
 
-from fontTools.pens.boundsPen import BoundsPen
+from fontTools.misc.transform import Transform
 from fontTools.ttLib import TTFont
+
+# Units a transform may put a point off: rounding to whole units, of the points and of the
+# cubic handles, from which the conversion back to TrueType curves derives control points
+# (half as long again).
+TOLERANCE = 3
 
 
 def fail(msg):
@@ -21,53 +36,190 @@ def fail(msg):
     sys.exit(1)
 
 
-def sides(path):
-    font = TTFont(path)
+def drawing(font, name):
+    """The glyph's contours, composites expanded: lists of (x, y, on-curve)."""
     glyf = font["glyf"]
-    for name in font.getGlyphOrder():
-        glyph = glyf[name]
-        advance, lsb = font["hmtx"][name]
-        if glyph.numberOfContours == 0:
-            if advance != 100:
-                fail(f"{name}: empty glyph with advance {advance}")
+    glyph = glyf[name]
+    if glyph.numberOfContours == 0:
+        return []
+    coords, ends, flags = glyph.getCoordinates(glyf)
+    out, start = [], 0
+    for end in ends:
+        out.append([(coords[i][0], coords[i][1], flags[i] & 1) for i in range(start, end + 1)])
+        start = end + 1
+    return out
+
+
+def matrix(op, args):
+    """The operation's matrix as the script's command builds it: x' = m0 x + m1 y,
+    y' = m2 x + m3 y; the angles turn by 360 - a degrees."""
+    if op == "stretch":
+        return args[0] / 100.0, 0.0, 0.0, args[1] / 100.0
+    t = math.radians(360 - args[0])
+    if op == "rotate":
+        return math.cos(t), -math.sin(t), math.sin(t), math.cos(t)
+    if op == "skewx":
+        return 1.0, -math.tan(t), 0.0, 1.0
+    return 1.0, 0.0, math.tan(t), 1.0
+
+
+def transformed(contours, op, args):
+    if op == "move":
+        t = Transform().translate(args[0], args[1])
+    else:
+        m0, m1, m2, m3 = matrix(op, args)
+        t = Transform(m0, m2, m1, m3, 0, 0)
+    out = []
+    for contour in contours:
+        out.append([tuple(round(v) for v in t.transformPoint((x, y))) + (on,) for x, y, on in contour])
+    return out
+
+
+def box(contours):
+    pts = [p for c in contours for p in c]
+    if not pts:
+        return 0, 0
+    return min(p[0] for p in pts), max(p[0] for p in pts)
+
+
+def explicit(contour):
+    """The contour with every implied on-curve point made explicit."""
+    pts = []
+    for i, (x, y, on) in enumerate(contour):
+        px, py, pon = contour[i - 1]
+        if not on and not pon:
+            pts.append(((x + px) / 2.0, (y + py) / 2.0, 1))
+        pts.append((float(x), float(y), on))
+    return pts
+
+
+def samecycle(a, b, tolerance):
+    if len(a) != len(b):
+        return False
+    n = len(a)
+    for shift in range(n):
+        if all(p[2] == q[2] and abs(p[0] - q[0]) <= tolerance and abs(p[1] - q[1]) <= tolerance
+               for p, q in zip(a, b[shift:] + b[:shift])):
+            return True
+    return n == 0
+
+
+def flattened(contour, steps=8):
+    """Points along the contour's curves, as drawn."""
+    pts = explicit(contour)
+    if not pts:
+        return []
+    k = next((i for i, p in enumerate(pts) if p[2]), 0)
+    pts = pts[k:] + pts[:k] + [pts[k]]
+    out, i = [], 0
+    while i + 1 < len(pts):
+        a = pts[i]
+        if pts[i + 1][2] or i + 2 >= len(pts):
+            out.append(a[:2])
+            i += 1
             continue
-        glyph.recalcBounds(glyf)
-        if lsb != 50 or advance != glyph.xMax - glyph.xMin + 100:
-            fail(f"{name}: lsb {lsb}, advance {advance}, x {glyph.xMin}..{glyph.xMax}")
+        c, b = pts[i + 1], pts[i + 2]
+        for n in range(steps):
+            t = n / steps
+            out.append(((1 - t) ** 2 * a[0] + 2 * t * (1 - t) * c[0] + t * t * b[0],
+                        (1 - t) ** 2 * a[1] + 2 * t * (1 - t) * c[1] + t * t * b[1]))
+        i += 2
+    return out + [pts[-1][:2]]
 
 
-def bounds(glyphset, name):
-    pen = BoundsPen(glyphset)
-    glyphset[name].draw(pen)
-    return pen.bounds
+def reaches(a, b, tolerance, cell=64):
+    """Every point of polyline a lies within tolerance of polyline b (whose segments are filed
+    by the grid cells their boxes, grown by the tolerance, cover)."""
+    grid = {}
+    for (x1, y1), (x2, y2) in list(zip(b, b[1:])) or [(b[0], b[0])]:
+        for cx in range(math.floor((min(x1, x2) - tolerance) / cell), math.floor((max(x1, x2) + tolerance) / cell) + 1):
+            for cy in range(math.floor((min(y1, y2) - tolerance) / cell), math.floor((max(y1, y2) + tolerance) / cell) + 1):
+                grid.setdefault((cx, cy), []).append((x1, y1, x2 - x1, y2 - y1))
+    for px, py in a:
+        near = False
+        for x1, y1, dx, dy in grid.get((math.floor(px / cell), math.floor(py / cell)), ()):
+            d2 = dx * dx + dy * dy
+            t = 0 if d2 == 0 else max(0.0, min(1.0, ((px - x1) * dx + (py - y1) * dy) / d2))
+            if math.hypot(px - x1 - t * dx, py - y1 - t * dy) <= tolerance:
+                near = True
+                break
+        if not near:
+            return False
+    return True
 
 
-def narrow(path, baseline):
-    saved, base = TTFont(path), TTFont(baseline)
-    gs, gb = saved.getGlyphSet(), base.getGlyphSet()
-    checked = 0
-    for name in base.getGlyphOrder():
-        if base["glyf"][name].isComposite():
-            continue  # its components were narrowed before it, so it narrows twice
-        b = bounds(gb, name)
-        if b is None:
-            continue
-        s = bounds(gs, name)
-        if s is None:
-            fail(f"{name}: the outline is gone")
-        want = (b[0] / 2, b[1], b[2] / 2, b[3])
-        if max(abs(x - y) for x, y in zip(s, want)) > 1:
-            fail(f"{name}: bounds {s}, expected about {want}")
-        checked += 1
-    if checked < 1000:
-        fail(f"only {checked} glyphs checked")
+def samecurves(a, b, tolerance):
+    """Contours a and b draw the same curves: point for point, or, where the conversion to
+    quadratic curves split a curve in two, along their whole length."""
+    ea, eb = explicit(a), explicit(b)
+    if samecycle(ea, eb, tolerance):
+        return True
+    fa, fb = flattened(a), flattened(b)
+    return bool(fa) and bool(fb) and reaches(fa, fb, tolerance) and reaches(fb, fa, tolerance)
+
+
+def samecontours(want, got, tolerance):
+    """got is want, contour by contour, less contours of under two points."""
+    k = 0
+    for a in want:
+        if k < len(got) and samecurves(a, got[k], tolerance):
+            k += 1
+        elif len(explicit(a)) >= 2:
+            return False
+    return k == len(got)
+
+
+def origin(font, name):
+    """Where renderers put a TrueType glyph's origin: its xMin less its left side bearing, or, for
+    a composite with a component that lends it its metrics, that component's. A glyph without
+    contours has its box at (0, 0)."""
+    glyf, hmtx = font["glyf"], font["hmtx"].metrics
+    g = glyf[name]
+    if g.isComposite():
+        for c in g.components:
+            if c.flags & 0x0200 and glyf[c.glyphName].numberOfContours:
+                g, name = glyf[c.glyphName], c.glyphName
+    return (getattr(g, "xMin", 0) if g.numberOfContours else 0) - hmtx[name][1]
 
 
 def main():
-    if sys.argv[1] == "sides":
-        sides(sys.argv[2])
-    else:
-        narrow(sys.argv[2], sys.argv[3])
+    saved, source = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+    ops = [(w[0], [int(v) for v in w[1:]]) for w in (a.split() for a in sys.argv[3:])]
+    transforms = sum(op not in ("lsb", "rsb", "aw") for op, _ in ops)
+    names, got = source.getGlyphOrder(), saved.getGlyphOrder()
+    if len(names) != len(got):
+        fail(f"{len(got)} glyphs, source {len(names)}")
+    hs, hg = source["hmtx"].metrics, saved["hmtx"].metrics
+    checked = composites = 0
+    for i, (name, sname) in enumerate(zip(names, got)):
+        contours = drawing(source, name)
+        left = origin(source, name)
+        right = left + hs[name][0]
+        for op, args in ops:
+            xmin, xmax = box(contours)
+            if op == "lsb":
+                right, left = xmin - args[0] + (right - left), xmin - args[0]
+            elif op == "rsb":
+                right = xmax + args[0]
+            elif op == "aw":
+                right = left + args[0]
+            else:
+                contours = transformed(contours, op, args)
+        out = drawing(saved, sname)
+        if not samecontours(contours, out, max(0.5, TOLERANCE * transforms)):
+            fail(f"glyph {i} ({name}): contours {out[:2]}..., expected {contours[:2]}...")
+        advance = hg[sname][0]
+        if advance != right - left:
+            fail(f"glyph {i} ({name}): advance {advance}, expected {right - left}")
+        if out:
+            at = origin(saved, sname)
+            if abs(at - left) > (TOLERANCE if transforms else 0):
+                fail(f"glyph {i} ({name}): origin at {at}, expected {left}")
+        checked += 1
+        composites += source["glyf"][name].isComposite()
+    if composites < 100:
+        fail(f"only {composites} composites checked")
+    print(f"ok: {checked} glyphs, {composites} of them composites")
 
 
 main()

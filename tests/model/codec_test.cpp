@@ -340,6 +340,7 @@ TEST_F(Codec, CompositeFlagsAndMetricsComponent) {
   hmtx.hmetrics[0].lsb = 40;
   hmtx.hmetrics[1].advanceWidth = 600;
   hmtx.hmetrics[1].lsb = 30;
+  glyphentry(1).glyf.xMin = 30;
   std::uint32_t id = addempty();
 
   outline.ncomponents = 2;
@@ -352,7 +353,7 @@ TEST_F(Codec, CompositeFlagsAndMetricsComponent) {
   ASSERT_TRUE(storeglyph(outline, id));
 
   // First keeps 0x0020 and its 0x1000, the last loses 0x0020; glyph 1 has the same advance
-  // (600) and lsb 30 + dx 20 = this glyph's lsb 50: it gets 0x0200.
+  // (600) and the same origin (its xMin 30 less its bearing 30): it gets 0x0200.
   const Bytes want = Rec()
                          .u8(1)
                          .raw(compbytes(component(compmore | compxy | 0x1000, 0, 0, 0)))
@@ -394,6 +395,45 @@ TEST_F(Codec, CompositeFlagsAndMetricsComponent) {
   EXPECT_EQ(hmtx.hmetrics[id].lsb.get(), 1 - outline.originx);
 }
 
+TEST_F(Codec, AComponentLendsItsMetricsOnlyWhereTheyAreTheGlyphs) {
+  // An "I" (box from x = 100, bearing 40, advance 1000: origin 60) and a grave accent over it.
+  // The flag goes to the I only where the composite's origin and advance are the I's: a
+  // bearing of 40 measured from an accent that reaches further left is not the I's.
+  addsimple({{{1, 100, 0}, {1, 200, 0}, {1, 200, 700}}});
+  glyphentry(0).glyf.xMin = 100;
+  hmtx.hmetrics[0].advanceWidth = 1000;
+  hmtx.hmetrics[0].lsb = 40;
+  addsimple({{{1, 0, 800}, {1, 100, 800}, {1, 50, 900}}});
+  std::uint32_t id = addempty();
+  const struct {
+    std::int16_t originx, advancex, left;
+    bool lends;
+  } cases[] = {
+      {60, 1060, 100, true},   // the I's lines
+      {60, 1061, 100, false},  // another advance
+      {10, 1010, 50, false},   // bearing 40 from the accent's left edge
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.originx);
+    clearnodes(outline);
+    outline.ncomponents = 2;
+    outline.comp[1] = component(compmore | compxy, 0, 0, 0);
+    outline.comp[2] = component(compxy, 1, 50, 0);
+    outline.originx = k.originx;
+    outline.advancex = k.advancex;
+    outline.bounds = {900, 0, 200, k.left};
+    outline.modified = true;
+    ASSERT_TRUE(storeglyph(outline, id));
+    EXPECT_EQ(outline.comp[1].flags.get() & compmetrics, k.lends ? compmetrics : 0);
+    EXPECT_EQ(outline.comp[2].flags.get() & compmetrics, 0);
+    EXPECT_EQ(hmtx.hmetrics[id].lsb.get(), 40);
+    // Loaded again, the glyph stands where it was stored.
+    loadglyph(outline, glyphbuf, id, false);
+    EXPECT_EQ(outline.originx, k.originx);
+    EXPECT_EQ(outline.advancex, k.advancex);
+  }
+}
+
 TEST_F(Codec, AnEditLeavesAMetricsComponentWithAnOffsetWhereItWas) {
   // As fractions are built: the "1" (bearing 325, advance 1229) lends its metrics from 324
   // units left, so the composite's bearing is 325 - 324 = 1. Committing it as edited keeps the
@@ -423,6 +463,7 @@ TEST_F(Codec, ComponentOutsideTheFontAddsNothing) {
   addsimple({{{1, 0, 0}, {1, 10, 0}, {1, 10, 10}}});
   hmtx.hmetrics[0].advanceWidth = 321;
   hmtx.hmetrics[0].lsb = 7;
+  glyphentry(0).glyf.xMin = 7;
   std::uint32_t id = add(Rec().u8(1).raw(compbytes(component(compmetrics, 999, 0, 0))).b, -1, 0, 1);
   hmtx.hmetrics[id].advanceWidth = 321;
   hmtx.hmetrics[id].lsb = 7;

@@ -154,6 +154,28 @@ TEST_F(Actions, VariablesFollowTheTarget) {
   EXPECT_EQ(actionvars.xheight, 500);
 }
 
+TEST_F(Actions, SetOfABoundMovesTheTargetAndTheBoundsFollow) {
+  // The square spans 0..100 both ways; a later line reads the bounds the move left.
+  struct Case {
+    const char *script;
+    std::int16_t f0, f1;
+  } cases[] = {
+      {"SET XMIN 10\nSET F0 [xmin]\nSET F1 [xmax]", 10, 110},
+      {"SET XMAX 50\nSET F0 [xmin]\nSET F1 [xmax]", -50, 50},
+      {"SET YMIN -20\nSET F0 [ymin]\nSET F1 [ymax]", -20, 80},
+      {"SET YMAX 30\nSET F0 [ymin]\nSET F1 [ymax]", -70, 30},
+      {"SET XMIN 10\nSET XMIN [xmin+5]\nSET F0 [xmin]\nSET F1 [lsb]", 15, 15},
+      {"COPY\nUSE CLIPBOARD\nSET YMAX 30\nSET F0 [ymin]\nSET F1 [ymax]", -70, 30},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    glyph(square);
+    ASSERT_EQ(run(c.script), actiondone) << actionmessage;
+    EXPECT_EQ(actionvars.f[0], c.f0);
+    EXPECT_EQ(actionvars.f[1], c.f1);
+  }
+}
+
 TEST_F(Actions, MonospacedMetricLines) {
   fontInfo.monospaced = 1;
   fontInfo.commonadvance = 500;

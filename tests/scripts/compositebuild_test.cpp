@@ -341,6 +341,7 @@ TEST_F(CompositeBuild, ScriptsBuildMapAndStop) {
               "decompose OFF\r\n"
               "0104 = 0041\r\n"
               "0105 = 0042\r\n"
+              "0061 = 0041\r\n"
               "00C7 = 0041 0327 [UC]\r\n"
               "00C0 = 0041 0300\r\n"
               "00C8 = 0045 0300\r\n"
@@ -350,16 +351,17 @@ TEST_F(CompositeBuild, ScriptsBuildMapAndStop) {
               "00CA = 0041 0302 [XX]\r\n"
               "00CB = 0041 0300\r\n");
   initactionvars(compositegap());
+  const std::uint16_t a = glyphforcode(0x0061);
   Tcompositecounters counts{};
   ui::headless::queueanswer(idOK);
   EXPECT_TRUE(runcompositescript(tree.path(), "latin", counts));
   ASSERT_EQ(ui::headless::messages().size(), 1u);
-  EXPECT_EQ(ui::headless::messages()[0].text, "Unknown composite position: line #18");
+  EXPECT_EQ(ui::headless::messages()[0].text, "Unknown composite position: line #19");
   EXPECT_EQ(ui::headless::messages()[0].caption, "Error");
   EXPECT_EQ(ui::headless::messages()[0].flags, mbOK | mbIconWarning);
-  EXPECT_EQ(actionmessage, "Unknown composite position: line #18");
+  EXPECT_EQ(actionmessage, "Unknown composite position: line #19");
   EXPECT_EQ(actionvars.f[1], 100);
-  // C0, C2, E0, C7 made; C0 again present; C8 missing; nothing after line 18.
+  // C0, C2, E0, C7 made; C0 again present; C8 missing; nothing after line 19.
   EXPECT_EQ(counts.total, 6);
   EXPECT_EQ(counts.made, 4);
   EXPECT_EQ(counts.present, 1);
@@ -369,6 +371,7 @@ TEST_F(CompositeBuild, ScriptsBuildMapAndStop) {
   EXPECT_TRUE(iscompositeglyph(glyphforcode(0x00C7)));   // decomposing was turned off again
   EXPECT_EQ(glyphforcode(0x0104), glyphforcode(0x0041));
   EXPECT_EQ(glyphforcode(0x0105), 0);
+  EXPECT_EQ(glyphforcode(0x0061), a);  // it has a glyph of its own: not mapped to A's
   EXPECT_EQ(glyphforcode(0x00C9), 0);
   EXPECT_EQ(glyphforcode(0x00CA), 0);
   EXPECT_EQ(glyphforcode(0x00CB), 0);

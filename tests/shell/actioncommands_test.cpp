@@ -14,6 +14,7 @@
 #include "model/codec.h"
 #include "model/messagebox.h"
 #include "model/tables.h"
+#include "outlinefixture.h"
 #include "platform/ui/headless.h"
 #include "scripts/actions.h"
 #include "shell/actioncommands.h"
@@ -205,6 +206,58 @@ TEST_F(ActionCommands, AllGlyphs) {
   EXPECT_EQ(messages().size(), shown);
   EXPECT_EQ(advance(2), 602);
   EXPECT_GE(undocount(), 2);
+}
+
+TEST_F(ActionCommands, ARangeAppliesTheScriptOnceToComposites) {
+  // Glyph ID 6 holds glyphs 2 and 3, glyph 7 holds glyph 6 and glyph 4, and glyph 1 holds
+  // glyph 5, which comes after it in the range. After a run over every glyph each one is drawn
+  // as before with the script applied once: the composites the script decomposes are expanded
+  // from their components as they were, not from the components the run changed before them.
+  const struct {
+    const char *script;
+    int xscale, dx;
+    bool kept;  // the composites stay composites
+  } cases[] = {
+      {"MOVE 5 0", 1, 5, false},
+      {"STRETCH 200 100", 2, 0, false},
+      {"SET P2 [p2+1]", 1, 0, true},
+  };
+  using Drawing = std::vector<std::vector<TPoint>>;
+  auto drawing = [](int g) {
+    curglyph = g;
+    selectglyph(g);
+    Drawing d;
+    for (int c = 1; c <= outline.ncontours; ++c) d.push_back(contourpoints(outline, c));
+    return d;
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.script);
+    for (int i = 0; i < glyphs; ++i) {
+      const int x = 10 * i;
+      storesimpleglyph(std::uint16_t(i), {{{x, 0}, {x, 100}, {x + 100, 100}, {x + 100, 0}}});
+    }
+    storecompositeglyph(6, {{2, 100, 0}, {3, 0, 200}});
+    storecompositeglyph(7, {{6, 0, 500}, {4}});
+    storecompositeglyph(1, {{5, 7, 7}});
+    std::vector<Drawing> before;
+    for (int g = 1; g <= glyphs; ++g) before.push_back(drawing(g));
+    script("once", k.script);
+    actiondata.mode = 1;
+    runaction([](TForm_run &d) {
+      choose(d, "once");
+      queueanswer(idYes);
+      d.IDOk->click();
+    });
+    for (int g = 1; g <= glyphs; ++g) {
+      Drawing want = before[std::size_t(g - 1)];
+      for (auto &contour : want)
+        for (TPoint &p : contour) p.x = p.x * k.xscale + k.dx;
+      EXPECT_EQ(drawing(g), want) << "glyph ID " << g - 1;
+      const bool composite = g == 2 || g == 7 || g == 8;
+      EXPECT_EQ(iscompositeglyph(std::uint32_t(g - 1)), composite && k.kept)
+          << "glyph ID " << g - 1;
+    }
+  }
 }
 
 TEST_F(ActionCommands, RunDialogChecksAndRemembers) {
