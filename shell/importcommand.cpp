@@ -52,6 +52,8 @@ bool importvectorfile(const std::string &path) {
     failed(rec.ncontours == 0 ? "The drawing holds no shapes to import." : toomanymessage);
     return false;
   }
+  // The handles the view draws a quadratic contour by follow from its control points.
+  updateoutline(rec);
   // Room in the glyph is asked before anything changes: a refusal leaves no undo step.
   int points = 0;
   for (int c = 1; c <= contourcount(rec); ++c) points += rec.ccount[c];

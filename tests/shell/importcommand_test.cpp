@@ -98,6 +98,14 @@ TEST_F(ImportVectors, AddsTheShapesSelectedAsOneUndoStep) {
     }
   }
   EXPECT_GE(off, 4);
+  // The view draws a quadratic contour by the handles its control points give: they agree.
+  static Tnodes rebuilt;
+  copynodes(rebuilt, outline);
+  updatecontour(rebuilt, 2);
+  for (int i = outline.cstart[2]; i < outline.cstart[2] + outline.ccount[2]; ++i) {
+    EXPECT_TRUE(samepoint(outline.pt2[i], rebuilt.pt2[i])) << "out-handle of slot " << i;
+    EXPECT_TRUE(samepoint(outline.pt3[i], rebuilt.pt3[i])) << "in-handle of slot " << i;
+  }
   // The square at the drawing's bottom-left corner sits on the descender at x = 0.
   const Trect b = contourbounds(outline, 3);
   EXPECT_EQ(b.xmin, 0);
