@@ -42,7 +42,7 @@ inline const char *checkrecord(const Tnodes &rec, std::size_t contours) {
 inline const char *run(const std::uint8_t *data, std::size_t size) {
   const Tsvgresult r = readsvg(reinterpret_cast<const char *>(data), size, 1000, -200);
   if (r.status != Tsvgstatus::imported)
-    return r.message.empty() ? "a refusal without a reason"
+    return r.message.empty()    ? "a refusal without a reason"
            : r.contours.empty() ? nullptr
                                 : "a refusal with contours";
   if (r.contours.empty() || r.contours.size() > maxcontours) return "import without contours";

@@ -13,6 +13,10 @@
 #include "model/tables.h"
 #include "platform/xml/xmlkit.h"
 
+const char *const svgnoshapesmessage = "The drawing holds no shapes to import.";
+const char *const svgtoomanymessage =
+    "The drawing has more points or contours than a glyph can hold.";
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,9 +119,7 @@ struct Refusal {
                                   element + "> element.");
 }
 
-[[noreturn]] void toomany() {
-  refuse(Tsvgstatus::toomany, "The drawing has more points or contours than a glyph can hold.");
-}
+[[noreturn]] void toomany() { refuse(Tsvgstatus::toomany, svgtoomanymessage); }
 
 // ---- Transforms ----
 
@@ -185,7 +187,7 @@ class Reader {
     if (root.name != "svg") refuse(Tsvgstatus::notsvg, "The file holds no SVG drawing.");
     frame(root);
     walk(0, Matrix(), true);
-    if (contours_.empty()) refuse(Tsvgstatus::noshapes, "The drawing holds no shapes to import.");
+    if (contours_.empty()) refuse(Tsvgstatus::noshapes, svgnoshapesmessage);
     return std::move(contours_);
   }
 

@@ -62,6 +62,10 @@ enum class Tsvgstatus {
   noshapes,    // nothing to import
 };
 
+// The messages of noshapes and toomany, which callers converting the contours give too.
+extern const char *const svgnoshapesmessage;
+extern const char *const svgtoomanymessage;
+
 struct Tsvgresult {
   Tsvgstatus status = Tsvgstatus::noshapes;
   std::string message;  // the reason, for the user; empty when imported

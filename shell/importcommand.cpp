@@ -31,8 +31,6 @@ Tnodes &importrecord() {
 
 void failed(const std::string &why) { showmessagebox(why, "Error", mbOK | mbIconWarning); }
 
-const char *const toomanymessage = "The drawing has more points or contours than a glyph can hold.";
-
 }  // namespace
 
 bool importvectorfile(const std::string &path) {
@@ -49,7 +47,7 @@ bool importvectorfile(const std::string &path) {
   // A TrueType outline takes new contours as quadratic ones.
   if (!svgtooutline(r.contours, rec) || rec.ncontours == 0 ||
       (!outline.pscurves && !toquadratic(rec))) {
-    failed(rec.ncontours == 0 ? "The drawing holds no shapes to import." : toomanymessage);
+    failed(rec.ncontours == 0 ? svgnoshapesmessage : svgtoomanymessage);
     return false;
   }
   // The handles the view draws a quadratic contour by follow from its control points.
@@ -58,7 +56,7 @@ bool importvectorfile(const std::string &path) {
   int points = 0;
   for (int c = 1; c <= contourcount(rec); ++c) points += rec.ccount[c];
   if (!roomfor(outline, points, rec.ncontours)) {
-    failed(toomanymessage);
+    failed(svgtoomanymessage);
     return false;
   }
   if (outline.ncomponents > 0) showmessagebox("Glyph will be decomposed first", "Decompose", mbOK);

@@ -13,9 +13,8 @@ namespace {
 TEST(SvgCorpus, EverySeedKeepsTheReadersPromises) {
   const std::vector<std::string> seeds = corpusseeds("svg");
   ASSERT_GE(seeds.size(), 10u);
-  expectseedskeeppromises(seeds, [](const std::uint8_t *d, std::size_t n) {
-    return svgfuzz::run(d, n);
-  });
+  expectseedskeeppromises(seeds,
+                          [](const std::uint8_t *d, std::size_t n) { return svgfuzz::run(d, n); });
 }
 
 }  // namespace
