@@ -571,13 +571,13 @@ void Reader::pathdata(const std::string &d, const Matrix &m) {
         break;
       }
       case 'H': {
-        double x;
+        double x = 0;
         if (!sc.number(x)) bad();
         s.lineto({rel ? s.current().x + x : x, s.current().y});
         break;
       }
       case 'V': {
-        double y;
+        double y = 0;
         if (!sc.number(y)) bad();
         s.lineto({s.current().x, rel ? s.current().y + y : y});
         break;
@@ -631,8 +631,8 @@ void Reader::pathdata(const std::string &d, const Matrix &m) {
         break;
       }
       case 'A': {
-        double rx, ry, angle;
-        bool large, sweep;
+        double rx = 0, ry = 0, angle = 0;
+        bool large = false, sweep = false;
         P p;
         if (!sc.number(rx) || !sc.number(ry) || !sc.number(angle) || !sc.flag(large) ||
             !sc.flag(sweep))
