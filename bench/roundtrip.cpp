@@ -1,5 +1,5 @@
 // roundtrip IN [OUT] [--font N] [--view] [--edit] [--gfs] [--features FILE.feax]... [--opentype]
-//           [--action FILE.atn] [--composites FILE.cwz|latin|ansi]
+//           [--action FILE.atn] [--composites FILE.cwz|latin|ansi] [--import FILE.svg GLYPHID]...
 //
 // Opens IN as the Open command does; with --view selects every glyph in turn as paging through
 // the font does (each loaded and committed as it stands); with --edit loads every glyph into
@@ -26,6 +26,11 @@
 // composite script (from a copy in a folder of the driver's own), or on the built-in set "latin"
 // ("All Latin glyphs") or "ansi" ("ANSI glyphs"). Prints the wizard's report; a script that
 // cannot be read or stops at a line ends the run non-zero with its message, nothing saved.
+//
+// --import runs Glyph > Import vectors on the glyph GLYPHID (0-based) with the drawing
+// FILE.svg chosen in its dialog, after the action and the composite wizard; several are run in
+// the order given. A drawing the command refuses ends the run non-zero with its message,
+// nothing saved.
 #include <unistd.h>
 
 #include <chrono>
@@ -61,6 +66,7 @@
 #include "shell/actioncommands.h"
 #include "shell/dialogs/exchange.h"
 #include "shell/folders.h"
+#include "shell/importcommand.h"
 #include "shell/utilities.h"
 
 namespace {
@@ -123,7 +129,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: roundtrip IN [OUT] [--font N] [--view] [--edit] [--gfs] "
                "[--features FILE.feax]... [--opentype] [--action FILE.atn] "
-               "[--composites FILE.cwz|latin|ansi]\n");
+               "[--composites FILE.cwz|latin|ansi] [--import FILE.svg GLYPHID]...\n");
   return 2;
 }
 
@@ -275,6 +281,42 @@ bool runcompositewizard(const std::string &what) {
   return true;
 }
 
+struct Timport {
+  std::string file;
+  long glyph = 0;
+};
+
+// Imports the drawing into the glyph as the command does, its file chosen in the dialog; false
+// (with the command's message) when the command refused it.
+bool importinto(const Timport &job) {
+  if (job.glyph >= long(numglyphs)) {
+    std::fprintf(stderr, "roundtrip: the font has no glyph ID %ld\n", job.glyph);
+    return false;
+  }
+  std::string failure;
+  answermessages(failure);
+  const auto t = Clock::now();
+  commitglyph(curglyph);
+  curglyph = std::int32_t(job.glyph + 1);
+  selectglyph(curglyph);
+  clearundo();
+  const std::string file = job.file;
+  ui::headless::queuefiledialog([file](ui::FileDialog &d) {
+    d.filename = file;
+    return true;
+  });
+  importvectors();
+  const bool changed = undocount() > 0;
+  commitglyph(curglyph);
+  if (!failure.empty() || !changed) {
+    std::fprintf(stderr, "roundtrip: nothing imported from %s: %s\n", file.c_str(),
+                 failure.c_str());
+    return false;
+  }
+  std::printf("import %9.1f ms  glyph %ld\n", since(t), job.glyph);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -283,6 +325,7 @@ int main(int argc, char **argv) {
   bool edit = false, view = false, opentype = false, gfs = false;
   std::vector<std::string> features;
   std::string action, composites;
+  std::vector<Timport> imports;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--edit") {
@@ -297,6 +340,13 @@ int main(int argc, char **argv) {
       action = argv[++i];
     } else if (a == "--composites" && i + 1 < argc) {
       composites = argv[++i];
+    } else if (a == "--import" && i + 2 < argc) {
+      Timport job;
+      job.file = argv[++i];
+      char *end = nullptr;
+      job.glyph = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || job.glyph < 0 || job.glyph > 65534) return usage();
+      imports.push_back(job);
     } else if (a == "--features" && i + 1 < argc) {
       features.push_back(argv[++i]);
     } else if (a == "--font" && i + 1 < argc) {
@@ -360,6 +410,8 @@ int main(int argc, char **argv) {
   if (gfs && !throughgfs()) return 1;
   if (!action.empty() && !runactiononall(action)) return 1;
   if (!composites.empty() && !runcompositewizard(composites)) return 1;
+  for (const Timport &job : imports)
+    if (!importinto(job)) return 1;
 
   if (out.empty()) return 0;
   t = Clock::now();

@@ -320,10 +320,6 @@ void glyphinfo() {
   normalcursor();
 }
 
-void importvectors() {
-  if (!fontopen) return;
-}
-
 // ---- Contour ----
 
 void reversecommand() {

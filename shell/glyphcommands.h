@@ -46,8 +46,6 @@ void fillglyphmetrics();
 void glyphinfo();
 // The information text of the current glyph (lines end with "\r\n").
 std::string glyphinfotext();
-// Import vectors: checks only that a font is open.
-void importvectors();
 
 // ---- Contour ----
 

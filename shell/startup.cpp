@@ -19,6 +19,7 @@
 #include "shell/editorhost.h"
 #include "shell/folders.h"
 #include "shell/glyphranges.h"
+#include "shell/importcommand.h"
 #include "shell/kernwnd.h"
 #include "shell/mapselection.h"
 #include "shell/settings.h"
@@ -105,6 +106,7 @@ void resetshellstate() {
   resetfolderstate();
   resetutilitiesstate();
   resetbackgroundcommandstate();
+  resetimportcommandstate();
   resetmapselection();
   resetkernstate();
   resetglyphrangestate();

@@ -31,6 +31,7 @@
 #include "shell/folders.h"
 #include "shell/fontcommands.h"
 #include "shell/glyphcommands.h"
+#include "shell/importcommand.h"
 #include "shell/keyboard.h"
 #include "shell/kernwnd.h"
 #include "shell/menustates.h"
@@ -156,7 +157,7 @@ struct Thandler {
   Handler handler;
 };
 
-// Every item's command. Import vectors checks only that a font is open.
+// Every item's command.
 constexpr Thandler menuhandlers[] = {
     {miNew, &Thwindow::NewClicked},
     {miOpen, &Thwindow::OpenClicked},

@@ -16,7 +16,7 @@ set(allowed_platform platform)
 set(allowed_model model platform)
 set(allowed_fontfiles fontfiles model platform editor/outlineops.h scripts/composites_expand.h)
 set(allowed_editor editor fontfiles model platform scripts/composites_expand.h)
-set(toolkit "^(gtk|gdk|gdk-pixbuf|glib|gio|gobject|cairo|pango|X11|potracelib)")
+set(toolkit "^(gtk|gdk|gdk-pixbuf|glib|gio|gobject|cairo|pango|X11|potracelib|libxml)")
 
 set(broken "")
 foreach(folder platform model fontfiles editor shell scripts)

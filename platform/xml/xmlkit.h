@@ -1,0 +1,64 @@
+// The XML kit: reads an XML document from bytes into a plain tree of elements, over the XML
+// library, so nothing outside this layer depends on the library's records.
+//
+// The reader is built for files from outside: it never reads the network, never loads an
+// external DTD or entity, and never expands an entity the document declares itself (a
+// reference to one is left out of the text it stands in; the five predefined entities and
+// character references are read as usual). The library's own limits on entity amplification
+// and nesting stay on; on top of them the document's size, its depth of elements and its number
+// of elements are capped, so a hostile file costs bounded time and memory.
+//
+// Only elements and their attributes are kept: text, comments, processing instructions and the
+// DTD are dropped. Names are local names (without their prefix); the namespace URI, when there
+// is one, is kept beside each.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace xmlkit {
+
+struct Attribute {
+  std::string ns;  // namespace URI, empty for a plain attribute
+  std::string name, value;
+};
+
+struct Element {
+  std::string ns;
+  std::string name;
+  std::vector<Attribute> attributes;
+  std::vector<int> children;  // indexes into Document::elements, in document order
+  int depth = 0;              // 0 for the root
+
+  // The value of the plain (namespace-free) attribute, or nullptr.
+  const std::string *attribute(const std::string &name) const;
+};
+
+struct Limits {
+  std::size_t maxbytes = std::size_t(16) << 20;
+  int maxdepth = 100;  // the root is at depth 0
+  int maxelements = 200000;
+};
+
+enum class Status {
+  ok,
+  empty,      // no bytes, or nothing but white space
+  toolarge,   // more than maxbytes
+  malformed,  // not well-formed XML (or refused by the library's own limits)
+  toodeep,    // elements nested deeper than maxdepth
+  toomany,    // more than maxelements elements
+};
+
+struct Document {
+  Status status = Status::empty;
+  // For malformed: the library's description and the line it stopped at (0 when unknown).
+  std::string error;
+  int line = 0;
+  std::vector<Element> elements;  // elements[0] is the root when status is ok
+};
+
+// Too large is decided by size alone, before data is looked at (data may then be null).
+Document parse(const char *data, std::size_t size, const Limits &limits = Limits());
+
+}  // namespace xmlkit

@@ -1,0 +1,94 @@
+#include "shell/importcommand.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "editor/currentglyph.h"
+#include "editor/outlineops.h"
+#include "editor/toolstate.h"
+#include "editor/undo.h"
+#include "model/messagebox.h"
+#include "model/outline.h"
+#include "model/tables.h"
+#include "scripts/svgimport.h"
+#include "shell/editcommands.h"
+#include "shell/filecommands.h"
+#include "shell/menustates.h"
+
+namespace {
+
+ui::FileDialog importdialog(ui::FileDialog::Mode::open);
+
+const char *const svgfilter = "SVG drawings (*.svg)|*.svg|All files (*.*)|*.*";
+
+// The imported contours before they join the glyph (a record is too large for the stack).
+Tnodes &importrecord() {
+  static std::unique_ptr<Tnodes> rec(new Tnodes());
+  return *rec;
+}
+
+void failed(const std::string &why) { showmessagebox(why, "Error", mbOK | mbIconWarning); }
+
+}  // namespace
+
+bool importvectorfile(const std::string &path) {
+  // The font's descender as the opener reads it: below the baseline whatever its sign.
+  const std::int32_t descender = -std::abs(std::int32_t(fontInfo.descender));
+  const Tsvgresult r = readsvgfile(path, fontInfo.unitsperem, descender);
+  if (r.status != Tsvgstatus::imported) {
+    failed(r.message);
+    return false;
+  }
+  Tnodes &rec = importrecord();
+  clearnodes(rec);
+  rec.pscurves = true;
+  // A TrueType outline takes new contours as quadratic ones.
+  if (!svgtooutline(r.contours, rec) || rec.ncontours == 0 ||
+      (!outline.pscurves && !toquadratic(rec))) {
+    failed(rec.ncontours == 0 ? svgnoshapesmessage : svgtoomanymessage);
+    return false;
+  }
+  // The handles the view draws a quadratic contour by follow from its control points.
+  updateoutline(rec);
+  // Room in the glyph is asked before anything changes: a refusal leaves no undo step.
+  int points = 0;
+  for (int c = 1; c <= contourcount(rec); ++c) points += rec.ccount[c];
+  if (!roomfor(outline, points, rec.ncontours)) {
+    failed(svgtoomanymessage);
+    return false;
+  }
+  if (outline.ncomponents > 0) showmessagebox("Glyph will be decomposed first", "Decompose", mbOK);
+  beginedit();
+  if (outline.ncomponents > 0) {
+    outline.ncomponents = 0;
+    for (int c = 1; c <= contourcount(outline); ++c) outline.cword[c] = 0;
+  }
+  // The new contours become the selection, as pasted ones do.
+  clearselection(outline);
+  const int before = contourcount(outline);
+  const int added = pasteoutline(outline, rec);
+  for (int c = before + 1; c <= contourcount(outline); ++c)
+    for (int n = 1; n <= outline.ccount[c]; ++n)
+      outline.pflag[pointindex(outline, c, n)] |= pfselected;
+  outline.modified = true;
+  nselected = std::uint16_t(std::min(added, 65535));
+  nocurrent();
+  refreshafteredit();
+  return true;
+}
+
+void importvectors() {
+  if (!fontopen) return;
+  importdialog.title = "Import vectors";
+  importdialog.filter = svgfilter;
+  importdialog.filename.clear();
+  importdialog.filemustexist = true;
+  importdialog.hidereadonly = true;
+  if (!askforfile(importdialog) || importdialog.filename.empty()) return;
+  importdialog.initialdir = std::filesystem::path(importdialog.filename).parent_path().string();
+  withbusycursor([] { importvectorfile(importdialog.filename); });
+}
+
+void resetimportcommandstate() { importdialog = ui::FileDialog(ui::FileDialog::Mode::open); }

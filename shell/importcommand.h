@@ -1,0 +1,20 @@
+// Glyph > Import vectors: adds the shapes of an SVG drawing to the glyph being edited.
+//
+// Asks for the file, reads it (scripts/svgimport.h: what is read, and how it is placed: the
+// drawing's height spans the em, its bottom-left corner on the descender at x = 0) and appends
+// the shapes as new contours: cubic in a cubic outline, made quadratic as other new contours
+// are in a TrueType one. The new contours come in selected, as pasted ones do; a composite is
+// decomposed first after the message paste shows. One undo step.
+//
+// Nothing changes, and no undo step is taken, when the dialog is cancelled or nothing can be
+// imported: a file that cannot be read, is not an SVG drawing, is damaged or hostile, holds no
+// shapes or more than the glyph takes gives a message saying why.
+#pragma once
+
+#include <string>
+
+void importvectors();
+// The steps after the dialog, for the file at path; true when contours were added.
+bool importvectorfile(const std::string &path);
+// Start-up state of this module (tests).
+void resetimportcommandstate();

@@ -1,0 +1,374 @@
+// Reading SVG drawings into contours: placement on the em from the descender, every path
+// command absolute and relative (checked against the same outline written another way), arcs
+// against the ellipses they lie on, the shapes, nested transforms, what is left out, the
+// refusals of damaged and hostile drawings, and the contours as a glyph record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "editor/outlineops.h"
+#include "model/outline.h"
+#include "model/tables.h"
+#include "scripts/svgimport.h"
+#include "testsupport.h"
+
+namespace {
+
+Tsvgresult readtext(const std::string &svg, std::int32_t upem = 1000, std::int32_t desc = 0) {
+  return readsvg(svg.data(), svg.size(), upem, desc);
+}
+
+// A drawing of 1000 x 1000 user units on an em of 1000 with the descender at 0: a user point
+// (x, y) lands on (x, 1000 - y).
+Tsvgresult drawing(const std::string &body) {
+  return readtext(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1000 1000">)" + body +
+                  "</svg>");
+}
+
+Tsvgresult path(const std::string &d) { return drawing(R"(<path d=")" + d + R"("/>)"); }
+
+bool near(Tsvgpoint a, Tsvgpoint b, double tol = 1e-6) {
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
+}
+
+// The same outline: contours, segments, kinds and points within tol.
+::testing::AssertionResult sameoutline(const Tsvgresult &a, const Tsvgresult &b,
+                                       double tol = 1e-6) {
+  if (a.status != Tsvgstatus::imported || b.status != Tsvgstatus::imported)
+    return ::testing::AssertionFailure() << "not imported: " << a.message << b.message;
+  if (a.contours.size() != b.contours.size())
+    return ::testing::AssertionFailure()
+           << a.contours.size() << " contours against " << b.contours.size();
+  for (std::size_t c = 0; c < a.contours.size(); ++c) {
+    const Tsvgcontour &p = a.contours[c], &q = b.contours[c];
+    if (p.closed != q.closed || p.segments.size() != q.segments.size() ||
+        !near(p.start, q.start, tol))
+      return ::testing::AssertionFailure() << "contour " << c << " differs";
+    for (std::size_t s = 0; s < p.segments.size(); ++s) {
+      const Tsvgsegment &u = p.segments[s], &v = q.segments[s];
+      if (u.curve != v.curve || !near(u.c1, v.c1, tol) || !near(u.c2, v.c2, tol) ||
+          !near(u.end, v.end, tol))
+        return ::testing::AssertionFailure() << "contour " << c << " segment " << s << " differs";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::vector<Tsvgpoint> ends(const Tsvgcontour &c) {
+  std::vector<Tsvgpoint> r{c.start};
+  for (const Tsvgsegment &s : c.segments) r.push_back(s.end);
+  return r;
+}
+
+Tsvgpoint bezier(Tsvgpoint p0, const Tsvgsegment &s, double t) {
+  const double u = 1 - t, a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+  return {a * p0.x + b * s.c1.x + c * s.c2.x + d * s.end.x,
+          a * p0.y + b * s.c1.y + c * s.c2.y + d * s.end.y};
+}
+
+// The largest distance from the ellipse (x - cx)²/rx² + (y - cy)²/ry² = 1, in units along
+// the radius, over points sampled along every segment.
+double offellipse(const Tsvgcontour &c, double cx, double cy, double rx, double ry) {
+  double worst = 0;
+  Tsvgpoint p0 = c.start;
+  for (const Tsvgsegment &s : c.segments) {
+    for (int k = 0; k <= 16; ++k) {
+      const Tsvgpoint p = bezier(p0, s, k / 16.0);
+      const double r = std::hypot((p.x - cx) / rx, (p.y - cy) / ry);
+      worst = std::max(worst, std::fabs(r - 1) * std::min(rx, ry));
+    }
+    p0 = s.end;
+  }
+  return worst;
+}
+
+TEST(SvgImport, TheDrawingsHeightSpansTheEmFromTheDescender) {
+  const std::vector<Tsvgpoint> corners{{0, 800}, {500, 800}, {500, -200}, {0, -200}, {0, 800}};
+  struct Case {
+    const char *svg;
+  } cases[] = {
+      // The viewBox's origin is the drawing's top-left corner.
+      {R"(<svg viewBox="10 20 200 100" width="5cm" height="1in"><rect x="10" y="20" width="50" height="100"/></svg>)"},
+      // No viewBox: width and height in their units, shapes in pixels (96 to the inch).
+      {R"(<svg width="100mm" height="0.5in"><rect width="24" height="48"/></svg>)"},
+      {R"(<svg width="20pt" height="36pt"><rect width="24" height="48"/></svg>)"},
+      // Percentages of the drawing, nested in a group.
+      {R"(<svg viewBox="0 0 200 100"><g><rect width="25%" height="100%"/></g></svg>)"},
+  };
+  for (const Case &c : cases) {
+    const Tsvgresult r = readtext(c.svg, 1000, -200);
+    ASSERT_EQ(r.status, Tsvgstatus::imported) << c.svg << r.message;
+    ASSERT_EQ(r.contours.size(), 1u) << c.svg;
+    EXPECT_TRUE(r.contours[0].closed);
+    const std::vector<Tsvgpoint> got = ends(r.contours[0]);
+    ASSERT_EQ(got.size(), corners.size()) << c.svg;
+    for (std::size_t k = 0; k < got.size(); ++k)
+      EXPECT_TRUE(near(got[k], corners[k], 1e-9))
+          << c.svg << " point " << k << ": " << got[k].x << ", " << got[k].y;
+  }
+}
+
+TEST(SvgImport, EveryCommandDrawsWhatItsOtherFormsDraw) {
+  // Each row: the same outline written in several ways.
+  const std::vector<std::vector<const char *>> rows = {
+      {"M10 10 L100 10 H200 V100 Z", "m10 10 l90 0 h100 v90 z", "M10,10,100,10,200,10,200,100z"},
+      {"M0 0 C10 20 30 40 50 50 S90 70 100 100", "m0 0 c10 20 30 40 50 50 s40 20 50 50",
+       "M0 0 C10 20 30 40 50 50 C70 60 90 70 100 100"},
+      // S after something else than a curve takes the current point as its first control.
+      {"M0 0 L50 50 S90 70 100 100", "M0 0 L50 50 C50 50 90 70 100 100"},
+      {"M0 0 Q50 100 100 0 T200 0", "m0 0 q50 100 100 0 t100 0",
+       "M0 0 Q50 100 100 0 Q150 -100 200 0",
+       // A quadratic as its cubic: controls two thirds of the way to the quadratic control.
+       "M0 0 C33.333333333333336 66.66666666666667 66.66666666666667 66.66666666666667 100 0 "
+       "C133.33333333333334 -66.66666666666667 166.66666666666669 -66.66666666666667 200 0"},
+      {"M0 0 T100 0", "M0 0 Q0 0 100 0"},
+      {"M0 0 A50 50 0 0 1 100 0", "m0 0 a50 50 0 0 1 100 0", "M0,0A50,50,0,0,1,100,0",
+       "M0 0A50 50 0 01100 0"},
+      // A subpath drawing on after Z starts where the closed one started.
+      {"M10 10 h10 v10 z l5 5 h5 z", "M10 10 H20 V20 Z M10 10 L15 15 H20 Z"},
+      {"M.5.5 1e1-2E0 .5e+1 3", "M0.5 0.5 L10 -2 L5 3", "m+.5+.5 9.5-2.5-5,5"},
+      // A move alone draws nothing; the next move starts the drawn subpath.
+      {"M5 5 M10 10 L20 20", "M10 10 L20 20"},
+  };
+  for (const auto &row : rows)
+    for (std::size_t k = 1; k < row.size(); ++k)
+      EXPECT_TRUE(sameoutline(path(row[0]), path(row[k]), 1e-9)) << row[0] << " | " << row[k];
+}
+
+TEST(SvgImport, ArcsLieOnTheirEllipses) {
+  struct Case {
+    const char *d;
+    double cx, cy, rx, ry;  // the ellipse, in drawing units
+    std::size_t segments;
+  } cases[] = {
+      {"M100 0 A100 100 0 0 1 0 100", 0, 0, 100, 100, 1},
+      {"M100 0 A100 100 0 1 1 0 100", 100, 100, 100, 100, 3},
+      {"M100 0 A100 100 0 0 0 0 100", 100, 100, 100, 100, 1},
+      {"M100 0 A100 100 0 1 0 0 100", 0, 0, 100, 100, 3},
+      // Radii too small to reach grow until they just do: a half circle.
+      {"M0 0 A1 1 0 0 1 100 0", 50, 0, 50, 50, 2},
+      // Turned a quarter: rx lies along y.
+      {"M0 0 A100 50 90 0 1 0 200", 0, 100, 50, 100, 2},
+  };
+  for (const Case &c : cases) {
+    const Tsvgresult r = path(c.d);
+    ASSERT_EQ(r.status, Tsvgstatus::imported) << c.d;
+    ASSERT_EQ(r.contours.size(), 1u);
+    const Tsvgcontour &k = r.contours[0];
+    EXPECT_EQ(k.segments.size(), c.segments) << c.d;
+    EXPECT_LT(offellipse(k, c.cx, 1000 - c.cy, c.rx, c.ry), 0.05) << c.d;
+  }
+  // A zero radius draws a line; an arc to where it starts draws nothing.
+  EXPECT_TRUE(sameoutline(path("M0 0 A0 10 0 0 1 100 0"), path("M0 0 L100 0")));
+  EXPECT_EQ(path("M0 0 A10 10 0 0 1 0 0").status, Tsvgstatus::noshapes);
+}
+
+TEST(SvgImport, ShapesAsTheirOutlines) {
+  // Circle and ellipse: four quarters, closed, on the curve.
+  Tsvgresult r =
+      drawing(R"(<circle cx="500" cy="500" r="100"/><ellipse cx="200" cy="300" rx="50" ry="20"/>)");
+  ASSERT_EQ(r.contours.size(), 2u);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_TRUE(r.contours[std::size_t(k)].closed);
+    EXPECT_EQ(r.contours[std::size_t(k)].segments.size(), 4u);
+  }
+  EXPECT_LT(offellipse(r.contours[0], 500, 500, 100, 100), 0.05);
+  EXPECT_LT(offellipse(r.contours[1], 200, 700, 50, 20), 0.05);
+
+  struct Same {
+    const char *shape, *d;
+  } same[] = {
+      {R"(<rect x="10" y="20" width="30" height="40"/>)", "M10 20 H40 V60 H10 Z"},
+      // Rounded: the radius given alone serves both ways, and a radius is at most half a side.
+      {R"(<rect x="0" y="0" width="100" height="50" rx="10"/>)",
+       "M10 0 H90 A10 10 0 0 1 100 10 V40 A10 10 0 0 1 90 50 H10 A10 10 0 0 1 0 40 V10 "
+       "A10 10 0 0 1 10 0 Z"},
+      {R"(<rect width="100" height="50" rx="80" ry="10"/>)",
+       "M50 0 H50 A50 10 0 0 1 100 10 V40 A50 10 0 0 1 50 50 H50 A50 10 0 0 1 0 40 V10 "
+       "A50 10 0 0 1 50 0 Z"},
+      {R"(<line x1="1" y1="2" x2="30" y2="40"/>)", "M1 2 L30 40"},
+      {R"(<polyline points="0,0 10,0 10,10"/>)", "M0 0 L10 0 L10 10"},
+      {R"(<polygon points="0,0 10,0 10,10"/>)", "M0 0 L10 0 L10 10 Z"},
+  };
+  for (const Same &s : same) EXPECT_TRUE(sameoutline(drawing(s.shape), path(s.d), 1e-9)) << s.shape;
+
+  // Shapes without area draw nothing.
+  for (const char *empty : {R"(<rect width="0" height="10"/>)", R"(<circle r="0"/>)",
+                            R"(<ellipse rx="10"/>)", R"(<path/>)", R"(<polygon points=""/>)"})
+    EXPECT_EQ(drawing(empty).status, Tsvgstatus::noshapes) << empty;
+}
+
+TEST(SvgImport, TransformsOfNestedGroupsApplyInnermostFirst) {
+  struct Case {
+    const char *transform;
+    Tsvgpoint from, to;  // drawing units
+  } cases[] = {
+      {"translate(100)", {10, 10}, {110, 10}},
+      {"translate(100,-5)", {10, 10}, {110, 5}},
+      {"scale(2)", {10, 20}, {20, 40}},
+      {"scale(2 3)", {10, 20}, {20, 60}},
+      {"rotate(90)", {10, 0}, {0, 10}},
+      {"rotate(90 50 50)", {60, 50}, {50, 60}},
+      {"skewX(45)", {0, 10}, {10, 10}},
+      {"skewY(45)", {10, 0}, {10, 10}},
+      {"matrix(1 2 3 4 5 6)", {1, 1}, {9, 12}},
+      // A list applies its last transform first.
+      {"translate(10,0) scale(2)", {1, 0}, {12, 0}},
+      {" scale(2),translate(10) ", {1, 0}, {22, 0}},
+      {"", {3, 4}, {3, 4}},
+  };
+  for (const Case &c : cases) {
+    const std::string body = std::string(R"(<g transform=")") + c.transform + R"("><line x1=")" +
+                             std::to_string(c.from.x) + R"(" y1=")" + std::to_string(c.from.y) +
+                             R"(" x2="0" y2="0"/></g>)";
+    const Tsvgresult r = drawing(body);
+    ASSERT_EQ(r.status, Tsvgstatus::imported) << c.transform << r.message;
+    EXPECT_TRUE(near(r.contours[0].start, {c.to.x, 1000 - c.to.y}, 1e-9))
+        << c.transform << ": " << r.contours[0].start.x << ", " << r.contours[0].start.y;
+  }
+  // Groups within groups, and the shape's own transform last of all.
+  const Tsvgresult r = drawing(R"~(<g transform="translate(100 0)"><g transform="scale(2)">)~"
+                               R"~(<path transform="translate(1 1)" d="M10 10 L20 10"/></g></g>)~");
+  ASSERT_EQ(r.status, Tsvgstatus::imported);
+  EXPECT_TRUE(near(r.contours[0].start, {122, 1000 - 22}));
+  EXPECT_TRUE(near(r.contours[0].segments[0].end, {142, 1000 - 22}));
+  // A nested drawing: placed at x, y, its viewBox fitted into its size.
+  const Tsvgresult n = drawing(
+      R"(<svg x="100" y="200" width="50" height="50" viewBox="0 0 10 10"><path d="M2 0 L2 10"/></svg>)");
+  ASSERT_EQ(n.status, Tsvgstatus::imported);
+  EXPECT_TRUE(near(n.contours[0].start, {110, 800}));
+  EXPECT_TRUE(near(n.contours[0].segments[0].end, {110, 750}));
+}
+
+TEST(SvgImport, WhatIsNeverDrawnAndOtherProgramsNotesAreLeftOut) {
+  const Tsvgresult r = drawing(
+      R"(<defs><path id="p" d="M0 0 L1 1"/></defs><clipPath><rect width="9" height="9"/></clipPath>)"
+      R"(<symbol><circle r="5"/></symbol><mask><rect width="9" height="9"/></mask>)"
+      R"(<text x="5" y="5">A</text><title>t</title>)"
+      R"(<a><circle xmlns:s="urn:x" s:cx="300" cx="100" cy="100" r="10" style="fill:none"/></a>)");
+  ASSERT_EQ(r.status, Tsvgstatus::imported) << r.message;
+  ASSERT_EQ(r.contours.size(), 1u);
+  EXPECT_LT(offellipse(r.contours[0], 100, 900, 10, 10), 0.05);
+}
+
+TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
+  const std::string deep = "<svg viewBox='0 0 9 9'>" + [] {
+    std::string g;
+    for (int k = 0; k < 150; ++k) g += "<g>";
+    g += "<path d='M0 0 L1 1'/>";
+    for (int k = 0; k < 150; ++k) g += "</g>";
+    return g;
+  }() + "</svg>";
+  std::string manypoints = "<svg viewBox='0 0 9 9'><path d='M0 0";
+  for (int k = 0; k < 16001; ++k) manypoints += "l1 0";
+  manypoints += "'/></svg>";
+  std::string manycontours = "<svg viewBox='0 0 9 9'><path d='";
+  for (int k = 0; k < 1001; ++k) manycontours += "M0 0l1 0";
+  manycontours += "'/></svg>";
+  const std::string laughs = R"(<?xml version="1.0"?>
+<!DOCTYPE svg [
+<!ENTITY a "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa">
+<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">
+<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">
+<!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">
+<!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;">
+<!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">
+<!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;">
+]><svg viewBox="0 0 9 9"><desc>&g;</desc><path d="M0 0 L1 1" id="&g;"/></svg>)";
+  struct Case {
+    std::string svg;
+    Tsvgstatus status;
+    const char *says;
+  } cases[] = {
+      {"", Tsvgstatus::notxml, "empty"},
+      {" \n\t", Tsvgstatus::notxml, "empty"},
+      {"GIF89a\x01\x00", Tsvgstatus::notxml, "not a readable SVG drawing"},
+      {"<svg viewBox='0 0 9 9'><path d='M0 0 L1 1'/>", Tsvgstatus::notxml, "line 1"},
+      {laughs, Tsvgstatus::notxml, "not a readable SVG drawing"},
+      {deep, Tsvgstatus::notxml, "too deeply"},
+      {"<html><svg viewBox='0 0 9 9'><path d='M0 0 L1 1'/></svg></html>", Tsvgstatus::notsvg,
+       "no SVG drawing"},
+      {"<svg><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight, "no height"},
+      {"<svg width='10' height='100%'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight, ""},
+      {"<svg viewBox='0 0 9 0'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight, ""},
+      {"<svg viewBox='0 0 9'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::baddata, "viewBox"},
+      {"<svg viewBox='0 0 9 9'><g/></svg>", Tsvgstatus::noshapes, "no shapes"},
+      {manypoints, Tsvgstatus::toomany, "more points"},
+      {manycontours, Tsvgstatus::toomany, "more points"},
+      {"<svg viewBox='0 0 9 9'><path d='M0 0 L100000 0'/></svg>", Tsvgstatus::outofrange, "beyond"},
+      {"<svg viewBox='0 0 9 1e-300'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::outofrange, ""},
+      {"<svg viewBox='0 0 9 9'><path d='M0 0 L1e300 1'/></svg>", Tsvgstatus::outofrange, ""},
+      {"<svg viewBox='0 0 9 9'><g transform='scale(1e308)'><path transform='scale(1e308)' "
+       "d='M0 0 L1 1'/></g></svg>",
+       Tsvgstatus::outofrange, ""},
+  };
+  for (const Case &c : cases) {
+    const Tsvgresult r = readtext(c.svg);
+    EXPECT_EQ(r.status, c.status) << c.svg.substr(0, 80) << ": " << r.message;
+    EXPECT_TRUE(r.contours.empty());
+    EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+  }
+  // Malformed numbers, path data, points and transforms.
+  for (const char *d :
+       {"L0 0", "0 0", "M0", "M0 0 L1", "M0 0 Lx 1", "M0 0 L1e400 0", "M0 0 Linf 0", "M0 0 LNaN 0",
+        "M0 0 L1,,2", "M0 0 A5 5 0 2 1 9 9", "M0 0 B1 1", "M0 0 L0x10 1", "M0 0 z 5 5"})
+    EXPECT_EQ(path(d).status, Tsvgstatus::baddata) << d;
+  for (const char *shape :
+       {R"(<polygon points="0 0 1"/>)", R"~(<g transform="rotate(1 2)"><circle r="1"/></g>)~",
+        R"~(<g transform="skew(1)"><circle r="1"/></g>)~",
+        R"(<g transform="scale(1"><circle r="1"/></g>)", R"(<circle r="1em"/>)",
+        R"(<rect width="1e999" height="1"/>)"}) {
+    const Tsvgresult r = drawing(shape);
+    EXPECT_EQ(r.status, Tsvgstatus::baddata) << shape;
+    EXPECT_NE(r.message.find("malformed"), std::string::npos) << r.message;
+  }
+}
+
+TEST(SvgImport, NumbersReadTheSameInADecimalCommaLocale) {
+  DecimalCommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no decimal-comma locale";
+  const Tsvgresult r = path("M0.5 1.25 L10,20");
+  ASSERT_EQ(r.status, Tsvgstatus::imported) << r.message;
+  EXPECT_TRUE(near(r.contours[0].start, {0.5, 998.75}));
+  EXPECT_TRUE(near(r.contours[0].segments[0].end, {10, 980}));
+}
+
+TEST(SvgImport, ContoursBecomeARecordsContours) {
+  static Tnodes rec;
+  clearnodes(rec);
+  rec.pscurves = true;
+  // A closed curve, an open line, and what rounding shrinks to nothing.
+  const Tsvgresult r =
+      path("M100 100 C100 200 300 200 300 100 L300 100.2 Z M10 10 L20.4 10 M0 0 L0.2 0.2 Z");
+  ASSERT_EQ(r.status, Tsvgstatus::imported) << r.message;
+  ASSERT_TRUE(svgtooutline(r.contours, rec));
+  ASSERT_EQ(rec.ncontours, 2);
+  // Closed: the curve, the line back, a closing repeat of the first point.
+  ASSERT_EQ(rec.ccount[1], 3);
+  const int f = rec.cstart[1];
+  EXPECT_TRUE(samepoint(rec.pt[f], TPoint{100, 900}));
+  EXPECT_TRUE(samepoint(rec.pt2[f], TPoint{0, -100}));
+  EXPECT_TRUE(samepoint(rec.pt[f + 1], TPoint{300, 900}));
+  EXPECT_TRUE(samepoint(rec.pt3[f + 1], TPoint{0, -100}));
+  EXPECT_TRUE(iszero(rec.pt2[f + 1]));
+  EXPECT_TRUE(samepoint(rec.pt[f + 2], rec.pt[f]));
+  EXPECT_TRUE(samepoint(rec.pt2[f + 2], rec.pt2[f]));
+  EXPECT_TRUE(contourclosed(rec, 1));
+  // Open: two points, not closed.
+  ASSERT_EQ(rec.ccount[2], 2);
+  EXPECT_TRUE(samepoint(rec.pt[rec.cstart[2] + 1], TPoint{20, 990}));
+  EXPECT_FALSE(contourclosed(rec, 2));
+
+  // No room: the record stays as it was.
+  clearnodes(rec);
+  rec.pscurves = true;
+  for (int k = 0; k < int(maxpoints) - 2; ++k) ASSERT_TRUE(addpoint(rec, 1, k, 0, {}, {}));
+  const int before = rec.npoints;
+  EXPECT_FALSE(svgtooutline(r.contours, rec));
+  EXPECT_EQ(rec.ncontours, 1);
+  EXPECT_EQ(int(rec.npoints), before);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Glyph > Import vectors on the real program under Xvfb (the editor test program, whose F12
+# writes its state): Ctrl+J in the main window brings up the real file box titled "Import
+# vectors"; a drawing chosen there adds its two shapes to the glyph as one undo step; a damaged
+# drawing brings up the "Error" message, and once it is closed the glyph is as it was; Ctrl+Z
+# takes the import away. A screenshot of the imported glyph is kept in
+# <build>/tests/x11-artefacts/import-vectors.png.
+# Arguments: the program, the build folder.
+set -u
+builddir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+prog="$builddir/tests/vorn_editortest"
+artefacts="$builddir/tests/x11-artefacts"
+mkdir -p "$artefacts"
+
+root=$(mktemp -d)
+mkdir -p "$root/etc/opt/rudorodev" "$root/tmp" "$root/fb" "$root/home/data" "$root/home/config"
+mkdir -p "$root/opt/rudorodev" && cp -r "$here/../../data/icons" "$here/../../data/enc" "$root/opt/rudorodev/"
+export HOME="$root/home" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config"
+export XVFB_ARGS="-fbdir $root/fb"
+. "$here/xvfb.bash"
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+
+cat >"$HOME/shapes.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+  <g transform="translate(50 50)"><circle r="30"/></g>
+  <path d="M10 90 h20 v-20 a10 10 0 0 1 -20 0 z"/>
+</svg>
+SVG
+printf '<svg viewBox="0 0 9 9"><path d="M0 0 L5 5"' >"$HOME/broken.svg"
+
+log="$root/program.log"
+PROG_PID=""
+passed=0
+failed=0
+cleanup() {
+  if [ -n "$PROG_PID" ]; then kill "$PROG_PID" 2>/dev/null; wait "$PROG_PID" 2>/dev/null; fi
+  stop_xvfb
+  rm -rf "$root"
+}
+trap cleanup EXIT
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $what"
+  fi
+}
+finish() {
+  if grep -q "ERROR: AddressSanitizer\|runtime error:" "$log" 2>/dev/null; then
+    failed=$((failed + 1))
+    echo "FAILED: sanitizer report"
+  fi
+  if [ "$failed" -ne 0 ]; then
+    echo "--- program output"
+    cat "$log"
+  fi
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+}
+abort() {
+  failed=$((failed + 1))
+  echo "FAILED: $*"
+  finish
+}
+waitwindow() {  # the first visible window whose name matches, waited for up to $2 tenths
+  local w="" i
+  for i in $(seq 1 "$2"); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && break
+    kill -0 "$PROG_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$w"
+}
+waitgone() {
+  local i
+  for i in $(seq 1 100); do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+readstate() {
+  rm -f "$root/state.txt"
+  timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
+  xdotool key F12
+  local i
+  for i in $(seq 1 100); do
+    [ -f "$root/state.txt" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+value() { grep "^$1=" "$root/state.txt" | head -n 1 | cut -d= -f2-; }
+# Ctrl+J in the main window, then the file's name typed in the real file box (the file lies in
+# the home folder, Alt+Home: a path typed whole races the location entry's completion).
+importfile() {
+  timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
+  xdotool key ctrl+j
+  box=$(waitwindow '^Import vectors$' 100)
+  [ -n "$box" ] || abort "no Import vectors file box after Ctrl+J"
+  timeout 10 xdotool windowfocus --sync "$box" >/dev/null 2>&1
+  xdotool key alt+Home
+  sleep 0.5
+  xdotool key ctrl+l
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+  waitgone '^Import vectors$' || abort "the file box stayed"
+  sleep 0.5
+}
+
+start_xvfb || abort "no X server"
+"$prog" "$root" "$font" >"$log" 2>&1 &
+PROG_PID=$!
+main=$(waitwindow '^Vorn light 3\.2  -  ' 1200)
+[ -n "$main" ] || abort "no main window with the font open"
+readstate || abort "no state from the program"
+contours0=$(value contours)
+steps0=$(value undo)
+
+importfile shapes.svg
+readstate || abort "no state from the program"
+check "the drawing's two shapes were added ($contours0 -> $(value contours))" \
+  test "$(value contours)" = "$((contours0 + 2))"
+check "the import is one undo step ($(value undo), expected $((steps0 + 1)))" \
+  test "$(value undo)" = "$((steps0 + 1))"
+check "the TrueType glyph stays quadratic ($(value cubic))" test "$(value cubic)" = "0"
+sleep 0.5
+/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/import-vectors.png"
+check "a screenshot of the imported glyph is kept" test -s "$artefacts/import-vectors.png"
+
+importfile broken.svg
+error=$(waitwindow '^Error$' 100)
+[ -n "$error" ] || abort "no Error message for a damaged drawing"
+timeout 10 xdotool windowfocus --sync "$error" >/dev/null 2>&1
+xdotool key Return
+waitgone '^Error$' || abort "the Error message stayed"
+readstate || abort "no state from the program"
+check "the damaged drawing changed nothing ($(value contours) contours, $(value undo) steps)" \
+  test "$(value contours),$(value undo)" = "$((contours0 + 2)),$((steps0 + 1))"
+
+xdotool key ctrl+z
+readstate || abort "no state from the program"
+check "Undo takes the import away ($(value contours) contours)" \
+  test "$(value contours),$(value undo)" = "$contours0,$steps0"
+finish
