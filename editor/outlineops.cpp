@@ -234,8 +234,8 @@ bool movefits(const Tnodes &rec, std::int32_t dx, std::int32_t dy, bool selected
   if (rec.ncomponents > 0) {
     const int nc = std::min<int>(rec.ncomponents, componentslots);
     for (int k = 1; k <= nc; ++k)
-      if ((!selectedonly || rec.compflag[k]) &&
-          !(fits16(std::int64_t(rec.comp[k].dx.get()) + dx) && fits16(std::int64_t(rec.comp[k].dy.get()) + dy)))
+      if ((!selectedonly || rec.compflag[k]) && !(fits16(std::int64_t(rec.comp[k].dx.get()) + dx) &&
+                                                  fits16(std::int64_t(rec.comp[k].dy.get()) + dy)))
         return false;
     return true;
   }
@@ -249,7 +249,8 @@ bool movefits(const Tnodes &rec, std::int32_t dx, std::int32_t dy, bool selected
     const int first = firstslot(rec, c);
     for (int i = first; i < first + countof(rec, c); ++i) {
       if ((rec.pflag[i] & pfselected) && !slotmovefits(rec, i, dx, dy, true)) return false;
-      if (!rec.pscurves && (rec.pflag[i] & pfctrlselected) && !slotmovefits(rec, i, dx, dy, false)) return false;
+      if (!rec.pscurves && (rec.pflag[i] & pfctrlselected) && !slotmovefits(rec, i, dx, dy, false))
+        return false;
     }
   }
   return true;

@@ -503,7 +503,8 @@ bool sameglyphoutline(const Tnodes &a, const Tnodes &b) {
     if (a.ncomponents != b.ncomponents || a.ncomponents > componentslots) return false;
     return std::memcmp(&a.comp[1], &b.comp[1], sizeof(TNcomp) * a.ncomponents) == 0;
   }
-  if (a.pscurves != b.pscurves || a.overlap != b.overlap || a.ncontours != b.ncontours || a.npoints != b.npoints)
+  if (a.pscurves != b.pscurves || a.overlap != b.overlap || a.ncontours != b.ncontours ||
+      a.npoints != b.npoints)
     return false;
   const int n = std::min<int>(a.ncontours, maxcontours);
   std::uint32_t top = a.npoints;

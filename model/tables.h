@@ -72,10 +72,11 @@ struct Tglyphdata {
   std::uint32_t glyphflags;        // 28 glyphoverlap or 0 (files of older versions hold 0)
 };
 static_assert(sizeof(Tglyphdata) == 32 && std::is_trivially_copyable_v<Tglyphdata>);
-static_assert(offsetof(Tglyphdata, instructionlength) == 10 && offsetof(Tglyphdata, codehigh) == 12 &&
-              offsetof(Tglyphdata, codelow) == 14 && offsetof(Tglyphdata, pointcount) == 16 &&
-              offsetof(Tglyphdata, recordsize) == 18 && offsetof(Tglyphdata, componentcount) == 22 &&
-              offsetof(Tglyphdata, decoded) == 24 && offsetof(Tglyphdata, glyphflags) == 28);
+static_assert(offsetof(Tglyphdata, instructionlength) == 10 &&
+              offsetof(Tglyphdata, codehigh) == 12 && offsetof(Tglyphdata, codelow) == 14 &&
+              offsetof(Tglyphdata, pointcount) == 16 && offsetof(Tglyphdata, recordsize) == 18 &&
+              offsetof(Tglyphdata, componentcount) == 22 && offsetof(Tglyphdata, decoded) == 24 &&
+              offsetof(Tglyphdata, glyphflags) == 28);
 
 // glyphflags: the glyph's contours overlap (the glyf table's OVERLAP_SIMPLE on its first point).
 // The entry carries it for every record kind, so a cubic record keeps it too.

@@ -341,7 +341,8 @@ std::int32_t runline(Trun &r, Tnodes &rec, std::string_view line) {
     moverefused = false;
     std::int32_t result = ok ? c.run(r, rec, params) : steprejected;
     if (result == steprejected) return fail(c.code, c.message + lineof(r));
-    if (result == stepok && (moverefused || (fitted && !outlinefits(rec)) || (clipfitted && !outlinefits(clipoutline))))
+    if (result == stepok &&
+        (moverefused || (fitted && !outlinefits(rec)) || (clipfitted && !outlinefits(clipoutline))))
       return fail(actionrejected, "Coordinates out of range: line #" + lineof(r));
     return result;
   }

@@ -205,11 +205,12 @@ TEST_F(OutlineOps, MoveSelectedAndWhole) {
 TEST_F(OutlineOps, MovesPastTheCoordinateRangeAreRefusedWhole) {
   // Quadratic: a node at 32000 and a control point beyond it at 32700; cubic: a handle end.
   auto quadratic = [&] {
-    buildoutline(r, {{Pc(0, 0, pfnode | pfctrl, {100, 50}), Pc(32000, 0, pfnode | pfctrl | pfselected, {32700, 0}),
-                      P(0, 0)}});
+    buildoutline(r, {{Pc(0, 0, pfnode | pfctrl, {100, 50}),
+                      Pc(32000, 0, pfnode | pfctrl | pfselected, {32700, 0}), P(0, 0)}});
   };
   auto cubic = [&] {
-    buildoutline(r, {{Ph(0, 0, Z, Z), Ph(32000, 32000, {0, 700}, Z, pfnode | pfselected), P(0, 0)}}, true);
+    buildoutline(r, {{Ph(0, 0, Z, Z), Ph(32000, 32000, {0, 700}, Z, pfnode | pfselected), P(0, 0)}},
+                 true);
   };
   struct Case {
     const char *what;

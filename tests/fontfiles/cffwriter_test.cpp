@@ -314,7 +314,10 @@ TEST_F(CffWriter, ACoordinatePastSixteenBitsFailsTheSaveAtItsGlyph) {
   } cases[] = {
       {"a point", {{{0, 0}, {32768, 0}, {0, 100}}}, false, {1, 0}},
       {"a control point", {{{0, 0}, {100, -32769, 0}, {200, 0}}}, false, {0}},
-      {"the edges", {{{-1, -16000}, {-32768, -16000}, {-1, 16000}}, {{0, 0}, {32767, 0}, {32767, 32767}}}, true, {1, 0}},
+      {"the edges",
+       {{{-1, -16000}, {-32768, -16000}, {-1, 16000}}, {{0, 0}, {32767, 0}, {32767, 32767}}},
+       true,
+       {1, 0}},
   };
   for (const Case &c : cases) {
     for (int cff : c.formats) {

@@ -248,11 +248,14 @@ TEST_F(Actions, LinesPastTheCoordinateRangeFailAndMoveNothing) {
     std::string message;
     const char *shape;  // the outline when the run stopped (the caller undoes a failed run)
   } cases[] = {
-      {"MOVE 32000 0", 10, "Coordinates out of range: line #1 of t", "(0,0)(0,100)(1000,100)(1000,0)"},
-      {"MOVE 0 -32769", 10, "Coordinates out of range: line #1 of t", "(0,0)(0,100)(1000,100)(1000,0)"},
-      {"SET XMIN 32000", 10, "Coordinates out of range: line #1 of t", "(0,0)(0,100)(1000,100)(1000,0)"},
-      {"USE SELECT\nSELECTREGION -1 -1 1 1\nMOVE 32767 0\nMOVE 1 0", 10, "Coordinates out of range: line #4 of t",
-       "(32767,0)(0,100)(1000,100)(1000,0)"},
+      {"MOVE 32000 0", 10, "Coordinates out of range: line #1 of t",
+       "(0,0)(0,100)(1000,100)(1000,0)"},
+      {"MOVE 0 -32769", 10, "Coordinates out of range: line #1 of t",
+       "(0,0)(0,100)(1000,100)(1000,0)"},
+      {"SET XMIN 32000", 10, "Coordinates out of range: line #1 of t",
+       "(0,0)(0,100)(1000,100)(1000,0)"},
+      {"USE SELECT\nSELECTREGION -1 -1 1 1\nMOVE 32767 0\nMOVE 1 0", 10,
+       "Coordinates out of range: line #4 of t", "(32767,0)(0,100)(1000,100)(1000,0)"},
       {"MOVE 100 0\nSTRETCH 3000 100", 10, "Coordinates out of range: line #2 of t",
        "(3000,0)(3000,100)(33000,100)(33000,0)"},
       {"COPY\nUSE CLIPBOARD\nMOVE 0 32700", 10, "Coordinates out of range: line #3 of t",
