@@ -65,6 +65,7 @@ int tenthsratio(int a, int b) {
   return q;
 }
 
+// The caller has checked the new offset with movefits.
 void movecomponent(TNcomp &comp, std::int32_t dx, std::int32_t dy) {
   comp.dx = cut16(std::int64_t(comp.dx.get()) + dx);
   comp.dy = cut16(std::int64_t(comp.dy.get()) + dy);
@@ -218,7 +219,45 @@ Trect selectionbounds(const Tnodes &rec) {
 
 // ---- Moving and transforming ----
 
-void moveselected(Tnodes &rec, std::int32_t dx, std::int32_t dy) {
+bool slotmovefits(const Tnodes &rec, int i, std::int32_t dx, std::int32_t dy, bool node) {
+  if (!validslot(i)) return true;
+  if (!node) return rectfits(pointrect(rec.pt4[i]), dx, dy);
+  Trect r = pointrect(rec.pt[i]);
+  if (rec.pscurves) {
+    extendrect(r, addp(rec.pt[i], rec.pt2[i]));
+    extendrect(r, addp(rec.pt[i], rec.pt3[i]));
+  }
+  return rectfits(r, dx, dy);
+}
+
+bool movefits(const Tnodes &rec, std::int32_t dx, std::int32_t dy, bool selectedonly) {
+  if (rec.ncomponents > 0) {
+    const int nc = std::min<int>(rec.ncomponents, componentslots);
+    for (int k = 1; k <= nc; ++k)
+      if ((!selectedonly || rec.compflag[k]) && !(fits16(std::int64_t(rec.comp[k].dx.get()) + dx) &&
+                                                  fits16(std::int64_t(rec.comp[k].dy.get()) + dy)))
+        return false;
+    return true;
+  }
+  // What moves: the points with their handles (which are relative), and the control points.
+  for (int c = 1; c <= contourcount(rec); ++c) {
+    if (!validcontour(rec, c)) continue;
+    if (!selectedonly) {
+      if (!rectfits(contourbounds(rec, c), dx, dy)) return false;
+      continue;
+    }
+    const int first = firstslot(rec, c);
+    for (int i = first; i < first + countof(rec, c); ++i) {
+      if ((rec.pflag[i] & pfselected) && !slotmovefits(rec, i, dx, dy, true)) return false;
+      if (!rec.pscurves && (rec.pflag[i] & pfctrlselected) && !slotmovefits(rec, i, dx, dy, false))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool moveselected(Tnodes &rec, std::int32_t dx, std::int32_t dy) {
+  if (!movefits(rec, dx, dy, true)) return false;
   TPoint d{dx, dy};
   if (rec.ncomponents > 0) {
     int nc = std::min<int>(rec.ncomponents, componentslots);
@@ -235,14 +274,16 @@ void moveselected(Tnodes &rec, std::int32_t dx, std::int32_t dy) {
     }
   }
   updateoutline(rec);
+  return true;
 }
 
-void moveoutline(Tnodes &rec, std::int32_t dx, std::int32_t dy) {
+bool moveoutline(Tnodes &rec, std::int32_t dx, std::int32_t dy) {
+  if (!movefits(rec, dx, dy, false)) return false;
   TPoint d{dx, dy};
   if (rec.ncomponents > 0) {
     int nc = std::min<int>(rec.ncomponents, componentslots);
     for (int k = 1; k <= nc; ++k) movecomponent(rec.comp[k], dx, dy);
-    return;
+    return true;
   }
   for (int c = 1; c <= contourcount(rec); ++c) {
     if (!validcontour(rec, c)) continue;
@@ -252,12 +293,14 @@ void moveoutline(Tnodes &rec, std::int32_t dx, std::int32_t dy) {
       rec.pt4[i] = addp(rec.pt4[i], d);
     }
   }
+  return true;
 }
 
 TPoint transformpoint(TPoint p, const Ttrans &m, TPoint centre) {
   double x = double(std::int64_t(p.x) - centre.x);
   double y = double(std::int64_t(p.y) - centre.y);
-  return {cut16(centre.x + roundhalfeven(x * m.m0 + y * m.m1)), cut16(centre.y + roundhalfeven(x * m.m2 + y * m.m3))};
+  return {clamp32(centre.x + roundhalfeven(x * m.m0 + y * m.m1)),
+          clamp32(centre.y + roundhalfeven(x * m.m2 + y * m.m3))};
 }
 
 void transformcontour(const Tnodes &src, Tnodes &dst, int c, const Ttrans &m, TPoint centre) {
@@ -681,6 +724,7 @@ bool toquadratic(Tnodes &rec) {
   rec.originx = copy.originx;
   rec.advancex = copy.advancex;
   rec.bounds = copy.bounds;
+  rec.overlap = copy.overlap;
   rec.modified = true;
   // The components stay: changing the curve kind does not decompose a composite.
   rec.ncomponents = copy.ncomponents;

@@ -66,13 +66,22 @@ Trect selectionbounds(const Tnodes &rec);
 
 // ---- Moving and transforming ----
 
+// A move by (dx, dy) keeps every coordinate it moves within -32,768..32,767 (outline.h): the
+// component offsets of a composite (the selected ones with selectedonly), else the points with
+// their handle ends (cubic) and the control points (quadratic), every one or the selected ones.
+bool movefits(const Tnodes &rec, std::int32_t dx, std::int32_t dy, bool selectedonly);
+// The same for slot i alone: its point with its handle ends (cubic) when node is set, else its
+// control point.
+bool slotmovefits(const Tnodes &rec, int i, std::int32_t dx, std::int32_t dy, bool node);
 // Composite: the offsets of the selected components; otherwise selected points and selected
-// control points. Then updateoutline.
-void moveselected(Tnodes &rec, std::int32_t dx, std::int32_t dy);
-// Composite: every component offset; otherwise every point and control point.
-void moveoutline(Tnodes &rec, std::int32_t dx, std::int32_t dy);
+// control points. Then updateoutline. False (nothing changed) when the move does not fit.
+bool moveselected(Tnodes &rec, std::int32_t dx, std::int32_t dy);
+// Composite: every component offset; otherwise every point and control point. False (nothing
+// changed) when the move does not fit.
+bool moveoutline(Tnodes &rec, std::int32_t dx, std::int32_t dy);
 
-// centre + M (p - centre), each coordinate rounded (halves to even) and cut to 16 bits.
+// centre + M (p - centre), each coordinate rounded (halves to even) and kept within 32 bits: a
+// result past the 16-bit range stays visible to outlinefits.
 TPoint transformpoint(TPoint p, const Ttrans &m, TPoint centre);
 // Every point of contour c: positions and control points about the centre, handles about (0, 0);
 // read from src, written to dst (usually the same record).

@@ -17,9 +17,11 @@ Tnodes &strokebackup() {
   return *rec;
 }
 
-TPoint cutpoint(std::int64_t x, std::int64_t y) { return {cut16(x), cut16(y)}; }
+// A computed position or handle, kept within 32 bits: a stroke that reaches past the 16-bit
+// range is seen by its caller's check instead of wrapping back into it.
+TPoint cutpoint(std::int64_t x, std::int64_t y) { return {clamp32(x), clamp32(y)}; }
 
-// A handle scaled by f, each coordinate rounded and cut to 16 bits.
+// A handle scaled by f, each coordinate rounded.
 TPoint scaledhandle(TPoint h, double f) {
   return cutpoint(roundhalfeven(h.x * f), roundhalfeven(h.y * f));
 }
@@ -113,8 +115,7 @@ std::int64_t turncross(TPoint a, TPoint b, TPoint c, TPoint d) {
 TPoint extendpoint(TPoint a, TPoint b, double length) {
   const double e = nodedistance(a, b);
   if (e == 0) return b;
-  const TPoint p = lerppoint(a, b, length / e + 1);
-  return {cut16(p.x), cut16(p.y)};
+  return lerppoint(a, b, length / e + 1);
 }
 
 bool replacecontour(Tnodes &rec, int c, const std::vector<Tstrokepoint> &list) {
@@ -193,7 +194,6 @@ bool strokecontour(Tnodes &rec, int c, std::int16_t w, bool closed) {
     Tstrokepoint e{j, out, in};
     if (d > limit) {
       e.pos = lerppoint(p, j, limit / d);
-      e.pos = {cut16(e.pos.x), cut16(e.pos.y)};
       e.out = scaledhandle(out, aw / d);
       e.in = scaledhandle(in, aw / d);
     }

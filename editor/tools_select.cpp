@@ -120,6 +120,9 @@ ui::Rect moveselection(int x, int y) {
   const Tnodes &was = lastoutline;
   nocurrent();
   std::int32_t dx = std::int32_t(snappedfx(x)) - downpos.x, dy = std::int32_t(snappedfy(y)) - downpos.y;
+  // A displacement that would carry a point past the coordinate range is not followed: the
+  // selection stays where the last one put it.
+  if (!movefits(was, dx, dy, true)) return norepaint;
   for (int c = 1; c <= o.ncontours; ++c) {
     int first = pointindex(o, c, 1);
     for (int i = first; i < first + o.ccount[c]; ++i) {

@@ -42,9 +42,15 @@ bool storablef2dot14(double v) {
 
 std::int16_t f2dot14word(double v) { return static_cast<std::int16_t>(realtof2dot14(v)); }
 
-// The transform or stroke of the tool with the values the dialog left. False when nothing was
-// changed (a stroke with nothing to stroke, a refused stroke, a declined decomposition).
-bool applytool(std::int32_t tool) {
+// The glyph goes back to what it was before the tool.
+void restorebeforetool() {
+  copynodes(outline, pendingoutline);
+  curcontour = pendingcontour;
+  curpoint = pendingpoint;
+}
+
+// The transform or stroke of the tool, unchecked.
+bool applytransform(std::int32_t tool) {
   ttraninfo &p = transformparams;
   if (tool == toolstroke) {
     if (!strokeselection(outline, cut16(roundhalfeven(p.value1)), pointmode)) return false;
@@ -63,9 +69,18 @@ bool applytool(std::int32_t tool) {
       Tcompositetransform::cancelled)
     return true;
   // Declined: the glyph goes back to what it was before the tool.
-  copynodes(outline, pendingoutline);
-  curcontour = pendingcontour;
-  curpoint = pendingpoint;
+  restorebeforetool();
+  return false;
+}
+
+// The transform or stroke of the tool with the values the dialog left. False when nothing was
+// changed (a stroke with nothing to stroke, a refused stroke, a declined decomposition, a result
+// past the coordinate range, which is reported).
+bool applytool(std::int32_t tool) {
+  if (!applytransform(tool)) return false;
+  if (outlinefits(outline)) return true;
+  restorebeforetool();
+  showmessagebox(outofrangemessage, "Error", mbOK | mbIconWarning);
   return false;
 }
 
@@ -175,6 +190,7 @@ bool transformcomponent(Tnodes &rec, int i, const Ttrans &m, TPoint centre) {
   // Point-number arguments stay: the expansion places such a component at (0, 0).
   if (compflagset(comp, compxy)) {
     const TPoint d = transformpoint({comp.dx.get(), comp.dy.get()}, m, centre);
+    if (!fits16(d.x) || !fits16(d.y)) return false;
     comp.dx = static_cast<std::int16_t>(d.x);
     comp.dy = static_cast<std::int16_t>(d.y);
   }

@@ -62,7 +62,7 @@ bool clampmatrix(Ttrans &m);
 bool f2dot14matrix(const Ttrans &m);
 
 // Component i (from 1) of rec transformed by m about the centre. False (nothing changed) when
-// the transform or the product cannot be represented.
+// the transform, the product or the moved offset cannot be represented.
 bool transformcomponent(Tnodes &rec, int i, const Ttrans &m, TPoint centre);
 
 enum class Tcompositetransform {

@@ -282,9 +282,15 @@ bool moveselection(std::int32_t dx, std::int32_t dy) {
     nudging = 1;
     editorhost().updateundomenus();
   };
+  // A move past the coordinate range is refused before it takes a step.
+  auto refused = [] {
+    showmessagebox(outofrangemessage, "Error", mbOK | mbIconWarning);
+    return true;
+  };
   if (hasselection()) {
-    step();
     if (composite) markcomponents(o);
+    if (!movefits(o, dx, dy, true)) return refused();
+    step();
     moveselected(o, dx, dy);
     if (composite) {
       expandagain();
@@ -301,13 +307,15 @@ bool moveselection(std::int32_t dx, std::int32_t dy) {
     return true;
   }
   if (!currentvalid() || composite) return false;
-  step();
   const int c = curcontour, n = curpoint, i = pointindex(o, c, n);
+  const bool movesnode = pointmode == 1 || curisnode;
+  if (!slotmovefits(o, i, dx, dy, movesnode)) return refused();
+  step();
   const ui::Rect before = pointdirtyrect(c, n);
   o.modified = true;
   const TPoint d{dx, dy};
   TPoint moved;
-  if (pointmode == 1 || curisnode) {
+  if (movesnode) {
     const int last = pointindex(o, c, countof(o, c));
     if (n == 1 && contourclosed(o, c)) o.pt[last] = addp(o.pt[last], d);
     o.pt[i] = addp(o.pt[i], d);

@@ -67,7 +67,8 @@ void forselectedpoints(Tnodes &rec);
 void pointproperties();
 // Moves the selection, or without one the current point, by (dx, dy) font units. A series of
 // moves takes one undo step: `nudging` is set by the first and cleared by the next mouse press.
-// False when there was nothing to move.
+// False when there was nothing to move. A move past the coordinate range changes nothing and
+// shows outofrangemessage.
 bool moveselection(std::int32_t dx, std::int32_t dy);
 // Select contour: the current point's contour becomes the selection (with its components in a
 // composite) and there is no current point. The glyph's modified flag stays as it was.

@@ -9,6 +9,7 @@
 #include "fontfiles/cff.h"
 #include "fontfiles/flatten.h"
 #include "fontfiles/progress.h"
+#include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "model/binio.h"
 #include "model/codec.h"
@@ -484,6 +485,11 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
     if (workoutline.ncomponents > 0 &&
         decomposecomposite(workstored, workoutline, std::int32_t(g), allcomponents) != Texpandresult::ok)
       return false;
+    // A coordinate past 16 bits is not written: the save fails at this glyph's stage.
+    if (!outlinefits(workoutline)) {
+      stage = std::int32_t(writingglyph + g);
+      return false;
+    }
     linkhintpoints(workoutline);
     const std::size_t start = data.size();
     if (!writecharstring(data, workoutline, width, hinted)) return false;

@@ -273,7 +273,8 @@ bool writegfsglyph(OutputFile &file, std::uint32_t id, bool complete, std::vecto
     e.instructionlength = 0;
     e.recordsize = size - L;
   }
-  e.spare = 0;
+  // The overlap mark goes with the entry; the field's other bits are written 0.
+  e.glyphflags &= glyphoverlap;
   const std::uint32_t code = anycodeforglyph(static_cast<std::uint16_t>(id));
   e.codehigh = hiword(code);
   e.codelow = loword(code);
@@ -478,7 +479,7 @@ std::uint32_t readgfsentries(ByteReader &r, std::uint32_t entries) {
     if (size > 0 && !storewrite(bytes, size)) throw IoError("glyph record cannot be stored");
     endrecord();
     e.decoded = -1;
-    e.spare = 0;
+    e.glyphflags &= glyphoverlap;
     copybytes(glyphentry(id), e);
     hmtx.hmetrics[id].lsb = r.s16();
     hmtx.hmetrics[id].advanceWidth = r.u16();

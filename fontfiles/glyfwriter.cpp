@@ -76,14 +76,16 @@ inline void packdelta(std::int32_t from, std::int32_t to, std::uint8_t &flag, st
 
 // A simple glyph of `contours` contour blocks (entry counts and entry bytes, then the positions,
 // all machine order) in body. Every point gets its own flag byte, reduced to its on-curve bit
-// plus the packing bits. Contours without entries are left out (their end point would repeat
-// the one before); a glyph left with none is empty.
+// plus the packing bits; the first point also keeps the overlap mark, which the glyph's first
+// entry byte or its directory entry carries. Contours without entries are left out (their end
+// point would repeat the one before); a glyph left with none is empty.
 void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uint32_t contours,
                const std::uint8_t *instr, std::uint32_t instrlength, const std::uint8_t *body, std::size_t size) {
   ByteReader blocks(body, size);
   flagbytes.clear();
   endpoints.clear();
   std::uint32_t kept = 0, total = 0;
+  bool overlap = (entry.glyphflags & glyphoverlap) != 0;
   for (std::uint32_t c = 0; c < contours; ++c) {
     std::uint32_t m = blocks.le16();
     if (m == 0) continue;
@@ -92,6 +94,7 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
     flagbytes.resize(at + m);
     std::uint8_t *d = flagbytes.data() + at;
     blocks.read(d, m);
+    if (at == 0 && (d[0] & glyfoverlapsimple)) overlap = true;
     for (std::uint32_t i = 0; i < m; ++i) d[i] = std::uint8_t(d[i] & 1);
     total += m;
     if (total > 0xFFFF) throw IoError("too many points for glyf");
@@ -99,9 +102,13 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
     ++kept;
   }
   if (kept == 0) return;
+  if (overlap) flagbytes[0] = std::uint8_t(flagbytes[0] | glyfoverlapsimple);
   if (std::size_t(total) * 8 > blocks.remaining()) throw IoError("positions past the record");
   xy.resize(2 * std::size_t(total));
   blocks.le32s(xy.data(), xy.size());
+  // glyf holds 16-bit coordinates: one past them fails the save at this glyph, never wraps.
+  for (std::int32_t v : xy)
+    if (!fits16(v)) throw IoError("a coordinate outside -32768..32767");
 
   // At most two bytes per coordinate.
   xbytes.resize(2 * std::size_t(total));

@@ -37,6 +37,11 @@ inline TPoint diff(TPoint a, TPoint b) {
 // A record that breaks a limit or its own length.
 struct BadRecord {};
 
+// The entry's overlap mark from the record's.
+void putoverlap(Tglyphdata &entry, bool overlap) {
+  entry.glyphflags = (entry.glyphflags & ~glyphoverlap) | (overlap ? glyphoverlap : 0u);
+}
+
 // ---- Kind 1 ----
 
 // The last point slot a quadratic load fills: the slot after it stays free for the cubic form,
@@ -58,6 +63,12 @@ bool decodequadratic(ByteReader r, int n, Tnodes &rec, Tempglyph &stored) {
   }
   if (total * 8 > r.remaining()) throw BadRecord{};
   for (int c = 0; c < n; ++c) stored.contours[std::size_t(c) + 1].entries = counts[std::size_t(c)];
+  // The glyph's first entry byte holds the glyf flag as read (or as the encoder wrote it).
+  for (int c = 0; c < n; ++c)
+    if (counts[std::size_t(c)]) {
+      if (flagblocks[std::size_t(c)].u8at(0) & glyfoverlapsimple) rec.overlap = true;
+      break;
+    }
 
   // Slot s of each point array is element s - 1 here. Every slot below u gets each array
   // written (or read for writing), so the high-water marks are raised to u - 1 at the end, as
@@ -248,6 +259,7 @@ bool encodecubicbody(const Tnodes &rec, Tglyphdata &entry, std::vector<std::uint
   }
   entry.recordsize = 4 * std::uint32_t(n) + 24 * b + 1;
   putbounds(entry, rec.bounds);
+  putoverlap(entry, rec.overlap);
   entry.componentcount = 0;
   entry.pointcount = std::uint16_t(b);
   entry.glyf.numberOfContours = std::int16_t(n);
@@ -272,6 +284,8 @@ bool encodequadraticbody(const Tnodes &rec, Tglyphdata &entry, std::vector<std::
   const TPoint *pt = rec.pt.cspan(1);
   const TPoint *pt4 = rec.pt4.cspan(1);
   const std::uint8_t *pflag = rec.pflag.cspan(1);
+  // The glyph's first entry carries the overlap mark, as a glyf flag byte would.
+  std::uint8_t firston = rec.overlap ? std::uint8_t(1 | glyfoverlapsimple) : std::uint8_t(1);
   for (int c = 1; c <= n; ++c) {
     const std::uint32_t first = rec.cstart[std::size_t(c)];
     const std::uint32_t cnt = rec.ccount[std::size_t(c)];
@@ -285,7 +299,8 @@ bool encodequadraticbody(const Tnodes &rec, Tglyphdata &entry, std::vector<std::
       const std::uint32_t p = first + i - 1;
       const std::uint8_t f = pflag[p];
       if ((f & pfnode) || i == 0) {
-        *o++ = 1;
+        *o++ = firston;
+        firston = 1;
         *pos++ = pt[p];
       }
       if (f & pfctrl) {
@@ -310,6 +325,7 @@ bool encodequadraticbody(const Tnodes &rec, Tglyphdata &entry, std::vector<std::
   const std::uint32_t e = std::uint32_t(positions.size());
   entry.recordsize = 1 + 2 * std::uint32_t(n) + 9 * e;
   putbounds(entry, rec.bounds);
+  putoverlap(entry, rec.overlap);
   entry.componentcount = 0;
   entry.pointcount = std::uint16_t(e);
   entry.glyf.numberOfContours = std::int16_t(n);
@@ -465,6 +481,8 @@ Tdecodeinfo decoderecord(const std::uint8_t *data, std::size_t size, const Tglyp
   } catch (const IoError &) {
     info.valid = false;
   }
+  // The entry keeps the mark for every record kind; a composite has none of its own.
+  if (info.valid && rec.ncomponents == 0 && (entry.glyphflags & glyphoverlap)) rec.overlap = true;
   if (!info.valid) {
     info.converted = false;
     info.truncated = false;
@@ -488,7 +506,9 @@ bool sameglyphoutline(const Tnodes &a, const Tnodes &b) {
     if (a.ncomponents != b.ncomponents || a.ncomponents > componentslots) return false;
     return std::memcmp(&a.comp[1], &b.comp[1], sizeof(TNcomp) * a.ncomponents) == 0;
   }
-  if (a.pscurves != b.pscurves || a.ncontours != b.ncontours || a.npoints != b.npoints) return false;
+  if (a.pscurves != b.pscurves || a.overlap != b.overlap || a.ncontours != b.ncontours ||
+      a.npoints != b.npoints)
+    return false;
   const int n = std::min<int>(a.ncontours, maxcontours);
   std::uint32_t top = a.npoints;
   for (int c = 1; c <= n; ++c) {
@@ -675,6 +695,7 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
     }
     newentry.glyf.numberOfContours = -1;
     newentry.componentcount = std::uint16_t(k);
+    putoverlap(newentry, false);
   } else if (!encodesimplebody(rec, newentry, out)) {
     reportstorefailure();
     return false;

@@ -6,13 +6,17 @@
 //
 //   kind 1, quadratic or composite: the kind byte 1; L bytes of TrueType instructions; then a
 //     composite's k components (18 bytes each, TNcomp, big-endian), or for each contour its
-//     entry count (16-bit) and entry bytes (bit 0 set: on-curve), then every contour's entry
-//     positions (x, y, signed 32-bit). A closed contour is stored without its closing point.
+//     entry count (16-bit) and entry bytes (bit 0 set: on-curve; bit 6 on the glyph's first
+//     entry: its contours overlap), then every contour's entry positions (x, y, signed 32-bit).
+//     A closed contour is stored without its closing point.
 //   kind 7, cubic: the kind byte 7; the L-byte PostScript hint block; cstart[1..n],
 //     ccount[1..n] (16-bit); pt, pt3, pt2 [1..b] (x, y, signed 32-bit) with
 //     b = cstart[n] + ccount[n] + 1, or b = 1 for a glyph without contours.
 //   kind 0x80, raw glyf: the kind byte; L instruction bytes; the endPtsOfContours (big-endian);
 //     the packed flags and coordinates as in the glyf table. Turned into kind 1 on first load.
+//
+// The directory entry's overlap mark (glyphoverlap) goes with a simple glyph of any kind; a
+// kind-1 record also carries it in its first entry byte.
 //
 // Every field of a record is checked against the limits and the record's length before it is
 // used; a record that fails loads as an empty glyph and is never rewritten by a load.

@@ -12,6 +12,10 @@
 
 #include "model/outline.h"
 
+// The glyf flag of a simple glyph's first point that marks its contours as overlapping. The
+// flag bytes go into a record as they stand, so a record's first entry byte keeps it.
+constexpr std::uint8_t glyfoverlapsimple = 0x40;
+
 // Why a glyph cannot be stored as decoded.
 enum class Tglyfunpack : int {
   ok = 0,

@@ -38,6 +38,7 @@ void clearnodes(Tnodes &rec) {
   rec.modified = false;
   zerobytes(rec.bounds);
   rec.pscurves = false;
+  rec.overlap = false;
 }
 
 void copynodes(Tnodes &dst, const Tnodes &src) {
@@ -61,6 +62,7 @@ void copynodes(Tnodes &dst, const Tnodes &src) {
   dst.modified = src.modified;
   dst.bounds = src.bounds;
   dst.pscurves = src.pscurves;
+  dst.overlap = src.overlap;
 }
 
 void resetoutlinestate() {
@@ -239,6 +241,20 @@ bool rectsoverlap(const Trect &a, const Trect &b) {
 }
 
 bool pointinrect(TPoint p, const Trect &r) { return p.x >= r.xmin && p.x <= r.xmax && p.y >= r.ymin && p.y <= r.ymax; }
+
+// ---- The coordinate range ----
+
+const char outofrangemessage[] = "Coordinates out of range (-32768 to 32767): nothing was changed.";
+
+bool rectfits(const Trect &r, std::int64_t dx, std::int64_t dy) {
+  return fits16(r.xmin + dx) && fits16(r.xmax + dx) && fits16(r.ymin + dy) && fits16(r.ymax + dy);
+}
+
+bool outlinefits(const Tnodes &rec) {
+  for (int c = 1; c <= contourcount(rec); ++c)
+    if (validcontour(rec, c) && !rectfits(contourbounds(rec, c), 0, 0)) return false;
+  return true;
+}
 
 Trect contourbounds(const Tnodes &rec, int c) { return boundsrule(rec, c, false); }
 Trect contourboundsnoimplied(const Tnodes &rec, int c) { return boundsrule(rec, c, true); }

@@ -117,6 +117,7 @@ struct Tnodes {
   bool modified;                                  // changed since it was loaded
   Tbound bounds;
   bool pscurves;                                  // cubic (PostScript) outline
+  bool overlap;                                   // the contours overlap (glyf's OVERLAP_SIMPLE)
 
   Tnodes() = default;
   Tnodes(const Tnodes &) = delete;             // half a megabyte: use copynodes
@@ -230,6 +231,19 @@ Tbound outlinebounds(const Tnodes &rec);
 // do not widen it), in whole units that hold the curves, each side cut to 16 bits; all zero
 // without contours. A quadratic record: outlinebounds.
 Tbound outlinecurvebounds(const Tnodes &rec);
+
+// ---- The coordinate range ----
+//
+// A font stores every coordinate in 16 bits. Records hold 32: an edit computes its result there
+// and asks these, so that a result past the range is refused rather than wrapped.
+
+// r moved by (dx, dy) lies within -32,768..32,767 on every side.
+bool rectfits(const Trect &r, std::int64_t dx, std::int64_t dy);
+// Every point of every contour, with its handle ends (cubic) or its control point (quadratic),
+// lies within the range. Component offsets are 16-bit fields: they are checked where they move.
+bool outlinefits(const Tnodes &rec);
+// What an edit that would leave the range is refused with.
+extern const char outofrangemessage[];
 
 // The outline records of the editor and the views. Static, for the whole run.
 extern Tnodes outline;          // the edit buffer

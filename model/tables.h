@@ -69,13 +69,18 @@ struct Tglyphdata {
   ne32 recordsize;                 // 18 bytes of the glyph's store record
   std::uint16_t componentcount;    // 22 composite components, 0 for a simple glyph
   std::int32_t decoded;            // 24 -1: the store record is known to be in the system's form
-  std::uint32_t spare;             // 28 written 0, never consulted for a glyph
+  std::uint32_t glyphflags;        // 28 glyphoverlap or 0 (files of older versions hold 0)
 };
 static_assert(sizeof(Tglyphdata) == 32 && std::is_trivially_copyable_v<Tglyphdata>);
-static_assert(offsetof(Tglyphdata, instructionlength) == 10 && offsetof(Tglyphdata, codehigh) == 12 &&
-              offsetof(Tglyphdata, codelow) == 14 && offsetof(Tglyphdata, pointcount) == 16 &&
-              offsetof(Tglyphdata, recordsize) == 18 && offsetof(Tglyphdata, componentcount) == 22 &&
-              offsetof(Tglyphdata, decoded) == 24 && offsetof(Tglyphdata, spare) == 28);
+static_assert(offsetof(Tglyphdata, instructionlength) == 10 &&
+              offsetof(Tglyphdata, codehigh) == 12 && offsetof(Tglyphdata, codelow) == 14 &&
+              offsetof(Tglyphdata, pointcount) == 16 && offsetof(Tglyphdata, recordsize) == 18 &&
+              offsetof(Tglyphdata, componentcount) == 22 && offsetof(Tglyphdata, decoded) == 24 &&
+              offsetof(Tglyphdata, glyphflags) == 28);
+
+// glyphflags: the glyph's contours overlap (the glyf table's OVERLAP_SIMPLE on its first point).
+// The entry carries it for every record kind, so a cubic record keeps it too.
+constexpr std::uint32_t glyphoverlap = 0x0001;
 
 // The directory: one header slot that is no glyph, then one entry per glyph ID. Reach entries
 // through entry(glyph ID) (or glyphentry) so the header is never taken for glyph 0.

@@ -46,11 +46,14 @@ void refresh(Tnodes &rec) {
   updateactionvars(rec);
 }
 
+// A move of the current line that the coordinate range refused (nothing moved).
+bool moverefused = false;
+
 // Every point of rec (its components dropped first, so the move is not lost on a composite,
 // whose move would shift only the component offsets).
 void moveallpoints(Tnodes &rec, std::int32_t dx, std::int32_t dy) {
   rec.ncomponents = 0;
-  moveoutline(rec, dx, dy);
+  if (!moveoutline(rec, dx, dy)) moverefused = true;
 }
 
 std::int32_t fail(std::int32_t code, const std::string &message) {
@@ -82,7 +85,7 @@ std::int32_t cmdmove(Trun &, Tnodes &rec, Params p) {
   Tnodes &t = targetrecord(rec);
   if (actiontarget == targetselected) {
     t.ncomponents = 0;
-    moveselected(t, p[0], p[1]);
+    if (!moveselected(t, p[0], p[1])) moverefused = true;
   } else {
     moveallpoints(t, p[0], p[1]);
   }
@@ -333,8 +336,14 @@ std::int32_t runline(Trun &r, Tnodes &rec, std::string_view line) {
     bool ok = count == c.words;
     for (int w = c.numeric; ok && w != 0 && w <= c.words; ++w)
       ok = getactionparam(r.tokens.word(std::size_t(w)), params[w - c.numeric]) == 0;
+    // A line that would carry the glyph or the clipboard past the coordinate range fails.
+    const bool fitted = outlinefits(rec), clipfitted = outlinefits(clipoutline);
+    moverefused = false;
     std::int32_t result = ok ? c.run(r, rec, params) : steprejected;
     if (result == steprejected) return fail(c.code, c.message + lineof(r));
+    if (result == stepok &&
+        (moverefused || (fitted && !outlinefits(rec)) || (clipfitted && !outlinefits(clipoutline))))
+      return fail(actionrejected, "Coordinates out of range: line #" + lineof(r));
     return result;
   }
   return fail(actionunknown, "Unknown command: " + std::string(first) + " on line #" + lineof(r));

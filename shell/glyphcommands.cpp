@@ -217,6 +217,11 @@ void applyglyphmetrics() {
   const tgmetrics &was = gmetricsorig, &now = gmetricswork;
   // 2.
   if (now.result == 2) return;
+  // A new xMin that would carry the outline past the coordinate range changes nothing.
+  if (now.xmin != was.xmin && !movefits(outline, std::int32_t(now.xmin) - was.xmin, 0, false)) {
+    showmessagebox(outofrangemessage, "Error", mbOK | mbIconWarning);
+    return;
+  }
   // 3.
   beginedit();
   outline.modified = true;

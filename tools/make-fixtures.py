@@ -21,7 +21,7 @@ from fontTools.ttLib import TTCollection, newTable
 from fontTools.ttLib.tables import ttProgram
 from fontTools.ttLib.tables.DefaultTable import DefaultTable
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
-from fontTools.ttLib.tables._g_l_y_f import Glyph
+from fontTools.ttLib.tables._g_l_y_f import Glyph, flagOverlapSimple
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "fonts")
 FIXED_TIME = 3600 * 24 * 365 * 100  # some moment in 2004, seconds since 1904
@@ -555,6 +555,7 @@ def main():
 
     gfs_fonts()
     cff_fonts()
+    overlap_fonts()
 
 
 def gfs_fonts():
@@ -730,6 +731,23 @@ def cff_fonts():
     # 40 blue values (20 zones) and 4 other blues.
     private = blues([10 * i for i in range(40)]) + b"\x06" + blues([-300, -290, -200, -190]) + b"\x07"
     save(build_cff(order, cff_table(glyphs, private=private)), "cff_blues40.otf")
+
+
+def overlap_fonts():
+    """Simple glyphs marked as overlapping (OVERLAP_SIMPLE on the first point): two crossing
+    squares; an all-off-curve ring crossed by a square, whose first point is off-curve; and an
+    unmarked glyph beside them."""
+    order = [".notdef", "cross", "ring", "plain"]
+    ring = [(300, 0, 0), (600, 300, 0), (300, 600, 0), (0, 300, 0)]
+    glyphs = {
+        ".notdef": empty_glyph(),
+        "cross": pen_glyph([square(0, 0, 400, 400), square(200, 200, 600, 600)]),
+        "ring": pen_glyph([ring, square(200, 200, 400, 700)]),
+        "plain": pen_glyph([square(0, 0, 400, 400), square(200, 200, 600, 600)]),
+    }
+    for name in ("cross", "ring"):
+        glyphs[name].flags[0] |= flagOverlapSimple
+    save(build(order, glyphs), "overlap.ttf")
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
 #include "editor/curves.h"
 #include "editor/outlineops.h"
+#include "model/codec.h"
 #include "outlinefixture.h"
 #include "testsupport.h"
 
@@ -194,10 +196,67 @@ TEST_F(OutlineOps, MoveSelectedAndWhole) {
   EXPECT_EQ(int(r.comp[2].dx), 17);
   EXPECT_EQ(int(r.comp[2].dy), 20);
   EXPECT_EQ(r.pt[3], (TPoint{21, 1}));  // the points stay
-  moveoutline(r, -100, 32767);
+  EXPECT_TRUE(moveoutline(r, -100, 32742));
   EXPECT_EQ(int(r.comp[1].dx), 0);
-  EXPECT_EQ(int(r.comp[1].dy), 32762);
-  EXPECT_EQ(int(r.comp[2].dy), cut16(20 + 32767));  // offsets wrap at 16 bits
+  EXPECT_EQ(int(r.comp[1].dy), 32737);
+  EXPECT_EQ(int(r.comp[2].dy), 32762);
+}
+
+TEST_F(OutlineOps, MovesPastTheCoordinateRangeAreRefusedWhole) {
+  // Quadratic: a node at 32000 and a control point beyond it at 32700; cubic: a handle end.
+  auto quadratic = [&] {
+    buildoutline(r, {{Pc(0, 0, pfnode | pfctrl, {100, 50}),
+                      Pc(32000, 0, pfnode | pfctrl | pfselected, {32700, 0}), P(0, 0)}});
+  };
+  auto cubic = [&] {
+    buildoutline(r, {{Ph(0, 0, Z, Z), Ph(32000, 32000, {0, 700}, Z, pfnode | pfselected), P(0, 0)}},
+                 true);
+  };
+  struct Case {
+    const char *what;
+    std::function<void()> build;
+    bool selected;
+    std::int32_t dx, dy;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"quadratic, to the edge", quadratic, false, 67, 0, true},
+      {"quadratic, its control point past it", quadratic, false, 68, 0, false},
+      {"quadratic, far the other way", quadratic, false, -40000, 0, false},
+      {"quadratic, selected node only", quadratic, true, 767, 0, true},
+      {"quadratic, selected node past it", quadratic, true, 768, 0, false},
+      {"cubic, the handle end past it", cubic, true, 0, 68, false},
+      {"cubic, the handle end to the edge", cubic, true, 0, 67, true},
+      {"cubic, down is fine", cubic, true, 0, -32, true},
+      {"cubic, whole outline", cubic, false, 0, 32767, false},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    k.build();
+    auto was = newrecord();
+    copynodes(*was, r);
+    const bool moved = k.selected ? moveselected(r, k.dx, k.dy) : moveoutline(r, k.dx, k.dy);
+    EXPECT_EQ(moved, k.fits);
+    EXPECT_EQ(movefits(*was, k.dx, k.dy, k.selected), k.fits);
+    if (!k.fits) {
+      EXPECT_TRUE(sameglyphoutline(r, *was));
+    }
+    EXPECT_TRUE(outlinefits(r));
+  }
+
+  // Component offsets: the selected ones, or all of them, and nothing when one would leave.
+  buildoutline(r, {});
+  r.ncomponents = 2;
+  r.comp[1].dx = 32000;
+  r.comp[2].dx = -100;
+  r.compflag[2] = 1;
+  EXPECT_TRUE(moveselected(r, 800, 0));
+  EXPECT_EQ(int(r.comp[2].dx), 700);
+  EXPECT_FALSE(moveoutline(r, 800, 0));
+  EXPECT_EQ(int(r.comp[1].dx), 32000);
+  EXPECT_EQ(int(r.comp[2].dx), 700);
+  EXPECT_FALSE(moveselected(r, 0, -32769));
+  EXPECT_EQ(int(r.comp[2].dy), 0);
 }
 
 TEST_F(OutlineOps, Transforms) {
@@ -209,7 +268,9 @@ TEST_F(OutlineOps, Transforms) {
   EXPECT_EQ(transformpoint({3, 5}, half, Z), (TPoint{2, 2}));    // 1.5 -> 2, 2.5 -> 2
   EXPECT_EQ(transformpoint({13, 5}, half, {10, 0}), (TPoint{12, 2}));
   Ttrans big{3, 0, 0, 1};
-  EXPECT_EQ(transformpoint({20000, 0}, big, Z), (TPoint{cut16(60000), 0}));  // wraps to 16 bits
+  // Kept in 32 bits, so the caller's range check sees it.
+  EXPECT_EQ(transformpoint({20000, 0}, big, Z), (TPoint{60000, 0}));
+  EXPECT_FALSE(rectfits(pointrect(transformpoint({20000, 0}, big, Z)), 0, 0));
 
   buildoutline(r, {{{10, 10, pfnode | pfselected, {-2, 0}, {4, 2}, {20, 20}}, {30, 10, pfnode, {1, 1}, {1, 1}, {40, 40}},
                     {10, 10, pfnode | pfctrlselected, Z, Z, {50, 50}}}});

@@ -219,6 +219,42 @@ TEST_F(Transforms, TheStrokeToolStrokesTheWholeGlyphOrNothing) {
   EXPECT_FALSE(outline.modified);
 }
 
+TEST_F(Transforms, AResultPastTheCoordinateRangeIsRefusedAndChangesNothing) {
+  // Stretch, rotate and stroke a glyph whose right side stands at 20,000.
+  struct Case {
+    std::int32_t tool;
+    double v1, v2;
+  } cases[] = {{toolstretch, 200, 100}, {toolrotate, 45, 0}, {toolstroke, -30000, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.tool);
+    buildoutline(outline, {{node(0, 0), node(20000, 0), node(20000, 32700), node(0, 0)}}, true);
+    outline.modified = false;
+    keep();
+    const std::size_t shown = ui::headless::messages().size();
+    ui::headless::queueanswer(idOK);
+    host.answer = [&c](ttraninfo &p) {
+      p.originx = p.originy = 0;
+      ok(c.v1, c.v2)(p);
+    };
+    rightclick(c.tool, 0, 0);
+    clearselection(*saved);
+    EXPECT_TRUE(unchanged());
+    EXPECT_FALSE(outline.modified);
+    ASSERT_EQ(ui::headless::messages().size(), shown + 1);
+    EXPECT_EQ(ui::headless::messages().back().text, outofrangemessage);
+  }
+  // Within the range the same stretch is done.
+  buildoutline(outline, {{node(0, 0), node(10000, 0), node(10000, 100), node(0, 0)}}, true);
+  keep();
+  host.answer = [](ttraninfo &p) {
+    p.originx = p.originy = 0;
+    ok(200, 100)(p);
+  };
+  rightclick(toolstretch, 0, 0);
+  EXPECT_EQ(at(1, 2), (TPoint{20000, 0}));
+  EXPECT_EQ(undocount(), savedundo + 1);
+}
+
 TEST_F(Transforms, ATransformedCompositeReexpandsIntoItsContoursTransformedDirectly) {
   const TPoint c{250, 120};
   struct Case {

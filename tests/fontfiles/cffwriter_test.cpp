@@ -302,6 +302,44 @@ TEST_F(CffWriter, FontsTheTableCannotHoldFailTheSave) {
   }
 }
 
+TEST_F(CffWriter, ACoordinatePastSixteenBitsFailsTheSaveAtItsGlyph) {
+  // Glyph ID 4 reaches past 16 bits: a point, or a TrueType control point (glyf stores it as a
+  // point). The save refuses it at the glyph's stage and writes nothing, where the edges
+  // themselves save and ots-sanitize accepts them.
+  struct Case {
+    const char *what;
+    std::vector<std::vector<Tentry>> contours;
+    bool fits;
+    std::vector<int> formats;  // 1 .otf, 0 .ttf
+  } cases[] = {
+      {"a point", {{{0, 0}, {32768, 0}, {0, 100}}}, false, {1, 0}},
+      {"a control point", {{{0, 0}, {100, -32769, 0}, {200, 0}}}, false, {0}},
+      {"the edges",
+       {{{-1, -16000}, {-32768, -16000}, {-1, 16000}}, {{0, 0}, {32767, 0}, {32767, 32767}}},
+       true,
+       {1, 0}},
+  };
+  for (const Case &c : cases) {
+    for (int cff : c.formats) {
+      SCOPED_TRACE(std::string(c.what) + (cff ? " .otf" : " .ttf"));
+      newfontwith(1000, 1);
+      fontformat = cff;
+      putquadglyph(4, c.contours);
+      const std::string path = tree.file(cff ? "far.otf" : "far.ttf");
+      fs::remove(path);
+      saveascff = cff;
+      if (c.fits) {
+        EXPECT_EQ(savefont(path, false, false), Tsaveresult::written) << "stage " << stage;
+        EXPECT_TRUE(otsclean(path));
+        continue;
+      }
+      EXPECT_EQ(savefont(path, false, false), Tsaveresult::failed);
+      EXPECT_EQ(stage, writingglyph + 5);
+      EXPECT_FALSE(fs::exists(path));
+    }
+  }
+}
+
 TEST_F(CffWriter, AlignmentZonesSplitIntoBlueValuesAndOtherBlues) {
   using Zones = std::vector<std::pair<int, int>>;  // (lower, upper)
   struct Case {

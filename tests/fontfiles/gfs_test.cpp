@@ -282,6 +282,34 @@ TEST_F(Gfs, GlyphSetsLeaveOutCompositesAndInstructions) {
   EXPECT_EQ(glyphentry(6).decoded, -1);
 }
 
+TEST_F(Gfs, OverlapMarksGoThroughCompleteFilesAndGlyphSets) {
+  // "cross" (ID 1) and "ring" (ID 2) carry the mark, "plain" (ID 3) not; cross is stored as
+  // cubic curves first, so its record has no flag byte to keep it.
+  open("overlap.ttf");
+  Tnodes &rec = clipoutline;
+  ASSERT_TRUE(loadglyph(rec, glyphbuf, 1, false));
+  ASSERT_TRUE(rec.overlap);
+  rec.pscurves = true;
+  rec.modified = true;
+  ASSERT_TRUE(storeglyph(rec, 1));
+  writegfs("whole.gfs", true);
+  writegfs("set.gfs", false, 1, 3);
+  auto marks = [&](std::uint32_t first) {
+    std::vector<bool> v;
+    for (std::uint32_t id = first; id < first + 3; ++id) {
+      EXPECT_TRUE(loadglyph(rec, glyphbuf, id, false));
+      v.push_back(rec.overlap);
+    }
+    return v;
+  };
+  const std::vector<bool> want{true, true, false};
+  opengfs("whole.gfs");
+  EXPECT_EQ(marks(1), want);
+  emptyfont(5);
+  ASSERT_EQ(readgfsfile(true, path("set.gfs")), Tgfsread::done);
+  EXPECT_EQ(marks(5), want);
+}
+
 TEST_F(Gfs, OpenAndAddTakeOnlyTheirKindOfFile) {
   emptyfont(6);
   std::string set = writegfs("set.gfs", false, 0, 5);

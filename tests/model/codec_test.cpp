@@ -950,6 +950,65 @@ TEST_F(Codec, RawGlyfRecordIsConvertedOnFirstLoad) {
   EXPECT_EQ(record(id), want.b);
 }
 
+TEST_F(Codec, OverlapMarkKeptThroughEditsAndBothRecordKinds) {
+  // As the glyf reader stores a marked glyph: its first flag byte as read, 0x41.
+  Rec marked;
+  marked.u8(1).le16(3).u8(0x41).u8(0x01).u8(0x01);
+  for (std::int32_t v : {0, 0, 100, 0, 100, 100}) marked.le32(v);
+  const std::uint32_t id = add(marked.b, 1, 0, 0, 3);
+  const std::uint32_t plain = addsimple({{{1, 0, 0}, {1, 10, 0}, {1, 10, 10}}});
+  view(id);
+  EXPECT_TRUE(outline.overlap);
+  ASSERT_TRUE(commit(outline, id));
+  EXPECT_EQ(record(id), marked.b);  // viewing keeps the record as read
+
+  // An edit encodes the record again: the first entry and the directory entry carry the mark.
+  view(id);
+  outline.pt[2].x = 120;
+  outline.modified = true;
+  ASSERT_TRUE(commit(outline, id));
+  Bytes b = record(id);
+  ASSERT_GT(b.size(), 5u);
+  EXPECT_EQ(b[3], 0x41);
+  EXPECT_EQ(b[4], 0x01);
+  EXPECT_EQ(glyphentry(id).glyphflags & glyphoverlap, glyphoverlap);
+
+  // As cubic curves (a kind-7 record has no flag bytes: the entry holds the mark) and back.
+  view(id);
+  outline.pscurves = true;
+  outline.modified = true;
+  ASSERT_TRUE(commit(outline, id));
+  EXPECT_EQ(record(id)[0], 7);
+  view(id);
+  EXPECT_TRUE(outline.overlap);
+  ASSERT_TRUE(toquadratic(outline));
+  EXPECT_TRUE(outline.overlap);
+  ASSERT_TRUE(commit(outline, id));
+  b = record(id);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(b[3], 0x41);
+  view(id);
+  EXPECT_TRUE(outline.overlap);
+
+  // A glyph without the mark gains none; a composite stored in a marked glyph's place loses it.
+  view(plain);
+  EXPECT_FALSE(outline.overlap);
+  outline.pt[2].x = 11;
+  outline.modified = true;
+  ASSERT_TRUE(commit(outline, plain));
+  EXPECT_EQ(record(plain)[3], 0x01);
+  EXPECT_EQ(glyphentry(plain).glyphflags, 0u);
+  view(id);
+  clearcontours(outline);
+  outline.ncomponents = 1;
+  outline.comp[1] = component(compxy, std::uint16_t(plain), 0, 0);
+  outline.modified = true;
+  ASSERT_TRUE(commit(outline, id));
+  EXPECT_EQ(glyphentry(id).glyphflags, 0u);
+  view(id);
+  EXPECT_FALSE(outline.overlap);
+}
+
 class CodecSpilled : public Codec {
  protected:
   void SetUp() override {

@@ -262,6 +262,41 @@ TEST_F(Actions, RejectedLines) {
   EXPECT_EQ(runaction(outline, std::string(260, 'a'), 1), actionnofile);
 }
 
+TEST_F(Actions, LinesPastTheCoordinateRangeFailAndMoveNothing) {
+  const Pts wide{{0, 0}, {0, 100}, {1000, 100}, {1000, 0}};
+  struct Case {
+    const char *script;
+    std::int32_t code;
+    std::string message;
+    const char *shape;  // the outline when the run stopped (the caller undoes a failed run)
+  } cases[] = {
+      {"MOVE 32000 0", 10, "Coordinates out of range: line #1 of t",
+       "(0,0)(0,100)(1000,100)(1000,0)"},
+      {"MOVE 0 -32769", 10, "Coordinates out of range: line #1 of t",
+       "(0,0)(0,100)(1000,100)(1000,0)"},
+      {"SET XMIN 32000", 10, "Coordinates out of range: line #1 of t",
+       "(0,0)(0,100)(1000,100)(1000,0)"},
+      {"USE SELECT\nSELECTREGION -1 -1 1 1\nMOVE 32767 0\nMOVE 1 0", 10,
+       "Coordinates out of range: line #4 of t", "(32767,0)(0,100)(1000,100)(1000,0)"},
+      {"MOVE 100 0\nSTRETCH 3000 100", 10, "Coordinates out of range: line #2 of t",
+       "(3000,0)(3000,100)(33000,100)(33000,0)"},
+      {"COPY\nUSE CLIPBOARD\nMOVE 0 32700", 10, "Coordinates out of range: line #3 of t",
+       "(0,0)(0,100)(1000,100)(1000,0)"},
+      {"DO far", 10, "Coordinates out of range: line #1 of far", "(0,0)(0,100)(1000,100)(1000,0)"},
+      // To the edge and no further is fine.
+      {"MOVE 31767 -32768", 0, "OK", "(31767,-32768)(31767,-32668)(32767,-32668)(32767,-32768)"},
+  };
+  script("far", "MOVE 32000 0\n");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    glyph(wide);
+    clearnodes(clipoutline);
+    EXPECT_EQ(run(c.script), c.code);
+    EXPECT_EQ(actionmessage, c.message);
+    EXPECT_EQ(shape(outline), c.shape);
+  }
+}
+
 TEST_F(Actions, Nesting) {
   // Four levels below the user's run; the fifth fails, and the depth is whole again after.
   script("self", "MOVE 1 0\nDO self");
