@@ -143,6 +143,11 @@ TEST_F(CffWriter, CharstringsAsFontToolsDecompilesThem) {
       // 30 stems on two operators of 23 and 7 (each starting afresh at its first stem).
       {"manystems", "500" + repeated(" 5 10", 23) + " hstem 350 10" + repeated(" 5 10", 6) +
                         " hstem 0 0 rmoveto 10 0 -10 0 rlineto endchar"},
+      // Masks between contours go back before the moveto of the contour they switch.
+      {"maskbetween",
+       "500 10 20 50 30 hstemhm hintmask <80> 0 0 rmoveto 100 0 0 100 -100 -100 rlineto "
+       "hintmask <40> 200 0 rmoveto 100 0 0 100 -100 -100 rlineto "
+       "hintmask <c0> 100 200 rmoveto 10 0 rlineto hintmask <80> -10 0 rlineto endchar"},
       // More stems than a charstring may declare: the glyph goes without hints.
       {"toomanystems", "500 0 0 rmoveto 10 0 -10 0 rlineto endchar"},
   };
@@ -157,6 +162,21 @@ TEST_F(CffWriter, CharstringsAsFontToolsDecompilesThem) {
   for (const auto &[key, value] : privatevalues) EXPECT_EQ(d.priv[key], value) << key;
   EXPECT_FALSE(d.priv.contains("nominalWidthX"));
   EXPECT_FALSE(d.priv.contains("BlueFuzz"));
+}
+
+TEST_F(CffWriter, BlueShiftIsLeftOutOnlyAtItsDefault) {
+  const std::pair<std::int32_t, const char *> cases[] = {{7, nullptr}, {0, "0"},  {6, "6"},
+                                                         {8, "8"},     {9, "9"}, {20, "20"}};
+  for (const auto &[shift, written] : cases) {
+    newfontwith(1000, 0);
+    psprivate.BlueShift = shift;
+    Cffdump d = dumpcff(saveotf("blueshift.otf"));
+    ASSERT_TRUE(d.ok) << shift;
+    if (written)
+      EXPECT_EQ(d.priv["BlueShift"], written) << shift;
+    else
+      EXPECT_FALSE(d.priv.contains("BlueShift")) << shift;
+  }
 }
 
 TEST_F(CffWriter, TopDictValues) {
