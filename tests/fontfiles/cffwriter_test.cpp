@@ -377,6 +377,26 @@ TEST_F(CffWriter, StandardStringsAreFontToolss) {
   EXPECT_EQ(sid, cffstandardcount);
 }
 
+// Masks as fontTools runs them, with the contour each switches (tests/fontfiles/cffmasks.py).
+std::string fonttoolsmasks(const std::string &path) {
+  int status = 0;
+  std::string out = runcommand(
+      "/usr/bin/python3 '" + sourcedir() + "/tests/fontfiles/cffmasks.py' '" + path + "' 2>&1", status);
+  EXPECT_EQ(status, 0) << out;
+  return out;
+}
+
+TEST_F(CffWriter, APlainOpenAndSaveKeepsEveryHintMask) {
+  // Hint masks between contours (20 of them), and hint and counter masks at one node.
+  const char *otf = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
+  if (!fs::exists(otf)) GTEST_SKIP() << otf << " is not installed";
+  ASSERT_TRUE(openfont(otf, 0)) << stage;
+  const std::string source = fonttoolsmasks(otf);
+  EXPECT_GT(std::count(source.begin(), source.end(), '\n'), 2000);
+  const std::string saved = fonttoolsmasks(saveotf("cantarell.otf"));
+  EXPECT_TRUE(source == saved) << "the saved font's masks differ from the source's";
+}
+
 // A glyph rendered by FreeType: its bitmap and where it stands.
 struct Rendered {
   int left = 0, top = 0, width = 0, rows = 0;
