@@ -511,6 +511,11 @@ bool readglyph(ByteReader &cff, std::uint32_t g) {
   entry.recordsize = recordsize();
   entry.componentcount = 0;
   entry.decoded = -1;
+  // A CFF glyph's origin is its charstring's (0, 0), where every renderer puts it whatever hmtx
+  // says: its left side bearing is the outline's xMin, so the origin line stands there too (a
+  // source whose bearings were measured otherwise, or rounded from other points, would have the
+  // glyph shown, and saved, off its place).
+  if (outline.ncontours > 0) hmtx.hmetrics[g - 1].lsb = outline.bounds.left;
   return true;
 }
 

@@ -1,7 +1,9 @@
 // The CFF reader: the "CFF " table of an opened .otf font into the font model. Every Type 2
 // charstring becomes a cubic outline with its PostScript hints (stems, hint and counter masks,
 // flex places), stored as a kind-7 record in a new glyph store; the Private DICT fills
-// psprivate; the charset (format 0, 1 or 2) names glyphs from the custom strings.
+// psprivate; the charset (format 0, 1 or 2) names glyphs from the custom strings. A glyph's
+// origin is its charstring's, where renderers put it: its left side bearing becomes the xMin of
+// its outline (the box of its curves as drawn).
 //
 // Only non-CID fonts are read: a Top DICT with ROS fails the read. Every refusal fails the whole
 // read rather than storing a glyph other than the font's: an INDEX cut short or broken, a
