@@ -595,8 +595,8 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
 
   // A cubic outline's box is the box of its curves as drawn, as the CFF reader gives it:
   // handles that reach past a curve's extremes widen neither the glyph's box (and with it the
-  // font's) nor its bearing.
-  if (rec.pscurves && rec.ncomponents == 0) rec.bounds = outlinecurvebounds(rec);
+  // font's) nor its bearing. A composite's is that of its expanded contours, when it holds them.
+  if (rec.pscurves && rec.ncontours > 0) rec.bounds = outlinecurvebounds(rec);
   // New metrics (applied only once the record is in place).
   std::int16_t lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
   const std::uint16_t advance = std::uint16_t(std::int32_t(rec.advancex) - rec.originx);
