@@ -344,6 +344,21 @@ void Charstring::hintswitch(std::uint16_t kind, std::uint16_t value) {
 }
 
 bool Charstring::moveto(Tfixed dx, Tfixed dy) {
+  // Masks that stand after a contour's last node switch the hints of the next contour: its
+  // first node carries them, and the writer puts them back before that contour's moveto. Left
+  // on the node after the last, they would name a node a contour closed on its first point
+  // never has, or the closing segment of one that is not.
+  const std::uint32_t nc = rec_.ncontours;
+  if (nc > 0) {
+    const std::uint32_t after = std::uint32_t(rec_.ccount[nc]) + 1;
+    for (std::uint32_t i = hinthead.nhints; i >= 1; --i) {
+      tOhint &h = hints[i];
+      if (h.contour != nc || h.point != after) break;
+      if (h.kind != hintmaskkind && h.kind != hintcountermask) continue;
+      h.contour = static_cast<std::uint16_t>(nc + 1);
+      h.point = 1;
+    }
+  }
   if (!closecontour()) return false;
   x_ += dx;
   y_ += dy;
@@ -496,6 +511,11 @@ bool readglyph(ByteReader &cff, std::uint32_t g) {
   entry.recordsize = recordsize();
   entry.componentcount = 0;
   entry.decoded = -1;
+  // A CFF glyph's origin is its charstring's (0, 0), where every renderer puts it whatever hmtx
+  // says: its left side bearing is the outline's xMin, so the origin line stands there too (a
+  // source whose bearings were measured otherwise, or rounded from other points, would have the
+  // glyph shown, and saved, off its place).
+  if (outline.ncontours > 0) hmtx.hmetrics[g - 1].lsb = outline.bounds.left;
   return true;
 }
 
@@ -519,19 +539,38 @@ std::uint32_t readcffstrings(ByteReader &cff, std::vector<std::string> &strings)
 }
 
 int readcffcharset(ByteReader &cff, const std::vector<std::string> &strings) {
+  // Glyph number g takes the custom string a SID names, unless the name is one the editor
+  // derives itself ("uni0041.sc" is the glyph's own). Standard strings name no glyph; a SID
+  // past the String INDEX names nothing.
+  auto name = [&](std::uint32_t g, std::uint32_t sid) {
+    if (sid < 391 || sid - 391 >= strings.size()) return;
+    const std::string &text = strings[sid - 391];
+    if (text.empty() || derivedglyphname(text)) return;
+    setglyphusername(static_cast<std::uint16_t>(g - 1), text);
+  };
   if (cff.remaining() < 1) return 2;
-  if (cff.u8() != 0) return 2;
-  // A charset cut short names the glyphs it reaches.
-  for (std::uint32_t g = 2; g <= numglyphs && cff.remaining() >= 2; ++g) {
-    std::uint32_t sid = cff.u16();
-    // Standard strings name no glyph; a SID past the String INDEX names nothing.
-    if (sid < 391 || sid - 391 >= strings.size()) continue;
-    const std::string &name = strings[sid - 391];
-    // Names the editor derives itself are not kept; "uni0041.sc" is the glyph's own.
-    if (name.empty() || derivedglyphname(name)) continue;
-    setglyphusername(static_cast<std::uint16_t>(g - 1), name);
+  const std::uint8_t format = cff.u8();
+  // A charset cut short names the glyphs it reaches; glyph number 1 (.notdef) has no entry.
+  switch (format) {
+    case 0:
+      for (std::uint32_t g = 2; g <= numglyphs && cff.remaining() >= 2; ++g) name(g, cff.u16());
+      return 1;
+    case 1:
+    case 2: {
+      // Ranges of consecutive SIDs: the first SID and how many glyphs follow it. Every range
+      // names at least one glyph, so the walk ends with the glyphs or the bytes.
+      const std::size_t rangesize = format == 1 ? 3 : 4;
+      std::uint32_t g = 2;
+      while (g <= numglyphs && cff.remaining() >= rangesize) {
+        const std::uint32_t first = cff.u16();
+        const std::uint32_t left = format == 1 ? cff.u8() : cff.u16();
+        for (std::uint32_t k = 0; k <= left && g <= numglyphs; ++k, ++g) name(g, first + k);
+      }
+      return 1;
+    }
+    default:
+      return 2;
   }
-  return 1;
 }
 
 bool readcfftable(const ByteReader &file) {

@@ -1,7 +1,9 @@
 // The CFF reader: the "CFF " table of an opened .otf font into the font model. Every Type 2
 // charstring becomes a cubic outline with its PostScript hints (stems, hint and counter masks,
 // flex places), stored as a kind-7 record in a new glyph store; the Private DICT fills
-// psprivate; a format-0 charset names glyphs from the custom strings.
+// psprivate; the charset (format 0, 1 or 2) names glyphs from the custom strings. A glyph's
+// origin is its charstring's, where renderers put it: its left side bearing becomes the xMin of
+// its outline (the box of its curves as drawn).
 //
 // Only non-CID fonts are read: a Top DICT with ROS fails the read. Every refusal fails the whole
 // read rather than storing a glyph other than the font's: an INDEX cut short or broken, a
@@ -28,8 +30,9 @@ bool readcfftable(const ByteReader &file);
 // The String INDEX just read: up to 65,535 texts, each cut to 254 bytes.
 std::uint32_t readcffstrings(ByteReader &cff, std::vector<std::string> &strings);
 
-// A charset at the reader's position: 1 after a format-0 charset (glyph names from the custom
-// strings), 2 for any other format (nothing read), 0 when the charset is cut short.
+// A charset at the reader's position: 1 after a charset of format 0, 1 or 2 (glyph names from
+// the custom strings; one cut short names the glyphs it reaches), 2 for any other format
+// (nothing read).
 int readcffcharset(ByteReader &cff, const std::vector<std::string> &strings);
 
 // Interprets one charstring of length bytes at the reader's position into rec and the hint

@@ -132,8 +132,9 @@ const tOhint *hintat(const Tnodes &rec, std::uint32_t slot) {
 
 class Charencoder {
  public:
+  // The pen starts on the origin line: the charstring's x = 0 is the record's originx.
   Charencoder(std::vector<std::uint8_t> &out, const Tnodes &rec, bool hinted)
-      : out_(out), rec_(rec), hinted_(hinted) {}
+      : out_(out), rec_(rec), hinted_(hinted), x_(rec.originx) {}
   bool glyph(std::int32_t width);
 
  private:
@@ -144,7 +145,7 @@ class Charencoder {
   }
   bool hintsusable() const;
   void stems();
-  void stemrun(std::uint32_t first, std::uint32_t last);
+  void stemrun(std::uint32_t first, std::uint32_t last, std::int64_t origin);
   void flush();
   std::uint16_t masks(std::uint32_t slot);
   void mask(Topindex which, std::uint16_t number);
@@ -159,7 +160,7 @@ class Charencoder {
   const bool hinted_;
   bool stemsok_ = false;
   bool ok_ = true;
-  std::int64_t x_ = 0, y_ = 0;
+  std::int64_t x_, y_ = 0;
   Trun run_ = Trun::none;
   std::uint32_t pending_ = 0;
 };
@@ -178,6 +179,8 @@ bool Charencoder::hintsusable() const {
   const std::uint32_t nh = hinthead.nhstems, nv = hinthead.nvstems;
   if (nh + nv > maxcharstems) return false;
   if (hinthead.nmasks > 0 && hinthead.masksize != (nh + nv + 7) / 8) return false;
+  for (std::uint32_t k = nh + 1; k <= nh + nv; ++k)
+    if (!fitsoperand(std::int64_t(hintstems[k].position) - rec_.originx)) return false;
   for (std::uint32_t k = 1; k <= nh + nv; ++k) {
     // Each stem after the first of its direction is written from the end of the one before.
     if (k == 1 || k == nh + 1) continue;
@@ -187,12 +190,13 @@ bool Charencoder::hintsusable() const {
   return true;
 }
 
-// Stems i..j in delta form: the first at its position, each later one from the end (position +
-// width) of the one before, each followed by its width.
-void Charencoder::stemrun(std::uint32_t first, std::uint32_t last) {
+// Stems i..j in delta form: the first at its position from the origin, each later one from the
+// end (position + width) of the one before, each followed by its width.
+void Charencoder::stemrun(std::uint32_t first, std::uint32_t last, std::int64_t origin) {
   for (std::uint32_t k = first; k <= last; ++k) {
     const tstem &s = hintstems[k];
-    num(k == first ? s.position : std::int64_t(s.position) - hintstems[k - 1].position - hintstems[k - 1].width);
+    num(k == first ? s.position - origin
+                   : std::int64_t(s.position) - hintstems[k - 1].position - hintstems[k - 1].width);
     num(s.width);
   }
 }
@@ -201,10 +205,13 @@ void Charencoder::stems() {
   const std::uint32_t nh = hinthead.nhstems, nv = hinthead.nvstems;
   const bool masked = hinthead.nmasks > 0;
   // Every operator starts its stems afresh, so a long list is split into several.
-  auto write = [&](std::uint32_t first, std::uint32_t last, Topindex plain, Topindex withmasks, bool taken) {
+  // Vertical stems stand at x positions, which count from the origin line.
+  auto write = [&](std::uint32_t first, std::uint32_t last, Topindex plain, Topindex withmasks,
+                   bool taken) {
+    const std::int64_t origin = first > nh ? rec_.originx : 0;
     for (std::uint32_t k = first; k <= last; k += stempairsperop) {
       const std::uint32_t end = std::min(last, k + stempairsperop - 1);
-      stemrun(k, end);
+      stemrun(k, end, origin);
       if (end < last || !taken) op(masked ? withmasks : plain);
     }
   };

@@ -4,12 +4,15 @@
 // subroutines are made; composite glyphs are flattened into contours; stems, hint and counter
 // masks and flex places come from each glyph's hint store.
 //
+// Every glyph is drawn from its origin line (the editor's, which the left side bearing counts
+// from), so the charstring's outline and hmtx agree.
+//
 // Every glyph is encoded before anything is written, so a font the table cannot hold writes
 // nothing and the save fails at the CFF table's stage: a glyph record that cannot be read or
 // is loaded in part, a composite that cannot be flattened whole, a coordinate step outside the
 // 16-bit operands of a charstring, a charstring longer than 65,535 bytes, more glyph names than
 // string IDs. A glyph whose hints cannot be written as Type 2 allows (more than 96 stems, masks
-// of another size than its stems need, a stem step outside the operands) is written without
+// of another size than its stems need, a stem outside the operands) is written without
 // them. Operators never take more than 48 operands.
 #pragma once
 
@@ -44,8 +47,9 @@ void writecfftopdict();
 bool cffglyphnames(std::vector<std::uint16_t> &sids, std::vector<std::string> &strings);
 
 // One glyph (its hint store loaded and linked when hinted) as a Type 2 charstring appended to
-// out, the width operand first. False when a coordinate step does not fit an operand (out then
-// holds part of the glyph).
+// out, the width operand first, drawn from its origin line: rec's originx is the charstring's
+// x = 0, so the glyph stands beside its origin as the editor shows it. False when a coordinate step
+// does not fit an operand (out then holds part of the glyph).
 bool writecharstring(std::vector<std::uint8_t> &out, const Tnodes &rec, std::int32_t width, bool hinted);
 
 // Zone sets 1 (BlueValues, at most 7 zones) and 2 (OtherBlues, at most 5) of psprivate from the

@@ -7,6 +7,7 @@
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "model/binio.h"
+#include "model/codec.h"
 #include "model/glyfpoints.h"
 #include "model/glyphstore.h"
 #include "model/outline.h"
@@ -49,12 +50,21 @@ void readstorerecord(std::uint32_t glyphid) {
   if (n) storeread(recordbytes.data(), n);
 }
 
-// The 10-byte glyph header: the contour count given, the bounding box from the directory.
-void putheader(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::int16_t contours) {
+// An x coordinate moved from the editor's to the written glyph's, whose origin line is x = 0.
+std::int16_t fromorigin(std::int64_t x, std::int32_t origin) {
+  const std::int64_t v = x - origin;
+  if (v < -32768 || v > 32767) throw IoError("a coordinate beyond 16 bits from the glyph's origin");
+  return static_cast<std::int16_t>(v);
+}
+
+// The 10-byte glyph header: the contour count given, the bounding box from the directory, drawn
+// from the origin line.
+void putheader(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::int16_t contours,
+               std::int32_t origin) {
   put16(out, static_cast<std::uint16_t>(contours));
-  put16(out, static_cast<std::uint16_t>(entry.glyf.xMin.get()));
+  put16(out, static_cast<std::uint16_t>(fromorigin(entry.glyf.xMin.get(), origin)));
   put16(out, static_cast<std::uint16_t>(entry.glyf.yMin.get()));
-  put16(out, static_cast<std::uint16_t>(entry.glyf.xMax.get()));
+  put16(out, static_cast<std::uint16_t>(fromorigin(entry.glyf.xMax.get(), origin)));
   put16(out, static_cast<std::uint16_t>(entry.glyf.yMax.get()));
 }
 
@@ -79,8 +89,9 @@ inline void packdelta(std::int32_t from, std::int32_t to, std::uint8_t &flag, st
 // plus the packing bits; the first point also keeps the overlap mark, which the glyph's first
 // entry byte or its directory entry carries. Contours without entries are left out (their end
 // point would repeat the one before); a glyph left with none is empty.
-void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uint32_t contours,
-               const std::uint8_t *instr, std::uint32_t instrlength, const std::uint8_t *body, std::size_t size) {
+void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::int32_t origin,
+               std::uint32_t contours, const std::uint8_t *instr, std::uint32_t instrlength,
+               const std::uint8_t *body, std::size_t size) {
   ByteReader blocks(body, size);
   flagbytes.clear();
   endpoints.clear();
@@ -106,9 +117,12 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
   if (std::size_t(total) * 8 > blocks.remaining()) throw IoError("positions past the record");
   xy.resize(2 * std::size_t(total));
   blocks.le32s(xy.data(), xy.size());
-  // glyf holds 16-bit coordinates: one past them fails the save at this glyph, never wraps.
-  for (std::int32_t v : xy)
-    if (!fits16(v)) throw IoError("a coordinate outside -32768..32767");
+  // glyf holds 16-bit coordinates, x drawn from the origin line: one past them fails the save
+  // at this glyph, never wraps.
+  for (std::size_t i = 0; i < xy.size(); i += 2) {
+    xy[i] = fromorigin(xy[i], origin);
+    if (!fits16(xy[i + 1])) throw IoError("a coordinate outside -32768..32767");
+  }
 
   // At most two bytes per coordinate.
   xbytes.resize(2 * std::size_t(total));
@@ -126,7 +140,7 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
   xbytes.resize(std::size_t(xo - xbytes.data()));
   ybytes.resize(std::size_t(yo - ybytes.data()));
 
-  putheader(out, entry, static_cast<std::int16_t>(kept));
+  putheader(out, entry, static_cast<std::int16_t>(kept), origin);
   out.insert(out.end(), endpoints.begin(), endpoints.end());
   if (instrlength != 0 && instructionskept()) {
     put16(out, static_cast<std::uint16_t>(instrlength));
@@ -139,17 +153,62 @@ void putsimple(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uin
   out.insert(out.end(), ybytes.begin(), ybytes.end());
 }
 
-// A composite glyph of k components (TNcomp, 18 bytes each) in comps. Each component is written
-// in the smallest form that holds it: word arguments whenever an argument is outside a byte,
-// exactly one transform form, MORE_COMPONENTS on all but the last.
-void putcomposite(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::uint32_t k,
-                  const std::uint8_t *instr, std::uint32_t instrlength, ByteReader comps) {
+double f2dot14(std::int16_t v) { return v / 16384.0; }
+
+// The offset of a component placed by x and y once the composite is drawn from its origin line
+// `origin` and the component glyph from its own, `own`: where the editor's offsets put the
+// component's drawing. A transform turns the component's move; a scaled offset is turned too.
+void offsetfromorigins(TNcomp &c, std::uint16_t flags, std::int32_t origin, std::int32_t own) {
+  if (origin == 0 && own == 0) return;
+  double a = 1, b = 0, cc = 0, d = 1;  // x' = a x + cc y, y' = b x + d y
+  switch (flags & comptransforms) {
+    case compscale:
+      a = d = f2dot14(c.xscale.get());
+      break;
+    case compxyscale:
+      a = f2dot14(c.xscale.get());
+      d = f2dot14(c.yscale.get());
+      break;
+    case comptwobytwo:
+      a = f2dot14(c.xscale.get());
+      b = f2dot14(c.scale01.get());
+      cc = f2dot14(c.scale10.get());
+      d = f2dot14(c.yscale.get());
+      break;
+    default:
+      break;
+  }
+  double dx = c.dx.get(), dy = c.dy.get();
+  const double det = a * d - b * cc;
+  if ((flags & compscaledoffset) && (flags & comptransforms) && det != 0) {
+    // The drawing lands at T(p + offset): the offset takes the composite's move back through T.
+    dx += own - d * origin / det;
+    dy += b * origin / det;
+  } else {
+    dx += a * own - origin;
+    dy += b * own;
+  }
+  c.dx = fromorigin(std::llround(dx), 0);
+  c.dy = fromorigin(std::llround(dy), 0);
+}
+
+// A composite glyph of k components (TNcomp, 18 bytes each) in comps, drawn from its origin line.
+// Each component is written in the smallest form that holds it: word arguments whenever an
+// argument is outside a byte, exactly one transform form, MORE_COMPONENTS on all but the last.
+void putcomposite(std::vector<std::uint8_t> &out, const Tglyphdata &entry, std::int32_t origin,
+                  std::uint32_t k, const std::uint8_t *instr, std::uint32_t instrlength,
+                  ByteReader comps) {
   bool withinstructions = instrlength != 0 && instructionskept();
-  putheader(out, entry, -1);
+  putheader(out, entry, -1, origin);
   for (std::uint32_t i = 0; i < k; ++i) {
     TNcomp c;
     comps.readrecord(c);
     std::uint16_t flags = c.flags.get() & compkeptflags;
+    // Point-matched components follow the points they are matched to.
+    if (flags & compxy) {
+      const std::uint16_t g = c.glyph.get();
+      offsetfromorigins(c, flags, origin, g < numglyphs ? glyphoriginx(g) : 0);
+    }
     flags &= std::uint16_t(~compmore);
     if (i + 1 < k) flags |= compmore;
     if (i + 1 == k && withinstructions) flags |= compinstructions;
@@ -218,14 +277,16 @@ void glyfbytes(std::uint32_t glyphid, std::vector<std::uint8_t> &out) {
     if (k > maxcomponents) return;
     if (std::size_t(k) * 18 > rest) throw IoError("components past the record");
     record.skip(instrlength);
-    putcomposite(out, entry, k, instr, instrlength, record.sub(std::size_t(k) * 18));
+    putcomposite(out, entry, glyphoriginx(glyphid), k, instr, instrlength,
+                 record.sub(std::size_t(k) * 18));
     return;
   }
   std::int16_t n = entry.glyf.numberOfContours.get();
   if (n <= 0) return;
   if (std::uint32_t(n) > maxcontours) throw IoError("too many contours");
+  const std::int32_t origin = glyphoriginx(glyphid);
   if (kind == kindquadratic) {
-    putsimple(out, entry, std::uint32_t(n), instr, instrlength, after, rest);
+    putsimple(out, entry, origin, std::uint32_t(n), instr, instrlength, after, rest);
     return;
   }
   // A raw glyf record (end points, then the packed points) is unpacked into contour blocks
@@ -240,7 +301,8 @@ void glyfbytes(std::uint32_t glyphid, std::vector<std::uint8_t> &out) {
   Tglyfresult r = unpackglyfpoints(after + 2 * std::size_t(n), rest - 2 * std::size_t(n), endpts, workglyph,
                                    lastend + 1, converted);
   if (r.status != Tglyfunpack::ok || r.shortdata) throw IoError("raw glyf record that cannot be decoded");
-  putsimple(out, entry, std::uint32_t(n), instr, instrlength, converted.data(), converted.size());
+  putsimple(out, entry, origin, std::uint32_t(n), instr, instrlength, converted.data(),
+            converted.size());
 }
 
 std::uint32_t writeglyftable(OutputFile &file) {

@@ -370,6 +370,19 @@ bool rewriterecord(std::uint32_t slot, const std::vector<std::uint8_t> &bytes, c
 std::uint16_t hadvance(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].advanceWidth; }
 std::int16_t hlsb(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].lsb; }
 
+// The glyph whose metrics a load gives glyph ID glyphid, whose components 1..k `comp` returns:
+// the last one that lends its metrics (use my metrics), else glyphid itself. A component outside
+// the font lends nothing.
+template <class Component>
+std::uint32_t metricsglyph(std::uint32_t glyphid, std::uint32_t k, Component comp) {
+  std::uint32_t m = glyphid;
+  for (std::uint32_t c = 1; c <= k; ++c) {
+    const TNcomp &t = comp(c);
+    if (compflagset(t, compmetrics) && t.glyph.get() < numglyphs) m = t.glyph.get();
+  }
+  return m;
+}
+
 // The origin and advance lines a load gives glyph ID glyphid, whose first ncomponents
 // components rec holds: from the glyph's own metrics, or from those of a component that lends
 // its metrics (the last such one). Nothing is written: the glyph's own metrics change only
@@ -379,17 +392,10 @@ std::int16_t hlsb(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].lsb; }
 // glyph's bearing. Moving the origin by the offset would shift the glyph by it at each edit.
 void loadedlines(const Tnodes &rec, std::uint32_t ncomponents, std::uint32_t glyphid, std::int16_t &originx,
                  std::int16_t &advancex) {
-  std::int32_t x = glyphentry(glyphid).glyf.xMin;
-  std::int32_t lsb = hlsb(glyphid), advance = hadvance(glyphid);
-  for (std::uint32_t c = 1; c <= ncomponents; ++c) {
-    if (!componenthasflag(rec, c, compmetrics)) continue;
-    const std::uint32_t g = rec.comp[c].glyph;
-    if (g >= numglyphs) continue;  // a component outside the font lends nothing
-    lsb = hlsb(g);
-    advance = hadvance(g);
-    x = glyphentry(g).glyf.xMin;
-  }
-  originx = cut16(x - lsb);
+  const std::uint32_t m = metricsglyph(
+      glyphid, ncomponents, [&](std::uint32_t c) -> const TNcomp & { return rec.comp[c]; });
+  std::int32_t advance = hadvance(m);
+  originx = cut16(std::int32_t(glyphentry(m).glyf.xMin) - hlsb(m));
   if (fontInfo.monospaced && glyphid != 1) advance = monoadvance;
   advancex = cut16(std::int32_t(originx) + advance);
 }
@@ -610,6 +616,10 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
     return false;
   }
 
+  // A cubic outline's box is the box of its curves as drawn, as the CFF reader gives it:
+  // handles that reach past a curve's extremes widen neither the glyph's box (and with it the
+  // font's) nor its bearing. A composite's is that of its expanded contours, when it holds them.
+  if (rec.pscurves && rec.ncontours > 0) rec.bounds = outlinecurvebounds(rec);
   // New metrics (applied only once the record is in place).
   std::int16_t lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
   const std::uint16_t advance = std::uint16_t(std::int32_t(rec.advancex) - rec.originx);
@@ -648,7 +658,7 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
 
   // Contours too small to keep go before the bounds are taken.
   if (rec.ncomponents == 0 && removeemptycontours(rec)) {
-    rec.bounds = outlinebounds(rec);
+    rec.bounds = outlinecurvebounds(rec);
     lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
   }
   const bool composite = rec.ncomponents > 0;
@@ -743,6 +753,30 @@ std::uint32_t encodecubicglyph(const Tnodes &rec, Tglyphdata &entry, bool write)
     gotomark(2);
   }
   return entry.recordsize;
+}
+
+std::int16_t glyphoriginx(std::uint32_t glyphid) {
+  if (glyphid >= numglyphs) return 0;
+  const Tglyphdata &e = glyphentry(glyphid);
+  std::uint32_t m = glyphid;
+  const std::uint32_t k = e.componentcount;
+  if (k > 0 && k <= maxcomponents) {
+    static std::vector<std::uint8_t> bytes;
+    try {
+      readrecord(glyphid + 1, bytes);
+    } catch (const IoError &) {
+      bytes.clear();
+    }
+    const std::size_t at = 1 + std::size_t(e.instructionlength);
+    if (bytes.size() >= at + std::size_t(k) * sizeof(TNcomp)) {
+      TNcomp t;
+      m = metricsglyph(glyphid, k, [&](std::uint32_t c) -> const TNcomp & {
+        std::memcpy(&t, bytes.data() + at + std::size_t(c - 1) * sizeof(TNcomp), sizeof(TNcomp));
+        return t;
+      });
+    }
+  }
+  return cut16(std::int32_t(glyphentry(m).glyf.xMin) - hlsb(m));
 }
 
 void setmetriclines(Tnodes &rec, std::uint32_t glyphid) {

@@ -58,7 +58,9 @@ bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full,
 // Stores rec as glyph ID glyphid and updates the directory, hmtx and monoadvance. An unmodified
 // record that still holds exactly what the stored record decodes to keeps that record byte for
 // byte; with its metric lines where a load puts them nothing changes at all, else only the
-// directory's bounds, hmtx and monoadvance do.
+// directory's bounds, hmtx and monoadvance do. The bounds are rec's; those of a cubic record
+// with contours (a composite's expanded ones) are first set to the box of its curves as drawn
+// (outlinecurvebounds).
 // False (and "error" shown) when the record could not be read or resized; false (and a message
 // shown) for a change to a glyph whose points a load could not all place. Nothing changed then.
 bool storeglyph(Tnodes &rec, std::uint32_t glyphid);
@@ -77,6 +79,11 @@ bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool
 // write only the entry is filled. Returns the record size. Uses the store's marks.
 std::uint32_t encodesimpleglyph(const Tnodes &rec, Tglyphdata &entry, bool write);
 std::uint32_t encodecubicglyph(const Tnodes &rec, Tglyphdata &entry, bool write);
+
+// The origin line a load gives glyph ID glyphid (its originx): its xMin less its left side
+// bearing, or those of the last component that lends it its metrics (read from its record).
+// The writers draw every glyph from it. 0 for an ID past the glyphs.
+std::int16_t glyphoriginx(std::uint32_t glyphid);
 
 // originx := xMin - left side bearing; advancex := originx + the advance (monoadvance for every
 // glyph but glyph ID 1 of a monospaced font).

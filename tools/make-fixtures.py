@@ -253,17 +253,18 @@ def cff_index(items, offsize=None):
 
 
 def cff_table(glyphs, subrs=(), gsubrs=(), private=b"", strings=(), sids=None, top=b"",
-              charstrings_offsize=None):
+              charstrings_offsize=None, charset=None):
     """A CFF table: glyphs are charstrings in glyph order; private holds Private DICT entries
-    (the Subrs entry is added); sids the charset (format 0) for glyphs 1..; top DICT entries
-    beyond the offsets."""
+    (the Subrs entry is added); sids the charset (format 0) for glyphs 1.., or charset its raw
+    bytes (any format); top DICT entries beyond the offsets."""
     header = bytes([1, 0, 4, 4])
     name = cff_index([b"VornCFF"])
     string_index = cff_index([s.encode() for s in strings])
     gsubr_index = cff_index(list(gsubrs))
     if sids is None:
         sids = [0] * (len(glyphs) - 1)
-    charset = b"\0" + b"".join(struct.pack(">H", s) for s in sids)
+    if charset is None:
+        charset = b"\0" + b"".join(struct.pack(">H", s) for s in sids)
     charstrings = cff_index(list(glyphs), charstrings_offsize)
     subr_index = cff_index(list(subrs)) if subrs else b""
 
@@ -685,6 +686,12 @@ def cff_fonts():
         ("manystems", t2(*([5, 10] * 24), "hstem", 365, 10, *([5, 10] * 5), "hstem", 0, 0, "rmoveto", 10, "hlineto",
                          "endchar")),
         ("toomanystems", t2(*(([5, 10] * 20 + ["hstem"]) * 5), 0, 0, "rmoveto", 10, "hlineto", "endchar")),
+        # Masks between contours: after one that closes on its first point, after one that ends
+        # elsewhere, and before endchar.
+        ("maskbetween", t2(10, 20, 50, 30, "hstemhm", "hintmask", b"\x80", 0, 0, "rmoveto", 100, 0, "rlineto",
+                           0, 100, "rlineto", -100, -100, "rlineto", "hintmask", b"\x40", 200, 0, "rmoveto",
+                           100, "hlineto", 100, "vlineto", "hintmask", b"\xc0", 0, 100, "rmoveto", 10, "hlineto",
+                           "hintmask", b"\x80", "endchar")),
     ]
     order = [name for name, _ in cases]
     subrs = [t2("rlineto", "return"), t2(30, 40, "return"),
@@ -731,6 +738,21 @@ def cff_fonts():
     # 40 blue values (20 zones) and 4 other blues.
     private = blues([10 * i for i in range(40)]) + b"\x06" + blues([-300, -290, -200, -190]) + b"\x07"
     save(build_cff(order, cff_table(glyphs, private=private)), "cff_blues40.otf")
+
+    # The three charset formats, naming six glyphs from five custom strings (SIDs 391 to 395)
+    # up to the last glyph: SIDs one by one; ranges of one byte's count with a standard string
+    # (which names no glyph) among them; ranges of two bytes' count, the last one running far
+    # past the glyphs.
+    order = [".notdef", "a", "b", "c", "d", "e"]
+    glyphs = [t2("endchar")] + [line] * 5
+    strings = ["one.alt", "two.alt", "three.alt", "four.alt", "five.alt"]
+    charsets = {
+        0: b"\0" + struct.pack(">5H", 391, 392, 393, 394, 395),
+        1: b"\1" + struct.pack(">HBHBHB", 391, 1, 10, 0, 394, 1),
+        2: b"\2" + struct.pack(">HHHH", 391, 3, 395, 65535),
+    }
+    for fmt, charset in charsets.items():
+        save(build_cff(order, cff_table(glyphs, strings=strings, charset=charset)), "cff_charset%d.otf" % fmt)
 
 
 def overlap_fonts():

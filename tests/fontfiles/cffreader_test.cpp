@@ -134,6 +134,14 @@ TEST_F(CffCases, HintsGoIntoTheGlyphRecords) {
       {"fixed", {{10, 20}}, {}, {}, {}},
       // The odd operand below the stem pairs is a width.
       {"stemwidth", {{10, 20}}, {}, {}, {}},
+      // A mask between two contours switches the hints of the next one, from its first node:
+      // after a contour closed on its first point and after one that ends elsewhere. One before
+      // endchar stays on the closing node.
+      {"maskbetween", {{10, 20}, {80, 30}}, {}, {0x80, 0x40, 0xC0, 0x80},
+       {{1, 1, hintmaskkind, 1},
+        {2, 1, hintmaskkind, 2},
+        {3, 1, hintmaskkind, 3},
+        {3, 3, hintmaskkind, 4}}},
       // The 63rd mask passes the store's room: the glyph keeps its outline without hints.
       {"maskoverflow", {}, {}, {}, {}},
       {"named", {}, {}, {}, {}},
@@ -212,6 +220,23 @@ TEST_F(CffCases, PrivateValuesAndNames) {
                                                          {"glyphname", ""},   {"suffixedname", "uni0041.sc"},
                                                          {"nostring", ""},    {"hmoveto", ""}};
   for (auto [glyph, name] : names) EXPECT_EQ(glyphusername(std::uint16_t(id(glyph))), name) << glyph;
+}
+
+TEST_F(CffReader, CharsetsOfEveryFormatNameGlyphsUpToTheLast) {
+  // Five custom strings for glyphs 1 to 5; the format-1 charset gives glyph 3 a standard string.
+  const std::pair<const char *, std::vector<const char *>> cases[] = {
+      {"cff_charset0.otf", {"one.alt", "two.alt", "three.alt", "four.alt", "five.alt"}},
+      {"cff_charset1.otf", {"one.alt", "two.alt", "", "four.alt", "five.alt"}},
+      // Its last range runs 65,535 glyphs past the font's six.
+      {"cff_charset2.otf", {"one.alt", "two.alt", "three.alt", "four.alt", "five.alt"}},
+  };
+  for (const auto &[file, names] : cases) {
+    resetallstate();
+    ASSERT_TRUE(readfixture(file)) << file << " stage " << stage;
+    ASSERT_EQ(numglyphs, 6u) << file;
+    for (std::uint16_t g = 1; g <= 5; ++g)
+      EXPECT_EQ(glyphusername(g), names[g - 1u]) << file << " glyph " << g;
+  }
 }
 
 TEST_F(CffReader, SubroutinesOfBothBiases) {

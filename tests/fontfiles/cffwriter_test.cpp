@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "editor/currentglyph.h"
 #include "fontfiles/cff.h"
 #include "fontfiles/cffwriter.h"
 #include "fontfiles/fontglyphs.h"
@@ -20,14 +21,18 @@
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "fontreadtest.h"
+#include "model/codec.h"
 #include "model/codemaps.h"
 #include "model/encoding.h"
 #include "model/glyphnames.h"
 #include "model/glyphstore.h"
 #include "model/names.h"
+#include "model/outline.h"
 #include "model/tables.h"
+#include "outlinefixture.h"
 #include "platform/ui/headless.h"
 #include "savedfont.h"
+#include "scripts/composites_expand.h"
 #include "testsupport.h"
 
 namespace {
@@ -143,6 +148,11 @@ TEST_F(CffWriter, CharstringsAsFontToolsDecompilesThem) {
       // 30 stems on two operators of 23 and 7 (each starting afresh at its first stem).
       {"manystems", "500" + repeated(" 5 10", 23) + " hstem 350 10" + repeated(" 5 10", 6) +
                         " hstem 0 0 rmoveto 10 0 -10 0 rlineto endchar"},
+      // Masks between contours go back before the moveto of the contour they switch.
+      {"maskbetween",
+       "500 10 20 50 30 hstemhm hintmask <80> 0 0 rmoveto 100 0 0 100 -100 -100 rlineto "
+       "hintmask <40> 200 0 rmoveto 100 0 0 100 -100 -100 rlineto "
+       "hintmask <c0> 100 200 rmoveto 10 0 rlineto hintmask <80> -10 0 rlineto endchar"},
       // More stems than a charstring may declare: the glyph goes without hints.
       {"toomanystems", "500 0 0 rmoveto 10 0 -10 0 rlineto endchar"},
   };
@@ -157,6 +167,21 @@ TEST_F(CffWriter, CharstringsAsFontToolsDecompilesThem) {
   for (const auto &[key, value] : privatevalues) EXPECT_EQ(d.priv[key], value) << key;
   EXPECT_FALSE(d.priv.contains("nominalWidthX"));
   EXPECT_FALSE(d.priv.contains("BlueFuzz"));
+}
+
+TEST_F(CffWriter, BlueShiftIsLeftOutOnlyAtItsDefault) {
+  const std::pair<std::int32_t, const char *> cases[] = {{7, nullptr}, {0, "0"},  {6, "6"},
+                                                         {8, "8"},     {9, "9"}, {20, "20"}};
+  for (const auto &[shift, written] : cases) {
+    newfontwith(1000, 0);
+    psprivate.BlueShift = shift;
+    Cffdump d = dumpcff(saveotf("blueshift.otf"));
+    ASSERT_TRUE(d.ok) << shift;
+    if (written)
+      EXPECT_EQ(d.priv["BlueShift"], written) << shift;
+    else
+      EXPECT_FALSE(d.priv.contains("BlueShift")) << shift;
+  }
 }
 
 TEST_F(CffWriter, TopDictValues) {
@@ -395,6 +420,26 @@ TEST_F(CffWriter, StandardStringsAreFontToolss) {
   EXPECT_EQ(sid, cffstandardcount);
 }
 
+// Masks as fontTools runs them, with the contour each switches (tests/fontfiles/cffmasks.py).
+std::string fonttoolsmasks(const std::string &path) {
+  int status = 0;
+  std::string out = runcommand(
+      "/usr/bin/python3 '" + sourcedir() + "/tests/fontfiles/cffmasks.py' '" + path + "' 2>&1", status);
+  EXPECT_EQ(status, 0) << out;
+  return out;
+}
+
+TEST_F(CffWriter, APlainOpenAndSaveKeepsEveryHintMask) {
+  // Hint masks between contours (20 of them), and hint and counter masks at one node.
+  const char *otf = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
+  if (!fs::exists(otf)) GTEST_SKIP() << otf << " is not installed";
+  ASSERT_TRUE(openfont(otf, 0)) << stage;
+  const std::string source = fonttoolsmasks(otf);
+  EXPECT_GT(std::count(source.begin(), source.end(), '\n'), 2000);
+  const std::string saved = fonttoolsmasks(saveotf("cantarell.otf"));
+  EXPECT_TRUE(source == saved) << "the saved font's masks differ from the source's";
+}
+
 // A glyph rendered by FreeType: its bitmap and where it stands.
 struct Rendered {
   int left = 0, top = 0, width = 0, rows = 0;
@@ -458,6 +503,125 @@ TEST_F(CffWriter, ATrueTypeFontSavedAsOtfDrawsLikeTheTtf) {
   FT_Done_Face(a);
   FT_Done_Face(b);
   FT_Done_FreeType(lib);
+}
+
+// The origin line of glyph ID id moved by `by` as Glyph metrics does with a new left side
+// bearing: the outline stays where it is, the advance line too. Unless edited, the glyph keeps
+// its record (and its hints) and only its metrics change.
+void moveorigin(std::uint32_t id, std::int16_t by, bool edited = true) {
+  loadglyph(outline, glyphbuf, id, true);
+  if (outline.ncomponents > 0)
+    expandcomponents(glyphbuf, outline, std::int32_t(id) + 1, allcomponents);
+  outline.originx = std::int16_t(outline.originx + by);
+  outline.modified = edited;
+  commitoutline(outline, std::int32_t(id) + 1);
+}
+
+// What outside readers make of glyph ID id: fontTools' left side bearing and the xMin of the
+// outline as stored (the curves' box for CFF), FreeType's bearing in font units, and hb-shape's
+// x bearing of `text` (its first glyph) through HarfBuzz's own and FreeType's functions.
+struct Placed {
+  int lsb = 0, xmin = 0, freetype = 0, hbot = 0, hbft = 0;
+};
+Placed placed(const std::string &path, std::uint32_t id, const std::string &text) {
+  Placed p;
+  int status = 0;
+  std::string out = runcommand(
+      "/usr/bin/python3 -c 'import sys, math\n"
+      "from fontTools.ttLib import TTFont\nfrom fontTools.pens.boundsPen import BoundsPen\n"
+      "f = TTFont(sys.argv[1]); name = f.getGlyphOrder()[int(sys.argv[2])]\n"
+      "if \"glyf\" in f:\n  x = f[\"glyf\"][name].xMin\n"
+      "else:\n  gs = f.getGlyphSet(); pen = BoundsPen(gs); gs[name].draw(pen)\n"
+      "  x = math.floor(pen.bounds[0])\n"
+      "print(f[\"hmtx\"][name][1], x)' '" +
+          path + "' " + std::to_string(id) + " 2>/dev/null",
+      status);
+  EXPECT_EQ(status, 0) << out;
+  std::istringstream(out) >> p.lsb >> p.xmin;
+  FT_Library lib;
+  FT_Face face;
+  EXPECT_EQ(FT_Init_FreeType(&lib), 0);
+  EXPECT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
+  EXPECT_EQ(FT_Load_Glyph(face, id, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+  p.freetype = int(face->glyph->metrics.horiBearingX);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  for (auto [funcs, into] : {std::pair{"ot", &p.hbot}, std::pair{"ft", &p.hbft}}) {
+    out = runcommand(std::string("hb-shape --font-funcs=") + funcs +
+                         " --no-glyph-names --show-extents '" + path + "' '" + text + "' 2>&1",
+                     status);
+    EXPECT_EQ(status, 0) << out;
+    const std::size_t at = out.find('<');
+    if (at != std::string::npos) *into = std::atoi(out.c_str() + at + 1);
+  }
+  return p;
+}
+
+TEST_F(CffWriter, GlyphsAreSavedFromTheirOriginLine) {
+  // A simple glyph and a composite whose origin lines Glyph metrics moved 458 units left (a left
+  // side bearing 458 larger), and one whose line a composite's left position code moved.
+  ASSERT_TRUE(openfont(fixturepath("basic.ttf"), 0)) << stage;
+  const std::uint32_t a = 3, aring = 6;
+  moveorigin(a, -458);
+  moveorigin(aring, -458);
+  std::map<std::uint32_t, int> bearing;
+  for (std::uint32_t id : {a, aring}) {
+    Tbound box;
+    glyphbounds(id, box);
+    bearing[id] = box.left - glyphoriginx(id);
+    EXPECT_EQ(bearing[id], hmtx.hmetrics[id].lsb.get()) << id;
+  }
+  const std::string ttf = tree.file("origin.ttf");
+  saveascff = 0;
+  ASSERT_EQ(savefont(ttf, false, false), Tsaveresult::written) << "stage " << stage;
+  EXPECT_TRUE(otsclean(ttf));
+  const std::string otf = saveotf("origin.otf");
+  for (const std::string &path : {ttf, otf})
+    for (auto [id, text] : {std::pair{a, "A"}, std::pair{aring, "\u00c5"}}) {
+      const Placed p = placed(path, id, text);
+      const std::string what = path + " glyph " + std::to_string(id);
+      EXPECT_EQ(p.lsb, bearing[id]) << what;
+      EXPECT_EQ(p.xmin, bearing[id]) << what;
+      EXPECT_EQ(p.freetype, bearing[id]) << what;
+      EXPECT_EQ(p.hbot, bearing[id]) << what;
+      EXPECT_EQ(p.hbft, bearing[id]) << what;
+    }
+}
+
+TEST_F(CffWriter, AnEditedGlyphsBoxIsTheBoxOfItsCurves) {
+  // One curve whose handles reach 25 units above its top, closed by a line.
+  newfontwith(1000, 1);
+  loadglyph(outline, glyphbuf, 4, true);
+  buildoutline(outline,
+               {{{0, 0, pfnode, {0, 0}, {0, 100}}, {100, 0, pfnode, {0, 100}, {0, 0}}, {0, 0}}},
+               true);
+  outline.advancex = 500;
+  outline.modified = true;
+  commitoutline(outline, 5);
+  const std::string path = saveotf("box.otf");
+  Cffdump d = dumpcff(path);
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.top["FontBBox"], "0 0 100 75");
+  int status = 0;
+  const std::string head = runcommand(
+      "/usr/bin/python3 -c 'import sys\nfrom fontTools.ttLib import TTFont\n"
+      "h = TTFont(sys.argv[1])[\"head\"]\nprint(h.xMin, h.yMin, h.xMax, h.yMax)' '" +
+          path + "' 2>/dev/null",
+      status);
+  EXPECT_EQ(head, "0 0 100 75\n");
+  EXPECT_EQ(hmtx.hmetrics[4].lsb, 0);
+}
+
+TEST_F(CffWriter, VerticalStemsCountFromTheOriginLine) {
+  ASSERT_TRUE(openfont(fixturepath("cff_cases.otf"), 0)) << stage;
+  const std::uint32_t id = cffcaseglyph("hints");
+  moveorigin(id, -100, false);
+  Cffdump d = dumpcff(saveotf("stems.otf"));
+  ASSERT_TRUE(d.ok);
+  // The outline and the vertical stems 100 units right of the line; the horizontal ones stay.
+  EXPECT_EQ(d.glyphs[id],
+            "600 10 20 50 30 hstemhm 105 15 100 25 hintmask <a0> 100 0 rmoveto 100 0 rlineto "
+            "hintmask <50> 0 100 -100 0 rlineto cntrmask <f0> 0 -100 rlineto endchar");
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ std::uint32_t cffcaseglyph(const char *name) {
                                       "vhvvcurveto", "curveline", "flex", "hflex", "hflex1", "flex1", "hints",
                                       "implicitvstem", "fixed", "subrs", "notimplemented", "stemwidth",
                                       "maskoverflow", "named", "uniname", "glyphname", "suffixedname", "nostring", "nomoveto",
-                                      "fixedrun", "manystems", "toomanystems"};
+                                      "fixedrun", "manystems", "toomanystems", "maskbetween"};
   for (std::uint32_t i = 0; i < std::size(order); ++i)
     if (std::string(order[i]) == name) return i;
   ADD_FAILURE() << name;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """What fontTools reads from a font, for the real-font tests: advances, the best cmap (codes
 32 and up), the glyph names of a post table of format 2.0 that are not standard ones, and the
-glyph names of a CFF table's format-0 charset that are custom strings (not standard ones).
+glyph names of a CFF table's charset (format 0, 1 or 2) that are custom strings (not standard
+ones).
 
     oracle.py FONT FONTNUMBER   (0 for a single font, n for font n of a collection)
 """
@@ -34,8 +35,8 @@ def main():
     if "CFF " in font:
         top = font["CFF "].cff.topDictIndex[0]
         offset = top.rawDict.get("charset", 0)
-        # Offsets 0 to 2 are the predefined charsets; of the others only format 0 names glyphs.
-        if offset > 2 and font.reader["CFF "][offset] == 0:
+        # Offsets 0 to 2 are the predefined charsets, whose standard strings name no glyph.
+        if offset > 2 and font.reader["CFF "][offset] in (0, 1, 2):
             standard = set(cffStandardStrings)
             for gid, name in enumerate(order):
                 if gid == 0 or name in standard or "#" in name:

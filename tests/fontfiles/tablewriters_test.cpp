@@ -86,6 +86,7 @@ TEST_F(TableWriters, CoordinateDeltasTakeTheirShortestForm) {
   startfixturefont(tree.path(), 1);
   // Off-curve flags stay off-curve; stored flag bits other than on-curve are dropped.
   putquadglyph(0, {{{-255, 0, 0x37}, {-255, -256, 0x00}, {1000, -1, 0xF1}}});
+  hmtx.hmetrics[0].lsb = -255;  // its origin line at x = 0
   std::string out = glyf();
   std::string points = out.substr(14);
   // x: -255 short negative, 0 same, +1255 word; y: 0 same, -256 word, +255 short positive.

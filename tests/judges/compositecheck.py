@@ -12,7 +12,10 @@ The expected placement is worked out here from SOURCE's glyph boxes and metrics.
 HarfBuzz's own glyph functions (through hb-shape) must both give the new glyph the ink box and
 advance that follow; fontTools must see a kept glyph as the base's components (or the base
 itself) with the mark's component at its offset, and a decomposed one as a simple glyph with
-the contours of both. Exits non-zero with a reason at the first difference.
+the contours of both. Every new glyph is saved drawn from its origin line: its left side
+bearing is its xMin, and a kept glyph's offsets are the editor's less its origin (plus each
+component glyph's own origin, where that glyph is drawn from its own). Exits non-zero with a
+reason at the first difference.
 """
 import re
 import subprocess
@@ -78,6 +81,12 @@ def sourceglyph(font, code):
     if g.isComposite():
         components = [(c.glyphName, c.x, c.y) for c in g.components]
     return Glyph(box, box[0] - lsb, advance, components, drawncontours(g, font["glyf"])), name
+
+
+def sourceorigin(font, name):
+    """The origin line of a source glyph (its xMin less its left side bearing)."""
+    g = font["glyf"][name]
+    return g.xMin - font["hmtx"][name][1] if g.numberOfContours else 0
 
 
 def drawncontours(g, glyf):
@@ -150,10 +159,13 @@ def main():
         if saved.getGlyphID(name) < oldcount:
             fail("U+%04X maps to %s, not to a new glyph" % (target, name))
         g = saved["glyf"][name]
+        if g.xMin != saved["hmtx"][name][1]:
+            fail("U+%04X's left side bearing %d, its outline's xMin %d" % (target, saved["hmtx"][name][1], g.xMin))
         if m.group(5) == "kept":
             got = [(c.glyphName, c.x, c.y) for c in g.components] if g.isComposite() else None
-            if got != want.components:
-                fail("U+%04X's components %s, expected %s" % (target, got, want.components))
+            placed = [(n, x - want.origin + sourceorigin(source, n), y) for n, x, y in want.components]
+            if got != placed:
+                fail("U+%04X's components %s, expected %s" % (target, got, placed))
         elif g.isComposite() or drawncontours(g, saved["glyf"]) != want.contours:
             fail("U+%04X is not a simple glyph of %d contours" % (target, want.contours))
         checks.append((target, saved.getGlyphID(name), want))

@@ -13,7 +13,8 @@ stands beside its origin. Exits non-zero with a reason at the first difference.
 
 What must hold:
 - fontTools reads SAVED; the glyph count and, glyph by glyph ID, the advance equal the source's
-  ("same" and "viewed": the left side bearing and the glyph's bounding box too);
+  ("same" and "viewed": the left side bearing and the glyph's bounding box too; a CFF glyph's
+  bearing may instead be where its curves start, its origin being its charstring's);
 - outlines are the same curves: "same" and "viewed" ask for the same points and on-curve flags;
   "edited" allows what committing an edited glyph does: a contour starting on another point of
   the same cycle, an explicit on-curve start (to within half a unit) on a contour of off-curve
@@ -26,10 +27,13 @@ What must hold:
   unit of its ends); "edited" also allows contours that draw nothing to be dropped;
 - FreeType reads a saved CFF font with the source's units per em and loads every glyph, and
   the Private DICT values the editor keeps are the source's;
-- composites keep their component glyph IDs, offsets, transforms and the flags that place
-  them (offsets as x and y, rounding, overlap, scaled or unscaled offsets);
-- a TrueType glyph's origin (its xMin less its left side bearing, or those of the component
-  that lends it its metrics) stays where the source has it, in every mode;
+- composites keep their component glyph IDs, transforms and the flags that place them (offsets
+  as x and y, rounding, overlap, scaled or unscaled offsets), and their offsets place each
+  component where the source's do beside the composite's origin (a glyph drawn from its origin
+  line moves its composites' offsets with it);
+- a TrueType glyph's outline and box stand beside its origin (its xMin less its left side
+  bearing, or those of the component that lends it its metrics) where the source's do, and the
+  saved glyph is drawn from its origin: that origin is x = 0, in every mode;
 - the character map maps the same codes from 32 on to the same glyphs, and the sanitizer keeps
   the same cmap subtables of SAVED as of SOURCE (but for the Macintosh one the writer adds to a
   source that has none);
@@ -44,6 +48,7 @@ What must hold:
 """
 import ctypes
 import ctypes.util
+import math
 import os
 import struct
 import subprocess
@@ -336,9 +341,37 @@ def shape(path, face, text, funcs, extents):
     return subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
 
 
-def component(font, c):
+def component(font, c, oc):
+    """A component with its offset as renderers place it beside the composite's origin oc: the
+    component glyph drawn from its own origin og, turned by its transform (a scaled offset too)."""
     transform = tuple(tuple(row) for row in c.transform) if hasattr(c, "transform") else None
-    return (font.getGlyphID(c.glyphName), c.x, c.y, c.flags & PLACING, transform)
+    # fontTools keeps a component placed by x and y with x and y, one matched by points without.
+    xy = hasattr(c, "x")
+    og = origin(font, c.glyphName) if xy and font["glyf"][c.glyphName].numberOfContours else 0
+    x, y = (c.x, c.y) if xy else (c.firstPt, c.secondPt)
+    if xy:
+        (a, b), (cc, d) = transform or ((1, 0), (0, 1))
+        if c.flags & 0x0800 and transform:
+            x, y = a * (x + og) + cc * y, b * (x + og) + d * y
+        else:
+            x, y = x + a * og, y + b * og
+        x -= oc
+    return (font.getGlyphID(c.glyphName), x, y, c.flags & PLACING, transform)
+
+
+def samecomponents(ca, cb):
+    """Equal components; an offset turned by a transform may round a unit either way."""
+    if len(ca) != len(cb):
+        return False
+    for p, q in zip(ca, cb):
+        tolerance = 1 if p[4] else 0
+        if p[0] != q[0] or p[3:] != q[3:] or abs(p[1] - q[1]) > tolerance or abs(p[2] - q[2]) > tolerance:
+            return False
+    return True
+
+
+def moved(contours, dx):
+    return [[(x - dx, y, on) for x, y, on in c] for c in contours]
 
 
 def cmap_kinds(font):
@@ -397,6 +430,16 @@ def os2(a, b):
              (vb.version, vb.fsSelection, va.version, va.fsSelection))
 
 
+def cffxmin(font, name):
+    """Where a CFF glyph's curves start, in whole units: its left side bearing, where its origin
+    is its charstring's (renderers put it there whatever hmtx says), so a source whose bearing
+    is not its curves' is saved with the curves' (None for an empty glyph)."""
+    gs = font.getGlyphSet()
+    pen = BoundsPen(gs)
+    gs[name].draw(pen)
+    return None if pen.bounds is None else math.floor(pen.bounds[0] + 1e-6)
+
+
 def origin(font, name):
     """Where renderers put a TrueType glyph's origin: its xMin less its left side bearing, or, for
     a composite with a component that lends it its metrics (the last one), that component's."""
@@ -431,22 +474,26 @@ def compareglyf(a, b, ga, gb, unchanged):
     fa, fb = a["glyf"], b["glyf"]
     for i, (x, y) in enumerate(zip(ga, gb)):
         A, B = fa[x], fb[y]
-        # An edit that keeps the outline keeps the glyph's origin where renderers put it.
-        if A.numberOfContours and B.numberOfContours and origin(a, x) != origin(b, y):
-            fail("glyph %d has its origin at x = %d, source %d" % (i, origin(b, y), origin(a, x)))
+        # Outlines compare beside their origins; the saved glyph is drawn from its origin line.
+        oa = origin(a, x) if A.numberOfContours else 0
+        ob = origin(b, y) if B.numberOfContours else 0
+        if ob != 0:
+            fail("glyph %d has its origin at x = %d, not 0" % (i, ob))
         if unchanged:
-            box = lambda g: tuple(getattr(g, k, 0) for k in ("xMin", "yMin", "xMax", "yMax"))
-            if box(A) != box(B):
-                fail("glyph %d bounding box %s, source %s" % (i, box(B), box(A)))
+            def box(g, o):
+                return (getattr(g, "xMin", 0) - o, getattr(g, "yMin", 0), getattr(g, "xMax", 0) - o,
+                        getattr(g, "yMax", 0))
+            if box(A, oa) != box(B, ob):
+                fail("glyph %d bounding box %s, source %s (beside its origin)" % (i, box(B, ob), box(A, oa)))
         if A.isComposite() or B.isComposite():
             if not (A.isComposite() and B.isComposite()):
                 fail("glyph %d composite in one font only" % i)
-            ca = [component(a, c) for c in A.components]
-            cb = [component(b, c) for c in B.components]
-            if ca != cb:
+            ca = [component(a, c, oa) for c in A.components]
+            cb = [component(b, c, ob) for c in B.components]
+            if not samecomponents(ca, cb):
                 fail("glyph %d components %s, source %s" % (i, cb, ca))
             continue
-        ca, cb = contours(A, fa), contours(B, fb)
+        ca, cb = moved(contours(A, fa), oa), moved(contours(B, fb), ob)
         if unchanged:
             if ca != cb:
                 fail("glyph %d outline differs" % i)
@@ -465,13 +512,13 @@ def main():
     if len(ga) != len(gb):
         fail("glyph count %d, source %d" % (len(gb), len(ga)))
     ha, hb = a["hmtx"].metrics, b["hmtx"].metrics
+    cff = "CFF " in a
     for i, (x, y) in enumerate(zip(ga, gb)):
         if ha[x][0] != hb[y][0]:
             fail("glyph %d advance %d, source %d" % (i, hb[y][0], ha[x][0]))
-        if unchanged and ha[x][1] != hb[y][1]:
+        if unchanged and ha[x][1] != hb[y][1] and not (cff and hb[y][1] == cffxmin(b, y)):
             fail("glyph %d left side bearing %d, source %d" % (i, hb[y][1], ha[x][1]))
 
-    cff = "CFF " in a
     if mode == "converted":
         compareconverted(a, b, ga, gb)
     elif cff:
