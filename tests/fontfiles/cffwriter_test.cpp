@@ -350,6 +350,8 @@ TEST_F(CffWriter, ACoordinatePastSixteenBitsFailsTheSaveAtItsGlyph) {
       newfontwith(1000, 1);
       fontformat = cff;
       putquadglyph(4, c.contours);
+      // The origin line stands at x = 0, where the glyph is written from.
+      hmtx.hmetrics[4].lsb = glyphentry(4).glyf.xMin;
       const std::string path = tree.file(cff ? "far.otf" : "far.ttf");
       fs::remove(path);
       saveascff = cff;

@@ -16,7 +16,8 @@ contours of under two points may go) to within TOLERANCE units per transform (ha
 without one: an explicit start on a contour of off-curve points), or, where the conversion back
 to quadratic curves split a curve, draw the same path to within as much. Advances and
 left side bearings must be those the operations give (a glyph without contours counts as a box
-at (0, 0)); transforms keep both lines where they were.
+at (0, 0)); transforms keep both lines where they were. Drawings are compared from their origin
+lines, and every saved glyph has its origin at x = 0.
 Exits non-zero with a reason at the first difference.
 """
 import math
@@ -73,6 +74,10 @@ def transformed(contours, op, args):
     for contour in contours:
         out.append([tuple(round(v) for v in t.transformPoint((x, y))) + (on,) for x, y, on in contour])
     return out
+
+
+def fromorigin(contours, x0):
+    return [[(x - x0, y, on) for x, y, on in c] for c in contours]
 
 
 def box(contours):
@@ -205,16 +210,18 @@ def main():
                 right = left + args[0]
             else:
                 contours = transformed(contours, op, args)
+        # Both drawings from their origin lines: a glyph is saved with its origin at x = 0.
+        want = fromorigin(contours, left)
         out = drawing(saved, sname)
-        if not samecontours(contours, out, max(0.5, TOLERANCE * transforms)):
-            fail(f"glyph {i} ({name}): contours {out[:2]}..., expected {contours[:2]}...")
+        at = origin(saved, sname) if out else 0
+        if abs(at) > (TOLERANCE if transforms else 0):
+            fail(f"glyph {i} ({name}): origin at {at}, expected 0")
+        out = fromorigin(out, at)
+        if not samecontours(want, out, max(0.5, TOLERANCE * transforms)):
+            fail(f"glyph {i} ({name}): contours {out[:2]}..., expected {want[:2]}...")
         advance = hg[sname][0]
         if advance != right - left:
             fail(f"glyph {i} ({name}): advance {advance}, expected {right - left}")
-        if out:
-            at = origin(saved, sname)
-            if abs(at - left) > (TOLERANCE if transforms else 0):
-                fail(f"glyph {i} ({name}): origin at {at}, expected {left}")
         checked += 1
         composites += source["glyf"][name].isComposite()
     if composites < 100:
