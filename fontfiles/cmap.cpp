@@ -13,6 +13,7 @@ Tbyteencode cmap0;
 Tbyteencode6 cmap6;
 Tcmapdelta cmap4;
 bool formatzero = false;
+std::vector<Tvariationsequence> variationsequences;
 
 namespace {
 
@@ -117,7 +118,115 @@ void readformat12(ByteReader sub, std::vector<Span> &bmp, std::vector<Span> &hig
   }
 }
 
+// The sequences of one selector as a format 14 subtable holds them: default runs (first code,
+// further codes 0..255) and codes with a glyph of their own, each ascending without overlaps.
+struct Tselectorsequences {
+  std::uint32_t selector;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> glyphs;
+};
+
+// variationsequences as the writer puts them: by ascending selector, runs merged and cut to
+// 256 codes, the first glyph of a repeated code kept, glyphs beyond the font left out, and
+// selectors that keep nothing left out.
+std::vector<Tselectorsequences> sortedsequences() {
+  std::vector<Tvariationsequence> all = variationsequences;
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Tvariationsequence &a, const Tvariationsequence &b) {
+                     return a.selector != b.selector ? a.selector < b.selector : a.code < b.code;
+                   });
+  std::vector<Tselectorsequences> out;
+  for (std::size_t i = 0; i < all.size();) {
+    Tselectorsequences sel{all[i].selector, {}, {}};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;  // first, last
+    for (; i < all.size() && all[i].selector == sel.selector; ++i) {
+      const Tvariationsequence &v = all[i];
+      if (v.glyph == defaultglyph) {
+        spans.push_back({v.code, v.code + v.count});
+      } else if (v.glyph >= 0 && std::uint32_t(v.glyph) < numglyphs &&
+                 (sel.glyphs.empty() || sel.glyphs.back().first != v.code)) {
+        sel.glyphs.push_back({v.code, std::uint32_t(v.glyph)});
+      }
+    }
+    // Spans come sorted by their first code: merge those that overlap or touch.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> merged;
+    for (const auto &sp : spans) {
+      if (!merged.empty() && sp.first <= merged.back().second + 1)
+        merged.back().second = std::max(merged.back().second, sp.second);
+      else
+        merged.push_back(sp);
+    }
+    for (const auto &[first, last] : merged)
+      for (std::uint64_t c = first; c <= last; c += 256)
+        sel.runs.push_back(
+            {std::uint32_t(c), std::uint32_t(std::min<std::uint64_t>(last - c, 255))});
+    if (!sel.runs.empty() || !sel.glyphs.empty()) out.push_back(std::move(sel));
+  }
+  return out;
+}
+
+std::uint32_t u24(ByteReader &r) {
+  const std::uint32_t high = r.u8();
+  return (high << 16) | r.u16();
+}
+
 }  // namespace
+
+void readcmap14(const ByteReader &subtable) {
+  variationsequences.clear();
+  if (subtable.size() < 10) return;
+  ByteReader head = subtable;
+  head.seek(2);
+  const std::uint64_t length = head.u32();
+  const ByteReader body =
+      firstbytes(subtable, std::size_t(std::min<std::uint64_t>(length, subtable.size())));
+  if (body.size() < 10) return;
+  std::uint64_t records = head.u32();
+  records = std::min<std::uint64_t>(records, (body.size() - 10) / 11);
+  // Every sequence takes 4 bytes or more of a table of its own: no more can be honest, however
+  // often the records point at the same tables.
+  std::uint64_t room = body.size() / 4;
+  auto tableat = [&body](std::uint64_t offset, std::uint32_t entrysize, ByteReader &entries) {
+    if (offset == 0 || offset + 4 > body.size()) return std::uint64_t(0);
+    entries = bytesfrom(body, std::size_t(offset));
+    const std::uint64_t n = entries.u32();
+    return std::min<std::uint64_t>(n, entries.remaining() / entrysize);
+  };
+  ByteReader r = body;
+  r.seek(10);
+  for (std::uint64_t i = 0; i < records && room > 0; ++i) {
+    const std::uint32_t selector = u24(r);
+    const std::uint32_t defaults = r.u32(), own = r.u32();
+    if (selector > lastcodepoint) continue;
+    ByteReader entries;
+    const std::uint64_t runs = tableat(defaults, 4, entries);
+    for (std::uint64_t k = 0; k < runs && room > 0; ++k, --room) {
+      std::uint32_t code = u24(entries), count = entries.u8();
+      // U+0000 is no base character; a run stops at the last code point.
+      if (code == 0) {
+        if (count == 0) continue;
+        code = 1;
+        --count;
+      }
+      if (code > lastcodepoint) continue;
+      count = std::min(count, lastcodepoint - code);
+      variationsequences.push_back({selector, code, count, defaultglyph});
+    }
+    const std::uint64_t glyphs = tableat(own, 5, entries);
+    for (std::uint64_t k = 0; k < glyphs && room > 0; ++k, --room) {
+      const std::uint32_t code = u24(entries);
+      const std::uint16_t glyph = entries.u16();
+      if (code == 0 || code > lastcodepoint) continue;
+      variationsequences.push_back({selector, code, 0, glyph});
+    }
+  }
+}
+
+void truncatevariationsequences(std::uint32_t n) {
+  std::erase_if(variationsequences, [n](const Tvariationsequence &v) {
+    return v.glyph != defaultglyph && (v.glyph < 0 || std::uint32_t(v.glyph) >= n);
+  });
+}
 
 void readcmaptable(const ByteReader &file) {
   zerobytes(cmap0);
@@ -131,8 +240,10 @@ void readcmaptable(const ByteReader &file) {
     if (p == 3) chosen = 3;
     else if (p == 0 && (chosen == -1 || chosen == 1)) chosen = 0;
     else if (p == 1 && chosen == -1) chosen = 1;
-    if (p == 0) languages.used[langunicode] = true;
+    // The variation sequences' subtable is no character map of that platform.
+    if (p == 0 && cmapTable.records[i].encodingID != 5) languages.used[langunicode] = true;
   }
+  variationsequences.clear();
   clearcodemap();
   resetcodemap();
 
@@ -147,7 +258,9 @@ void readcmaptable(const ByteReader &file) {
     ByteReader sub = bytesfrom(cmap, rec.offset);
     std::uint16_t format = sub.u16();
     std::uint16_t platform = rec.platformID, encoding = rec.encodingID;
-    if (format == 0 && platform == 1 && encoding == 0) {
+    if (format == 14 && platform == 0 && encoding == 5) {
+      readcmap14(sub);
+    } else if (format == 0 && platform == 1 && encoding == 0) {
       sub.seek(0);
       sub.readclamped(&cmap0, sizeof cmap0, sub.size());
     } else if (format == 6 && platform == 1 && encoding == 0) {
@@ -274,6 +387,7 @@ void buildcmaprecords() {
     add(0, 3);
     if (codeMapHigh.count > 0) add(0, 4);
   }
+  if (!sortedsequences().empty()) add(0, 5);
   add(1, 0);
   if (fontInfo.symbolfont) {
     add(3, 0);
@@ -429,6 +543,55 @@ bool buildsymbolcmap4() {
   return buildcmap4(symbolmap, false);
 }
 
+std::uint32_t writecmap14(OutputFile &file) {
+  const std::vector<Tselectorsequences> sorted = sortedsequences();
+  if (sorted.empty()) return 0;
+  std::uint64_t length = 10 + 11 * std::uint64_t(sorted.size());
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> offsets;  // default table, own glyphs table
+  for (const Tselectorsequences &sel : sorted) {
+    std::pair<std::uint32_t, std::uint32_t> at{0, 0};
+    if (!sel.runs.empty()) {
+      at.first = std::uint32_t(length);
+      length += 4 + 4 * std::uint64_t(sel.runs.size());
+    }
+    if (!sel.glyphs.empty()) {
+      at.second = std::uint32_t(length);
+      length += 4 + 5 * std::uint64_t(sel.glyphs.size());
+    }
+    if (length > 0xFFFFFFFFu) throw IoError("cmap format 14 subtable too large");
+    offsets.push_back(at);
+  }
+  auto put24 = [&file](std::uint32_t v) {
+    file.u8(std::uint8_t(v >> 16));
+    file.u16(std::uint16_t(v));
+  };
+  file.u16(14);
+  file.u32(std::uint32_t(length));
+  file.u32(std::uint32_t(sorted.size()));
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    put24(sorted[k].selector);
+    file.u32(offsets[k].first);
+    file.u32(offsets[k].second);
+  }
+  for (const Tselectorsequences &sel : sorted) {
+    if (!sel.runs.empty()) {
+      file.u32(std::uint32_t(sel.runs.size()));
+      for (const auto &[code, count] : sel.runs) {
+        put24(code);
+        file.u8(std::uint8_t(count));
+      }
+    }
+    if (!sel.glyphs.empty()) {
+      file.u32(std::uint32_t(sel.glyphs.size()));
+      for (const auto &[code, glyph] : sel.glyphs) {
+        put24(code);
+        file.u16(std::uint16_t(glyph));
+      }
+    }
+  }
+  return std::uint32_t(length);
+}
+
 std::uint32_t writecmap4(OutputFile &file) {
   std::uint32_t n = cmap4.segcount;
   file.write(&cmap4.format, 14);
@@ -441,27 +604,42 @@ std::uint32_t writecmap4(OutputFile &file) {
   return 16 + 8 * n + 2 * cmap4.glyphIdCount;
 }
 
-std::uint32_t writecmap12(OutputFile &file) {
-  // Groups strictly ascending, each within the glyphs of the font, as the format requires.
+std::uint32_t writecmap12(OutputFile &file, bool includecontrolcodes) {
+  // The BMP codes are those of the format 4 subtable, so that every Unicode subtable maps a
+  // code alike; then the supplementary planes. Groups strictly ascending, each within the
+  // glyphs of the font, as the format requires.
+  if (!buildcmap4(codeMap, includecontrolcodes)) throw IoError("cmap format 4 subtable too large");
   std::vector<Span> groups;
-  auto addsegments = [&groups](const Tcmap2 &map, std::uint32_t first, bool high) {
-    for (std::uint32_t j = first; j <= map.count; ++j) {
-      std::uint32_t s = fullstart(map, j, high), e = fullend(map, j, high), g = map.glyph[j];
-      if (e < s || g == 0 || g >= numglyphs) continue;
-      e = std::min<std::uint32_t>(e, s + (numglyphs - 1 - g));
+  auto add = [&groups](std::uint32_t s, std::uint32_t e, std::uint32_t g) {
+    if (!groups.empty() && groups.back().end + 1 == s &&
+        groups.back().glyph + (s - groups.back().start) == g)
+      groups.back().end = e;
+    else
       groups.push_back({s, e, g});
-    }
   };
-  addsegments(codeMap, 2, false);
-  // The reserved segment only for a real glyph on code 0 that no other segment maps.
-  if (codeMap.count >= 1) {
-    std::uint32_t g = codeMap.glyph[1];
-    bool zeroelsewhere = false;
-    for (const Span &s : groups)
-      if (s.start == 0) zeroelsewhere = true;
-    if (g != 0 && g < numglyphs && !zeroelsewhere) groups.push_back({0, 0, g});
+  const std::uint32_t segcount = cmap4.segcount;
+  for (std::uint32_t k = 0; k + 1 < segcount; ++k) {  // the last one is the end marker
+    const std::uint32_t s = cmap4.startCode[k], e = cmap4.endCode[k];
+    const std::uint16_t delta = cmap4.idDelta[k];
+    const std::uint32_t range = cmap4.idRangeOffset[k];
+    if (range == 0) {
+      add(s, e, std::uint16_t(s + delta));
+      continue;
+    }
+    // The run's glyphs stand in glyphIdArray, counted from this segment's idRangeOffset word.
+    const std::uint32_t first = range / 2 + k - segcount;
+    for (std::uint32_t c = s; c <= e; ++c) {
+      const std::uint16_t id = cmap4.glyphIdArray[first + (c - s)];
+      if (id != 0) add(c, c, std::uint16_t(id + delta));
+    }
   }
-  addsegments(codeMapHigh, 1, true);
+  for (std::uint32_t j = 1; j <= codeMapHigh.count; ++j) {
+    std::uint32_t s = fullstart(codeMapHigh, j, true), e = fullend(codeMapHigh, j, true),
+                  g = codeMapHigh.glyph[j];
+    if (e < s || g == 0 || g >= numglyphs) continue;
+    e = std::min<std::uint32_t>(e, s + (numglyphs - 1 - g));
+    groups.push_back({s, e, g});
+  }
   std::stable_sort(groups.begin(), groups.end(), [](const Span &a, const Span &b) { return a.start < b.start; });
   std::vector<Span> out;
   out.reserve(groups.size());
@@ -511,8 +689,10 @@ std::uint32_t writecmaptable(OutputFile &file) {
         cmap6.entryCount = 256;
         file.writerecord(cmap6);
       }
+    } else if (platform == 0 && encoding == 5) {
+      writecmap14(file);
     } else if ((platform == 3 && encoding == 10) || (platform == 0 && encoding == 4)) {
-      writecmap12(file);
+      writecmap12(file, include);
     } else if (platform == 3 && encoding == 0) {
       if (!buildsymbolcmap4()) throw IoError("cmap format 4 subtable too large");
       writecmap4(file);
@@ -531,4 +711,5 @@ void resetcmapstate() {
   cmap4.segcount = 0;
   cmap4.glyphIdCount = 0;
   formatzero = false;
+  variationsequences.clear();
 }

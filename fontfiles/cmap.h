@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/array1.h"
 #include "model/binio.h"
@@ -80,12 +81,33 @@ extern Tcmapdelta cmap4;
 // can be written as format 0.
 extern bool formatzero;
 
+// Unicode variation sequences (a format 14 subtable, platform 0 encoding 5): a base character
+// followed by a variation selector. A sequence either shows the base character's own glyph as
+// the code maps give it (count further base characters follow the first, up to 255) or a glyph
+// of its own.
+struct Tvariationsequence {
+  std::uint32_t selector;
+  std::uint32_t code;   // base character (the first of a run of default sequences)
+  std::uint32_t count;  // default sequences: the further base characters of the run
+  std::int32_t glyph;   // a glyph of its own; defaultglyph for the code maps' glyph
+};
+constexpr std::int32_t defaultglyph = -1;
+// In the order read or set; the writer sorts.
+extern std::vector<Tvariationsequence> variationsequences;
+
 // ---- Reading -------------------------------------------------------------------------------
 
 // Reads the subtables named by the encoding records in cmapTable (numTables of them, already
 // read) from the font's cmap table into codeMap, codeMapHigh, cmap0 and cmap6. Subtables that
 // lie outside the table are ignored.
 void readcmaptable(const ByteReader &file);
+
+// The sequences of a format 14 subtable (its bytes from the format field on) into
+// variationsequences, replacing what it held. What lies outside the bytes, a code beyond
+// U+10FFFF and more entries than the bytes could hold once each are not read.
+void readcmap14(const ByteReader &subtable);
+// Drops the sequences whose own glyph is not below n (the font cut to n glyphs).
+void truncatevariationsequences(std::uint32_t n);
 
 // Merges the Macintosh subtable into codeMap: every code, or only the control codes below 32.
 void mapmactable(bool allcodes);
@@ -100,8 +122,10 @@ bool codemapfromformat4(const std::uint8_t *subtable, std::size_t size);
 
 // ---- Writing -------------------------------------------------------------------------------
 
-// The encoding records for a save: (0,3) when the font has Apple Unicode names or subtables,
-// (1,0), then (3,0) for a symbol font, else (3,1) and (3,10) when codeMapHigh is not empty.
+// The encoding records for a save: (0,3) when the font has Apple Unicode names or subtables
+// (and (0,4) when codeMapHigh is not empty), (0,5) when it has variation sequences for glyphs
+// of the font, (1,0), then (3,0) for a symbol font, else (3,1) and (3,10) when codeMapHigh is
+// not empty.
 void buildcmaprecords();
 
 // Writes one subtable per encoding record of cmapTable and fills the records' offsets, counted
@@ -119,8 +143,14 @@ void buildmactables();
 bool buildsymbolcmap4();
 // Some control code is mapped beyond what a new font maps (8, 9, 13 and 29 on glyphs 0..3).
 bool controlcodesmapped();
-// A format 12 subtable from both code maps; returns the bytes written.
-std::uint32_t writecmap12(OutputFile &file);
+// A format 12 subtable from both code maps: the BMP codes the format 4 subtable of the same
+// control-code choice holds, and the supplementary ones. Returns the bytes written; raises
+// IoError where the format 4 subtable could not be built (uses cmap4).
+std::uint32_t writecmap12(OutputFile &file, bool includecontrolcodes);
+// A format 14 subtable of variationsequences at the file's position, sorted as the format
+// requires, without the sequences whose glyph is not a glyph of the font; nothing when none is
+// left. Returns the bytes written.
+std::uint32_t writecmap14(OutputFile &file);
 // The format 4 subtable in cmap4 at the file's position; returns the bytes written.
 std::uint32_t writecmap4(OutputFile &file);
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fontfiles/cmap.h"
 #include "fontfiles/fontglyphs.h"
 #include "fontfiles/glyfreader.h"
 #include "fontfiles/sfntreader.h"
@@ -423,6 +424,7 @@ void newfont(std::uint16_t unitsperem) {
   clearhints();
   clearfontnames();
   clearkeptnames();
+  variationsequences.clear();
   if (layoutcompiler.clearfeaturefiles) layoutcompiler.clearfeaturefiles();
   fontInfo.featureoption = 0;
   intactglyphs = 0;
@@ -508,6 +510,8 @@ void setglyphcount(std::uint16_t n) {
   if (n > numglyphs) return;
   truncatestore(n);
   truncatecodemaps(std::int32_t(n) - 1);
+  // A glyph appended later takes a cut glyph's ID, not its sequences.
+  truncatevariationsequences(n);
   numglyphs = n;
   // The source's glyph count stays: the copies of tables that refer to glyph IDs test it
   // together with the glyphs still intact.

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fontfiles/cmap.h"
 #include "fontfiles/featurestore.h"
 #include "fontfiles/fontglyphs.h"
 #include "fontfiles/fontio.h"
@@ -38,9 +39,9 @@ constexpr Tgfstable gfstables[] = {
     {"cvt ", true},  {"EBDT", true},  {"EBLC", true},  {"EBSC", true},  {"fpgm", true},
     {"gasp", false}, {"kern", false}, {"LTSH", true},  {"prep", true},  {"PCLT", true},
     {"VDMX", true},  {"vhea", true},  {"vmtx", true},  {"KWXa", false}, {"KWXb", false},
-    {"KWXc", false}, {"KWXd", false}, {"KWXe", true},  {"BASE", true},  {"GDEF", true},
-    {"GPOS", true},  {"GSUB", true},  {"JSTF", true},  {"DSIG", true},  {"CFF ", true},
-    {"VORG", true},
+    {"KWXc", false}, {"KWXd", false}, {"KWXf", false}, {"KWXe", true},  {"BASE", true},
+    {"GDEF", true},  {"GPOS", true},  {"GSUB", true},  {"JSTF", true},  {"DSIG", true},
+    {"CFF ", true},  {"VORG", true},
     // A font save carries these as it carries the layout tables, so a working copy keeps them.
     {"MATH", true},  {"COLR", true},  {"CPAL", true},  {"meta", true},
 };
@@ -161,6 +162,15 @@ void writegfsgasp(OutputFile &file, Tgfsdirectory &dir) {
   });
 }
 
+// KWXf: the variation sequences as a cmap format 14 subtable holds them. None: as for gasp.
+void writegfsvariations(OutputFile &file, Tgfsdirectory &dir) {
+  if (variationsequences.empty()) {
+    dir.disable("KWXf");
+    return;
+  }
+  writeowntable(file, dir, "KWXf", [&] { writecmap14(file); });
+}
+
 void writegfskern(OutputFile &file, Tgfsdirectory &dir) {
   if (nkernpairs == 0) {
     dir.disable("kern");
@@ -234,8 +244,9 @@ void writegfshighmap(OutputFile &file) {
 // are written again once the strings have given them their offsets.
 std::uint32_t writegfsnamedata(OutputFile &file) {
   buildnamerecords();
-  // The names the layout tables refer to go along, for the saves made from the file later.
-  addkeptnamerecords();
+  // Every kept name goes along (those the layout tables refer to as well), for the saves made
+  // from the file later.
+  addkeptnamerecords(true);
   const std::uint64_t start = file.pos();
   auto records = [&] {
     for (std::uint32_t i = 1; i <= nnames; ++i) file.writerecord(nameTable.records[i]);
@@ -449,6 +460,11 @@ void readgfshighmap(const ByteReader &file) {
   codemapedited(codeMapHigh);
 }
 
+void readgfsvariations(const ByteReader &file) {
+  variationsequences.clear();
+  if (const Ttabledirectory *rec = gfsrecord("KWXf")) readcmap14(tablereader(file, *rec));
+}
+
 void readgfsvertical(const ByteReader &file) {
   zerobytes(vheaTable);
   nvmetrics = 0;
@@ -510,6 +526,7 @@ void clearforopen() {
   clearkeptnames();
   clearcodemap();
   resetcodemap();
+  variationsequences.clear();
   nnames = 0;
   zerobytes(hmtx);
 }
@@ -539,9 +556,11 @@ void readgfsfont(const ByteReader &file, const Tgfsheader &h) {
   readgfsnames(file);
   readgfsfeatures(file);
   readgfshighmap(file);
+  readgfsvariations(file);
   readgfsvertical(file);
   // Mappings to glyphs the file did not bring are dropped, as the font reader drops them.
   truncatecodemaps(std::int32_t(numglyphs) - 1);
+  truncatevariationsequences(numglyphs);
 }
 
 // What opening a font also sets beyond the file's own data.
@@ -631,6 +650,8 @@ bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t la
         writegfsgasp(file, dir);
       } else if (sametag(t.tag, "kern")) {
         writegfskern(file, dir);
+      } else if (sametag(t.tag, "KWXf")) {
+        writegfsvariations(file, dir);
       } else {
         writeowntable(file, dir, t.tag, [&] {
           if (sametag(t.tag, "KWXa")) writegfshints(file);

@@ -1,6 +1,6 @@
 // Glyph data files (.gfs), the system's own file: a complete font (every glyph record as the
 // glyph store holds it, the metrics, both code maps, the names, the font-wide values and the
-// private tables KWXa to KWXe, with copies of the source font's tables) or a glyph set (a range
+// private tables KWXa to KWXf, with copies of the source font's tables) or a glyph set (a range
 // of glyphs, composites left out, TrueType instructions stripped) to add to another font.
 //
 // Layout, little-endian except where a field is said to be big-endian; no checksums, no padding:

@@ -13,6 +13,7 @@
 
 std::uint16_t failglyph = 0;
 std::uint32_t openoverflow = 0;
+std::uint32_t cutglyphs = 0;
 
 namespace {
 
@@ -196,6 +197,7 @@ bool readglyftable(const ByteReader &file) {
   Glyfdata glyf{view.data(), view.size()};
   const std::uint64_t dataend = locaoffset(numglyphs);
   lastprogress = 0;
+  cutglyphs = 0;
   for (std::uint32_t g = 1; g <= numglyphs; ++g) {
     std::uint32_t id = g - 1;
     failglyph = static_cast<std::uint16_t>(g);
@@ -212,6 +214,8 @@ bool readglyftable(const ByteReader &file) {
     bool overflow = false;
     std::uint32_t pointcount = 0;
     std::uint64_t start = locaoffset(id), next = locaoffset(id + 1);
+    // Data the file ended before: loca's own end, or glyph bytes past what glyf holds.
+    if (id + 1 >= locacutat || (start != next && std::max(start, next) > glyf.size)) ++cutglyphs;
     if (start != next) glyf.read(start, &entry.glyf, sizeof(Ttableglyf));
     storewrite(&kindquadratic, 1);
     std::int32_t n = start != next ? entry.glyf.numberOfContours.get() : 0;
@@ -234,17 +238,4 @@ bool readglyftable(const ByteReader &file) {
     entry.recordsize = recordsize();
   }
   return true;
-}
-
-void storeemptyglyphs() {
-  newglyphstore(runtag);
-  for (std::uint32_t id = 0; id < numglyphs; ++id) {
-    Tglyphdata &entry = glyphentry(id);
-    zerobytes(entry);
-    beginrecord();
-    storewrite(&kindquadratic, 1);
-    endrecord();
-    entry.recordsize = recordsize();
-    entry.decoded = -1;
-  }
 }

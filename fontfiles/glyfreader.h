@@ -8,6 +8,9 @@
 
 // Glyph number being read; the Open command shows it after a failure.
 extern std::uint16_t failglyph;
+// Glyphs of the last read whose data the file or its glyf table ended before (read as far as
+// the bytes go); the Open command tells the user how many.
+extern std::uint32_t cutglyphs;
 // Bit 0x80: the work buffer of a glyph could not be obtained ("Buffer oveflow").
 extern std::uint32_t openoverflow;
 
@@ -15,6 +18,3 @@ extern std::uint32_t openoverflow;
 // new glyph store. Glyphs beyond a limit are stored empty and reading goes on; reads past the
 // glyf data give zero bytes. True when every glyph was read.
 bool readglyftable(const ByteReader &file);
-
-// A new glyph store in which every glyph of the font is empty (a font without outlines).
-void storeemptyglyphs();

@@ -26,6 +26,7 @@ std::uint16_t nvmetrics = 0;
 Tkernheader kernHeader;
 Ttablevhea vheaTable;
 Tloca loca;
+std::uint32_t locacutat = 0;
 Tttcdata ttcfonts;
 
 std::uint32_t locaoffset(std::uint32_t glyphid) {
@@ -199,10 +200,14 @@ void readgasp(ByteReader &file) {
 }
 
 // loca: numglyphs + 1 offsets. Offsets a table cut short does not hold are the end of the glyf
-// data, so the glyphs past its end are empty and the last one it starts ends with glyf.
+// data, so the glyphs past its end are empty and the last one it starts ends with glyf. Where
+// the file ended before the offsets the table holds, glyphs from the first one without its end
+// offset on are counted cut short.
 void readloca(const ByteReader &file) {
   ByteReader view = tablebytes(file, "loca");
   const std::uint64_t glyfend = tablebytes(file, "glyf").size();
+  const std::uint64_t declared = tabledir[findtable("loca")].length;
+  const std::uint32_t width = loca.format == 0 ? 2 : 4;
   std::uint32_t n = std::uint32_t(numglyphs) + 1;
   if (loca.format == 0) {
     const auto end = static_cast<std::uint16_t>(std::min<std::uint64_t>((glyfend + 1) / 2, 0xFFFF));
@@ -211,12 +216,23 @@ void readloca(const ByteReader &file) {
     const auto end = static_cast<std::uint32_t>(std::min<std::uint64_t>(glyfend, 0xFFFFFFFF));
     for (std::uint32_t i = 0; i < n; ++i) loca.longoffsets[i] = view.remaining() >= 4 ? view.u32() : end;
   }
+  const std::uint64_t held = view.size() / width;
+  locacutat = n;
+  if (declared > view.size() && held < n) locacutat = std::uint32_t(held);
 }
 
 void clearloca() {
   std::uint32_t n = std::uint32_t(numglyphs) + 1;
   std::memset(loca.shortoffsets, 0, n * sizeof loca.shortoffsets[0]);
   std::memset(loca.longoffsets, 0, n * sizeof loca.longoffsets[0]);
+  locacutat = n;
+}
+
+// The bytes of a table the directory lists lie in the file, at least in part (a table of no
+// bytes counts as there).
+bool tableinfile(const ByteReader &file, const char *tag) {
+  std::uint32_t i = findtable(tag);
+  return i != 0 && (tabledir[i].length == 0 || tabledir[i].offset < file.size());
 }
 
 // kern: pairs come only from version-0 tables and their format-0 horizontal subtables (other
@@ -285,6 +301,12 @@ bool readvhea(ByteReader &file) {
 bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   stage = readingdirectory;
   if (!readdirectory(file, fontnumber)) return false;
+  // The editor edits static fonts: a variable one would lose its variations, or (CFF2) every
+  // outline, on the first save.
+  if (hastable("fvar") || hastable("CFF2")) {
+    stage = variablefont;
+    return false;
+  }
 
   stage = readingnames;
   if (!readnames(file)) return false;
@@ -309,6 +331,7 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   nextralsb = static_cast<std::uint16_t>(numglyphs - nhmetrics);
   // The maps were read before the glyph count was known.
   truncatecodemaps(std::int32_t(numglyphs) - 1);
+  truncatevariationsequences(numglyphs);
 
   stage = readinghinting;
   if (hastable("prep") || hastable("fpgm") || hastable("cvt ")) fontInfo.tableKeepFlags[keephinting] = keepall;
@@ -346,6 +369,9 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   } else {
     fontInfo.gaspmarkers[0] = fontInfo.gaspmarkers[1] = 0;
   }
+  // TrueType outlines need both glyph tables: without them every glyph would open empty.
+  const bool truetype = !hastable("CFF ");
+  if (truetype && !tableinfile(file, "loca")) return false;
   if (hastable("loca"))
     readloca(file);
   else
@@ -359,16 +385,12 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   if (hastable("VDMX")) fontInfo.tableKeepFlags[keepvdmx] = keepall;
   if (hastable("vhea") && !readvhea(file)) return false;
 
-  bool outlines = false;
   stage = readingglyf;
-  if (hastable("glyf")) {
-    outlines = true;
-    if (!readglyftable(file)) return false;
-  }
+  if (truetype && !tableinfile(file, "glyf")) return false;
+  if (hastable("glyf") && !readglyftable(file)) return false;
 
   stage = readingcff;
   if (hastable("CFF ")) {
-    outlines = true;
     bool read;
     try {
       read = readcfftable(file);
@@ -381,8 +403,6 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
       return false;
     }
   }
-  // A font without outlines gets one empty glyph per glyph of its maxp count.
-  if (!outlines) storeemptyglyphs();
 
   stage = readcomplete;
   return true;
@@ -393,6 +413,7 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
 bool readfontfile(const std::string &path, std::uint16_t fontnumber) {
   fontformat = formattruetype;
   openoverflow = 0;
+  cutglyphs = 0;
   nnames = 0;
   clearkeptnames();
   clearkernpairs();
@@ -449,7 +470,7 @@ void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32
   for (std::uint32_t i = 0; i < count; ++i) {
     Ttablename rec;
     names.readrecord(rec);
-    if (rec.nameID >= firstkeptnameid) {
+    if (!namerecordheld(rec)) {
       if (keptnames.count < maxnamerecords) {
         ++keptnames.count;
         copybytes(keptnames.records[keptnames.count], rec);
@@ -457,7 +478,7 @@ void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32
       }
       continue;
     }
-    if (rec.nameID > maxnameid || nnames >= maxnamerecords) continue;
+    if (nnames >= maxnamerecords) continue;
     ++nnames;
     copybytes(nameTable.records[nnames], rec);
   }
@@ -519,11 +540,13 @@ void resetfontreaderstate() {
   zerobytes(kernHeader);
   zerobytes(vheaTable);
   zerobytes(loca);
+  locacutat = 0;
   ttcfonts.fontcount = 0;
   ttcfonts.chosenfont = 0;
   for (auto &name : ttcfonts.fontnames) name.clear();
   failglyph = 0;
   openoverflow = 0;
+  cutglyphs = 0;
   resetcmapstate();
   resetcffstate();
   resetcffreaderstate();

@@ -28,21 +28,23 @@ enum Treadstage : std::int32_t {
   readingdirectory = 0,  // collection header, font offset, offset table and table directory
   readingnames = 1,
   readingcmap = 2,
-  readingmetrics = 3,    // hhea and maxp
-  readinghinting = 4,    // presence of the instruction tables
-  readinghmtx = 6,       // hmtx and head
+  readingmetrics = 3,  // hhea and maxp
+  readinghinting = 4,  // presence of the instruction tables
+  readinghmtx = 6,     // hmtx and head
   findingos2 = 70,
-  readingos2 = 71,       // read, or made from hhea
-  readingpost = 72,      // post header and glyph names
-  readinghdmx = 73,      // presence of hdmx
-  readingtables = 8,     // gasp, loca, the tables carried along, kern, PCLT, VDMX, vhea, vmtx
-  readingglyf = 9,
+  readingos2 = 71,    // read, or made from hhea
+  readingpost = 72,   // post header and glyph names
+  readinghdmx = 73,   // presence of hdmx
+  readingtables = 8,  // gasp, loca (absent or past the end of the file: the read ends here),
+                      // the tables carried along, kern, PCLT, VDMX, vhea, vmtx
+  readingglyf = 9,    // glyf (absent from a TrueType font or past the end: the read ends here)
   readingcff = 10,
-  cffreadfailed = 11,    // the CFF reader reported failure
+  cffreadfailed = 11,  // the CFF reader reported failure
   readcomplete = 12,
-  cffreadraised = 14,    // the CFF reader raised an error
-  stageexception = 1000, // added to the stage at which an error left the reader
-  copyfailed = 9999,     // the temporary copy of the file could not be made
+  cffreadraised = 14,     // the CFF reader raised an error
+  variablefont = 15,      // the font has fvar or CFF2: variable fonts are not opened
+  stageexception = 1000,  // added to the stage at which an error left the reader
+  copyfailed = 9999,      // the temporary copy of the file could not be made
 };
 
 // Stages of saving a font.
@@ -135,6 +137,9 @@ struct Tloca {
   std::uint32_t longoffsets[maxglyphs + 1];
 };
 extern Tloca loca;
+// The first loca index (0..numglyphs) the file ended before although the table holds it;
+// numglyphs + 1 when the file holds the whole table.
+extern std::uint32_t locacutat;
 
 // Byte offset into glyf of a glyph ID (0..65,535) in the record's own format.
 std::uint32_t locaoffset(std::uint32_t glyphid);
@@ -173,9 +178,9 @@ bool readtable(ByteReader &file, void *destination, std::uint32_t count, const c
 bool tableview(const ByteReader &file, std::uint32_t index, ByteReader &view);
 
 // Name records 1..count standing at recordsat in the name table's bytes, their strings counted
-// from stringstart: records of name IDs 0..50 go into nameTable (nnames, at most 255 of them),
-// those of IDs 256 and above aside into keptnames as they are (at most 255), the others are
-// dropped; then the languages are decoded from nameTable. A string stops at the table's end;
+// from stringstart: records the languages hold (namerecordheld) go into nameTable (nnames, at
+// most 255 of them), the others aside into keptnames as they are (at most 255); then the
+// languages are decoded from nameTable. A string stops at the table's end;
 // IoError when the records themselves do not fit the table.
 void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32_t count,
                      std::uint32_t stringstart);

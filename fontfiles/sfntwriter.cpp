@@ -256,7 +256,7 @@ bool writevertical(OutputFile &file) {
   return true;
 }
 
-// The name records of IDs 256 and above go back into the name table while a table that may
+// The kept name records of IDs 256 and above go back into the name table while a table that may
 // refer to them is copied from the source.
 bool carrieskeptnames() {
   if (fontInfo.featureoption == 0 && (findoutputtable("GSUB") || findoutputtable("GPOS"))) return true;
@@ -265,7 +265,7 @@ bool carrieskeptnames() {
 
 void writenames(OutputFile &file) {
   if (!starttable(file, "name")) return;
-  if (carrieskeptnames()) addkeptnamerecords();
+  addkeptnamerecords(carrieskeptnames());
   std::uint64_t start = file.pos();
   nameTable.header.format = 0;
   nameTable.header.count = nnames;

@@ -287,9 +287,29 @@ void clearkeptnames() {
   keptnames.count = 0;
 }
 
-void addkeptnamerecords() {
+bool namerecordheld(const Ttablename &record) {
+  if (record.nameID >= languagenameids) return false;
+  switch (record.platformID.get()) {
+    case 0:
+      return true;
+    case 1:
+      return record.encodingID == 0 && record.languageID == 0;
+    case 3:
+      // Only a language of its own: another language's entry would write it back under the
+      // other language's ID.
+      for (std::uint16_t n = 1; n <= nlanguages; ++n)
+        if (n != langmacintosh && n != langunicode && languages.langid[n] == record.languageID)
+          return true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+void addkeptnamerecords(bool layoutnames) {
   if (keptnames.count == 0) return;
   for (std::uint32_t i = 1; i <= keptnames.count && nnames < maxnamerecords; ++i) {
+    if (!layoutnames && keptnames.records[i].nameID >= firstkeptnameid) continue;
     ++nnames;
     copybytes(nameTable.records[nnames], keptnames.records[i]);
     nameTable.strings[nnames] = keptnames.strings[i];

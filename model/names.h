@@ -39,9 +39,11 @@ struct Tnamesdata {
 extern Tnamesdata nameTable;
 extern std::uint16_t nnames;
 
-// Name records of IDs 256 and above as the font held them (records 1..count). The layout tables
-// refer to them (feature and palette names); the languages and the names dialogs do not hold
-// them. They go back into the name table while the tables that may use them are carried.
+// Name records the languages cannot hold, as the font held them (records 1..count): those of
+// IDs 23 and above, and those of a platform, encoding or language the language table lacks. The
+// names dialogs and the rename command do not touch them. Records of IDs 256 and above are
+// the layout tables' (feature and palette names): they go back into the name table while the
+// tables that may use them are carried; the others always go back.
 constexpr std::uint16_t firstkeptnameid = 256;
 struct Tkeptnames {
   Arr1<Ttablename, maxnamerecords> records;
@@ -50,9 +52,13 @@ struct Tkeptnames {
 };
 extern Tkeptnames keptnames;
 void clearkeptnames();
-// Adds the kept records to the name table built for a save, as many as its 255 records leave
-// room for, and puts the table in the order of platform, encoding, language and name ID.
-void addkeptnamerecords();
+// The record has a place in the languages: a name ID of 0..22 of the Macintosh platform's
+// language 0 (encoding 0), of the Unicode platform, or of a Windows language of the table.
+bool namerecordheld(const Ttablename &record);
+// Adds the kept records to the name table built for a save (those of IDs 256 and above only
+// with layoutnames), as many as its 255 records leave room for, and puts the table in the
+// order of platform, encoding, language and name ID.
+void addkeptnamerecords(bool layoutnames);
 
 // ---- Names per language -----------------------------------------------------------------------
 

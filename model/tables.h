@@ -27,7 +27,6 @@ constexpr std::uint32_t componentslots = 200;       // components the outline re
 constexpr std::uint32_t maxkernpairs = 65535;
 constexpr std::uint32_t maxsegments = 65535;        // segments of each character map
 constexpr std::uint32_t maxnamerecords = 255;
-constexpr std::uint32_t maxnameid = 50;
 constexpr std::uint32_t maxlanguages = 135;
 constexpr std::uint32_t languagenameids = 23;       // name IDs 0..22 per language
 constexpr std::uint32_t maxgaspranges = 255;

@@ -266,7 +266,10 @@ bool openfontdialog(ui::FileDialog &dialog) {
       work.finish();
     }
     if (!ok) {
-      showmessagebox("Could not open file", "Error #" + stagetext(), mbOK | mbIconWarning);
+      showmessagebox(stage == variablefont
+                         ? "This is a variable font. Only static fonts can be opened."
+                         : "Could not open file",
+                     "Error #" + stagetext(), mbOK | mbIconWarning);
       return false;
     }
 
@@ -277,6 +280,10 @@ bool openfontdialog(ui::FileDialog &dialog) {
       showmessagebox("Buffer oveflow - unable to open", "Error", mbOK | mbIconWarning);
       return false;
     }
+    if (cutglyphs != 0)
+      showmessagebox("The file ends inside the glyph data.\r\n" + inttext(cutglyphs) +
+                         " glyph(s) were cut short.",
+                     "Attention", mbOK | mbIconWarning);
     invalidateview();
     setcaption();
     return true;

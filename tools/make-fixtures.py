@@ -11,13 +11,15 @@ expectations. Tables that fontTools would normalise (name records of odd length,
 with several subtables, hand-made cmap subtables, raw glyph data) are written as raw bytes.
 """
 
+import io
 import os
 import struct
 import sys
 
 from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
-from fontTools.ttLib import TTCollection, newTable
+from fontTools.ttLib import TTCollection, TTFont, newTable
 from fontTools.ttLib.tables import ttProgram
 from fontTools.ttLib.tables.DefaultTable import DefaultTable
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
@@ -557,6 +559,7 @@ def main():
     gfs_fonts()
     cff_fonts()
     overlap_fonts()
+    outside_fonts()
 
 
 def gfs_fonts():
@@ -770,6 +773,126 @@ def overlap_fonts():
     for name in ("cross", "ring"):
         glyphs[name].flags[0] |= flagOverlapSimple
     save(build(order, glyphs), "overlap.ttf")
+
+
+def sfnt_bytes(font, last=None):
+    """The font's file with table `last` moved to the end of the file (the directory keeps its
+    order and checksums)."""
+    buf = io.BytesIO()
+    font.save(buf, reorderTables=True)
+    data = buf.getvalue()
+    version, n = struct.unpack(">IH", data[:6])
+    records = [struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i]) for i in range(n)]
+    order = sorted(records, key=lambda r: (r[0].decode("latin-1") == last, r[2]))
+    body, placed = b"", {}
+    start = 12 + 16 * n
+    for tag, checksum, offset, length in order:
+        placed[tag] = start + len(body)
+        body += data[offset:offset + length]
+        body += b"\0" * (-len(body) % 4)
+    head = data[:12] + b"".join(struct.pack(">4sIII", tag, checksum, placed[tag], length)
+                                for tag, checksum, offset, length in records)
+    return head + body
+
+
+def outside_fonts():
+    """Fonts made by other tools that hold what the editor cannot keep (variations), or what it
+    keeps without editing it (variation sequences, names the languages do not hold), and a
+    file cut short inside its glyph data (tests/fontfiles/sfntreader_test.cpp, cmap_test.cpp)."""
+    order = small_order(3)
+
+    # A variable TrueType font: fvar and gvar (one weight axis, no deltas).
+    fb = FontBuilder(font=build(order, small_glyphs(order)))
+    fb.setupFvar([("wght", 100, 400, 900, "Weight")], [])
+    fb.setupGvar({})
+    variable = fb.font
+    save(variable, "variable.ttf")
+
+    # A collection whose second font is the variable one.
+    coll = TTCollection()
+    coll.fonts = [build(order, small_glyphs(order)), TTFont(os.path.join(OUT, "variable.ttf"))]
+    coll.save(os.path.join(OUT, "variable.ttc"))
+    print("wrote variable.ttc")
+
+    # Outlines in a CFF2 table (and no CFF table).
+    fb = FontBuilder(1000, isTTF=False)
+    fb.font.recalcBBoxes = False
+    fb.font.recalcTimestamp = False
+    fb.setupGlyphOrder(order)
+    charstrings = {}
+    for i, name in enumerate(order):
+        pen = T2CharStringPen(None, None, CFF2=True)
+        if i:
+            pen.moveTo((10 * i, 0))
+            pen.lineTo((10 * i, 100))
+            pen.lineTo((10 * i + 100, 100))
+            pen.closePath()
+        charstrings[name] = pen.getCharString()
+    fb.setupCFF2(charstrings)
+    fb.setupHorizontalMetrics({name: (500, 0) for name in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupCharacterMap({0x41: "g1"})
+    fb.setupNameTable({"familyName": "Vorn CFF2", "styleName": "Regular"})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+    fb.setupPost(keepGlyphNames=False)
+    fb.font["head"].created = fb.font["head"].modified = FIXED_TIME
+    save(fb.font, "variable_cff2.otf")
+
+    # Variation sequences: U+845B with U+E0100 shows its default glyph, with U+E0101 a glyph of
+    # its own; A with U+FE00 shows the font's last glyph, which a cut of the font removes.
+    order = [".notdef", "space", "kuzu", "kuzu.alt", "A", "A.var"]
+    glyphs = {name: pen_glyph([square(20 * i, 0, 20 * i + 300, 300 + 50 * i)]) if i > 1 else empty_glyph()
+              for i, name in enumerate(order)}
+    mapping = {0x20: 1, 0x845B: 2, 0x41: 4}
+    sequences = CmapSubtable.newSubtable(14)
+    sequences.platformID, sequences.platEncID, sequences.language = 0, 5, 0xFF
+    sequences.cmap = {}
+    sequences.uvsDict = {0xE0100: [(0x845B, None)], 0xE0101: [(0x845B, "kuzu.alt")], 0xFE00: [(0x41, "A.var")]}
+
+    class Glyphs:
+        def getGlyphID(self, name):
+            return order.index(name)
+
+    cmap = cmap_table([
+        (0, 3, cmap_subtable(4, 0, 3, mapping, order)),
+        (0, 5, sequences.compile(Glyphs())),
+        (3, 1, cmap_subtable(4, 3, 1, mapping, order)),
+    ])
+    save(build(order, glyphs, cmap=cmap), "cmap14.ttf")
+
+    # Names the languages do not hold: Chinese of Hong Kong and Macao beside the Chinese of
+    # Taiwan, name ID 25, a German Macintosh name, a Japanese Macintosh one and an ISO one.
+    order = small_order(3)
+    names = name_table([
+        (1, 0, 0, 1, b"Vorn Kept", None),
+        (1, 0, 2, 1, b"Vorn Behalten", None),
+        (1, 1, 11, 1, b"\x83\x65\x83\x58", None),
+        (2, 1, 0, 1, b"\0V\0K", None),
+        (3, 1, 0x404, 1, win("\u4fdd\u7559"), None),
+        (3, 1, 0x409, 1, win("Vorn Kept"), None),
+        (3, 1, 0x409, 2, win("Regular"), None),
+        (3, 1, 0x409, 25, win("VornKept"), None),
+        (3, 1, 0xC04, 1, win("\u9999\u6e2f"), None),
+        (3, 1, 0x1404, 4, win("\u6fb3\u9580"), None),
+    ])
+    save(build(order, small_glyphs(order), extra={"name": names}), "names_kept.ttf")
+
+    # Cut short inside its glyph data (glyf placed last): glyph 4 keeps half of its bytes,
+    # glyph 5 none.
+    order = small_order(6)
+    font = build(order, small_glyphs(order))
+    data = sfnt_bytes(font, last="glyf")
+    n = struct.unpack(">H", data[4:6])[0]
+    records = {data[12 + 16 * i:16 + 16 * i]: struct.unpack(">II", data[20 + 16 * i:28 + 16 * i]) for i in range(n)}
+    glyf_at = records[b"glyf"][0]
+    loca_at = records[b"loca"][0]
+    fmt = struct.unpack(">h", data[records[b"head"][0] + 50:records[b"head"][0] + 52])[0]
+    offsets = [struct.unpack(">H", data[loca_at + 2 * i:loca_at + 2 * i + 2])[0] * 2 if fmt == 0 else
+               struct.unpack(">I", data[loca_at + 4 * i:loca_at + 4 * i + 4])[0] for i in range(len(order) + 1)]
+    cut = glyf_at + (offsets[4] + offsets[5]) // 2
+    with open(os.path.join(OUT, "cut_glyf.ttf"), "wb") as f:
+        f.write(data[:cut])
+    print("wrote cut_glyf.ttf")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -196,6 +197,105 @@ TEST_F(CmapTest, DamagedSubtablesReadOnlyWhatTheyHold) {
   }
 }
 
+// A format 14 subtable: per selector its default runs (code, further codes) and its own glyphs
+// (code, glyph), tables in the order given.
+struct Tselector {
+  std::uint32_t selector;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs, glyphs;
+};
+std::string be24s(std::uint32_t v) { return std::string(1, char(v >> 16)) + be16s(v & 0xFFFF); }
+std::string format14(const std::vector<Tselector> &selectors) {
+  std::string records, tables;
+  const std::size_t base = 10 + 11 * selectors.size();
+  for (const Tselector &sel : selectors) {
+    std::uint32_t runs = 0, glyphs = 0;
+    if (!sel.runs.empty()) {
+      runs = std::uint32_t(base + tables.size());
+      tables += be32s(std::uint32_t(sel.runs.size()));
+      for (auto [c, n] : sel.runs) tables += be24s(c) + char(n);
+    }
+    if (!sel.glyphs.empty()) {
+      glyphs = std::uint32_t(base + tables.size());
+      tables += be32s(std::uint32_t(sel.glyphs.size()));
+      for (auto [c, g] : sel.glyphs) tables += be24s(c) + be16s(g);
+    }
+    records += be24s(sel.selector) + be32s(runs) + be32s(glyphs);
+  }
+  return be16s(14) + be32s(std::uint32_t(base + tables.size())) +
+         be32s(std::uint32_t(selectors.size())) + records + tables;
+}
+
+void readformat14bytes(const std::string &bytes) {
+  readcmap14(ByteReader(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
+}
+
+TEST_F(CmapTest, VariationSequencesAreReadFromTheUnicodePlatformsSubtable) {
+  ASSERT_TRUE(readfixture("cmap14.ttf"));
+  std::vector<std::array<std::int64_t, 4>> read;
+  for (const Tvariationsequence &v : variationsequences)
+    read.push_back({v.selector, v.code, v.count, v.glyph});
+  EXPECT_EQ(read, (std::vector<std::array<std::int64_t, 4>>{{0xFE00, 0x41, 0, 5},
+                                                            {0xE0100, 0x845B, 0, defaultglyph},
+                                                            {0xE0101, 0x845B, 0, 3}}));
+  // The sequences are no Unicode character map: the font's Unicode platform comes from (0,3).
+  EXPECT_TRUE(languages.used[langunicode]);
+  resetallstate();
+  ASSERT_TRUE(readfixture("basic.ttf"));
+  EXPECT_TRUE(variationsequences.empty());
+}
+
+TEST_F(CmapTest, DamagedVariationSequencesReadOnlyWhatTheirBytesHold) {
+  const std::string good =
+      format14({{0xFE00, {{0x41, 2}}, {{0x42, 7}}}, {0xE0100, {}, {{0x4E00, 3}}}});
+  std::string cut = good.substr(0, good.size() - 3);  // the last table cut short
+  std::string longer = good;
+  putbe32(longer, 2, 0xFFFFFFFF);  // a length past the bytes
+  std::string manyrecords = good;
+  putbe32(manyrecords, 6, 0xFFFFFFFF);  // records past the bytes
+  std::string offsets = good;
+  putbe32(offsets, 13, 0xFFFFFFF0);  // a default table past the bytes
+  std::string beyond =
+      format14({{0x110000, {{0x41, 0}}, {}}, {0xFE00, {{0x10FFFF, 255}, {0, 0}}, {{0x110000, 1}}}});
+  // Records that all point at the same large table: no more entries than the bytes hold once.
+  std::string shared = be16s(14) + be32s(0) + be32s(200);
+  for (int i = 0; i < 200; ++i) shared += be24s(0xFE00 + i) + be32s(10 + 11 * 200) + be32s(0);
+  shared += be32s(500);
+  for (int i = 0; i < 500; ++i) shared += be24s(0x1000 + 2 * i) + char(0);
+  putbe32(shared, 2, std::uint32_t(shared.size()));
+  const struct Case {
+    const char *what;
+    std::string bytes;
+    std::size_t sequences;
+  } cases[] = {
+      {"whole", good, 3},
+      {"cut", cut, 2},
+      {"length", longer, 3},
+      {"records", manyrecords, 3},
+      {"offsets", offsets, 2},
+      {"beyond", beyond, 1},
+      {"shared", shared, shared.size() / 4},
+      {"empty", "", 0},
+      {"header only", good.substr(0, 10), 0},
+  };
+  for (const Case &c : cases) {
+    readformat14bytes(c.bytes);
+    EXPECT_EQ(variationsequences.size(), c.sequences) << c.what;
+    for (const Tvariationsequence &v : variationsequences) {
+      EXPECT_LE(v.selector, 0x10FFFFu) << c.what;
+      EXPECT_LE(v.code + v.count, 0x10FFFFu) << c.what;
+    }
+  }
+  // Random damage to a real subtable never reads past it.
+  std::mt19937 rng(14);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes = good;
+    for (int k = 0; k < 4; ++k) bytes[rng() % bytes.size()] = char(rng());
+    bytes.resize(rng() % (bytes.size() + 1));
+    readformat14bytes(bytes);
+    EXPECT_LE(variationsequences.size(), bytes.size() / 4 + 1);
+  }
+}
+
 // ---- Writing -------------------------------------------------------------------------------
 
 // A decoder of this test's own for the subtables the writer makes.
@@ -318,6 +418,8 @@ class CmapWriter : public FontReadTest {
 };
 
 std::uint32_t write4(OutputFile &f) { return writecmap4(f); }
+std::uint32_t write12(OutputFile &f) { return writecmap12(f, false); }
+std::uint32_t write12controls(OutputFile &f) { return writecmap12(f, true); }
 
 TEST_F(CmapWriter, RandomMapsComeBackCodeForCode) {
   std::mt19937 rng(2024);
@@ -343,9 +445,16 @@ TEST_F(CmapWriter, RandomMapsComeBackCodeForCode) {
     EXPECT_EQ(d4.error, "") << round;
     EXPECT_EQ(d4.codes, expectedcodes(true, false, controls, false)) << round;
 
-    Decoded d12 = decodeformat12(written(writecmap12));
+    // Format 12 maps every BMP code format 4 maps, and only those (U+FFFF aside, which format 4
+    // cannot hold), whichever way the control codes went.
+    Decoded d12 = decodeformat12(written(controls ? write12controls : write12));
     EXPECT_EQ(d12.error, "") << round;
-    EXPECT_EQ(d12.codes, expectedcodes(true, true, true, true)) << round;
+    d12.codes.erase(0xFFFF);
+    EXPECT_EQ(d12.codes, [&] {
+      auto all = expectedcodes(false, true, true, true);
+      all.insert(d4.codes.begin(), d4.codes.end());
+      return all;
+    }()) << round;
   }
 }
 
@@ -419,12 +528,9 @@ TEST_F(CmapWriter, SubtablesOfANewFontByteForByte) {
   EXPECT_EQ(hexbytes(subtableof(cmap, 3, 1)),
             "0004 0022 0000 0004 0004 0001 0000 0020 FFFF 0000 0020 FFFF 0000 0001 0004 0000 0003");
   EXPECT_EQ(cmap.size(), 22u + 262 + 34);
-  // Format 12 of the same map: the reserved segment on glyph 1, then every other segment (8 and
-  // 9 on glyphs 1 and 2 are one).
-  EXPECT_EQ(hexbytes(written(writecmap12)),
-            "000C 0000 0000 004C 0000 0000 0000 0005 "
-            "0000 0000 0000 0000 0000 0001 0000 0008 0000 0009 0000 0001 0000 000D 0000 000D 0000 0002 "
-            "0000 001D 0000 001D 0000 0001 0000 0020 0000 0020 0000 0003");
+  // Format 12 of the same map holds what format 4 holds: U+0020 alone.
+  EXPECT_EQ(hexbytes(written(write12)),
+            "000C 0000 0000 001C 0000 0000 0000 0001 0000 0020 0000 0020 0000 0003");
 }
 
 TEST_F(CmapWriter, SearchFieldsOfTenSegments) {
@@ -518,32 +624,103 @@ TEST_F(CmapWriter, EncodingRecordsFollowTheFont) {
   EXPECT_EQ(cmapTable.records[5].encodingID, 10);
 }
 
-TEST_F(CmapWriter, Format12WritesCodeZeroOnce) {
+TEST_F(CmapWriter, EveryUnicodeSubtableMapsTheSameCodes) {
+  // Each map is saved with a supplementary code, so that both formats are written; the format 4
+  // and format 12 subtables of both platforms must map the same BMP codes.
+  using Codes = std::map<std::uint32_t, std::uint32_t>;
+  struct Case {
+    const char *what;
+    std::function<void()> setup;
+    Codes bmp;
+  } cases[] = {
+      // Read from a Macintosh subtable only (as DejaVu Sans has them): not in the Unicode ones.
+      {"control codes of a new font",
+       [] {
+         for (std::uint32_t c : {0u, 8u, 29u}) assigncode(1, c);
+         for (std::uint32_t c : {9u, 13u}) assigncode(2, c);
+         assigncode(4, 0x41);
+       },
+       Codes{{0x41, 4}}},
+      {"a control code mapped beyond them",
+       [] {
+         for (std::uint32_t c : {8u, 29u}) assigncode(1, c);
+         assigncode(5, 1);
+         assigncode(4, 0x41);
+       },
+       Codes{{1, 5}, {8, 1}, {29, 1}, {0x41, 4}}},
+      // U+0000 in the reserved segment belongs to the Macintosh subtable.
+      {"U+0000 on a glyph",
+       [] {
+         assigncode(1, 0);
+         assigncode(5, 1);
+         assigncode(4, 0x41);
+       },
+       Codes{{1, 5}, {0x41, 4}}},
+      {"U+0000 from a Windows subtable",
+       [] {
+         appendcodesegment(codeMap, 0, 1, 2);
+         codemapedited(codeMap);
+         assigncode(4, 0x41);
+       },
+       Codes{{0, 2}, {1, 3}, {0x41, 4}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    clearcodemap();
+    resetcodemap();
+    numglyphs = 10;
+    languages.used[langunicode] = true;
+    c.setup();
+    assignanycode(6, 0x1F600);
+    std::string cmap = writetable();
+    for (auto [platform, encoding] : {std::pair{0, 3}, {3, 1}}) {
+      Decoded d = decodeformat4(subtableof(cmap, platform, encoding));
+      EXPECT_EQ(d.error, "");
+      EXPECT_EQ(d.codes, c.bmp) << platform;
+    }
+    Codes all = c.bmp;
+    all[0x1F600] = 6;
+    for (auto [platform, encoding] : {std::pair{0, 4}, {3, 10}}) {
+      Decoded d = decodeformat12(subtableof(cmap, platform, encoding));
+      EXPECT_EQ(d.error, "");
+      EXPECT_EQ(d.codes, all) << platform;
+    }
+  }
+}
+
+std::uint32_t write14(OutputFile &f) { return writecmap14(f); }
+
+TEST_F(CmapWriter, VariationSequencesAreWrittenSortedAndWithinTheFont) {
   numglyphs = 10;
-  // U+0000 on a real glyph, in the reserved segment only: one group.
-  assigncode(1, 0);
-  assigncode(4, 0x41);
-  Decoded d = decodeformat12(written(writecmap12));
-  EXPECT_EQ(d.error, "");
-  ASSERT_EQ(d.groups.size(), 2u);
-  EXPECT_EQ(d.groups[0], (std::array<std::uint32_t, 3>{0, 0, 1}));
+  variationsequences = {
+      {0xFE01, 0x41, 0, 3},
+      {0xFE00, 0x42, 0, 4},
+      {0xFE00, 0x41, 0, 12},  // past the font
+      {0xFE00, 0x41, 0, 5},
+      {0xFE00, 0x41, 0, 6},  // the same sequence again: the first stays
+      {0xE0100, 0x4E01, 300, defaultglyph},
+      {0xE0100, 0x4E00, 2, defaultglyph},
+      {0xFE02, 0x43, 0, 11},  // nothing left of this selector
+  };
+  EXPECT_EQ(hexbytes(written(write14)), hexbytes(format14({
+                                            {0xFE00, {}, {{0x41, 5}, {0x42, 4}}},
+                                            {0xFE01, {}, {{0x41, 3}}},
+                                            {0xE0100, {{0x4E00, 255}, {0x4F00, 45}}, {}},
+                                        })));
+  buildcmaprecords();
+  ASSERT_EQ(cmapTable.numTables, 3);
+  EXPECT_EQ(cmapTable.records[1].platformID, 0);
+  EXPECT_EQ(cmapTable.records[1].encodingID, 5);
 
-  // A font whose Windows subtable maps U+0000 too (segment 2 starts at 0): still one group.
-  resetcodemap();
-  appendcodesegment(codeMap, 0, 1, 2);
-  codeMap.glyph[1] = 1;
-  codemapedited(codeMap);
-  d = decodeformat12(written(writecmap12));
-  EXPECT_EQ(d.error, "");
-  ASSERT_EQ(d.groups.size(), 1u);
-  EXPECT_EQ(d.groups[0], (std::array<std::uint32_t, 3>{0, 1, 2}));
-
-  // The reserved segment on glyph 0 is not written.
-  resetcodemap();
-  assigncode(4, 0x41);
-  d = decodeformat12(written(writecmap12));
-  ASSERT_EQ(d.groups.size(), 1u);
-  EXPECT_EQ(d.groups[0][0], 0x41u);
+  // Sequences only for glyphs the font no longer has: no subtable.
+  variationsequences = {{0xFE00, 0x41, 0, 12}};
+  EXPECT_EQ(written(write14), "");
+  buildcmaprecords();
+  EXPECT_EQ(cmapTable.numTables, 2);
+  variationsequences = {{0xFE00, 0x41, 0, 9}};
+  truncatevariationsequences(9);
+  EXPECT_TRUE(variationsequences.empty());
 }
 
 TEST_F(CmapWriter, AWrittenTableReadsBackAsTheSameMaps) {

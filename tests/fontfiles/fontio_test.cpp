@@ -12,8 +12,10 @@
 #include <tuple>
 #include <sys/stat.h>
 
+#include "fontfiles/cffwriter.h"
 #include "fontfiles/fontglyphs.h"
 #include "fontfiles/fontio.h"
+#include "fontfiles/gfsfile.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "model/binio.h"
@@ -407,10 +409,14 @@ TEST_F(FontIo, TablesNamesAndOS2BitsAFontCarriesSurviveTheSave) {
   newfont(1000);
   save("base.ttf");
   const Sfnttables base = parsesfnt(readbytes(path("base.ttf")));
-  const std::vector<Tnamerec> names = {
-      {1, 0, 0, 1, "Carried"}, {1, 0, 0, 260, "Mac feature"}, {3, 1, 0x409, 1, "Carried"},
-      {3, 1, 0x409, 2, "Regular"}, {3, 1, 0x409, 256, "Stylistic one"}, {3, 1, 0x409, 300, "Palette"},
-      {3, 1, 0x407, 256, "Stilvariante"}, {3, 1, 0x409, 60, "Dropped"}};
+  const std::vector<Tnamerec> names = {{1, 0, 0, 1, "Carried"},
+                                       {1, 0, 0, 260, "Mac feature"},
+                                       {3, 1, 0x409, 1, "Carried"},
+                                       {3, 1, 0x409, 2, "Regular"},
+                                       {3, 1, 0x409, 256, "Stylistic one"},
+                                       {3, 1, 0x409, 300, "Palette"},
+                                       {3, 1, 0x407, 256, "Stilvariante"},
+                                       {3, 1, 0x409, 60, "Always"}};
   const std::vector<Tnamerec> kept = {names[1], names[4], names[5], names[6]};
   const struct {
     const char *what;
@@ -467,6 +473,141 @@ TEST_F(FontIo, TooManyGlyphNamesForPostTwoGiveAPostWithoutNames) {
   EXPECT_EQ(getbe32(f.table("post"), 0), 0x00030000u);
   EXPECT_EQ(getbe16(f.table("maxp"), 4), 65535);
   EXPECT_TRUE(sanitized(path("full.ttf")));
+}
+
+// ---- What other tools' fonts hold beyond the languages and the code maps -------------------
+
+// A name record with its string's bytes as they stand.
+using Trawname = std::tuple<int, int, int, int, std::string>;
+std::vector<Trawname> rawnames(const std::string &name) {
+  std::vector<Trawname> out;
+  const std::uint16_t count = getbe16(name, 2), strings = getbe16(name, 4);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::size_t at = 6 + 12 * std::size_t(i);
+    out.push_back({getbe16(name, at), getbe16(name, at + 2), getbe16(name, at + 4),
+                   getbe16(name, at + 6),
+                   name.substr(strings + getbe16(name, at + 10), getbe16(name, at + 8))});
+  }
+  return out;
+}
+
+TEST_F(FontIo, NamesTheLanguagesCannotHoldGoBackIntoEverySave) {
+  // Hong Kong, Macao, name ID 25, Macintosh German and Japanese, an ISO name: as they were,
+  // after a rename that changes every language's names.
+  std::vector<Trawname> kept;
+  for (const Trawname &r :
+       rawnames(parsesfnt(readbytes(fixturepath("names_kept.ttf"))).get("name"))) {
+    const auto &[platform, encoding, language, id, bytes] = r;
+    if (platform == 2 || (platform == 1 && language != 0) || language == 0xC04 ||
+        language == 0x1404 || id == 25)
+      kept.push_back(r);
+  }
+  ASSERT_EQ(kept.size(), 6u);
+  ASSERT_TRUE(openfont(fixturepath("names_kept.ttf"), 0)) << "stage " << stage;
+  setfontnames(u"Renamed", u"Bold", u"Renamed Bold", true);
+  auto expectkept = [&](const std::string &file) {
+    SCOPED_TRACE(file);
+    const std::vector<Trawname> written = rawnames(readsavedfont(path(file)).table("name"));
+    for (const Trawname &r : kept)
+      EXPECT_NE(std::find(written.begin(), written.end(), r), written.end()) << std::get<3>(r);
+    for (std::size_t i = 1; i < written.size(); ++i) {
+      auto key = [](const Trawname &r) {
+        return std::make_tuple(std::get<0>(r), std::get<1>(r), std::get<2>(r), std::get<3>(r));
+      };
+      EXPECT_LT(key(written[i - 1]), key(written[i])) << i;
+    }
+    EXPECT_TRUE(otsclean(path(file)));
+  };
+  save("renamed.ttf");
+  expectkept("renamed.ttf");
+  EXPECT_EQ(languages.names[langdefault].name[1], u"Renamed");
+
+  // Through a complete glyph data file.
+  ASSERT_TRUE(writegfsfile(path("kept.gfs"), 0, 65534, true));
+  numglyphs = 0;
+  ASSERT_EQ(readgfsfile(false, path("kept.gfs")), Tgfsread::done);
+  save("fromgfs.ttf");
+  expectkept("fromgfs.ttf");
+}
+
+TEST_F(FontIo, KeptNamesGoBackAsFarAsTheNameTablesRecordsReach) {
+  newfont(1000);
+  save("base.ttf");
+  Sfnttables source = parsesfnt(readbytes(path("base.ttf")));
+  // Nine languages of 22 names each, then 100 names of IDs the languages do not hold.
+  std::vector<Tnamerec> names;
+  for (std::uint16_t language :
+       {0x0409, 0x0407, 0x040C, 0x0410, 0x0413, 0x0416, 0x0419, 0x041D, 0x0C0A})
+    for (std::uint16_t id = 0; id < 22; ++id)
+      names.push_back({3, 1, language, id, "N" + std::to_string(id)});
+  for (std::uint16_t id = 30; id < 130; ++id)
+    names.push_back({3, 1, 0x0409, id, "K" + std::to_string(id)});
+  source.set("name", nametable(names));
+  writebytes(path("many.ttf"), buildsfnt(source));
+  reopen("many.ttf");
+  EXPECT_EQ(keptnames.count, 100);
+  Tsavedfont saved = save("many-saved.ttf");
+  const std::vector<Tnamerec> written = namerecords(saved.table("name"));
+  EXPECT_EQ(written.size(), 255u);
+  EXPECT_NE(std::find(written.begin(), written.end(), Tnamerec{3, 1, 0x0409, 30, "K30"}),
+            written.end());
+  EXPECT_TRUE(otsclean(path("many-saved.ttf")));
+}
+
+// The glyph IDs hb-shape gives the text in the font (empty when it cannot run).
+std::vector<int> shapedglyphs(const std::string &font, const std::string &text) {
+  int status = 0;
+  const std::string out =
+      runcommand("hb-shape --no-glyph-names '" + font + "' '" + text + "' 2>&1", status);
+  std::vector<int> ids;
+  if (status != 0) return ids;
+  for (std::size_t at = 0; (at = out.find_first_of("[|", at)) != std::string::npos; ++at)
+    ids.push_back(std::atoi(out.c_str() + at + 1));
+  return ids;
+}
+
+TEST_F(FontIo, VariationSequencesGoIntoEverySave) {
+  if (std::system("command -v hb-shape > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "hb-shape is not installed";
+  installcffwriter();
+  // U+845B with U+E0100 (its default glyph 2), with U+E0101 (glyph 3), A with U+FE00 (glyph 5).
+  const std::string text = "\u845B\U000E0100\u845B\U000E0101A\uFE00";
+  const std::string source = fixturepath("cmap14.ttf");
+  ASSERT_EQ(shapedglyphs(source, text), (std::vector<int>{2, 3, 5}));
+  ASSERT_TRUE(openfont(source, 0)) << "stage " << stage;
+  auto judge = [&](const std::string &file, const std::vector<int> &expected) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(shapedglyphs(path(file), text), expected);
+    EXPECT_TRUE(otsclean(path(file)));
+    // The encoding records stand in the order of platform and encoding.
+    const std::string cmap = readsavedfont(path(file)).table("cmap");
+    std::vector<std::uint32_t> records;
+    for (std::uint32_t i = 0; i < getbe16(cmap, 2); ++i)
+      records.push_back(getbe32(cmap, 4 + 8 * i));
+    EXPECT_TRUE(std::is_sorted(records.begin(), records.end()));
+    EXPECT_NE(std::find(records.begin(), records.end(), 0x00000005u), records.end());
+  };
+  save("saved.ttf");
+  judge("saved.ttf", {2, 3, 5});
+  saveascff = 1;
+  save("saved.otf");
+  saveascff = 0;
+  judge("saved.otf", {2, 3, 5});
+  ASSERT_TRUE(writegfsfile(path("font.gfs"), 0, 65534, true));
+  numglyphs = 0;
+  ASSERT_EQ(readgfsfile(false, path("font.gfs")), Tgfsread::done);
+  save("fromgfs.ttf");
+  judge("fromgfs.ttf", {2, 3, 5});
+
+  // Without its last glyph the font keeps the other sequences; a glyph appended later takes
+  // the cut glyph's ID but none of its sequences.
+  setglyphcount(5);
+  appendglyphs(1);
+  save("cut.ttf");
+  const std::vector<int> cut = shapedglyphs(path("cut.ttf"), text);
+  ASSERT_GE(cut.size(), 3u);
+  EXPECT_EQ(std::vector<int>(cut.begin(), cut.begin() + 3), (std::vector<int>{2, 3, 4}));
+  EXPECT_TRUE(otsclean(path("cut.ttf")));
 }
 
 // A feature compiler that finds errors in the font's feature files.

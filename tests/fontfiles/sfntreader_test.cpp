@@ -2,6 +2,7 @@
 // damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -172,12 +173,14 @@ TEST_F(SfntReader, KernPairsFromEverySubtableFirstValueWinning) {
 
 TEST_F(SfntReader, NameRecordsAreKeptReadAndDecodedAsTheirPlatformSays) {
   ASSERT_TRUE(readfixture("names.ttf"));
-  // Six records; the one of name ID 256 is kept aside, as it was.
-  ASSERT_EQ(nnames, 5);
-  ASSERT_EQ(keptnames.count, 1);
+  // Six records; those of name IDs 256 and 50 are kept aside, as they were.
+  ASSERT_EQ(nnames, 4);
+  ASSERT_EQ(keptnames.count, 2);
   EXPECT_EQ(keptnames.records[1].nameID, 256);
   EXPECT_EQ(keptnames.records[1].languageID, 0x409);
   EXPECT_EQ(keptnames.strings[1], u"Dropped");
+  EXPECT_EQ(keptnames.records[2].nameID, 50);
+  EXPECT_EQ(keptnames.strings[2], u"Kept");
   EXPECT_EQ(nameTable.records[1].platformID, 1);
   // The Macintosh record byte by byte, without code-page translation.
   EXPECT_EQ(nameTable.strings[1], u"Mac Full \u00A5");
@@ -185,9 +188,35 @@ TEST_F(SfntReader, NameRecordsAreKeptReadAndDecodedAsTheirPlatformSays) {
   // A Windows record of length 5 reads three 2-byte units.
   EXPECT_EQ(nameTable.records[4].nameID, 5);
   EXPECT_EQ(nameTable.strings[4], u"Ver");
-  EXPECT_EQ(nameTable.records[5].nameID, 50);
   EXPECT_EQ(languages.names[langdefault].name[1], u"Vorn Names");
   EXPECT_EQ(languages.names[langmacintosh].name[4], u"Mac Full \u00A5");
+}
+
+TEST_F(SfntReader, NamesTheLanguagesCannotHoldAreKeptAside) {
+  ASSERT_TRUE(readfixture("names_kept.ttf"));
+  auto key = [](const Ttablename &r) {
+    return std::array<int, 4>{r.platformID.get(), r.encodingID.get(), r.languageID.get(),
+                              r.nameID.get()};
+  };
+  std::vector<std::array<int, 4>> held, kept;
+  for (std::uint32_t i = 1; i <= nnames; ++i) held.push_back(key(nameTable.records[i]));
+  for (std::uint32_t i = 1; i <= keptnames.count; ++i) kept.push_back(key(keptnames.records[i]));
+  EXPECT_EQ(held, (std::vector<std::array<int, 4>>{
+                      {1, 0, 0, 1}, {3, 1, 0x404, 1}, {3, 1, 0x409, 1}, {3, 1, 0x409, 2}}));
+  // A Macintosh language but the first, another Macintosh encoding, another platform, name ID
+  // 25, and languages of the table's Chinese (Traditional) entry that are not its own.
+  EXPECT_EQ(kept, (std::vector<std::array<int, 4>>{{1, 0, 2, 1},
+                                                   {1, 1, 11, 1},
+                                                   {2, 1, 0, 1},
+                                                   {3, 1, 0x409, 25},
+                                                   {3, 1, 0xC04, 1},
+                                                   {3, 1, 0x1404, 4}}));
+  EXPECT_EQ(keptnames.strings[5], u"\u9999\u6e2f");
+  // The Taiwan name stays in its own entry; Hong Kong's does not take it over.
+  const std::uint16_t traditional = languageslot(0x0404);
+  EXPECT_EQ(languages.names[traditional].name[1], u"\u4fdd\u7559");
+  EXPECT_EQ(languages.names[langmacintosh].name[1], u"");
+  EXPECT_TRUE(languages.names[langmacintosh].present[1]);
 }
 
 TEST_F(SfntReader, PostNamesSkipTheOnesTheEditorDerives) {
@@ -276,16 +305,72 @@ TEST_F(SfntReader, AFileThatCannotBeOpenedLeavesTheStage) {
   EXPECT_EQ(stage, 77);
 }
 
-TEST_F(SfntReader, FontsWithoutOutlinesGetEmptyGlyphs) {
-  Sfnttables font = parsesfnt(basicfont());
-  font.remove("glyf");
-  font.remove("loca");
-  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
-  for (std::uint32_t id = 0; id < numglyphs; ++id) {
-    EXPECT_EQ(storedrecord(id), std::string(1, '\1'));
-    EXPECT_EQ(glyphentry(id).recordsize, 1u);
-    EXPECT_EQ(glyphentry(id).decoded, -1);
+// The tables in the order given, the file cut at the first byte of table `at` (none: whole).
+std::string laidout(Sfnttables font, const std::vector<std::string> &last,
+                    const std::string &cutat = "") {
+  for (const std::string &tag : last) {
+    auto it = std::find_if(font.tables.begin(), font.tables.end(),
+                           [&](const auto &t) { return t.first == tag; });
+    auto moved = *it;
+    font.tables.erase(it);
+    font.tables.push_back(moved);
   }
+  std::string file = buildsfnt(font);
+  if (cutat.empty()) return file;
+  for (std::uint32_t i = 0; i < getbe16(file, 4); ++i)
+    if (file.substr(12 + 16 * i, 4) == cutat) return file.substr(0, getbe32(file, 12 + 16 * i + 8));
+  return file;
+}
+
+TEST_F(SfntReader, GlyphTablesMissingFromTheFileEndTheReadAtTheirStage) {
+  const Sfnttables base = parsesfnt(basicfont());
+  auto without = [&](std::initializer_list<const char *> tags) {
+    Sfnttables font = base;
+    for (const char *tag : tags) font.remove(tag);
+    return buildsfnt(font);
+  };
+  const struct Case {
+    const char *what;
+    std::string file;
+    std::int32_t stage;
+  } cases[] = {
+      {"no glyf", without({"glyf"}), readingglyf},
+      {"no loca", without({"loca"}), readingtables},
+      {"neither", without({"glyf", "loca"}), readingtables},
+      {"glyf past the end", laidout(base, {"glyf"}, "glyf"), readingglyf},
+      {"loca past the end", laidout(base, {"glyf", "loca"}, "loca"), readingtables},
+  };
+  for (const Case &c : cases) {
+    resetallstate();
+    EXPECT_FALSE(readfontbytes(c.file)) << c.what;
+    EXPECT_EQ(stage, c.stage) << c.what;
+  }
+}
+
+TEST_F(SfntReader, GlyphsTheFileEndsInsideAreCounted) {
+  // Glyph 4 of six is cut inside its data, glyph 5 lies wholly past the end.
+  ASSERT_TRUE(readfixture("cut_glyf.ttf"));
+  EXPECT_EQ(cutglyphs, 2u);
+  EXPECT_EQ(numglyphs, 6);
+  EXPECT_EQ(glyphentry(3).glyf.numberOfContours, 1);
+  EXPECT_EQ(glyphentry(3).pointcount, 4);
+
+  // The file ends inside loca, which follows glyf: the glyphs from the first one whose end
+  // offset is missing on.
+  resetallstate();
+  const Sfnttables whole = parsesfnt(readbytes(fixturepath("basic.ttf")));
+  std::string file = laidout(whole, {"glyf", "loca"});
+  const std::uint32_t n = getbe16(file, 4);
+  std::uint32_t locaat = 0;
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (file.substr(12 + 16 * i, 4) == "loca") locaat = getbe32(file, 12 + 16 * i + 8);
+  const std::uint32_t width = getbe16(whole.get("head"), 50) == 0 ? 2 : 4;
+  ASSERT_TRUE(readfontbytes(file.substr(0, locaat + 6 * width)));
+  EXPECT_EQ(cutglyphs, 3u);  // offsets 0..5 held: glyphs 5, 6 and 7 lack their end
+
+  resetallstate();
+  ASSERT_TRUE(readfixture("basic.ttf"));
+  EXPECT_EQ(cutglyphs, 0u);
 }
 
 TEST_F(SfntReader, ACffTableTheCffReaderRefusesEndsAtItsStage) {
@@ -298,6 +383,29 @@ TEST_F(SfntReader, ACffTableTheCffReaderRefusesEndsAtItsStage) {
   EXPECT_EQ(stage, 11);
   EXPECT_EQ(numglyphs, 8);
   EXPECT_EQ(fontformat, 1);
+}
+
+TEST_F(SfntReader, VariableFontsAreRefusedBeforeAnythingIsRead) {
+  const struct Case {
+    const char *fixture;
+    std::uint16_t face;
+    bool variable;
+  } cases[] = {
+      {"variable.ttf", 0, true},       // fvar and gvar
+      {"variable_cff2.otf", 0, true},  // outlines in CFF2, no fvar
+      {"variable.ttc", 2, true},
+      {"variable.ttc", 1, false},  // the static face of the same collection
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " face " + std::to_string(c.face));
+    resetallstate();
+    EXPECT_EQ(readfixture(c.fixture, c.face), !c.variable);
+    EXPECT_EQ(stage, c.variable ? variablefont : readcomplete);
+    if (c.variable) {
+      EXPECT_EQ(numglyphs, 0);
+      EXPECT_EQ(nnames, 0);
+    }
+  }
 }
 
 // ---- Collections -------------------------------------------------------------------------
@@ -408,13 +516,22 @@ TEST_F(SfntReader, AtMost255NameRecordsAreKept) {
   std::string recs, strings;
   for (int i = 0; i < 300; ++i) {
     std::string text("\0N", 2);
-    recs += be16s(3) + be16s(1) + be16s(0x409) + be16s(i % 40) + be16s(2) + be16s(std::uint32_t(strings.size()));
+    recs += be16s(3) + be16s(1) + be16s(0x409) + be16s(i % 23) + be16s(2) +
+            be16s(std::uint32_t(strings.size()));
     strings += text;
   }
   font.set("name", be16s(0) + be16s(300) + be16s(6 + 12 * 300) + recs + strings);
   ASSERT_TRUE(readfontbytes(buildsfnt(font)));
   EXPECT_EQ(nnames, 255);
   EXPECT_EQ(nameTable.strings[255], u"N");
+  // As many kept aside.
+  for (int i = 0; i < 300; ++i) putbe16(recs, 12 * i + 6, 23 + i % 200);
+  font.set("name", be16s(0) + be16s(300) + be16s(6 + 12 * 300) + recs + strings);
+  resetallstate();
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  EXPECT_EQ(nnames, 0);
+  EXPECT_EQ(keptnames.count, 255);
+  EXPECT_EQ(keptnames.strings[255], u"N");
 }
 
 TEST_F(SfntReader, TablesPastTheEndOfTheFileReadNothing) {

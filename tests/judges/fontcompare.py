@@ -38,8 +38,11 @@ What must hold:
   the same cmap subtables of SAVED as of SOURCE (but for the Macintosh one the writer adds to a
   source that has none);
 - the tables the editor copies from the source are byte for byte the source's, and no table
-  outside the editor's table set is carried; name records of IDs 256 and above (which layout
-  tables refer to) are the source's while a table that may refer to them is carried;
+  outside the editor's table set is carried; every name record of the source (but those of the
+  Unicode platform, and the unique ID, version and PostScript name, which a save may make) is
+  written again as it was, and those of IDs 256 and above (which layout tables refer to) only
+  while a table that may refer to them is carried;
+- the variation sequences (cmap format 14) map the same sequences to the same glyphs;
 - an OS/2 table of version 4 or later stays version 4 with the same fsSelection bits 7 to 9;
 - hb-shape gives the same glyphs, advances and offsets for TEXT, through HarfBuzz's own font
   functions and through FreeType's (with "same" and "viewed", also the same glyph extents from
@@ -409,16 +412,34 @@ def cmaps(a, b, kinds_source, sanitized):
         kinds = [k for k in kinds if k[0] != 1]
     if kinds != kinds_source:
         fail("the sanitizer keeps cmap subtables %s of the saved font, %s of the source" % (kinds, kinds_source))
+    # Variation sequences to the same glyphs.
+    def sequences(font):
+        out = set()
+        for t in font["cmap"].tables:
+            if t.format == 14:
+                for selector, pairs in t.uvsDict.items():
+                    out |= {(selector, code, None if g is None else font.getGlyphID(g)) for code, g in pairs}
+        return out
+    if sequences(a) != sequences(b):
+        fail("variation sequences differ: %d written, source %d" % (len(sequences(b)), len(sequences(a))))
 
 
 def names(a, b):
+    def records(font, ids):
+        return {(n.platformID, n.platEncID, n.langID, n.nameID, n.string) for n in font["name"].names
+                if n.platformID != 0 and ids(n.nameID)}
+    # The names a plain save does not make again (unique ID, version and PostScript name may be
+    # made) come back as they were, in whatever language or of whatever ID they are.
+    kept = lambda i: i in (1, 2, 4) or 7 <= i < 256
+    lost = records(a, kept) - records(b, kept)
+    if lost:
+        fail("%d name records lost, first %s" % (len(lost), sorted(lost)[:3]))
     if not any(tag in b.reader for tag in NAMEUSERS):
         return
-    def high(font):
-        return sorted((n.platformID, n.platEncID, n.langID, n.nameID, n.string) for n in font["name"].names
-                      if n.nameID >= 256)
-    if high(a) != high(b):
-        fail("name records of IDs 256 and above: %d written, source %d" % (len(high(b)), len(high(a))))
+    high = lambda i: i >= 256
+    if records(a, high) != records(b, high):
+        fail("name records of IDs 256 and above: %d written, source %d" % (len(records(b, high)),
+                                                                         len(records(a, high))))
 
 
 def os2(a, b):

@@ -304,6 +304,43 @@ TEST_F(FileCommands, OpenFailuresAreReportedWithTheirStage) {
   EXPECT_EQ(messages()[1].caption, "Error #" + std::to_string(stage));
   EXPECT_EQ(messages()[1].flags, mbOK | mbIconWarning);
   EXPECT_EQ(fontopen, 0);
+
+  // A variable font, and a collection's variable face, are refused with a message of their own.
+  for (auto [file, face] : {std::pair{"variable.ttf", 0}, {"variable.ttc", 2}}) {
+    SCOPED_TRACE(file);
+    const std::size_t before = messages().size();
+    queuefiledialog(choose(fontfile(file)));
+    if (face)
+      ui::headless::queuemodal([face](ui::Form &f) {
+        auto &d = static_cast<TForm_ttc &>(f);
+        d.d_ttclist->setitemindex(face - 1);
+        d.IDOk->click();
+      });
+    queueanswer(ui::IDOK);
+    opencommand();
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_EQ(messages().back().text, "This is a variable font. Only static fonts can be opened.");
+    EXPECT_EQ(messages().back().caption, "Error #15");
+    EXPECT_EQ(fontopen, 0);
+  }
+  expectrestored();
+}
+
+TEST_F(FileCommands, AFontCutInsideItsGlyphDataOpensWithAWord) {
+  start();
+  queueanswer(ui::IDOK);
+  openfile(fontfile("cut_glyf.ttf"));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text,
+            "The file ends inside the glyph data.\r\n2 glyph(s) were cut short.");
+  EXPECT_EQ(messages()[0].caption, "Attention");
+  EXPECT_EQ(numglyphs, 6);
+
+  // A whole font opens without a word (but the question whether to save the other one).
+  queueanswer(ui::IDNO);
+  openfile(fontfile("basic.ttf"));
+  for (std::size_t i = 1; i < messages().size(); ++i)
+    EXPECT_NE(messages()[i].caption, "Attention") << messages()[i].text;
   expectrestored();
 }
 
