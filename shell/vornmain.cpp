@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string_view>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "editor/background.h"
@@ -22,7 +22,6 @@
 #include "shell/actioncommands.h"
 #include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
-#include "shell/mapselection.h"
 #include "shell/dialogs/dlg_about.h"
 #include "shell/dialogs/dlg_save.h"
 #include "shell/dialogs/exchange.h"
@@ -31,8 +30,9 @@
 #include "shell/folders.h"
 #include "shell/fontcommands.h"
 #include "shell/glyphcommands.h"
-#include "shell/keyboard.h"
 #include "shell/kernwnd.h"
+#include "shell/keyboard.h"
+#include "shell/mapselection.h"
 #include "shell/menustates.h"
 #include "shell/newfontcommand.h"
 #include "shell/panelmain.h"
@@ -427,15 +427,14 @@ void Thwindow::FormCreate(ui::Object &) {
   if (sizes.mapwidth > 10 && sizes.mapheight > 10)
     hcmapwnd->setbounds(hcmapwnd->left(), hcmapwnd->top(), sizes.mapwidth, sizes.mapheight);
   int screenw = ui::screenwidth();
-  if (screenw - width() > hcmapwnd->width() + 100 &&
-      windowstate() != ui::Windowstate::maximized)
+  if (screenw - width() > hcmapwnd->width() + 100 && windowstate() != ui::Windowstate::maximized)
     hcmapwnd->setleft(width() + 50);
   else
     hcmapwnd->setleft(screenw - (hcmapwnd->width() + 90));
-  // The palette's layout and Touch-up sub-mode follow the settings.
+  // The palette's layout and Touch-up sub-mode follow the settings; the floating windows open
+  // where they cover neither each other nor the main window's controls.
   htoolbox->applysettings();
-  htoolbox->setleft(50);
-  htoolbox->settop(toolboxhorizontal ? hcmapwnd->top() - 40 : hcmapwnd->top() + 60);
+  placefloatingwindows();
 
   // 12.-13. View > Show grid and Snap to grid take their checks; the About text.
   menustate[miShowgrid].checked = showgrid != 0;
@@ -469,14 +468,43 @@ void Thwindow::FormCreate(ui::Object &) {
   }
 }
 
+namespace {
+
+// The glyph view's top in the client area: below the tool bar while it is shown.
+int paneltop() {
+  return hwindow && hwindow->hToolBar && hwindow->hToolBar->visible()
+             ? hwindow->hToolBar->height() + 2
+             : -1;
+}
+
+}  // namespace
+
 void setPanel() {
   if (!hwindow || !hPanelMain) return;
-  int top = hwindow->hToolBar && hwindow->hToolBar->visible() ? hwindow->hToolBar->height() + 2
-                                                              : -1;
-  int statush = hwindow->hStatusBar && hwindow->hStatusBar->visible()
-                    ? hwindow->hStatusBar->height()
-                    : 0;
+  int top = paneltop();
+  int statush =
+      hwindow->hStatusBar && hwindow->hStatusBar->visible() ? hwindow->hStatusBar->height() : 0;
   hPanelMain->setbounds(0, top, hwindow->clientwidth(), hwindow->clientheight() - statush - top);
+}
+
+// Room a window manager's title bar and the menu bar take above the main window's client area,
+// which the form's own coordinates leave out, and a floating window's frame around it.
+constexpr int captionroom = 56, frameroom = 24;
+
+void Thwindow::placefloatingwindows() {
+  // The palette stands on the glyph view below the tool bar and the x ruler, right of the y
+  // ruler; the glyph view's top is known before the view has laid out its rulers.
+  const int ruler = 20;
+  htoolbox->setleft(left() + ruler + frameroom);
+  htoolbox->settop(top() + captionroom + std::max(paneltop(), 0) + ruler + frameroom);
+  // The kerning window stands left of the map window at its height, or right of it where the
+  // screen has no room on the left.
+  hkern->settop(hcmapwnd->top());
+  const int leftofmap = hcmapwnd->left() - hkern->width() - frameroom;
+  const int rightofmap = hcmapwnd->left() + hcmapwnd->width() + frameroom;
+  hkern->setleft(leftofmap >= 0 || rightofmap + hkern->width() > ui::screenwidth()
+                     ? std::max(leftofmap, 0)
+                     : rightofmap);
 }
 
 void Thwindow::AppActivate(ui::Object &) {
@@ -723,8 +751,7 @@ void Thwindow::CloseForm(ui::Object &, ui::Closeaction &action) {
   writepreferences(windowstate() == ui::Windowstate::maximized, width(), height(),
                    hcmapwnd->visible(), hcmapwnd->width(), hcmapwnd->height());
   if (!saveprefs(1))
-    showmessagebox("Unable to save preferences. Try re-installing.", "Error",
-                   mbOK | mbIconWarning);
+    showmessagebox("Unable to save preferences. Try re-installing.", "Error", mbOK | mbIconWarning);
 
   action = ui::Closeaction::free;
   fontopen = 0;
