@@ -595,8 +595,11 @@ class Formpeer : public Gtkpeer {
     return TRUE;  // the form decides: it hides or frees itself
   }
 
+  // A window the program has hidden keeps the place the user left it at: a window manager
+  // hands a withdrawn window back to the root window at a place of its own choosing.
   static gboolean onconfigure(GtkWidget *w, GdkEventConfigure *, gpointer data) {
     auto *p = static_cast<Formpeer *>(data);
+    if (!gtk_widget_get_mapped(w)) return FALSE;
     if (p->f_.windowstate() == Windowstate::normal) {
       gint x = 0, y = 0;
       gtk_window_get_position(GTK_WINDOW(w), &x, &y);
