@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
+#include <filesystem>
 #include <system_error>
 
 #include "editor/background.h"
@@ -22,6 +22,7 @@
 #include "shell/actioncommands.h"
 #include "shell/backgroundcommands.h"
 #include "shell/cmapwnd.h"
+#include "shell/mapselection.h"
 #include "shell/dialogs/dlg_about.h"
 #include "shell/dialogs/dlg_save.h"
 #include "shell/dialogs/exchange.h"
@@ -30,9 +31,8 @@
 #include "shell/folders.h"
 #include "shell/fontcommands.h"
 #include "shell/glyphcommands.h"
-#include "shell/kernwnd.h"
 #include "shell/keyboard.h"
-#include "shell/mapselection.h"
+#include "shell/kernwnd.h"
 #include "shell/menustates.h"
 #include "shell/newfontcommand.h"
 #include "shell/panelmain.h"
@@ -427,7 +427,8 @@ void Thwindow::FormCreate(ui::Object &) {
   if (sizes.mapwidth > 10 && sizes.mapheight > 10)
     hcmapwnd->setbounds(hcmapwnd->left(), hcmapwnd->top(), sizes.mapwidth, sizes.mapheight);
   int screenw = ui::screenwidth();
-  if (screenw - width() > hcmapwnd->width() + 100 && windowstate() != ui::Windowstate::maximized)
+  if (screenw - width() > hcmapwnd->width() + 100 &&
+      windowstate() != ui::Windowstate::maximized)
     hcmapwnd->setleft(width() + 50);
   else
     hcmapwnd->setleft(screenw - (hcmapwnd->width() + 90));
@@ -482,8 +483,9 @@ int paneltop() {
 void setPanel() {
   if (!hwindow || !hPanelMain) return;
   int top = paneltop();
-  int statush =
-      hwindow->hStatusBar && hwindow->hStatusBar->visible() ? hwindow->hStatusBar->height() : 0;
+  int statush = hwindow->hStatusBar && hwindow->hStatusBar->visible()
+                    ? hwindow->hStatusBar->height()
+                    : 0;
   hPanelMain->setbounds(0, top, hwindow->clientwidth(), hwindow->clientheight() - statush - top);
 }
 
@@ -574,7 +576,7 @@ void Thwindow::hmSaveglyps_1004Click(ui::Object &) {
   saveconfirmed = 1;
   showsaveglyphsdialog();
   if (saveconfirmed) {
-    statusmessage("Saving . . .");
+    // The status bar says "Saving . . ." once the file is chosen, while it is written.
     saveglyphdata(SaveDialog1);
     selectglyph(curglyph);
   }
@@ -751,7 +753,8 @@ void Thwindow::CloseForm(ui::Object &, ui::Closeaction &action) {
   writepreferences(windowstate() == ui::Windowstate::maximized, width(), height(),
                    hcmapwnd->visible(), hcmapwnd->width(), hcmapwnd->height());
   if (!saveprefs(1))
-    showmessagebox("Unable to save preferences. Try re-installing.", "Error", mbOK | mbIconWarning);
+    showmessagebox("Unable to save preferences. Try re-installing.", "Error",
+                   mbOK | mbIconWarning);
 
   action = ui::Closeaction::free;
   fontopen = 0;

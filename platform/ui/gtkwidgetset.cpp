@@ -558,15 +558,14 @@ class Formpeer : public Gtkpeer {
       gdk_window_set_functions(g, GDK_FUNC_ALL);
       gdk_window_set_decorations(g, GDK_DECOR_ALL);
     } else {
-      gdk_window_set_functions(
-          g, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
+      gdk_window_set_functions(g,
+                               GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
       // Managers draw the frame's buttons from the decorations asked for, not from what the
       // window can do.
-      gdk_window_set_decorations(g, b == Borderstyle::none ? GdkWMDecoration(0)
-                                                           : GdkWMDecoration(GDK_DECOR_BORDER |
-                                                                             GDK_DECOR_TITLE |
-                                                                             GDK_DECOR_MENU |
-                                                                             GDK_DECOR_MINIMIZE));
+      gdk_window_set_decorations(g, b == Borderstyle::none
+                                        ? GdkWMDecoration(0)
+                                        : GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE |
+                                                          GDK_DECOR_MENU | GDK_DECOR_MINIMIZE));
     }
   }
 
@@ -587,7 +586,9 @@ class Formpeer : public Gtkpeer {
     }
   }
 
-  static void onrealize(GtkWidget *, gpointer data) { static_cast<Formpeer *>(data)->applyfunctions(); }
+  static void onrealize(GtkWidget *, gpointer data) {
+    static_cast<Formpeer *>(data)->applyfunctions();
+  }
 
   static gboolean ondelete(GtkWidget *, GdkEvent *, gpointer data) {
     auto *p = static_cast<Formpeer *>(data);
@@ -600,7 +601,9 @@ class Formpeer : public Gtkpeer {
   static gboolean onconfigure(GtkWidget *w, GdkEventConfigure *, gpointer data) {
     auto *p = static_cast<Formpeer *>(data);
     if (!gtk_widget_get_mapped(w)) return FALSE;
-    if (p->f_.windowstate() == Windowstate::normal) {
+    // A maximised window stands where the manager put it (dialogs open by it); its size stays
+    // the one it returns to.
+    if (p->f_.windowstate() != Windowstate::minimized) {
       gint x = 0, y = 0;
       gtk_window_get_position(GTK_WINDOW(w), &x, &y);
       p->c_.widgetbounds(x, y, p->c_.width(), p->c_.height());

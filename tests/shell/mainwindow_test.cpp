@@ -102,47 +102,24 @@ TEST_F(MainWindow, WindowPlacementFromTheSettings) {
   const Case cases[] = {
       // No sizes: maximised; the map window against the right edge.
       {1280, 1024, "", true, {0, 0, 1280, 1024}, {930, 120, 1190, 640}},
-      {1280,
-       1024,
-       "Winwidth=200\r\nWinheight=500\r\n",
-       true,
-       {0, 0, 1280, 1024},
+      {1280, 1024, "Winwidth=200\r\nWinheight=500\r\n", true, {0, 0, 1280, 1024},
        {930, 120, 1190, 640}},
-      {1280,
-       1024,
-       "Winwidth=201\r\nWinheight=201\r\n",
-       false,
-       {40, 40, 241, 241},
+      {1280, 1024, "Winwidth=201\r\nWinheight=201\r\n", false, {40, 40, 241, 241},
        {251, 120, 511, 640}},
       // Map sizes of 10 or less leave its design size.
-      {1280,
-       1024,
-       "Winwidth=801\r\nWinheight=451\r\nMapwidth=11\r\nMapheight=10\r\n",
-       false,
-       {40, 40, 841, 491},
-       {851, 120, 1111, 640}},
+      {1280, 1024, "Winwidth=801\r\nWinheight=451\r\nMapwidth=11\r\nMapheight=10\r\n", false,
+       {40, 40, 841, 491}, {851, 120, 1111, 640}},
       // Too narrow for both plus 100 pixels: against the right edge, 90 plus its width.
-      {1024,
-       768,
-       "Winwidth=900\r\nWinheight=600\r\nMapwidth=300\r\nMapheight=400\r\n",
-       false,
-       {40, 40, 940, 640},
-       {634, 120, 934, 520}},
+      {1024, 768, "Winwidth=900\r\nWinheight=600\r\nMapwidth=300\r\nMapheight=400\r\n", false,
+       {40, 40, 940, 640}, {634, 120, 934, 520}},
       // A vertical palette.
-      {1280,
-       1024,
-       "Toolhoriz=0\r\nWinwidth=801\r\nWinheight=451\r\n",
-       false,
-       {40, 40, 841, 491},
-       {851, 120, 1111, 640}},
+      {1280, 1024, "Toolhoriz=0\r\nWinwidth=801\r\nWinheight=451\r\n", false,
+       {40, 40, 841, 491}, {851, 120, 1111, 640}},
       // Sizes beyond the screen are cut to it.
-      {1024,
-       768,
-       "Winwidth=5000\r\nWinheight=4000\r\n",
-       false,
-       {40, 40, 1064, 808},
+      {1024, 768, "Winwidth=5000\r\nWinheight=4000\r\n", false, {40, 40, 1064, 808},
        {674, 120, 934, 640}},
   };
+
   for (const Case &c : cases) {
     resetallstate();
     setfolderrootfortests(tree.path());

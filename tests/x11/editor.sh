@@ -209,12 +209,12 @@ steps=$(value undo)
 xdotool mousemove --window "$main" "$x" "$y" click 3
 rotate=$(waitwindow '^Rotate$' 100)
 [ -n "$rotate" ] || abort "no Rotate dialog after a right click with the Rotate tool"
-rinfo=$(xwininfo -id "$rotate")
-rx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$rinfo")
-ry=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$rinfo")
 rsize=$(windowsize "$rotate")
-check "Rotate stands by the main window ($rx,$ry, expected $((winx + 80)),$((winy + 160)))" \
-  test "$rx,$ry" = "$((winx + 80)),$((winy + 160))"
+# Under a window manager the frames stand so.
+IFS=, read -r fx fy <<<"$(placeof "$(frameof "$main")")"
+IFS=, read -r rx ry <<<"$(placeof "$(frameof "$rotate")")"
+check "Rotate stands by the main window ($rx,$ry, expected $((fx + 80)),$((fy + 160)))" \
+  test "$rx,$ry" = "$((fx + 80)),$((fy + 160))"
 check "Rotate is mapped at its designed size ($rsize, expected 272x120)" test "$rsize" = "272x120"
 timeout 10 xdotool windowfocus --sync "$rotate" >/dev/null 2>&1
 xdotool type --delay 5 "$((px0 + 100))"
