@@ -92,6 +92,15 @@ rulerscheck() {
 sleep 0.5
 rulerscheck "after Open"
 
+# A window manager maximises the window after the font was fitted to its first size: the fit of
+# the settled window is the one Centre glyph view gives back.
+if under_wm; then
+  read -r cx cy <<<"$(value ButtonCenter)"
+  xdotool mousemove --window "$main" "$cx" $((cy + menuh)) click 1
+  sleep 0.3
+  readstate || abort "no state from the program"
+fi
+
 # The main keyboard's + and - zoom the view one step about its centre.
 zoom0=$(value zoom)
 xdotool key plus
@@ -382,7 +391,12 @@ check "the map window's title is 'Character map'" test "$(xdotool getwindowname 
 mapkey() {
   local i
   for i in $(seq 1 50); do
-    timeout 10 xdotool windowfocus --sync "$mapwin" >/dev/null 2>&1
+    # A window manager is asked to activate it (it may give a focus set behind its back back).
+    if under_wm; then
+      timeout 10 xdotool windowactivate --sync "$mapwin" >/dev/null 2>&1
+    else
+      timeout 10 xdotool windowfocus --sync "$mapwin" >/dev/null 2>&1
+    fi
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$mapwin" ] && break
     sleep 0.1
   done
