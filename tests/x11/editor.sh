@@ -391,12 +391,9 @@ check "the map window's title is 'Character map'" test "$(xdotool getwindowname 
 mapkey() {
   local i
   for i in $(seq 1 50); do
-    # A window manager is asked to activate it (it may give a focus set behind its back back).
-    if under_wm; then
-      timeout 10 xdotool windowactivate --sync "$mapwin" >/dev/null 2>&1
-    else
-      timeout 10 xdotool windowfocus --sync "$mapwin" >/dev/null 2>&1
-    fi
+    timeout 10 xdotool windowfocus --sync "$mapwin" >/dev/null 2>&1
+    # A window manager may take a focus set behind its back back: it must have stayed.
+    if under_wm; then sleep 0.3; fi
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$mapwin" ] && break
     sleep 0.1
   done
@@ -414,18 +411,27 @@ readmapmode() {
   done
   return 0
 }
+# Ctrl+Y in the map window until its mode is $1: under a window manager a key sent as the
+# manager moves the focus may be lost, and is sent once more.
+mapstep() {
+  mapkey ctrl+y
+  readmapmode "$1" || return 1
+  if under_wm && [ "$(value mapmode)" != "$1" ]; then
+    mapkey ctrl+y
+    readmapmode "$1" || return 1
+  fi
+  return 0
+}
 mapshot() {  # mapshot FILE: the screen with the map window raised
   xdotool windowraise "$mapwin"
   sleep 0.5
   /usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/$1"
 }
-mapkey ctrl+y
-readmapmode 3 || abort "no state from the program"
+mapstep 3 || abort "no state from the program"
 check "Ctrl+Y shows the glyph list ($(value mapmode), '$(value combotext)')" \
   test "$(value mapmode):$(value combotext)" = "3:Glyph List"
 mapshot mapwindow-glyphs.png
-mapkey ctrl+y
-readmapmode 1 || abort "no state from the program"
+mapstep 1 || abort "no state from the program"
 check "Ctrl+Y again lists the $(value blocks) Unicode blocks ($(value mapmode), $(value combocount) lines)" \
   test "$(value mapmode):$(value combocount)" = "1:$(value blocks)" -a "$(value blocks)" -gt 100
 check "the drop-down's first line is Basic Latin ('$(value combofirst)')" test "$(value combofirst)" = "0000  Basic Latin"
@@ -441,8 +447,7 @@ check "the real drop-down chose the second block ($(value mapblock), '$(value co
   test "$(value mapblock):$(value combotext)" = "2:0080  Latin-1 Supplement"
 mapshot mapwindow.png
 check "a screenshot of the map window is kept" test -s "$artefacts/mapwindow.png"
-mapkey ctrl+y
-readmapmode 2 || abort "no state from the program"
+mapstep 2 || abort "no state from the program"
 check "a third Ctrl+Y goes back to the code pages ($(value mapmode))" test "$(value mapmode)" = "2"
 
 finish
