@@ -36,7 +36,7 @@ start_wm() {
   HOME="$WM_HOME" XDG_CONFIG_HOME="$WM_HOME" XDG_CACHE_HOME="$WM_HOME" XDG_DATA_HOME="$WM_HOME" \
     openbox --sm-disable >"$WM_HOME/wm.log" 2>&1 &
   WM_PID=$!
-  for i in $(seq 1 100); do
+  for i in $(seq 1 300); do
     if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
     if ! kill -0 "$WM_PID" 2>/dev/null; then break; fi
     sleep 0.1
