@@ -240,8 +240,19 @@ void duplicateglyphs() {
     return;
   actiondata.rangefrom = std::uint16_t(first - 1);
   actiondata.rangeto = std::uint16_t(last - 1);
+  const std::int32_t before = numglyphs;
   batchglyphs(batchduplicate, "Duplicating glyphs...");
-  if (hcmapwnd) initcmap(*hcmapwnd);
+  if (!hcmapwnd) return;
+  initcmap(*hcmapwnd);
+  // The copies' rows (row r lists glyph ID r - 1) are the selection, scrolled into view.
+  if (numglyphs > before) {
+    selstart = before + 1;
+    selend = numglyphs;
+    ui::ViewScrollBar &bar = *hcmapwnd->hcScrollBar;
+    const std::int64_t top = std::int64_t(selstart - 1) * maprowheight();
+    bar.setposition(int(std::clamp<std::int64_t>(top, bar.min(), bar.max())));
+    repaintcmap();
+  }
 }
 
 // ---- External glyph lists ----

@@ -125,6 +125,17 @@ bool iscollectionpath(const std::string &path) {
   return ext == ".TTC";
 }
 
+// The toolkit's usual question before a file is replaced, naming the file.
+bool askreplace(const std::string &path) {
+  const std::string name = fs::path(path).filename().string();
+  const std::string folder = fs::path(path).parent_path().filename().string();
+  return showmessagebox("A file named \"" + name +
+                            "\" already exists.  Do you want to replace it?\r\n" +
+                            "The file already exists in \"" + folder +
+                            "\".  Replacing it will overwrite its contents.",
+                        "Save", mbYesNo | mbIconQuestion) == idYes;
+}
+
 }  // namespace
 
 bool askforfile(ui::FileDialog &dialog) {
@@ -184,10 +195,17 @@ bool savefontas(ui::FileDialog &dialog) {
                         ? "OpenType TT font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf"
                         : "TrueType font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf",
                     fontInfo.filekind + 1);
-    if (!askforfile(dialog)) return false;
+    // The file really written (the filter's extension decides it) is replaced only when the
+    // user says so; otherwise the box comes back with the name typed.
+    std::string path;
+    for (;;) {
+      if (!askforfile(dialog)) return false;
+      path = savetargetpath(dialog.filename, dialog.filterindex);
+      std::error_code eec;
+      if (!fs::exists(path, eec) || askreplace(path)) break;
+    }
 
     saveascff = dialog.filterindex == 2 ? 1 : 0;
-    std::string path = savetargetpath(dialog.filename, dialog.filterindex);
     fontInfo.modified = secondssince1904();
 
     if (saveascff == 0 && anycubicglyph()) {
@@ -235,10 +253,11 @@ bool openfontdialog(ui::FileDialog &dialog) {
     clearundo();
 
     std::string path;
-    if (!askopenpath(dialog,
-                     "TrueType or OpenType fonts (*.ttf *.otf )|*.ttf;*.otf|TrueType or OpenType "
-                     "TT fonts (*.ttf)|*.ttf|OpenType PS fonts (*.otf)|*.otf",
-                     path))
+    if (!askopenpath(
+            dialog,
+            "TrueType or OpenType fonts (*.ttf *.otf *.ttc )|*.ttf;*.otf;*.ttc|TrueType or "
+            "OpenType TT fonts (*.ttf *.ttc)|*.ttf;*.ttc|OpenType PS fonts (*.otf)|*.otf",
+            path))
       return false;
 
     if (iscollectionpath(path)) {

@@ -267,6 +267,14 @@ void viewkernmode() {
   kernstate.selrow = nkernpairs > 0 ? 1 : 0;
   getkernpair(kernstate.firstpair, kernstate.pair);
   showpair();
+  // The selected pair is the one drawn: its left glyph becomes the current glyph.
+  if (kernstate.selrow && kernstate.pair.left != currentglyphid()) {
+    changeglyph(kernstate.pair.left);
+    initkern();
+    kernstate.selrow = static_cast<std::uint16_t>(std::min(1, kernrowcount()));
+    readrow(kernstate.selrow);
+    showpair();
+  }
   loadkernpartner();
   if (showtools && htoolbox) htoolbox->hide();
   settool(toolselect);

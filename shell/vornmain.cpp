@@ -433,10 +433,10 @@ void Thwindow::FormCreate(ui::Object &) {
     hcmapwnd->setleft(width() + 50);
   else
     hcmapwnd->setleft(screenw - (hcmapwnd->width() + 90));
-  // The palette's layout and Touch-up sub-mode follow the settings.
+  // The palette's layout and Touch-up sub-mode follow the settings; the floating windows open
+  // where they cover neither each other nor the main window's controls.
   htoolbox->applysettings();
-  htoolbox->setleft(50);
-  htoolbox->settop(toolboxhorizontal ? hcmapwnd->top() - 40 : hcmapwnd->top() + 60);
+  placefloatingwindows();
 
   // 12.-13. View > Show grid and Snap to grid take their checks; the About text.
   menustate[miShowgrid].checked = showgrid != 0;
@@ -470,14 +470,44 @@ void Thwindow::FormCreate(ui::Object &) {
   }
 }
 
+namespace {
+
+// The glyph view's top in the client area: below the tool bar while it is shown.
+int paneltop() {
+  return hwindow && hwindow->hToolBar && hwindow->hToolBar->visible()
+             ? hwindow->hToolBar->height() + 2
+             : -1;
+}
+
+}  // namespace
+
 void setPanel() {
   if (!hwindow || !hPanelMain) return;
-  int top = hwindow->hToolBar && hwindow->hToolBar->visible() ? hwindow->hToolBar->height() + 2
-                                                              : -1;
+  int top = paneltop();
   int statush = hwindow->hStatusBar && hwindow->hStatusBar->visible()
                     ? hwindow->hStatusBar->height()
                     : 0;
   hPanelMain->setbounds(0, top, hwindow->clientwidth(), hwindow->clientheight() - statush - top);
+}
+
+// Room a window manager's title bar and the menu bar take above the main window's client area,
+// which the form's own coordinates leave out, and a floating window's frame around it.
+constexpr int captionroom = 56, frameroom = 24;
+
+void Thwindow::placefloatingwindows() {
+  // The palette stands on the glyph view below the tool bar and the x ruler, right of the y
+  // ruler; the glyph view's top is known before the view has laid out its rulers.
+  const int ruler = 20;
+  htoolbox->setleft(left() + ruler + frameroom);
+  htoolbox->settop(top() + captionroom + std::max(paneltop(), 0) + ruler + frameroom);
+  // The kerning window stands left of the map window at its height, or right of it where the
+  // screen has no room on the left.
+  hkern->settop(hcmapwnd->top());
+  const int leftofmap = hcmapwnd->left() - hkern->width() - frameroom;
+  const int rightofmap = hcmapwnd->left() + hcmapwnd->width() + frameroom;
+  hkern->setleft(leftofmap >= 0 || rightofmap + hkern->width() > ui::screenwidth()
+                     ? std::max(leftofmap, 0)
+                     : rightofmap);
 }
 
 void Thwindow::AppActivate(ui::Object &) {
@@ -547,7 +577,7 @@ void Thwindow::hmSaveglyps_1004Click(ui::Object &) {
   saveconfirmed = 1;
   showsaveglyphsdialog();
   if (saveconfirmed) {
-    statusmessage("Saving . . .");
+    // The status bar says "Saving . . ." once the file is chosen, while it is written.
     saveglyphdata(SaveDialog1);
     selectglyph(curglyph);
   }

@@ -44,6 +44,10 @@ class Thwindow : public ui::Form {
 
   void FormCreate(ui::Object &sender);
   void CloseForm(ui::Object &sender, ui::Closeaction &action);
+  // Places the palette and the kerning window for the first start: the palette on the glyph
+  // view, clear of the menus, tool bar, rulers and status bar; the kerning window beside the
+  // map window.
+  void placefloatingwindows();
   void AppActivate(ui::Object &sender);
   void AppDeactivate(ui::Object &sender);
   void StateChange(ui::Object &sender);

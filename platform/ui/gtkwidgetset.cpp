@@ -404,6 +404,7 @@ class Formpeer : public Gtkpeer {
       connect(window_, "focus-in-event", onfocusin);
       connect(window_, "focus-out-event", onfocusout);
       connect(window_, "window-state-event", onwindowstate);
+      g_signal_connect_after(window_, "realize", G_CALLBACK(onrealize), this);
       connect(window_, "key-press-event", onkeypress);
       connect(window_, "key-release-event", onkeyrelease);
       connect(fixed_, "size-allocate", onallocate);
@@ -496,6 +497,7 @@ class Formpeer : public Gtkpeer {
         break;
       case Change::borderstyle:
         applyborder();
+        if (gtk_widget_get_realized(window_)) applyfunctions();
         break;
       case Change::formstyle:
         gtk_window_set_keep_above(GTK_WINDOW(window_), f_.formstyle() == Formstyle::stayontop);
@@ -546,6 +548,27 @@ class Formpeer : public Gtkpeer {
     }
   }
 
+  // What the window manager offers on the frame, told before the window is mapped (a manager
+  // may read it only then): a window of fixed size offers neither resizing nor maximising.
+  void applyfunctions() {
+    GdkWindow *g = gtk_widget_get_window(window_);
+    if (!g) return;
+    Borderstyle b = f_.borderstyle();
+    if (resizable(b)) {
+      gdk_window_set_functions(g, GDK_FUNC_ALL);
+      gdk_window_set_decorations(g, GDK_DECOR_ALL);
+    } else {
+      gdk_window_set_functions(g,
+                               GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
+      // Managers draw the frame's buttons from the decorations asked for, not from what the
+      // window can do.
+      gdk_window_set_decorations(g, b == Borderstyle::none
+                                        ? GdkWMDecoration(0)
+                                        : GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE |
+                                                          GDK_DECOR_MENU | GDK_DECOR_MINIMIZE));
+    }
+  }
+
   void applystate() {
     GtkWindow *w = GTK_WINDOW(window_);
     switch (f_.windowstate()) {
@@ -563,15 +586,24 @@ class Formpeer : public Gtkpeer {
     }
   }
 
+  static void onrealize(GtkWidget *, gpointer data) {
+    static_cast<Formpeer *>(data)->applyfunctions();
+  }
+
   static gboolean ondelete(GtkWidget *, GdkEvent *, gpointer data) {
     auto *p = static_cast<Formpeer *>(data);
     guarded([&] { p->f_.close(); });
     return TRUE;  // the form decides: it hides or frees itself
   }
 
+  // A window the program has hidden keeps the place the user left it at: a window manager
+  // hands a withdrawn window back to the root window at a place of its own choosing.
   static gboolean onconfigure(GtkWidget *w, GdkEventConfigure *, gpointer data) {
     auto *p = static_cast<Formpeer *>(data);
-    if (p->f_.windowstate() == Windowstate::normal) {
+    if (!gtk_widget_get_mapped(w)) return FALSE;
+    // A maximised window stands where the manager put it (dialogs open by it); its size stays
+    // the one it returns to.
+    if (p->f_.windowstate() != Windowstate::minimized) {
       gint x = 0, y = 0;
       gtk_window_get_position(GTK_WINDOW(w), &x, &y);
       p->c_.widgetbounds(x, y, p->c_.width(), p->c_.height());
@@ -633,7 +665,31 @@ class Formpeer : public Gtkpeer {
   GtkAccelGroup *accel_ = nullptr;
 };
 
-// Once focus has settled: the program is inactive when none of its windows has the focus. A
+// Whose window the window manager names active (_NET_ACTIVE_WINDOW): unknown without a window
+// manager that keeps the name.
+enum class Wmactive { unknown, ours, other };
+
+Wmactive wmactive() {
+  GdkScreen *screen = gdk_screen_get_default();
+  if (!gdk_x11_screen_supports_net_wm_hint(screen,
+                                           gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW")))
+    return Wmactive::unknown;
+  GdkWindow *active = gdk_screen_get_active_window(screen);
+  if (!active) return Wmactive::other;  // the desktop itself
+  bool ours = false;
+  GList *tops = gtk_window_list_toplevels();
+  for (GList *l = tops; l; l = l->next)
+    if (gtk_widget_get_window(GTK_WIDGET(l->data)) == active) ours = true;
+  g_list_free(tops);
+  g_object_unref(active);
+  return ours ? Wmactive::ours : Wmactive::other;
+}
+
+// Once focus has settled: the program is inactive when another program's window became active.
+// Focus moving between the program's own windows (forms, file and message boxes) is no leaving:
+// under a window manager a press on a window's frame or a drag of its title bar takes the focus
+// from the program's windows for a moment (the manager's grab), so the manager's own record of
+// the active window decides there; without one, a window of the program must have the focus. A
 // menu or drop-down list of its own takes the focus from the window it opened on through its
 // grab; the program stays active meanwhile.
 bool checkpending = false;
@@ -646,9 +702,19 @@ gboolean activitycheck(gpointer) {
       GtkWidget *top = gtk_widget_get_toplevel(grab);
       any = GTK_IS_WINDOW(top) && gtk_window_get_window_type(GTK_WINDOW(top)) == GTK_WINDOW_POPUP;
     }
-    for (Form *f : application.forms()) {
-      auto *p = dynamic_cast<Formpeer *>(f->peer());
-      if (p && p->window() && gtk_window_has_toplevel_focus(GTK_WINDOW(p->window()))) any = true;
+    switch (wmactive()) {
+      case Wmactive::ours:
+        any = true;
+        break;
+      case Wmactive::other:
+        break;
+      case Wmactive::unknown: {
+        GList *tops = gtk_window_list_toplevels();
+        for (GList *l = tops; l; l = l->next)
+          if (gtk_window_has_toplevel_focus(GTK_WINDOW(l->data))) any = true;
+        g_list_free(tops);
+        break;
+      }
     }
     if (!any) application.setactive(false);
   });
@@ -659,6 +725,21 @@ void scheduleactivitycheck() {
   if (checkpending) return;
   checkpending = true;
   g_idle_add(activitycheck, nullptr);
+}
+
+// The window manager names another active window: another program may have become active.
+GdkFilterReturn rootfilter(GdkXEvent *xevent, GdkEvent *, gpointer) {
+  auto *e = static_cast<XEvent *>(xevent);
+  if (e->type == PropertyNotify &&
+      e->xproperty.atom == gdk_x11_get_xatom_by_name("_NET_ACTIVE_WINDOW"))
+    scheduleactivitycheck();
+  return GDK_FILTER_CONTINUE;
+}
+
+void watchactivewindow() {
+  GdkWindow *root = gdk_get_default_root_window();
+  gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+  gdk_window_add_filter(root, rootfilter, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2337,6 +2418,7 @@ class Widgets : public Widgetset {
 
 std::unique_ptr<Widgetset> makegtkwidgetset(int &argc, char **&argv) {
   if (!gtk_init_check(&argc, &argv)) return nullptr;
+  watchactivewindow();
   return std::make_unique<Widgets>();
 }
 

@@ -20,11 +20,12 @@ TForm_Align::TForm_Align() {
   setcaption("Alignment zone");
   d_top = addfield(this, "d_top", "Top:", 12, 12, 60, 80);
   d_bottom = addfield(this, "d_bottom", "Bottom:", 12, 44, 60, 80);
-  IDOk = addbutton(this, "IDOk", "OK", 25, 80, 75, true, false);
+  // Wide enough for "Baseline alignment zone" in a window manager's title bar beside its buttons.
+  IDOk = addbutton(this, "IDOk", "OK", 97, 80, 75, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };
-  IDCancel = addbutton(this, "IDCancel", "Cancel", 105, 80, 75, false, true);
+  IDCancel = addbutton(this, "IDCancel", "Cancel", 177, 80, 75, false, true);
   IDCancel->onclick = [this](ui::Object &s) { IDCancelClick(s); };
-  setupdialogform(*this, 192, 116);
+  setupdialogform(*this, 264, 116);
   oncreate = [this](ui::Object &s) { FormCreate(s); };
 }
 

@@ -507,6 +507,8 @@ TEST_F(MapWindow, GlyphMenusCopyAndDuplicateTheSelection) {
   EXPECT_EQ(numglyphs, 8);
   EXPECT_EQ(shownrowcount(), 8);
   EXPECT_EQ(anycodeforglyph(6), 0u);
+  // The copies' rows are highlighted, not the originals'.
+  EXPECT_EQ(std::make_pair(selstart, selend), std::make_pair(7, 8));
 }
 
 TEST_F(MapWindow, ExternalListCopyBelongsToNoOpenFont) {

@@ -203,8 +203,8 @@ TEST_F(FileCommands, OpenThroughTheDialog) {
   EXPECT_EQ(d.title, "Open");
   EXPECT_EQ(d.initialdir, folder);
   EXPECT_EQ(d.filter,
-            "TrueType or OpenType fonts (*.ttf *.otf )|*.ttf;*.otf|TrueType or OpenType TT fonts "
-            "(*.ttf)|*.ttf|OpenType PS fonts (*.otf)|*.otf");
+            "TrueType or OpenType fonts (*.ttf *.otf *.ttc )|*.ttf;*.otf;*.ttc|TrueType or "
+            "OpenType TT fonts (*.ttf *.ttc)|*.ttf;*.ttc|OpenType PS fonts (*.otf)|*.otf");
   EXPECT_EQ(d.filterindex, 1);
   EXPECT_TRUE(d.filemustexist);
 
@@ -377,6 +377,38 @@ TEST_F(FileCommands, SaveAsWritesTheChosenTarget) {
   EXPECT_FALSE(savecommand());
   EXPECT_EQ(filedialogs()[2].initialdir, tree.file("out"));
   EXPECT_EQ(filedialogs()[2].filename, "copy");
+}
+
+// The file really written is the one asked about: "ps1.ttf" typed with the .otf filter names
+// ps1.otf. No keeps the file and brings the box back; Yes replaces it.
+TEST_F(FileCommands, SaveAsAsksBeforeReplacingTheFileWritten) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  fs::create_directories(tree.file("out"));
+  tree.write("out/ps1.otf", "an earlier font");
+  tree.write("out/ps1.ttf", "the .ttf is not the one written");
+  const std::size_t asked = filedialogs().size();
+  queuefiledialog(choose(out("ps1.ttf"), 2));
+  queueanswer(ui::IDNO);
+  queuefiledialog(cancel);
+  EXPECT_FALSE(savecommand());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text,
+            "A file named \"ps1.otf\" already exists.  Do you want to replace it?\r\nThe file "
+            "already exists in \"out\".  Replacing it will overwrite its contents.");
+  EXPECT_EQ(messages()[0].flags, mbYesNo | mbIconQuestion);
+  EXPECT_EQ(filedialogs().size(), asked + 2);
+  EXPECT_EQ(tree.read("out/ps1.otf"), "an earlier font");
+  EXPECT_EQ(fontpath, fontfile("basic.ttf"));
+  expectrestored();
+
+  queuefiledialog(choose(out("ps1.ttf"), 2));
+  queueanswer(ui::IDYES);
+  EXPECT_TRUE(savecommand());
+  EXPECT_EQ(messages().size(), 2u);
+  EXPECT_EQ(fontpath, out("ps1.otf"));
+  EXPECT_NE(tree.read("out/ps1.otf"), "an earlier font");
+  EXPECT_EQ(tree.read("out/ps1.ttf"), "the .ttf is not the one written");
 }
 
 TEST_F(FileCommands, CubicGlyphsRefuseTrueTypeOutput) {
@@ -648,6 +680,8 @@ TEST_F(FileCommands, SaveGlyphDataOfTheWholeFontOrARange) {
   queuefiledialog([&](ui::FileDialog &d) {
     EXPECT_EQ(d.title, "Save");
     EXPECT_EQ(d.filter, "Glyph data (*.gfs)|*.gfs");
+    // Nothing is being saved while the box is open.
+    EXPECT_EQ(paneltext(2).find("Saving"), std::string::npos);
     EXPECT_EQ(d.filename, "basic");
     return choose(out("whole"))(d);
   });

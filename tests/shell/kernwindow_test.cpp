@@ -503,6 +503,22 @@ TEST_F(KernWindow, ChoosingKerningModeAgainLeavesIt) {
   EXPECT_EQ(shown(), " ");
 }
 
+// The mode opens on the first pair, drawn as it is: its left glyph beside its right one, even
+// when another glyph was current.
+TEST_F(KernWindow, KerningModeDrawsTheSelectedPairFromTheStart) {
+  pair(gT, gO, -70);
+  pair(gV, gA, -40);
+  gotoglyph(gY + 1);
+  kerningmode();
+  Tkernpair first{};
+  getkernpair(1, first);
+  EXPECT_EQ(kernstate.selrow, 1);
+  EXPECT_EQ(curglyph, first.left + 1);
+  EXPECT_EQ(kernglyphs.partner, first.right);
+  EXPECT_EQ(kernglyphs.value, first.value);
+  EXPECT_EQ(kernoutline.ncontours, 1);
+}
+
 TEST_F(KernWindow, OpenCloseAndDeleteGlyphsLeaveKerningMode) {
   pair(gA, gV, -50);
   pair(gA, gO, -40);

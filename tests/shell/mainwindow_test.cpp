@@ -45,6 +45,12 @@ class MainWindow : public ::testing::Test {
   TempTree tree;
 };
 
+// Two window rectangles overlap, with room for a window manager's frame (4 pixels) between.
+bool intersects(const ui::Rect &a, const ui::Rect &b) {
+  return a.left < b.right + 4 && b.left < a.right + 4 && a.top < b.bottom + 4 &&
+         b.top < a.bottom + 4;
+}
+
 }  // namespace
 
 TEST_F(MainWindow, StartsWithItsFoldersWindowsAndCaption) {
@@ -92,28 +98,28 @@ TEST_F(MainWindow, WindowPlacementFromTheSettings) {
     const char *settings;
     bool maximised;
     ui::Rect main, map;
-    int palettetop;
   };
   const Case cases[] = {
       // No sizes: maximised; the map window against the right edge.
-      {1280, 1024, "", true, {0, 0, 1280, 1024}, {930, 120, 1190, 640}, 80},
+      {1280, 1024, "", true, {0, 0, 1280, 1024}, {930, 120, 1190, 640}},
       {1280, 1024, "Winwidth=200\r\nWinheight=500\r\n", true, {0, 0, 1280, 1024},
-       {930, 120, 1190, 640}, 80},
+       {930, 120, 1190, 640}},
       {1280, 1024, "Winwidth=201\r\nWinheight=201\r\n", false, {40, 40, 241, 241},
-       {251, 120, 511, 640}, 80},
+       {251, 120, 511, 640}},
       // Map sizes of 10 or less leave its design size.
       {1280, 1024, "Winwidth=801\r\nWinheight=451\r\nMapwidth=11\r\nMapheight=10\r\n", false,
-       {40, 40, 841, 491}, {851, 120, 1111, 640}, 80},
+       {40, 40, 841, 491}, {851, 120, 1111, 640}},
       // Too narrow for both plus 100 pixels: against the right edge, 90 plus its width.
       {1024, 768, "Winwidth=900\r\nWinheight=600\r\nMapwidth=300\r\nMapheight=400\r\n", false,
-       {40, 40, 940, 640}, {634, 120, 934, 520}, 80},
-      // A vertical palette sits below the map window's top.
+       {40, 40, 940, 640}, {634, 120, 934, 520}},
+      // A vertical palette.
       {1280, 1024, "Toolhoriz=0\r\nWinwidth=801\r\nWinheight=451\r\n", false,
-       {40, 40, 841, 491}, {851, 120, 1111, 640}, 180},
+       {40, 40, 841, 491}, {851, 120, 1111, 640}},
       // Sizes beyond the screen are cut to it.
       {1024, 768, "Winwidth=5000\r\nWinheight=4000\r\n", false, {40, 40, 1064, 808},
-       {674, 120, 934, 640}, 80},
+       {674, 120, 934, 640}},
   };
+
   for (const Case &c : cases) {
     resetallstate();
     setfolderrootfortests(tree.path());
@@ -124,8 +130,21 @@ TEST_F(MainWindow, WindowPlacementFromTheSettings) {
     EXPECT_EQ(hwindow->windowstate() == ui::Windowstate::maximized, c.maximised);
     EXPECT_EQ(hwindow->boundsrect(), c.main);
     EXPECT_EQ(hcmapwnd->boundsrect(), c.map);
-    EXPECT_EQ(htoolbox->left(), 50);
-    EXPECT_EQ(htoolbox->top(), c.palettetop);
+    // The floating windows open clear of each other and of the main window's menus, tool bar
+    // and rulers (a window manager's title bar and a menu bar take up to 30 and 26 pixels above
+    // the client area), the palette above the status bar and beside the map window where the
+    // main window has the room (kerning mode hides the palette: it and the kerning window are
+    // never shown together).
+    const ui::Rect palette = htoolbox->boundsrect(), kern = hkern->boundsrect();
+    const int clienttop = c.main.top + 30 + 26;
+    EXPECT_GE(palette.top, clienttop + hPanelMain->top() + 20);
+    EXPECT_GE(palette.left, c.main.left + 20);
+    if (c.main.bottom - c.main.top >= 451) {
+      EXPECT_LE(palette.bottom + 30, clienttop + hwindow->hStatusBar->top());
+      EXPECT_FALSE(intersects(palette, c.map));
+    }
+    EXPECT_FALSE(intersects(kern, c.map));
+    EXPECT_EQ(kern.top, c.map.top);
   }
 }
 

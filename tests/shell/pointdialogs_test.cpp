@@ -9,6 +9,7 @@
 
 #include "model/messagebox.h"
 #include "model/tables.h"
+#include "platform/draw/canvas.h"
 #include "platform/ui/headless.h"
 #include "shell/dialogs/dlg_align.h"
 #include "shell/dialogs/dlg_gmetrics.h"
@@ -338,6 +339,11 @@ TEST_F(PointDialogs, AlignmentZoneEdgesAndTheirCancelValue) {
     if (!c.accepted) ui::headless::queueanswer(idOK);
     run<TForm_Align>(showaligndialog, [&](TForm_Align &d) {
       EXPECT_EQ(d.caption(), c.caption);
+      // A window manager's title bar shows the caption whole: its bold text beside the frame's
+      // icon and buttons (four of 16 pixels).
+      draw::Bitmap b(1, 1);
+      draw::Canvas canvas(b);
+      EXPECT_LE(canvas.textwidth(c.caption, draw::Font{"Sans", 12, true, true}) + 64, d.width());
       EXPECT_EQ(d.d_top->text(), "500");
       EXPECT_EQ(d.d_bottom->text(), "480");
       // While it is open the record reads as cancelled.

@@ -299,14 +299,19 @@ void activation(Demoform &d) {
             " deactivations)");
   xdo("key Escape");
   settle(200);
-  // The pointer leaves the windows too: with the focus on the root window, the window under
-  // the pointer would take the keys.
+  // Another program's window takes the focus (activated through the window manager when there
+  // is one, which would give a focus left on the root window back to the dialog); the pointer
+  // leaves the windows too.
   xdo("mousemove 1279 1023");
-  xdo("windowfocus --sync $(xwininfo -root | awk '/Window id:/ {print $4; exit}')");
+  std::system("xmessage -geometry +900+900 -name otherprogram other >/dev/null 2>&1 &");
+  const bool wm = std::getenv("VORN_WM") != nullptr;
+  xdo(std::string("search --sync --onlyvisible --name '^otherprogram$' ") +
+      (wm ? "windowactivate --sync" : "windowfocus --sync"));
   settle(300);
   check(deactivated == 1 && !ui::application.active(),
-        "the focus outside its windows makes the program inactive (" +
-            std::to_string(deactivated) + " deactivations)");
+        "the focus in another program makes the program inactive (" + std::to_string(deactivated) +
+            " deactivations)");
+  xdo("search --onlyvisible --name '^otherprogram$' windowkill");
   ui::application.ondeactivate = nullptr;
   focuswindow(d);
 }

@@ -19,97 +19,10 @@
 # with a glyph shown is kept in <build>/tests/x11-artefacts/editor.png.
 # Arguments: the program, the build folder.
 set -u
-builddir=$2
-here=$(cd "$(dirname "$0")" && pwd)
-prog="$builddir/tests/vorn_editortest"
-artefacts="$builddir/tests/x11-artefacts"
-mkdir -p "$artefacts"
-
-root=$(mktemp -d)
-mkdir -p "$root/etc/opt/rudorodev" "$root/tmp" "$root/out" "$root/fb" "$root/home/data" "$root/home/config"
-# The tool bar's pictures and the encoding tables, so the screenshots show the windows as
-# installed.
-mkdir -p "$root/opt/rudorodev" && cp -r "$here/../../data/icons" "$here/../../data/enc" "$root/opt/rudorodev/"
-export HOME="$root/home" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config"
-export XVFB_ARGS="-fbdir $root/fb"
-. "$here/xvfb.bash"
+. "$(dirname "$0")/session.bash"
 
 font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 [ -f "$font" ] || font="$here/../data/fonts/collection.ttc"
-
-log="$root/program.log"
-PROG_PID=""
-passed=0
-failed=0
-cleanup() {
-  if [ -n "$PROG_PID" ]; then kill "$PROG_PID" 2>/dev/null; wait "$PROG_PID" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$root"
-}
-trap cleanup EXIT
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-  fi
-}
-finish() {
-  if grep -q "ERROR: AddressSanitizer\|runtime error:" "$log" 2>/dev/null; then
-    failed=$((failed + 1))
-    echo "FAILED: sanitizer report"
-  fi
-  if [ "$failed" -ne 0 ]; then
-    echo "--- program output"
-    cat "$log"
-  fi
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit
-}
-abort() {
-  failed=$((failed + 1))
-  echo "FAILED: $*"
-  finish
-}
-# The first visible window whose name matches, waited for up to $2 tenths of a second.
-waitwindow() {
-  local w="" i
-  for i in $(seq 1 "$2"); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$w" ] && break
-    kill -0 "$PROG_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "$w"
-}
-# Waits up to ten seconds for the visible window of that name to go.
-waitgone() {
-  local i
-  for i in $(seq 1 100); do
-    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# Asks the program for its state (F12 in the main window) and waits for the file.
-readstate() {
-  rm -f "$root/state.txt"
-  timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
-  xdotool key F12
-  local i
-  for i in $(seq 1 100); do
-    [ -f "$root/state.txt" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-value() { grep "^$1=" "$root/state.txt" | head -n 1 | cut -d= -f2-; }
-# The size of a window as the X server has it: WIDTHxHEIGHT.
-windowsize() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}'; }
 
 start_xvfb || abort "no X server"
 "$prog" "$root" "$font" >"$log" 2>&1 &
@@ -178,6 +91,15 @@ rulerscheck() {
 }
 sleep 0.5
 rulerscheck "after Open"
+
+# A window manager maximises the window after the font was fitted to its first size: the fit of
+# the settled window is the one Centre glyph view gives back.
+if under_wm; then
+  read -r cx cy <<<"$(value ButtonCenter)"
+  xdotool mousemove --window "$main" "$cx" $((cy + menuh)) click 1
+  sleep 0.3
+  readstate || abort "no state from the program"
+fi
 
 # The main keyboard's + and - zoom the view one step about its centre.
 zoom0=$(value zoom)
@@ -296,12 +218,12 @@ steps=$(value undo)
 xdotool mousemove --window "$main" "$x" "$y" click 3
 rotate=$(waitwindow '^Rotate$' 100)
 [ -n "$rotate" ] || abort "no Rotate dialog after a right click with the Rotate tool"
-rinfo=$(xwininfo -id "$rotate")
-rx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$rinfo")
-ry=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$rinfo")
 rsize=$(windowsize "$rotate")
-check "Rotate stands by the main window ($rx,$ry, expected $((winx + 80)),$((winy + 160)))" \
-  test "$rx,$ry" = "$((winx + 80)),$((winy + 160))"
+# Under a window manager the frames stand so.
+IFS=, read -r fx fy <<<"$(placeof "$(frameof "$main")")"
+IFS=, read -r rx ry <<<"$(placeof "$(frameof "$rotate")")"
+check "Rotate stands by the main window ($rx,$ry, expected $((fx + 80)),$((fy + 160)))" \
+  test "$rx,$ry" = "$((fx + 80)),$((fy + 160))"
 check "Rotate is mapped at its designed size ($rsize, expected 272x120)" test "$rsize" = "272x120"
 timeout 10 xdotool windowfocus --sync "$rotate" >/dev/null 2>&1
 xdotool type --delay 5 "$((px0 + 100))"
@@ -470,6 +392,8 @@ mapkey() {
   local i
   for i in $(seq 1 50); do
     timeout 10 xdotool windowfocus --sync "$mapwin" >/dev/null 2>&1
+    # A window manager may take a focus set behind its back back: it must have stayed.
+    if under_wm; then sleep 0.3; fi
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$mapwin" ] && break
     sleep 0.1
   done
@@ -487,18 +411,27 @@ readmapmode() {
   done
   return 0
 }
+# Ctrl+Y in the map window until its mode is $1: under a window manager a key sent as the
+# manager moves the focus may be lost, and is sent once more.
+mapstep() {
+  mapkey ctrl+y
+  readmapmode "$1" || return 1
+  if under_wm && [ "$(value mapmode)" != "$1" ]; then
+    mapkey ctrl+y
+    readmapmode "$1" || return 1
+  fi
+  return 0
+}
 mapshot() {  # mapshot FILE: the screen with the map window raised
   xdotool windowraise "$mapwin"
   sleep 0.5
   /usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/$1"
 }
-mapkey ctrl+y
-readmapmode 3 || abort "no state from the program"
+mapstep 3 || abort "no state from the program"
 check "Ctrl+Y shows the glyph list ($(value mapmode), '$(value combotext)')" \
   test "$(value mapmode):$(value combotext)" = "3:Glyph List"
 mapshot mapwindow-glyphs.png
-mapkey ctrl+y
-readmapmode 1 || abort "no state from the program"
+mapstep 1 || abort "no state from the program"
 check "Ctrl+Y again lists the $(value blocks) Unicode blocks ($(value mapmode), $(value combocount) lines)" \
   test "$(value mapmode):$(value combocount)" = "1:$(value blocks)" -a "$(value blocks)" -gt 100
 check "the drop-down's first line is Basic Latin ('$(value combofirst)')" test "$(value combofirst)" = "0000  Basic Latin"
@@ -514,8 +447,7 @@ check "the real drop-down chose the second block ($(value mapblock), '$(value co
   test "$(value mapblock):$(value combotext)" = "2:0080  Latin-1 Supplement"
 mapshot mapwindow.png
 check "a screenshot of the map window is kept" test -s "$artefacts/mapwindow.png"
-mapkey ctrl+y
-readmapmode 2 || abort "no state from the program"
+mapstep 2 || abort "no state from the program"
 check "a third Ctrl+Y goes back to the code pages ($(value mapmode))" test "$(value mapmode)" = "2"
 
 finish

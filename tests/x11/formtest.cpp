@@ -409,7 +409,7 @@ const std::vector<Formcase> formcases = {
        alignzonestate[2] = -15;
        showaligndialog();
      },
-     [] { return static_cast<ui::Form *>(Form_Align); }, nullptr, 192, 116,
+     [] { return static_cast<ui::Form *>(Form_Align); }, nullptr, 264, 116,
      "Baseline alignment zone", {"d_top_label", "d_top", "d_bottom_label", "d_bottom", "IDOk",
                                  "IDCancel"}},
     {"stem",

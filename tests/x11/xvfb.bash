@@ -1,7 +1,11 @@
 # Sourced by the window tests: a private Xvfb on a display number the server picks itself, so
 # tests running side by side never clash. Sets DISPLAY; stop_xvfb ends the server.
+# With VORN_WM=openbox the server gets a window manager as a user's desktop has one: each
+# window test runs once without and once with it.
 
 XVFB_PID=""
+WM_PID=""
+WM_HOME=""
 
 start_xvfb() {
   local fdfile n i
@@ -22,9 +26,35 @@ start_xvfb() {
     return 1
   fi
   export DISPLAY=":$n"
+  if [ "${VORN_WM:-}" = openbox ]; then start_wm || return 1; fi
 }
 
+# The window manager, with its own folders so it writes nothing outside the test; ready once it
+# has put its check window on the root window.
+start_wm() {
+  WM_HOME=$(mktemp -d)
+  HOME="$WM_HOME" XDG_CONFIG_HOME="$WM_HOME" XDG_CACHE_HOME="$WM_HOME" XDG_DATA_HOME="$WM_HOME" \
+    openbox --sm-disable >"$WM_HOME/wm.log" 2>&1 &
+  WM_PID=$!
+  for i in $(seq 1 300); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
+    if ! kill -0 "$WM_PID" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  echo "the window manager did not start" >&2
+  return 1
+}
+
+# True when the tests run under a window manager.
+under_wm() { [ -n "$WM_PID" ]; }
+
 stop_xvfb() {
+  if [ -n "$WM_PID" ]; then
+    kill "$WM_PID" 2>/dev/null
+    wait "$WM_PID" 2>/dev/null
+    WM_PID=""
+    rm -rf "$WM_HOME"
+  fi
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The editor's floating windows on a desktop, under Xvfb (and under a window manager when the
+# test runs with one): at the first start the palette opens clear of the main window's menus,
+# tool bar, rulers and status bar and of the map window; fixed-size windows tell the manager
+# their size is fixed; title-bar drags move the palette and the map window, and dragging a
+# modal dialog leaves both where they are (moving the focus between the program's own windows is
+# not leaving the program); they hide while another program is active or the main window is
+# minimized and come back where the user left them. A screenshot after the drags is kept in
+# <build>/tests/x11-artefacts/desktop.png.
+# Arguments: the program, the build folder.
+set -u
+. "$(dirname "$0")/session.bash"
+
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+screen="$root/fb/Xvfb_screen0"
+OTHER_PID=""
+trap 'if [ -n "$OTHER_PID" ]; then kill "$OTHER_PID" 2>/dev/null; fi; cleanup' EXIT
+
+start_xvfb || abort "no X server"
+"$prog" "$root" "$font" >"$log" 2>&1 &
+PROG_PID=$!
+main=$(waitwindow '^Vorn light 3\.2  -  ' 1200)
+[ -n "$main" ] || abort "no main window with the font open"
+sleep 1
+readstate || abort "no state from the program"
+palette=$(value palette)
+mapwin=$(value mapwindow)
+[ "$(mapstate "$palette")" = IsViewable ] || abort "the palette is not on the screen"
+[ "$(mapstate "$mapwin")" = IsViewable ] || abort "the map window is not on the screen"
+
+# A rectangle on the screen: LEFT TOP RIGHT BOTTOM of a window's frame.
+framerect() {
+  local f x y
+  f=$(frameof "$1")
+  IFS=, read -r x y <<<"$(placeof "$f")"
+  xwininfo -id "$f" | awk -v x="$x" -v y="$y" '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print x, y, x + w, y + h}'
+}
+apart() {  # apart RECT RECT: the rectangles do not overlap
+  read -r al at ar ab <<<"$1"
+  read -r bl bt br bb <<<"$2"
+  [ "$ar" -le "$bl" ] || [ "$br" -le "$al" ] || [ "$ab" -le "$bt" ] || [ "$bb" -le "$at" ]
+}
+
+# The first start: the palette stands on the glyph view, below the menus, tool bar and x ruler,
+# right of the y ruler, above the status bar, and off the map window.
+IFS=, read -r mx my <<<"$(placeof "$main")"
+menuh=$(($(xwininfo -id "$main" | awk '/^  Height:/ {print $2}') - $(value formheight)))
+read -r vl vt _ _ <<<"$(value view)"
+read -r pl pt pr pb <<<"$(framerect "$palette")"
+statustop=$((my + $(xwininfo -id "$main" | awk '/^  Height:/ {print $2}') - 23))
+check "the palette ($pl $pt $pr $pb) opens on the glyph view (from $((mx + vl)),$((my + menuh + vt)) to the status bar at $statustop)" \
+  test "$pl" -ge $((mx + vl)) -a "$pt" -ge $((my + menuh + vt)) -a "$pb" -le "$statustop"
+check "the palette and the map window open apart" apart "$pl $pt $pr $pb" "$(framerect "$mapwin")"
+
+# Fixed size: the palette's minimum and maximum sizes are one, and the manager is told it can
+# neither be resized nor maximised (the functions of the frame, before the window is mapped).
+hints=$(xprop -id "$palette" WM_NORMAL_HINTS)
+minsize=$(awk '/minimum size:/ {print $(NF-2), $NF}' <<<"$hints")
+maxsize=$(awk '/maximum size:/ {print $(NF-2), $NF}' <<<"$hints")
+check "the palette's size is fixed ('$minsize' to '$maxsize')" test -n "$minsize" -a "$minsize" = "$maxsize"
+motif=$(xprop -id "$palette" _MOTIF_WM_HINTS | awk -F' = ' '{print $2}')
+IFS=', ' read -r mflags mfunctions _ <<<"$motif"
+check "the palette offers the manager no resizing or maximising ('$motif')" \
+  test -n "$mfunctions" -a $((mflags & 1)) -eq 1 -a $((mfunctions & 0x13)) -eq 0
+if under_wm; then
+  check "the window manager allows no maximising of the palette" \
+    bash -c "! xprop -id $palette _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE"
+fi
+
+# Another program's window becomes active: the floating windows hide; back in the main window
+# they return where they were.
+moveback() {  # moveback WHEN: the floating windows hide and come back in place
+  local when=$1 p0 m0 i
+  p0=$(placeof "$palette")
+  m0=$(placeof "$mapwin")
+  xmessage -geometry +600+900 -name other "another program" >/dev/null 2>&1 &
+  OTHER_PID=$!
+  local other
+  other=$(for i in $(seq 1 50); do w=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n 1); [ -n "$w" ] && echo "$w" && break; sleep 0.1; done)
+  [ -n "$other" ] || abort "no window of another program"
+  if under_wm; then xdotool windowactivate --sync "$other" >/dev/null 2>&1; else xdotool windowfocus --sync "$other" >/dev/null 2>&1; fi
+  for i in $(seq 1 50); do [ "$(mapstate "$palette")" = IsUnMapped ] && break; sleep 0.1; done
+  check "$when: another program active hides the palette and the map window" \
+    test "$(mapstate "$palette") $(mapstate "$mapwin")" = "IsUnMapped IsUnMapped"
+  if under_wm; then xdotool windowactivate --sync "$main" >/dev/null 2>&1; else xdotool windowfocus --sync "$main" >/dev/null 2>&1; fi
+  for i in $(seq 1 50); do [ "$(mapstate "$palette")" = IsViewable ] && break; sleep 0.1; done
+  sleep 0.5
+  check "$when: back in the program they return ($(mapstate "$palette") $(mapstate "$mapwin"))" \
+    test "$(mapstate "$palette") $(mapstate "$mapwin")" = "IsViewable IsViewable"
+  check "$when: where they were (palette $p0 -> $(placeof "$palette"), map window $m0 -> $(placeof "$mapwin"))" \
+    test "$(placeof "$palette") $(placeof "$mapwin")" = "$p0 $m0"
+  kill "$OTHER_PID" 2>/dev/null
+  wait "$OTHER_PID" 2>/dev/null
+  OTHER_PID=""
+}
+
+if ! under_wm; then
+  moveback "without a window manager"
+  finish
+fi
+
+# Title-bar drags move the palette and the map window (the manager may snap a few pixels to an
+# edge); the press does not hide them (their frames stay the same).
+near() {  # near X,Y X,Y: within 12 pixels of each other
+  local ax ay bx by
+  IFS=, read -r ax ay <<<"$1"
+  IFS=, read -r bx by <<<"$2"
+  [ $(((ax - bx) * (ax - bx) + (ay - by) * (ay - by))) -le 144 ]
+}
+dragcheck() {  # dragcheck NAME WINDOW DX DY
+  local name=$1 w=$2 dx=$3 dy=$4 x0 y0 f0
+  IFS=, read -r x0 y0 <<<"$(placeof "$w")"
+  f0=$(frameof "$w")
+  dragtitle "$w" "$dx" "$dy"
+  check "a title-bar drag moves the $name ($x0,$y0 -> $(placeof "$w"), expected $((x0 + dx)),$((y0 + dy)))" \
+    near "$(placeof "$w")" "$((x0 + dx)),$((y0 + dy))"
+  check "the $name stayed on the screen in its frame through the drag" \
+    test "$(mapstate "$w"):$(frameof "$w")" = "IsViewable:$f0"
+}
+dragcheck palette "$palette" 150 120
+dragcheck "map window" "$mapwin" -200 90
+readstate || abort "no state from the program"
+check "the program stayed active through the drags" test "$(mapstate "$palette")" = IsViewable
+
+# A modal dialog dragged by its title bar leaves the floating windows where they are.
+p1=$(placeof "$palette")
+m1=$(placeof "$mapwin")
+timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1
+xdotool key ctrl+i
+dialog=$(waitwindow '^Glyph information' 100)
+[ -n "$dialog" ] || abort "no dialog from Ctrl+I ($(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'))"
+dragtitle "$dialog" -120 140
+sleep 0.5
+check "dragging the dialog leaves the palette and the map window in place ($p1 -> $(placeof "$palette"), $m1 -> $(placeof "$mapwin"))" \
+  test "$(placeof "$palette") $(placeof "$mapwin") $(mapstate "$palette") $(mapstate "$mapwin")" = "$p1 $m1 IsViewable IsViewable"
+/usr/bin/python3 "$here/xwdtool.py" png "$screen" "$artefacts/desktop.png"
+timeout 10 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+xdotool key Escape
+waitgone '^Glyph information' || abort "the dialog stayed"
+
+moveback "under a window manager"
+
+# Minimising the main window hides the floating windows; restoring it brings them back in place.
+xdotool windowminimize --sync "$main" >/dev/null 2>&1
+for i in $(seq 1 50); do [ "$(mapstate "$palette")" = IsUnMapped ] && break; sleep 0.1; done
+check "minimising the main window hides the palette and the map window" \
+  test "$(mapstate "$palette") $(mapstate "$mapwin")" = "IsUnMapped IsUnMapped"
+xdotool windowactivate --sync "$main" >/dev/null 2>&1
+for i in $(seq 1 50); do [ "$(mapstate "$palette")" = IsViewable ] && break; sleep 0.1; done
+sleep 0.5
+check "restoring it brings them back where they were" \
+  test "$(placeof "$palette") $(placeof "$mapwin")" = "$p1 $m1"
+finish

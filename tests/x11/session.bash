@@ -1,0 +1,127 @@
+# Sourced by the window tests that drive the editor (vorn_editortest): a temporary folder tree
+# with the installed data, the X server (and the window manager when asked for), the program's
+# log, the tally of checks and the helpers that find windows and read the program's state.
+# Sets builddir, here, prog, artefacts, root, log, screen; the test sets main and PROG_PID.
+builddir=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+prog="$builddir/tests/vorn_editortest"
+artefacts="$builddir/tests/x11-artefacts"
+mkdir -p "$artefacts"
+
+root=$(mktemp -d)
+mkdir -p "$root/etc/opt/rudorodev" "$root/tmp" "$root/out" "$root/fb" "$root/home/data" "$root/home/config"
+# The tool bar's pictures and the encoding tables, so the screenshots show the windows as
+# installed.
+mkdir -p "$root/opt/rudorodev" && cp -r "$here/../../data/icons" "$here/../../data/enc" "$root/opt/rudorodev/"
+export HOME="$root/home" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config"
+export XVFB_ARGS="-fbdir $root/fb"
+. "$here/xvfb.bash"
+
+log="$root/program.log"
+PROG_PID=""
+passed=0
+failed=0
+cleanup() {
+  if [ -n "$PROG_PID" ]; then kill "$PROG_PID" 2>/dev/null; wait "$PROG_PID" 2>/dev/null; fi
+  stop_xvfb
+  rm -rf "$root"
+}
+trap cleanup EXIT
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $what"
+  fi
+}
+finish() {
+  if grep -q "ERROR: AddressSanitizer\|runtime error:" "$log" 2>/dev/null; then
+    failed=$((failed + 1))
+    echo "FAILED: sanitizer report"
+  fi
+  if [ "$failed" -ne 0 ]; then
+    echo "--- program output"
+    cat "$log"
+  fi
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+}
+abort() {
+  failed=$((failed + 1))
+  echo "FAILED: $*"
+  finish
+}
+# The first visible window whose name matches, waited for up to $2 tenths of a second.
+waitwindow() {
+  local w="" i
+  for i in $(seq 1 "$2"); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && break
+    kill -0 "$PROG_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$w"
+}
+# Waits up to ten seconds for the visible window of that name to go.
+waitgone() {
+  local i
+  for i in $(seq 1 100); do
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Asks the program for its state (F12 in the main window) and waits for the file.
+readstate() {
+  rm -f "$root/state.txt"
+  timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
+  xdotool key F12
+  local i
+  for i in $(seq 1 100); do
+    [ -f "$root/state.txt" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+value() { grep "^$1=" "$root/state.txt" | head -n 1 | cut -d= -f2-; }
+# The size of a window as the X server has it: WIDTHxHEIGHT.
+windowsize() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}'; }
+# The top-left corner of a window on the screen: X,Y.
+placeof() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print x "," y}'; }
+# The window manager's frame around a window: its parent below the root window (the window
+# itself without a manager).
+frameof() {
+  local w=$1 p rootid
+  rootid=$(xwininfo -root | awk '/Window id:/ {print $4; exit}')
+  while :; do
+    p=$(xwininfo -tree -id "$w" 2>/dev/null | awk '/Parent window id:/ {print $4}')
+    [ -z "$p" ] || [ "$((p))" = "$((rootid))" ] && break
+    w=$p
+  done
+  echo "$((w))"
+}
+# Drags a window by the middle of its title bar, DX and DY pixels, with the mouse as a user
+# does: dragtitle WINDOW DX DY.
+dragtitle() {
+  local w=$1 dx=$2 dy=$3 f fx fy cx cy x y i
+  f=$(frameof "$w")
+  IFS=, read -r fx fy <<<"$(placeof "$f")"
+  IFS=, read -r cx cy <<<"$(placeof "$w")"
+  x=$((cx + $(xwininfo -id "$w" | awk '/^  Width:/ {print $2}') / 2))
+  y=$(((fy + cy) / 2))
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((x + dx * i / 10)) $((y + dy * i / 10))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.5
+}
+# The window's map state: IsViewable, IsUnMapped.
+mapstate() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
