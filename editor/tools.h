@@ -66,5 +66,6 @@ bool lackshandle(const Tnodes &rec, int i);
 int pickhandle(const Tnodes &rec, int c, int n, std::int32_t x, std::int32_t y);
 // When the first or the last point of contour c has both selection bits, both get them.
 void selectcontourends(Tnodes &rec, int c);
-// Glue: a point of another contour than the current one within `sensitivity` of the mouse.
+// Glue: an open contour end within `sensitivity` of the mouse that the current point, an open
+// end itself, can be joined onto (an end of another open contour, or the other end of its own).
 bool gluetarget(int x, int y, int &c, int &n);
