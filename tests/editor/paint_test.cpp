@@ -324,7 +324,7 @@ TEST_F(PaintTest, GridAxesAndMetricLinesWithTheirHandles) {
   constexpr Pixel origin{255, 128, 255, 255};
   fontopen = 1;
   buildoutline(outline, {});
-  outline.originx = 200;   // pixel column 100
+  outline.originx = 200;    // pixel column 100
   outline.advancex = 1200;  // column 350
   showgrid = 1;
   gridspacing = 100;  // every 25 pixels: columns 50 + 25 k, rows 500 - 25 k
