@@ -114,7 +114,8 @@ void writestate() {
     for (int n : {1, int(outline.ccount[c])}) {
       const TPoint p = outline.pt[pointindex(outline, c, n)];
       ui::Rect v = glyphview.panel ? clientrect(glyphview.panel) : ui::Rect{};
-      ends += std::to_string(v.left + screenx(p.x)) + " " + std::to_string(v.top + screeny(p.y)) + " ";
+      ends +=
+          std::to_string(v.left + screenx(p.x)) + " " + std::to_string(v.top + screeny(p.y)) + " ";
     }
   }
   f << "closedcontours=" << closed << "\nopencontours=" << outline.ncontours - closed << "\n";
