@@ -42,6 +42,7 @@ bool writecontours(Tnodes &rec, const std::vector<Tcontourout> &contours) {
   if (points > long(maxpoints) || contours.size() > maxcontours) return false;
   clearcontours(rec);
   for (const Tcontourout &k : contours) {
+    if (k.path.empty()) continue;  // a contour without points (a damaged record) goes
     for (std::size_t m = 0; m < k.path.size(); ++m) {
       const Tvertex &v = k.path[m];
       int c = m == 0 ? rec.ncontours + 1 : rec.ncontours;
@@ -527,14 +528,14 @@ void fitcubics(Tfit &f, int first, int last, Dpt t1, Dpt t2, double reach, int d
 // of one run (from piece `from` on) become one wherever a single cubic still keeps within the
 // tolerance.
 void mergepieces(Tfit &f, std::size_t from) {
+  // Each attempt either joins two pieces or moves on: at most twice as many as there are pieces.
   for (std::size_t k = from; k + 1 < f.pieces.size();) {
     const Tpiece a = f.pieces[k], b = f.pieces[k + 1];
     Tseg s;
     int split = 0;
     if (fitone(f, a.first, b.last, a.t1, b.t2, s, split)) {
       f.pieces[k] = Tpiece{s, a.first, b.last, a.t1, b.t2};
-      f.pieces.erase(f.pieces.begin() + long(k) + 1);
-      k = from;
+      f.pieces.erase(f.pieces.begin() + long(k) + 1);  // and the joined piece tries its next
     } else {
       ++k;
     }
@@ -543,12 +544,13 @@ void mergepieces(Tfit &f, std::size_t from) {
 
 // The turn of the stroke at point k over `span` of its length on either side, as the cosine of
 // the angle between the way in and the way out (1 straight on, -1 turning back). Cyclic.
-double turnat(const std::vector<Dpt> &p, std::size_t k, double span) {
+// At most `reach` points are looked at on either side.
+double turnat(const std::vector<Dpt> &p, std::size_t k, double span, std::size_t reach) {
   const std::size_t n = p.size();
   std::size_t a = k, b = k;
-  for (std::size_t steps = 0; steps < n / 4 && length(p[k] - p[a]) < span; ++steps)
+  for (std::size_t steps = 0; steps < reach && length(p[k] - p[a]) < span; ++steps)
     a = (a + n - 1) % n;
-  for (std::size_t steps = 0; steps < n / 4 && length(p[b] - p[k]) < span; ++steps) b = (b + 1) % n;
+  for (std::size_t steps = 0; steps < reach && length(p[b] - p[k]) < span; ++steps) b = (b + 1) % n;
   Dpt in = unit(p[k] - p[a]), out = unit(p[b] - p[k]);
   if (length(in) == 0 || length(out) == 0) return 1;
   return dot(in, out);
@@ -593,7 +595,11 @@ std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double t
   // Corners: where the stroke turns by more than 60 degrees, the sharpest of each bend.
   const std::size_t n = p.size();
   std::vector<double> turn(n);
-  for (std::size_t k = 0; k < n; ++k) turn[k] = turnat(p, k, cornerspan);
+  // A corner is looked for within the stroke length of a few spans (a scribble may stay within a
+  // span of one place for a long way).
+  const std::size_t window =
+      std::min<std::size_t>(n / 4, std::size_t(4 * cornerspan / spacing) + 1);
+  for (std::size_t k = 0; k < n; ++k) turn[k] = turnat(p, k, cornerspan, window);
   constexpr double cornercos = 0.5;
   std::vector<std::size_t> corners;
   for (std::size_t k = 0; k < n; ++k) {
@@ -601,7 +607,7 @@ std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double t
     bool sharpest = true;
     for (int step : {-1, 1}) {
       std::size_t m = k;
-      for (std::size_t steps = 0; sharpest && steps < n / 2; ++steps) {
+      for (std::size_t steps = 0; sharpest && steps < window; ++steps) {
         m = (m + n + std::size_t(step)) % n;
         if (m == k || length(p[m] - p[k]) >= cornerspan) break;
         if (turn[m] < turn[k] || (turn[m] == turn[k] && m < k)) sharpest = false;

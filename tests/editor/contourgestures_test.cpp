@@ -4,6 +4,7 @@
 // record describes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -29,7 +30,7 @@ struct Fpt {
 };
 
 // Every contour as a polygon: cubic segments from the handles, quadratic ones from the control
-// points, each in 64 pieces.
+// points, each in 32 pieces.
 std::vector<std::vector<Fpt>> polygons(const Tnodes &o) {
   std::vector<std::vector<Fpt>> all;
   for (int c = 1; c <= o.ncontours; ++c) {
@@ -48,8 +49,8 @@ std::vector<std::vector<Fpt>> polygons(const Tnodes &o) {
         p1 = {p0.x + (q.x - p0.x) * 2 / 3, p0.y + (q.y - p0.y) * 2 / 3};
         p2 = {p3.x + (q.x - p3.x) * 2 / 3, p3.y + (q.y - p3.y) * 2 / 3};
       }
-      for (int k = 1; k <= 64; ++k) {
-        double t = k / 64.0, s = 1 - t;
+      for (int k = 1; k <= 32; ++k) {
+        double t = k / 32.0, s = 1 - t;
         poly.push_back(
             {s * s * s * p0.x + 3 * s * s * t * p1.x + 3 * s * t * t * p2.x + t * t * t * p3.x,
              s * s * s * p0.y + 3 * s * s * t * p1.y + 3 * s * t * t * p2.y + t * t * t * p3.y});
@@ -60,31 +61,64 @@ std::vector<std::vector<Fpt>> polygons(const Tnodes &o) {
   return all;
 }
 
-bool filled(const std::vector<std::vector<Fpt>> &polys, Fpt m) {
-  int winding = 0;
+// Where the row at y crosses the polygons, left to right, each with its winding step.
+std::vector<std::pair<double, int>> rowcrossings(const std::vector<std::vector<Fpt>> &polys,
+                                                 double y) {
+  std::vector<std::pair<double, int>> xs;
   for (const auto &poly : polys)
     for (std::size_t k = 0; k + 1 < poly.size(); ++k) {
       Fpt a = poly[k], b = poly[k + 1];
-      double side = (b.x - a.x) * (m.y - a.y) - (m.x - a.x) * (b.y - a.y);
-      if (a.y <= m.y && b.y > m.y && side > 0) ++winding;
-      if (a.y > m.y && b.y <= m.y && side < 0) --winding;
+      if ((a.y <= y) == (b.y <= y)) continue;
+      xs.push_back({a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), a.y <= y ? 1 : -1});
     }
-  return winding != 0;
+  std::sort(xs.begin(), xs.end());
+  return xs;
 }
 
-// Samples of a grid over the box that two records fill differently, and that the first fills.
+// Samples of a grid over the box that two records fill differently (nonzero winding), the
+// samples the first fills, and those that some single contour of the second fills although no
+// single contour of the first does (cutting along a stretch outside keeps the sum of the
+// windings, not the pieces within their contour).
 struct Tfillcompare {
-  int differ = 0, inside = 0;
+  int differ = 0, inside = 0, stray = 0;
+};
+// The winding of each polygon alone along a row, sample by sample.
+struct Trowwalk {
+  std::vector<std::vector<std::pair<double, int>>> rows;
+  std::vector<std::size_t> at;
+  std::vector<int> winding;
+  Trowwalk(const std::vector<std::vector<Fpt>> &polys, double y) {
+    for (const auto &poly : polys) rows.push_back(rowcrossings({poly}, y));
+    at.assign(rows.size(), 0);
+    winding.assign(rows.size(), 0);
+  }
+  // Some polygon alone winds round x (x growing from call to call).
+  bool anyat(double x) {
+    bool any = false;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      for (; at[k] < rows[k].size() && rows[k][at[k]].first < x; ++at[k])
+        winding[k] += rows[k][at[k]].second;
+      any |= winding[k] != 0;
+    }
+    return any;
+  }
 };
 Tfillcompare comparefill(const Tnodes &a, const Tnodes &b, Trect box, int step) {
   auto pa = polygons(a), pb = polygons(b);
   Tfillcompare r;
-  for (double y = box.ymin - 20 + 0.37; y < box.ymax + 20; y += step)
+  for (double y = box.ymin - 20 + 0.37; y < box.ymax + 20; y += step) {
+    auto ca = rowcrossings(pa, y), cb = rowcrossings(pb, y);
+    Trowwalk piecesb(pb, y), contoursa(pa, y);
+    std::size_t ia = 0, ib = 0;
+    int wa = 0, wb = 0;
     for (double x = box.xmin - 20 + 0.61; x < box.xmax + 20; x += step) {
-      bool fa = filled(pa, {x, y});
-      r.inside += fa;
-      r.differ += fa != filled(pb, {x, y});
+      for (; ia < ca.size() && ca[ia].first < x; ++ia) wa += ca[ia].second;
+      for (; ib < cb.size() && cb[ib].first < x; ++ib) wb += cb[ib].second;
+      r.stray += piecesb.anyat(x) && !contoursa.anyat(x);
+      r.inside += wa != 0;
+      r.differ += (wa != 0) != (wb != 0);
     }
+  }
   return r;
 }
 
@@ -198,6 +232,7 @@ TEST_P(OnTheO, CutsBothContoursInTwoAndKeepsTheFill) {
   Tfillcompare f = comparefill(*before, outline, box, 4);
   EXPECT_GT(f.inside, 3000);
   EXPECT_LE(f.differ, f.inside / 500) << f.differ << " of " << f.inside;
+  EXPECT_LE(f.stray, f.inside / 500) << f.stray << " of " << f.inside;
   // Each piece lies on one side of the cut (the line from the press to the release as the view
   // has them in font units).
   const TPoint a = downpos;
@@ -220,6 +255,59 @@ TEST_P(OnTheO, CutsBothContoursInTwoAndKeepsTheFill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, OnTheO, ::testing::Values(dejavu, cantarell));
+
+// Knives at several angles across glyphs whose contours the line crosses many times, some
+// contours more than twice: every piece closed, the fill as it was, one step each.
+TEST_F(RealGlyph, KnivesAcrossManyContoursKeepTheFill) {
+  struct Case {
+    const char *font;
+    char glyph;
+    int slope;  // rise of the line across the glyph's width, in font units
+    double at;  // height of the line's middle within the glyph's box
+  } cases[] = {
+      {dejavu, 'B', 0, 0.5},      {dejavu, '@', 300, 0.45}, {dejavu, '%', -500, 0.5},
+      {dejavu, 'g', 100, 0.3},    {dejavu, '8', 40, 0.52},  {cantarell, '@', -200, 0.4},
+      {cantarell, 'S', 700, 0.5}, {cantarell, 'm', 0, 0.5},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::string(k.font) + " " + k.glyph);
+    resetallstate();
+    SetUp();
+    open(k.font);
+    load(std::uint8_t(k.glyph));
+    std::unique_ptr<Tnodes> before = newrecord();
+    copynodes(*before, outline);
+    Trect box = boxof(outline);
+    int y = box.ymin + int((box.ymax - box.ymin) * k.at);
+    knife({box.xmin - 100, y - k.slope / 2}, {box.xmax + 100, y + k.slope / 2});
+    EXPECT_GT(outline.ncontours, before->ncontours);
+    EXPECT_TRUE(allclosed(outline));
+    EXPECT_TRUE(outlineok(outline));
+    Tfillcompare f = comparefill(*before, outline, box, 8);
+    EXPECT_LE(f.differ, f.inside / 500 + 2) << f.differ << " of " << f.inside;
+    EXPECT_LE(f.stray, f.inside / 500 + 2) << f.stray << " of " << f.inside;
+    EXPECT_EQ(undocount(), 1);
+  }
+}
+
+// A knife that starts inside a contour cuts along the stretches between its crossings that run
+// inside, never along those outside: from within the top stroke of an S down through it, the
+// middle and the bottom strokes are cut, the top one is not.
+TEST_F(RealGlyph, AKnifeStartingInsideCutsOnlyAlongStretchesInside) {
+  open(dejavu);
+  load('S');
+  ASSERT_EQ(outline.ncontours, 1);
+  std::unique_ptr<Tnodes> before = newrecord();
+  copynodes(*before, outline);
+  Trect box = boxof(outline);
+  int x = (box.xmin + box.xmax) / 2;
+  knife({x, box.ymax - 60}, {x, box.ymin - 100});
+  EXPECT_EQ(outline.ncontours, 3);
+  EXPECT_TRUE(allclosed(outline));
+  Tfillcompare f = comparefill(*before, outline, box, 4);
+  EXPECT_LE(f.differ, f.inside / 500) << f.differ << " of " << f.inside;
+  EXPECT_LE(f.stray, f.inside / 500) << f.stray << " of " << f.inside;
+}
 
 TEST_F(RealGlyph, AKnifeThatCutsNothingChangesNothing) {
   open(dejavu);
@@ -351,6 +439,42 @@ TEST_F(Gesture, FreehandKeepsTheCornersOfADrawnSquareAndAClickAddsNothing) {
   stroke({{600, 600}, {600, 600}});
   stroke({{600, 600}, {700, 600}, {600, 600}});  // a line there and back encloses nothing
   EXPECT_TRUE(unchanged());
+}
+
+// A cut that would pass 1,000 contours is refused: the outline and the history as they were.
+TEST_F(Gesture, AKnifeBeyondTheContourLimitChangesNothing) {
+  std::vector<Contour> squares;
+  for (int k = 0; k < 600; ++k) {
+    int x = 100 + 6 * k;
+    squares.push_back({node(x, 0), node(x + 4, 0), node(x + 4, 400), node(x, 400), node(x, 0)});
+  }
+  buildoutline(outline, squares, true);
+  keep();
+  knife({-50, 200}, {3800, 200});
+  EXPECT_TRUE(unchanged());
+  EXPECT_FALSE(outline.modified);
+  // Half of them are cut.
+  knife({-50, 200}, {1900, 200});
+  EXPECT_EQ(outline.ncontours, 600 + 300);
+  EXPECT_TRUE(allclosed(outline));
+}
+
+// A long scribble back and forth over one place and across the view (2,000 mouse positions)
+// is fitted in reasonable time and leaves a sound outline.
+TEST_F(Gesture, AScribbleIsFittedAndLeavesASoundOutline) {
+  outline.pscurves = true;
+  std::vector<Fpt> scribble;
+  std::uint32_t seed = 12345;
+  auto next = [&](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % std::uint32_t(range));
+  };
+  for (int k = 0; k < 1000; ++k) scribble.push_back({500.0 + next(12), 500.0 + next(12)});
+  for (int k = 0; k < 1000; ++k) scribble.push_back({100.0 + next(800), 100.0 + next(800)});
+  curtool = toolfreehand;
+  stroke(scribble);
+  EXPECT_TRUE(outlineok(outline));
+  EXPECT_LE(outline.ncontours, 1);
 }
 
 // Glue: an open end dragged onto an end of another open contour joins the two there; onto the
