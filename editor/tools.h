@@ -7,8 +7,8 @@
 //
 // Undo: Select and Line drags take a pending snapshot at the press that becomes an undo step at
 // the first real movement (a click leaves none, and the redo steps stay); handle pulls and the
-// other drawing tools take their step at the press, Rectangle and Ellipse at the release; the
-// Ruler takes none.
+// other drawing tools take their step at the press, Rectangle and Ellipse at the release, Glue,
+// Freehand and Knife at the release and only when it changes the outline; the Ruler takes none.
 //
 // Limits: a press or release that would add points or contours beyond 16,000 points or 1,000
 // contours (counting the growth of the quadratic conversion of the new segments in a TrueType
