@@ -12,6 +12,7 @@
 #include "editor/hittest.h"
 #include "editor/host.h"
 #include "editor/nodekinds.h"
+#include "editor/tools.h"
 #include "editor/toolstate.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
@@ -509,9 +510,7 @@ void paintrubberbands(draw::Canvas &c) {
     case toolglue:
       if (dragging) {
         int hc = 0, hn = 0;
-        bool isnode = false;
-        if (currentvalid() && hittestpoint(lastmouse.x, lastmouse.y, sensitivity, hc, hn, isnode) &&
-            hc != curcontour) {
+        if (gluetarget(lastmouse.x, lastmouse.y, hc, hn)) {
           const Tnodes &o = outline;
           Spt a = scr(o.pt[pointindex(o, curcontour, curpoint)]);
           Spt b = scr(o.pt[pointindex(o, hc, hn)]);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "editor/background.h"
+#include "editor/contourgestures.h"
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
@@ -191,12 +192,19 @@ void selectcontourends(Tnodes &rec, int c) {
 }
 
 bool gluetarget(int x, int y, int &c, int &n) {
-  bool isnode = false;
-  int hc = 0, hn = 0;
-  if (!hittestpoint(x, y, sensitivity, hc, hn, isnode) || hc == curcontour) return false;
-  c = hc;
-  n = hn;
-  return true;
+  if (!currentvalid()) return false;
+  for (int k = 1; k <= contourcount(outline); ++k) {
+    if (!validcontour(outline, k)) continue;
+    for (int m : {1, int(outline.ccount[k])}) {
+      if (k == curcontour && m == curpoint) continue;
+      if (canglue(outline, curcontour, curpoint, k, m) && hitnode(x, y, sensitivity, k, m)) {
+        c = k;
+        n = m;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 // ---- Tool handlers ----

@@ -7,8 +7,8 @@
 //
 // Undo: Select and Line drags take a pending snapshot at the press that becomes an undo step at
 // the first real movement (a click leaves none, and the redo steps stay); handle pulls and the
-// other drawing tools take their step at the press, Rectangle and Ellipse at the release; the
-// Ruler takes none.
+// other drawing tools take their step at the press, Rectangle and Ellipse at the release, Glue,
+// Freehand and Knife at the release and only when it changes the outline; the Ruler takes none.
 //
 // Limits: a press or release that would add points or contours beyond 16,000 points or 1,000
 // contours (counting the growth of the quadratic conversion of the new segments in a TrueType
@@ -66,5 +66,6 @@ bool lackshandle(const Tnodes &rec, int i);
 int pickhandle(const Tnodes &rec, int c, int n, std::int32_t x, std::int32_t y);
 // When the first or the last point of contour c has both selection bits, both get them.
 void selectcontourends(Tnodes &rec, int c);
-// Glue: a point of another contour than the current one within `sensitivity` of the mouse.
+// Glue: an open contour end within `sensitivity` of the mouse that the current point, an open
+// end itself, can be joined onto (an end of another open contour, or the other end of its own).
 bool gluetarget(int x, int y, int &c, int &n);

@@ -1,12 +1,15 @@
 // The drawing tools: Pen (2), Corner and Smooth curve (3, 4), On and Off curve (5, 6), Line (8),
-// Rectangle and Ellipse (9, 10) and Ruler (11); and the gestures of Glue (7), Rotate, Stretch and
-// Skew (12 to 14), Freehand (15), Knife (16) and Stroke (18), which keep their drag mode,
-// positions, stroke and cut flag for the paint and change the outline only where a selection of
-// a composite glyph is moved.
+// Rectangle and Ellipse (9, 10) and Ruler (11); Glue (7), Freehand (15) and Knife (16), whose
+// release joins two open ends, adds the fitted stroke or cuts along the line (editor/
+// contourgestures.h), each in one undo step and only when it changes something; and the gestures
+// of Rotate, Stretch and Skew (12 to 14) and Stroke (18), which keep their drag mode and positions
+// for the paint and change the outline only where a selection of a composite glyph is moved.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "editor/contourgestures.h"
 #include "editor/currentglyph.h"
 #include "editor/curves.h"
 #include "editor/hittest.h"
@@ -16,6 +19,7 @@
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
+#include "model/messagebox.h"
 
 namespace tools {
 
@@ -116,9 +120,12 @@ ui::Rect pendown(int x, int y) {
   if (o.ncomponents > 0) return norepaint;
   const int s = sensitivity;
   const int c = curcontour;
-  const bool current = currentvalid();
+  // Drawing goes on only from the end of an open contour: a current point elsewhere (a closed
+  // contour's, as Undo may leave one) starts a new contour.
+  const bool current =
+      currentvalid() && curpoint == o.ccount[c] && (curpoint == 1 || !contourclosed(o, c));
   // 1. Point 1 of the contour being drawn: it closes.
-  if (current && o.ccount[c] >= 2 && !contourclosed(o, c) && hitnode(x, y, s + 2, c, 1)) {
+  if (current && o.ccount[c] >= 2 && hitnode(x, y, s + 2, c, 1)) {
     if (!toolroom(1, 0, 1)) return refuse();
     beginpressedit();
     const int first = pointindex(o, c, 1);
@@ -542,28 +549,13 @@ void rectangleup() {
   }
 }
 
-void ellipseup() {
+// A new closed contour through the nodes (the last repeating the first), as the drawing tools
+// add one: node after node, each new segment turned quadratic in a TrueType outline.
+void addcurvecontour(const std::vector<Tfreehandnode> &nodes) {
   Tnodes &o = outline;
-  const ui::Rect &m = marquee;
-  const std::int32_t hx = clamp32(roundhalfeven(double(std::int64_t(fontx(m.right)) - fontx(m.left)) / 4.0));
-  const std::int32_t hy =
-      clamp32(roundhalfeven(double(std::int64_t(fonty(m.top)) - fonty(m.bottom)) * 0.551784 / 2.0));
-  const std::int32_t cx = std::int32_t(m.left + roundhalfeven((m.right - m.left) / 2.0));
-  const std::int32_t cy = std::int32_t(m.top + roundhalfeven((m.bottom - m.top) / 2.0));
-  struct Node {
-    TPoint p, in, out;
-  };
-  const TPoint top{cut16(fontx(cx)), snapy(cut16(fonty(m.top)))};
-  const Node nodes[5] = {
-      {top, {-hx, 0}, {hx, 0}},
-      {{snapx(cut16(fontx(m.right))), cut16(fonty(cy))}, {0, hy}, {0, -hy}},
-      {{cut16(fontx(cx)), snapy(cut16(fonty(m.bottom)))}, {hx, 0}, {-hx, 0}},
-      {{snapx(cut16(fontx(m.left))), cut16(fonty(cy))}, {0, -hy}, {0, hy}},
-      {top, {-hx, 0}, {hx, 0}},
-  };
   int c = o.ncontours + 1;
-  for (int k = 0; k < 5; ++k) {
-    const Node &nd = nodes[k];
+  for (std::size_t k = 0; k < nodes.size(); ++k) {
+    const Tfreehandnode &nd = nodes[k];
     appendnode(c, nd.p.x, nd.p.y, cutpoint(nd.in), cutpoint(nd.out));
     c = o.ncontours;
     if (k > 0) cubictoquad(o, c, o.ccount[c]);
@@ -573,6 +565,23 @@ void ellipseup() {
   o.pt2[last] = o.pt2[first];
   updatecontour(o, c);
   marksmooth(o);
+}
+
+void ellipseup() {
+  const ui::Rect &m = marquee;
+  const std::int32_t hx = clamp32(roundhalfeven(double(std::int64_t(fontx(m.right)) - fontx(m.left)) / 4.0));
+  const std::int32_t hy =
+      clamp32(roundhalfeven(double(std::int64_t(fonty(m.top)) - fonty(m.bottom)) * 0.551784 / 2.0));
+  const std::int32_t cx = std::int32_t(m.left + roundhalfeven((m.right - m.left) / 2.0));
+  const std::int32_t cy = std::int32_t(m.top + roundhalfeven((m.bottom - m.top) / 2.0));
+  const TPoint top{cut16(fontx(cx)), snapy(cut16(fonty(m.top)))};
+  addcurvecontour({
+      {top, {-hx, 0}, {hx, 0}},
+      {{snapx(cut16(fontx(m.right))), cut16(fonty(cy))}, {0, hy}, {0, -hy}},
+      {{cut16(fontx(cx)), snapy(cut16(fonty(m.bottom)))}, {hx, 0}, {-hx, 0}},
+      {{snapx(cut16(fontx(m.left))), cut16(fonty(cy))}, {0, -hy}, {0, hy}},
+      {top, {-hx, 0}, {hx, 0}},
+  });
 }
 
 void shapeup() {
@@ -664,6 +673,69 @@ ui::Rect gesturedrag(int x, int y) {
   return wholeview();
 }
 
+// After Glue, Freehand or Knife changed the outline: its points are numbered anew.
+void contourschanged() {
+  outline.modified = true;
+  clearselection(outline);
+  nselected = 0;
+  nocurrent();
+}
+
+// Glue: the pressed open end, released on an open end it can join, joins it there.
+void glueup(int x, int y) {
+  Tnodes &o = outline;
+  int c = 0, n = 0, joined = 0;
+  if (o.ncomponents > 0 || !gesture.moved || !gluetarget(x, y, c, n)) return;
+  beginedit();
+  glueends(o, curcontour, curpoint, c, n, joined);
+  contourschanged();
+}
+
+// Freehand: the stroke becomes a closed contour fitted within about a pixel of it.
+void freehandup() {
+  Tnodes &o = outline;
+  if (o.ncomponents > 0 || zoom <= 0) return;
+  const int count = std::min<int>(freehandcount, maxfreehandpoints);
+  std::vector<TPoint> stroke;
+  for (int k = 1; k <= count; ++k) stroke.push_back(freehandstroke[k]);
+  // Corners are turns made within a few pixels.
+  std::vector<Tfreehandnode> nodes = fitfreehand(stroke.data(), count, 0.4 / zoom, 6 / zoom);
+  const int k = int(nodes.size());
+  if (k < 3 || !toolroom(k, 1, k - 1)) return;
+  beginedit();
+  addcurvecontour(nodes);
+  contourschanged();
+}
+
+// Knife: the line from the press to the release cuts what it crosses; a composite glyph is
+// decomposed first when the user agrees.
+void knifeup(int x, int y) {
+  Tnodes &o = outline;
+  const TPoint a = downpos, b{mousefx(x), mousefy(y)};
+  if (!knifewouldcut(o, a, b)) return;
+  const bool composite = o.ncomponents > 0;
+  if (composite && showmessagebox("Decompose composite glyph?", "Decompose",
+                                  mbOKCancel | mbIconQuestion) != idOK)
+    return;
+  // The step is taken only when the cut is made: a limit may still refuse it.
+  begindrag();
+  const std::uint16_t components = o.ncomponents, stored = glyphbuf.ncomponents;
+  if (composite) {
+    glyphbuf.ncomponents = 0;
+    o.ncomponents = 0;
+  }
+  if (!cutoutline(o, a, b)) {
+    o.ncomponents = components;
+    glyphbuf.ncomponents = stored;
+    canceldragsnapshot();
+    return;
+  }
+  commitdrag();
+  for (int c = 1; c <= o.ncontours; ++c) o.cword[c] = 0;
+  contourschanged();
+  if (composite) editorhost().enablemenus();
+}
+
 void gestureup(int x, int y) {
   const bool transform = curtool == toolrotate || curtool == toolstretch || curtool == toolskew;
   if (transform && dragmode == curtool && outline.ncomponents > 0 && nselected > 0 && gesture.moved) {
@@ -671,6 +743,11 @@ void gestureup(int x, int y) {
     beginedit();
     nocurrent();
     movecomponents(fontx(x) - downpos.x, fonty(y) - downpos.y);
+  }
+  if (dragmode == curtool) {
+    if (curtool == toolglue) glueup(x, y);
+    if (curtool == toolfreehand) freehandup();
+    if (curtool == toolknife) knifeup(x, y);
   }
   if (dragmode == curtool) dragmode = dmidle;
 }

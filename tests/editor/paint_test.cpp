@@ -1,7 +1,8 @@
 // Painting of the glyph view, checked with pixel probes on glyphs of a real font (DejaVu Sans,
 // opened with openfont) and on small built outlines: the grey view without a font, node,
 // selected, current and control-point markers at their screen positions, the direction arrow,
-// the filled preview, partial repaints, zones, the kerning partner and the paint time.
+// the filled preview, partial repaints, zones, the grid, the axes, the advance and origin lines
+// with their handles, the kerning partner and the paint time.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -13,6 +14,7 @@
 #include "editor/nodekinds.h"
 #include "editor/outlineops.h"
 #include "editor/paint.h"
+#include "editor/toolstate.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
 #include "fontfiles/fontio.h"
@@ -310,4 +312,65 @@ TEST_F(PaintTest, MetricLinesLeaveOutZeroHeights) {
   fontInfo.sCapHeight = 0;
   hPanelPaint(nullptr);
   EXPECT_EQ(inked(300), 0);
+}
+
+// The grid under everything, then the axes, the advance and the origin line over it, each in
+// its colour across the whole view, and the two lines' handles at the top: white centres, filled
+// while their line is dragged.
+TEST_F(PaintTest, GridAxesAndMetricLinesWithTheirHandles) {
+  constexpr Pixel grid{240, 230, 230, 255};  // the table's colours as blue, green, red
+  constexpr Pixel axis{187, 187, 187, 255};
+  constexpr Pixel advance{128, 255, 128, 255};
+  constexpr Pixel origin{255, 128, 255, 255};
+  fontopen = 1;
+  buildoutline(outline, {});
+  outline.originx = 200;    // pixel column 100
+  outline.advancex = 1200;  // column 350
+  showgrid = 1;
+  gridspacing = 100;  // every 25 pixels: columns 50 + 25 k, rows 500 - 25 k
+  hPanelPaint(nullptr);
+  for (int y : {20, 300, 590}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(at(75, y), grid);
+    EXPECT_EQ(at(525, y), grid);
+    EXPECT_EQ(at(50, y), axis);
+    EXPECT_EQ(at(100, y), origin);  // over the grid line of x = 200
+    EXPECT_EQ(at(350, y), advance);
+    EXPECT_EQ(at(87, y - 13), white);  // between grid lines
+  }
+  for (int x : {10, 210, 580}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(at(x, 475), grid);
+    EXPECT_EQ(at(x, 500), axis);
+    EXPECT_EQ(at(x, 513), white);
+  }
+  // The handles: 5 by 5 squares on the lines, 4 pixels down, with white centres.
+  auto handle = [](int x, Pixel colour, bool filled) {
+    for (int d : {-2, 2}) {
+      EXPECT_EQ(at(x + d, 2), colour);
+      EXPECT_EQ(at(x + d, 6), colour);
+      EXPECT_EQ(at(x - 2, 4 + d), colour);
+      EXPECT_EQ(at(x + 2, 4 + d), colour);
+    }
+    EXPECT_EQ(at(x, 4), filled ? colour : white);
+    EXPECT_EQ(at(x + 1, 5), filled ? colour : white);
+  };
+  handle(350, advance, false);
+  handle(100, origin, false);
+  dragmode = dmadvance;
+  hPanelPaint(nullptr);
+  handle(350, advance, true);
+  handle(100, origin, false);
+  dragmode = dmorigin;
+  hPanelPaint(nullptr);
+  handle(350, advance, false);
+  handle(100, origin, true);
+  // Without the grid only the lines stay.
+  dragmode = dmidle;
+  showgrid = 0;
+  hPanelPaint(nullptr);
+  EXPECT_EQ(at(75, 300), white);
+  EXPECT_EQ(at(200, 475), white);
+  EXPECT_EQ(at(50, 300), axis);
+  EXPECT_EQ(at(350, 300), advance);
 }

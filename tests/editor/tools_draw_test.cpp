@@ -1,5 +1,5 @@
 // The drawing tools as gesture scripts: Pen, Corner curve, On and Off curve, Line, Rectangle,
-// Ellipse and Ruler; the gestures of the tools whose effect is still open; the limits.
+// Ellipse and Ruler; the state the other gestures keep for the paint; the limits.
 #include "tools_gesture.h"
 
 #include <algorithm>
@@ -238,7 +238,10 @@ TEST_F(Draw, TheRulerMeasuresWithoutTouchingTheOutline) {
   EXPECT_EQ(dragmode, dmidle);
 }
 
-TEST_F(Draw, OpenToolsKeepTheirGestureStateAndLeaveTheOutlineAlone) {
+// The gestures keep their drag mode, positions, stroke and cut flag for the paint; those of the
+// transform tools and Glue released on nothing leave the outline alone (Freehand and Knife, whose
+// release changes it here, are played in contourgestures_test.cpp).
+TEST_F(Draw, GesturesKeepTheirStateForThePaint) {
   buildoutline(outline, {{node(100, 500), node(900, 500)}}, true);
   for (std::int32_t tool : {toolglue, toolrotate, toolstretch, toolskew, toolfreehand, toolknife, toolstroke}) {
     curtool = tool;
@@ -259,7 +262,10 @@ TEST_F(Draw, OpenToolsKeepTheirGestureStateAndLeaveTheOutlineAlone) {
     }
     up(400, 600);
     EXPECT_EQ(dragmode, dmidle) << tool;
-    EXPECT_TRUE(unchanged()) << tool;
+    if (tool != toolfreehand && tool != toolknife) {
+      EXPECT_TRUE(unchanged()) << tool;
+    }
+    undoedit();
   }
   // The freehand stroke stops at 2,000 points.
   curtool = toolfreehand;

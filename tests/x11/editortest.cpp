@@ -1,7 +1,8 @@
 // The editor end to end, as x11/editor.sh drives it under Xvfb: the real program's start-up and
 // event loop with every folder inside a temporary tree (nothing touches the real folders).
 // Releasing F12 in the main window writes what the script checks to <root>/state.txt: among it
-// the palette's window and the screen places of its buttons, which the script clicks.
+// the palette's window and the screen places of its buttons, which the script clicks. Run by
+// x11/editor.sh and, for the Knife, Freehand and Glue gestures, by x11/contourtools.sh.
 // Arguments: the root of the folder tree, then the program's own arguments.
 // With --progress in place of the root: the progress window is put up and its close box is
 // pressed through the toolkit (a delete event); exit code 0 when that set the cancel flag.
@@ -15,6 +16,7 @@
 
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
+#include "editor/outlineops.h"
 #include "editor/paint.h"
 #include "editor/toolstate.h"
 #include "editor/undo.h"
@@ -100,6 +102,26 @@ void writestate() {
          i < outline.cstart[outline.ncontours] + outline.ccount[outline.ncontours]; ++i)
       handles += !iszero(outline.pt2[i]) || !iszero(outline.pt3[i]);
   f << "lasthandles=" << handles << "\n";
+  // Closed and open contours, the glyph's box in font units, and the client-area pixels of the
+  // open contours' first and last points (for the Knife, Freehand and Glue gestures).
+  int closed = 0;
+  std::string ends;
+  for (int c = 1; c <= outline.ncontours; ++c) {
+    if (outline.ccount[c] >= 2 && contourclosed(outline, c)) {
+      ++closed;
+      continue;
+    }
+    for (int n : {1, int(outline.ccount[c])}) {
+      const TPoint p = outline.pt[pointindex(outline, c, n)];
+      ui::Rect v = glyphview.panel ? clientrect(glyphview.panel) : ui::Rect{};
+      ends +=
+          std::to_string(v.left + screenx(p.x)) + " " + std::to_string(v.top + screeny(p.y)) + " ";
+    }
+  }
+  f << "closedcontours=" << closed << "\nopencontours=" << outline.ncontours - closed << "\n";
+  f << "openends=" << ends << "\n";
+  const Tbound b = outlinebounds(outline);
+  f << "bounds=" << b.left << " " << b.bottom << " " << b.right << " " << b.top << "\n";
   f << "tracesettings=" << tracersettings.threshold << " " << tracersettings.curvature << " "
     << int(tracersettings.shownodes) << "\n";
   if (hcmapwnd) {

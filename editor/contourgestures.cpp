@@ -1,0 +1,767 @@
+#include "editor/contourgestures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "editor/outlineops.h"
+
+namespace {
+
+constexpr TPoint zero{0, 0};
+
+// ---- Contours as point lists ----
+
+// One point slot of a contour.
+struct Tvertex {
+  TPoint p, in, out, ctrl;
+  std::uint8_t flag;
+  std::uint16_t hint;
+};
+using Tpath = std::vector<Tvertex>;
+
+Tpath readcontour(const Tnodes &rec, int c) {
+  Tpath v;
+  if (!validcontour(rec, c)) return v;
+  int first = firstslot(rec, c);
+  for (int i = first; i < first + countof(rec, c); ++i)
+    v.push_back(Tvertex{rec.pt[i], rec.pt3[i], rec.pt2[i], rec.pt4[i], rec.pflag[i], rec.phint[i]});
+  return v;
+}
+
+struct Tcontourout {
+  Tpath path;
+  std::uint16_t cword;
+  bool rebuilt;  // a quadratic record derives its handles and implied points again
+};
+
+// Replaces every contour of rec by the given ones; false (rec as it was) when they do not fit.
+bool writecontours(Tnodes &rec, const std::vector<Tcontourout> &contours) {
+  long points = 0;
+  for (const Tcontourout &k : contours) points += long(k.path.size());
+  if (points > long(maxpoints) || contours.size() > maxcontours) return false;
+  clearcontours(rec);
+  for (const Tcontourout &k : contours) {
+    if (k.path.empty()) continue;  // a contour without points (a damaged record) goes
+    for (std::size_t m = 0; m < k.path.size(); ++m) {
+      const Tvertex &v = k.path[m];
+      int c = m == 0 ? rec.ncontours + 1 : rec.ncontours;
+      addpoint(rec, c, v.p.x, v.p.y, v.in, v.out);
+      int i = slotof(rec, rec.ncontours, countof(rec, rec.ncontours));
+      rec.pt4[i] = v.ctrl;
+      rec.pflag[i] = v.flag;
+      rec.phint[i] = v.hint;
+    }
+    rec.cword[rec.ncontours] = k.cword;
+    if (k.rebuilt) updatecontour(rec, rec.ncontours);
+  }
+  return true;
+}
+
+std::vector<Tcontourout> allcontours(const Tnodes &rec) {
+  std::vector<Tcontourout> all;
+  for (int c = 1; c <= contourcount(rec); ++c)
+    all.push_back({readcontour(rec, c), rec.cword[c], false});
+  return all;
+}
+
+// ---- Geometry in doubles ----
+
+struct Dpt {
+  double x, y;
+};
+Dpt operator+(Dpt a, Dpt b) { return {a.x + b.x, a.y + b.y}; }
+Dpt operator-(Dpt a, Dpt b) { return {a.x - b.x, a.y - b.y}; }
+Dpt operator*(Dpt a, double k) { return {a.x * k, a.y * k}; }
+double dot(Dpt a, Dpt b) { return a.x * b.x + a.y * b.y; }
+double cross(Dpt a, Dpt b) { return a.x * b.y - a.y * b.x; }
+double length(Dpt a) { return std::sqrt(dot(a, a)); }
+Dpt lerp(Dpt a, Dpt b, double t) { return a + (b - a) * t; }
+Dpt dpt(TPoint p) { return {double(p.x), double(p.y)}; }
+Dpt unit(Dpt a) {
+  double l = length(a);
+  return l > 0 ? a * (1 / l) : Dpt{0, 0};
+}
+// Rounded (halves to even) and cut to 16 bits, as every stored position is.
+TPoint rounded(Dpt a) {
+  return {cut16(roundhalfeven(std::clamp(a.x, -1e9, 1e9))),
+          cut16(roundhalfeven(std::clamp(a.y, -1e9, 1e9)))};
+}
+TPoint offset(Dpt to, TPoint from) {
+  TPoint t = rounded(to);
+  return {cut16(std::int64_t(t.x) - from.x), cut16(std::int64_t(t.y) - from.y)};
+}
+
+// A segment: a straight line (order 1), a quadratic (2) or a cubic (3) curve.
+struct Tseg {
+  int order;
+  Dpt q[4];
+};
+
+Dpt evalseg(const Tseg &s, double t) {
+  Dpt q[4] = {s.q[0], s.q[1], s.q[2], s.q[3]};
+  for (int r = s.order; r > 0; --r)
+    for (int k = 0; k < r; ++k) q[k] = lerp(q[k], q[k + 1], t);
+  return q[0];
+}
+
+// The two parts of s at t (de Casteljau).
+void splitseg(const Tseg &s, double t, Tseg &left, Tseg &right) {
+  Dpt q[4] = {s.q[0], s.q[1], s.q[2], s.q[3]};
+  left.order = right.order = s.order;
+  left.q[0] = q[0];
+  right.q[s.order] = q[s.order];
+  for (int r = s.order; r > 0; --r) {
+    for (int k = 0; k < r; ++k) q[k] = lerp(q[k], q[k + 1], t);
+    left.q[s.order - r + 1] = q[0];
+    right.q[r - 1] = q[r - 1];
+  }
+}
+
+// Segment j of a contour: from point j to point j + 1.
+Tseg segmentof(const Tpath &v, std::size_t j, bool cubic) {
+  const Tvertex &a = v[j], &b = v[j + 1];
+  if (cubic) {
+    if (iszero(a.out) && iszero(b.in)) return Tseg{1, {dpt(a.p), dpt(b.p), {}, {}}};
+    return Tseg{3, {dpt(a.p), dpt(addp(a.p, a.out)), dpt(addp(b.p, b.in)), dpt(b.p)}};
+  }
+  if (a.flag & pfctrl) return Tseg{2, {dpt(a.p), dpt(a.ctrl), dpt(b.p), {}}};
+  return Tseg{1, {dpt(a.p), dpt(b.p), {}, {}}};
+}
+
+// The contour as a polygon, each curve in short straight pieces.
+std::vector<Dpt> flatten(const Tpath &v, bool cubic) {
+  std::vector<Dpt> poly;
+  if (v.empty()) return poly;
+  poly.push_back(dpt(v[0].p));
+  for (std::size_t j = 0; j + 1 < v.size(); ++j) {
+    Tseg s = segmentof(v, j, cubic);
+    int steps = s.order == 1 ? 1 : 32;
+    for (int k = 1; k <= steps; ++k) poly.push_back(evalseg(s, double(k) / steps));
+  }
+  return poly;
+}
+
+// Nonzero winding of the closed polygon around m.
+bool insidepolygon(const std::vector<Dpt> &poly, Dpt m) {
+  int winding = 0;
+  for (std::size_t k = 0; k + 1 < poly.size(); ++k) {
+    Dpt a = poly[k], b = poly[k + 1];
+    if (a.y <= m.y) {
+      if (b.y > m.y && cross(b - a, m - a) > 0) ++winding;
+    } else if (b.y <= m.y && cross(b - a, m - a) < 0) {
+      --winding;
+    }
+  }
+  return winding != 0;
+}
+
+// ---- Knife ----
+
+// Where the line meets a contour: segment j at t (t = 0: on point j itself), at s along the line.
+struct Tcrossing {
+  std::size_t j;
+  double t;
+  double s;
+  int partner = -1;    // closed contours: the crossing at the other end of the stretch inside
+  std::size_t at = 0;  // the point it becomes once the curves are split
+};
+
+constexpr int kcrossingsamples = 48;
+
+std::vector<Tcrossing> crossings(const Tpath &v, bool cubic, bool closed, Dpt a, Dpt b) {
+  std::vector<Tcrossing> found;
+  const Dpt d = b - a;
+  const double len2 = dot(d, d);
+  if (len2 < 1 || v.size() < 2) return found;
+  const Dpt normal{-d.y, d.x};
+  // The side of the line; a point on it counts as the positive side, so a line through a node
+  // gives one crossing, and a contour touching it from the negative side two at one place.
+  auto side = [&](Dpt p) { return dot(normal, p - a) >= 0; };
+  const std::size_t last = v.size() - 1;
+  for (std::size_t j = 0; j < last; ++j) {
+    Tseg s = segmentof(v, j, cubic);
+    int samples = s.order == 1 ? 1 : kcrossingsamples;
+    double t0 = 0;
+    bool side0 = side(s.q[0]);
+    for (int k = 1; k <= samples; ++k) {
+      double t1 = double(k) / samples;
+      bool side1 = side(evalseg(s, t1));
+      if (side1 != side0) {
+        double lo = t0, hi = t1;
+        for (int it = 0; it < 60; ++it) {
+          double mid = (lo + hi) / 2;
+          if (side(evalseg(s, mid)) == side0)
+            lo = mid;
+          else
+            hi = mid;
+        }
+        double t = (lo + hi) / 2;
+        Dpt x = evalseg(s, t);
+        double along = dot(d, x - a) / len2;
+        if (along >= 0 && along <= 1) {
+          Tcrossing c{j, t, along};
+          // A crossing within half a unit of a point is on the point.
+          if (length(x - dpt(v[j].p)) < 0.5) {
+            c.t = 0;
+          } else if (length(x - dpt(v[j + 1].p)) < 0.5) {
+            c.j = j + 1;
+            c.t = 0;
+          }
+          if (closed && c.j == last) c.j = 0;
+          found.push_back(c);
+        }
+      }
+      t0 = t1;
+      side0 = side1;
+    }
+  }
+  return found;
+}
+
+// The crossings where a closed contour is cut: each stretch of the line between two successive
+// crossings that runs inside the contour pairs them. Crossings of an open contour all cut,
+// except at its ends.
+std::vector<Tcrossing> cuts(const Tpath &v, bool cubic, bool closed, Dpt a, Dpt b) {
+  std::vector<Tcrossing> all = crossings(v, cubic, closed, a, b);
+  std::vector<Tcrossing> used;
+  if (!closed) {
+    for (const Tcrossing &c : all)
+      if (!(c.t == 0 && (c.j == 0 || c.j == v.size() - 1))) used.push_back(c);
+  } else {
+    std::sort(all.begin(), all.end(),
+              [](const Tcrossing &p, const Tcrossing &q) { return p.s < q.s; });
+    std::vector<Dpt> poly = flatten(v, cubic);
+    const double len = length(b - a);
+    for (std::size_t k = 0; k + 1 < all.size(); ++k) {
+      if ((all[k + 1].s - all[k].s) * len < 1) continue;  // a touch, not a stretch inside
+      if (!insidepolygon(poly, lerp(a, b, (all[k].s + all[k + 1].s) / 2))) continue;
+      Tcrossing p = all[k], q = all[k + 1];
+      p.partner = int(used.size() + 1);
+      q.partner = int(used.size());
+      used.push_back(p);
+      used.push_back(q);
+      ++k;
+    }
+  }
+  // Two cuts on one point would give an empty piece.
+  for (std::size_t p = 0; p < used.size(); ++p)
+    for (std::size_t q = p + 1; q < used.size(); ++q)
+      if (used[p].t == 0 && used[q].t == 0 && used[p].j == used[q].j) return {};
+  return used;
+}
+
+// The contour with a new point at every cut inside a segment, each curve split exactly at its
+// crossing; every cut's point (`at`) is a corner node.
+Tpath splitatcuts(const Tpath &v, bool cubic, bool closed, std::vector<Tcrossing> &cs) {
+  Tpath w = v;
+  Tpath out;
+  auto makenode = [&](std::size_t m) {
+    w[m].flag = std::uint8_t((w[m].flag | pfnode) & ~pfsmooth);
+    // Point 1 and the closing point of a closed contour are one node.
+    if (closed && m == 0) w.back().flag = std::uint8_t((w.back().flag | pfnode) & ~pfsmooth);
+    if (closed && m == w.size() - 1) w[0].flag = std::uint8_t((w[0].flag | pfnode) & ~pfsmooth);
+  };
+  for (const Tcrossing &c : cs)
+    if (c.t == 0) makenode(c.j);
+  std::vector<std::size_t> newindex(w.size());
+  std::vector<std::size_t> order(cs.size());
+  for (std::size_t k = 0; k < cs.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) {
+    return cs[p].j != cs[q].j ? cs[p].j < cs[q].j : cs[p].t < cs[q].t;
+  });
+  std::size_t next = 0;
+  for (std::size_t j = 0; j < w.size(); ++j) {
+    // The crossings inside segment j, in order along it.
+    std::vector<std::size_t> here;
+    while (next < order.size() && cs[order[next]].j == j) {
+      if (cs[order[next]].t > 0) here.push_back(order[next]);
+      ++next;
+    }
+    Tseg rest{1, {}};
+    if (!here.empty() && j + 1 < w.size()) {
+      rest = segmentof(w, j, cubic);
+      // A split quadratic gets new control points: its ends, implied points among them, must
+      // keep their places as nodes.
+      if (rest.order == 2) {
+        makenode(j);
+        makenode(j + 1);
+      }
+    } else {
+      here.clear();
+    }
+    newindex[j] = out.size();
+    out.push_back(w[j]);
+    double done = 0;
+    for (std::size_t h : here) {
+      double u = (cs[h].t - done) / (1 - done);
+      done = cs[h].t;
+      Tseg left, right;
+      splitseg(rest, u, left, right);
+      Tvertex &before = out.back();
+      Tvertex x{rounded(left.q[left.order]), zero, zero, zero, pfnode, 0};
+      if (rest.order == 3) {
+        before.out = offset(left.q[1], before.p);
+        x.in = offset(left.q[2], x.p);
+        x.flag = pfnewcontour;
+      } else if (rest.order == 2) {
+        before.ctrl = rounded(left.q[1]);
+        before.flag |= pfnode | pfctrl;
+        x.flag = pfnewcontour;
+        x.ctrl = rounded(right.q[1]);
+      }
+      out.push_back(x);
+      cs[h].at = out.size() - 1;
+      rest = right;
+    }
+    if (!here.empty() && rest.order == 3) {
+      out.back().out = offset(rest.q[1], out.back().p);
+      w[j + 1].in = offset(rest.q[2], w[j + 1].p);
+    }
+  }
+  for (Tcrossing &c : cs)
+    if (c.t == 0) c.at = newindex[c.j];
+  if (closed) {
+    // Point 1 and the closing point are one node.
+    if (out.back().flag & pfnode) out[0].flag = std::uint8_t((out[0].flag | pfnode) & ~pfsmooth);
+    if (cubic) out[0].in = out.back().in;
+  }
+  return out;
+}
+
+// A cut's end of a piece: a corner whose segment on the cut's side is straight.
+void cutstart(Tvertex &v) {
+  v.in = zero;
+  v.flag = std::uint8_t((v.flag | pfnode) & ~pfsmooth);
+}
+void cutend(Tvertex &v) {
+  v.out = zero;
+  v.flag = std::uint8_t((v.flag | pfnode) & ~(pfsmooth | pfctrl));
+}
+
+// The pieces of a contour cut at cs (given as points of w, the contour split at the cuts).
+std::vector<Tpath> pieces(const Tpath &w, bool closed, const std::vector<Tcrossing> &cs) {
+  std::vector<Tpath> result;
+  std::vector<std::size_t> at;
+  for (const Tcrossing &c : cs) at.push_back(c.at);
+  std::vector<std::size_t> sorted = at;
+  std::sort(sorted.begin(), sorted.end());
+  if (!closed) {
+    std::size_t from = 0;
+    sorted.push_back(w.size() - 1);
+    for (std::size_t to : sorted) {
+      if (to <= from) continue;
+      Tpath p(w.begin() + long(from), w.begin() + long(to) + 1);
+      if (from > 0) cutstart(p.front());
+      if (to < w.size() - 1) cutend(p.back());
+      result.push_back(p);
+      from = to;
+    }
+    return result;
+  }
+  // A closed contour: its points 1 .. n - 1 as a ring; each piece runs along the ring from one
+  // cut to the next, crosses along the cut to the partner, and so on until it is back.
+  const std::size_t n = w.size() - 1;
+  auto partnerof = [&](std::size_t point) -> std::size_t {
+    for (const Tcrossing &c : cs)
+      if (c.at == point) return cs[std::size_t(c.partner)].at;
+    return point;
+  };
+  auto nextcut = [&](std::size_t point) {
+    auto it = std::upper_bound(sorted.begin(), sorted.end(), point);
+    return it == sorted.end() ? sorted.front() : *it;
+  };
+  std::vector<bool> visited(n, false);
+  for (std::size_t start : sorted) {
+    if (visited[start]) continue;
+    Tpath p;
+    std::size_t from = start;
+    while (!visited[from]) {
+      visited[from] = true;
+      std::size_t to = nextcut(from);
+      Tvertex first = w[from];
+      cutstart(first);
+      p.push_back(first);
+      for (std::size_t m = (from + 1) % n; m != to; m = (m + 1) % n) p.push_back(w[m]);
+      Tvertex end = w[to];
+      if (to == 0) end.in = w[n].in;
+      cutend(end);
+      p.push_back(end);
+      from = partnerof(to);
+    }
+    p.push_back(p.front());
+    result.push_back(p);
+  }
+  return result;
+}
+
+// ---- Freehand ----
+
+// A fitted cubic with the stroke points it covers and its end tangents.
+struct Tpiece {
+  Tseg seg;
+  int first, last;
+  Dpt t1, t2;
+};
+
+struct Tfit {
+  std::vector<Dpt> pts;
+  double tolerance2;
+  std::vector<Tpiece> pieces;
+};
+
+// Least-squares cubic through pts[first..last] with the given end tangents (Schneider's method).
+Tseg fitbezier(const std::vector<Dpt> &p, int first, int last, const std::vector<double> &u, Dpt t1,
+               Dpt t2) {
+  Dpt p0 = p[std::size_t(first)], p3 = p[std::size_t(last)];
+  double c00 = 0, c01 = 0, c11 = 0, x0 = 0, x1 = 0;
+  for (int k = first; k <= last; ++k) {
+    double t = u[std::size_t(k - first)], s = 1 - t;
+    double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
+    Dpt a1 = t1 * b1, a2 = t2 * b2;
+    c00 += dot(a1, a1);
+    c01 += dot(a1, a2);
+    c11 += dot(a2, a2);
+    Dpt r = p[std::size_t(k)] - (p0 * (b0 + b1) + p3 * (b2 + b3));
+    x0 += dot(a1, r);
+    x1 += dot(a2, r);
+  }
+  double det = c00 * c11 - c01 * c01;
+  double seglen = length(p3 - p0);
+  double alpha1 = 0, alpha2 = 0;
+  if (std::fabs(det) > 1e-12 * std::max(1.0, c00 * c11)) {
+    alpha1 = (x0 * c11 - c01 * x1) / det;
+    alpha2 = (c00 * x1 - c01 * x0) / det;
+  }
+  double eps = 1e-6 * seglen;
+  if (alpha1 < eps || alpha2 < eps) alpha1 = alpha2 = seglen / 3;
+  return Tseg{3, {p0, p0 + t1 * alpha1, p3 + t2 * alpha2, p3}};
+}
+
+// Largest squared distance of pts[first..last] from the curve at their parameters, and where.
+double maxerror(const std::vector<Dpt> &p, int first, int last, const Tseg &s,
+                const std::vector<double> &u, int &split) {
+  double worst = 0;
+  split = (first + last) / 2;
+  for (int k = first + 1; k < last; ++k) {
+    Dpt d = evalseg(s, u[std::size_t(k - first)]) - p[std::size_t(k)];
+    double e = dot(d, d);
+    if (e >= worst) {
+      worst = e;
+      split = k;
+    }
+  }
+  return worst;
+}
+
+// One Newton step towards the parameter of the curve point nearest each sample.
+void reparameterize(const std::vector<Dpt> &p, int first, const Tseg &s, std::vector<double> &u) {
+  Tseg d1{2, {(s.q[1] - s.q[0]) * 3, (s.q[2] - s.q[1]) * 3, (s.q[3] - s.q[2]) * 3, {}}};
+  Tseg d2{1, {(d1.q[1] - d1.q[0]) * 2, (d1.q[2] - d1.q[1]) * 2, {}, {}}};
+  for (std::size_t k = 0; k < u.size(); ++k) {
+    double t = u[k];
+    Dpt q = evalseg(s, t) - p[std::size_t(first) + k], q1 = evalseg(d1, t), q2 = evalseg(d2, t);
+    double den = dot(q1, q1) + dot(q, q2);
+    if (std::fabs(den) > 1e-12) u[k] = std::clamp(t - dot(q, q1) / den, 0.0, 1.0);
+  }
+}
+
+// The direction along the stroke from point k towards point k + step (step 1 or -1), taken a
+// few units away so that the mouse's jitter does not turn it.
+Dpt tangentat(const std::vector<Dpt> &p, int k, int step, int first, int last, double reach) {
+  int m = k + step;
+  while (m + step >= first && m + step <= last &&
+         length(p[std::size_t(m)] - p[std::size_t(k)]) < reach)
+    m += step;
+  return unit(p[std::size_t(m)] - p[std::size_t(k)]);
+}
+
+// One cubic through pts[first..last] with the given end tangents: true when it keeps within the
+// tolerance, else split is where it strays most.
+bool fitone(const Tfit &f, int first, int last, Dpt t1, Dpt t2, Tseg &s, int &split) {
+  const std::vector<Dpt> &p = f.pts;
+  Dpt p0 = p[std::size_t(first)], p3 = p[std::size_t(last)];
+  split = (first + last) / 2;
+  std::vector<double> u(std::size_t(last - first + 1), 0.0);
+  for (int k = first + 1; k <= last; ++k)
+    u[std::size_t(k - first)] =
+        u[std::size_t(k - first - 1)] + length(p[std::size_t(k)] - p[std::size_t(k - 1)]);
+  double total = u.back();
+  if (total <= 0) {
+    s = Tseg{3, {p0, p0, p3, p3}};
+    return true;
+  }
+  for (double &t : u) t /= total;
+  s = fitbezier(p, first, last, u, t1, t2);
+  double err = maxerror(p, first, last, s, u, split);
+  for (int it = 0; it < 6 && err > f.tolerance2 && err <= 16 * f.tolerance2; ++it) {
+    reparameterize(p, first, s, u);
+    s = fitbezier(p, first, last, u, t1, t2);
+    err = maxerror(p, first, last, s, u, split);
+  }
+  return err <= f.tolerance2;
+}
+
+void fitcubics(Tfit &f, int first, int last, Dpt t1, Dpt t2, double reach, int depth) {
+  const std::vector<Dpt> &p = f.pts;
+  Tseg s;
+  int split = 0;
+  if (last - first == 1 || depth > 40) {
+    Dpt p0 = p[std::size_t(first)], p3 = p[std::size_t(last)];
+    double d = length(p3 - p0) / 3;
+    f.pieces.push_back(Tpiece{Tseg{3, {p0, p0 + t1 * d, p3 + t2 * d, p3}}, first, last, t1, t2});
+    return;
+  }
+  if (fitone(f, first, last, t1, t2, s, split)) {
+    f.pieces.push_back(Tpiece{s, first, last, t1, t2});
+    return;
+  }
+  split = std::clamp(split, first + 1, last - 1);
+  Dpt centre = unit(tangentat(p, split, -1, first, last, reach) -
+                    tangentat(p, split, 1, first, last, reach));
+  if (length(centre) == 0) centre = unit(p[std::size_t(split - 1)] - p[std::size_t(split + 1)]);
+  fitcubics(f, first, split, t1, centre, reach, depth + 1);
+  fitcubics(f, split, last, centre * -1, t2, reach, depth + 1);
+}
+
+// The splits are made where the fit strayed most, not where it needs them: neighbouring pieces
+// of one run (from piece `from` on) become one wherever a single cubic still keeps within the
+// tolerance.
+void mergepieces(Tfit &f, std::size_t from) {
+  // Each attempt either joins two pieces or moves on: at most twice as many as there are pieces.
+  for (std::size_t k = from; k + 1 < f.pieces.size();) {
+    const Tpiece a = f.pieces[k], b = f.pieces[k + 1];
+    Tseg s;
+    int split = 0;
+    if (fitone(f, a.first, b.last, a.t1, b.t2, s, split)) {
+      f.pieces[k] = Tpiece{s, a.first, b.last, a.t1, b.t2};
+      f.pieces.erase(f.pieces.begin() + long(k) + 1);  // and the joined piece tries its next
+    } else {
+      ++k;
+    }
+  }
+}
+
+// The turn of the stroke at point k over `span` of its length on either side, as the cosine of
+// the angle between the way in and the way out (1 straight on, -1 turning back). Cyclic.
+// At most `reach` points are looked at on either side.
+double turnat(const std::vector<Dpt> &p, std::size_t k, double span, std::size_t reach) {
+  const std::size_t n = p.size();
+  std::size_t a = k, b = k;
+  for (std::size_t steps = 0; steps < reach && length(p[k] - p[a]) < span; ++steps)
+    a = (a + n - 1) % n;
+  for (std::size_t steps = 0; steps < reach && length(p[b] - p[k]) < span; ++steps) b = (b + 1) % n;
+  Dpt in = unit(p[k] - p[a]), out = unit(p[b] - p[k]);
+  if (length(in) == 0 || length(out) == 0) return 1;
+  return dot(in, out);
+}
+
+// ---- Glue ----
+
+bool isopen(const Tnodes &rec, int c) {
+  return validcontour(rec, c) && countof(rec, c) >= 2 && !contourclosed(rec, c);
+}
+
+}  // namespace
+
+// ---- Freehand ----
+
+std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double tolerance,
+                                       double cornerspan) {
+  std::vector<Tfreehandnode> nodes;
+  if (stroke == nullptr || count < 3 || !(tolerance > 0) || !(cornerspan >= 0)) return nodes;
+  // The stroke as drawn, closed, in points a tolerance apart along it (fewer for a very long
+  // stroke at a close zoom).
+  std::vector<Dpt> raw;
+  for (int k = 0; k <= count; ++k) {
+    Dpt q = dpt(stroke[k % count]);
+    if (raw.empty() || length(q - raw.back()) > 1e-6) raw.push_back(q);
+  }
+  double total = 0;
+  for (std::size_t k = 0; k + 1 < raw.size(); ++k) total += length(raw[k + 1] - raw[k]);
+  const double spacing = std::max(tolerance, total / 50000);
+  std::vector<Dpt> p;
+  double along = 0;  // of the next sample, measured from the start of the current stretch
+  for (std::size_t k = 0; k + 1 < raw.size(); ++k) {
+    double l = length(raw[k + 1] - raw[k]);
+    for (; along < l; along += spacing) p.push_back(lerp(raw[k], raw[k + 1], along / l));
+    along -= l;
+  }
+  // A stroke enclosing less than a few square tolerances encloses nothing.
+  double area = 0;
+  for (std::size_t k = 0; k < p.size(); ++k) area += cross(p[k], p[(k + 1) % p.size()]);
+  if (std::fabs(area) / 2 < 4 * tolerance * tolerance) return nodes;
+
+  // Corners: where the stroke turns by more than 60 degrees, the sharpest of each bend.
+  const std::size_t n = p.size();
+  std::vector<double> turn(n);
+  // A corner is looked for within the stroke length of a few spans (a scribble may stay within a
+  // span of one place for a long way).
+  const std::size_t window =
+      std::min<std::size_t>(n / 4, std::size_t(4 * cornerspan / spacing) + 1);
+  for (std::size_t k = 0; k < n; ++k) turn[k] = turnat(p, k, cornerspan, window);
+  constexpr double cornercos = 0.5;
+  std::vector<std::size_t> corners;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (turn[k] > cornercos) continue;
+    bool sharpest = true;
+    for (int step : {-1, 1}) {
+      std::size_t m = k;
+      for (std::size_t steps = 0; sharpest && steps < window; ++steps) {
+        m = (m + n + std::size_t(step)) % n;
+        if (m == k || length(p[m] - p[k]) >= cornerspan) break;
+        if (turn[m] < turn[k] || (turn[m] == turn[k] && m < k)) sharpest = false;
+      }
+    }
+    if (sharpest) corners.push_back(k);
+  }
+  // The mouse's whole-pixel steps smoothed out: each point the mean of its neighbours within
+  // two thirds of the corner span, never across a corner.
+  {
+    std::vector<bool> corner(n, false);
+    for (std::size_t k : corners) corner[k] = true;
+    std::vector<Dpt> smooth = p;
+    const int reachpoints = int(std::min(std::ceil(cornerspan / 1.5 / spacing), 64.0));
+    for (std::size_t k = 0; k < n; ++k) {
+      if (corner[k]) continue;
+      Dpt sum = p[k];
+      int used = 1;
+      for (int step : {-1, 1}) {
+        std::size_t m = k;
+        for (int r = 0; r < reachpoints && std::size_t(r) < n / 4; ++r) {
+          m = (m + n + std::size_t(step)) % n;
+          sum = sum + p[m];
+          ++used;
+          if (corner[m]) break;
+        }
+      }
+      smooth[k] = sum * (1.0 / used);
+    }
+    p = smooth;
+  }
+  // The loop starts on a corner; without one, anywhere, with a smooth join there.
+  const std::size_t start = corners.empty() ? 0 : corners.front();
+  Tfit f{{}, tolerance * tolerance, {}};
+  for (std::size_t k = 0; k <= n; ++k) f.pts.push_back(p[(start + k) % n]);
+  const double reach = std::max(2 * tolerance, cornerspan);
+  if (corners.empty()) {
+    Dpt t = unit(tangentat(f.pts, 0, 1, 0, int(n), reach) -
+                 tangentat(f.pts, int(n), -1, 0, int(n), reach));
+    if (length(t) == 0) return nodes;
+    fitcubics(f, 0, int(n), t, t * -1, reach, 0);
+    mergepieces(f, 0);
+  } else {
+    std::vector<int> breaks;
+    for (std::size_t k : corners) breaks.push_back(int((k + n - start) % n));
+    std::sort(breaks.begin(), breaks.end());
+    breaks.push_back(int(n));
+    for (std::size_t b = 0; b + 1 < breaks.size(); ++b) {
+      int first = breaks[b], last = breaks[b + 1];
+      if (last <= first) continue;
+      Dpt t1 = tangentat(f.pts, first, 1, first, last, reach);
+      Dpt t2 = tangentat(f.pts, last, -1, first, last, reach);
+      std::size_t from = f.pieces.size();
+      fitcubics(f, first, last, t1, t2, reach, 0);
+      mergepieces(f, from);
+    }
+  }
+  if (f.pieces.size() < 2) return nodes;
+  // The nodes rounded, the handles from the rounded nodes; the last node closes on the first.
+  const std::size_t s = f.pieces.size();
+  for (std::size_t k = 0; k <= s; ++k) {
+    const Tseg &after = f.pieces[k % s].seg, &before = f.pieces[(k + s - 1) % s].seg;
+    TPoint at = rounded(after.q[0]);
+    nodes.push_back(Tfreehandnode{at, offset(before.q[2], at), offset(after.q[1], at)});
+  }
+  return nodes;
+}
+
+// ---- Knife ----
+
+bool knifewouldcut(const Tnodes &rec, TPoint a, TPoint b) {
+  for (int c = 1; c <= contourcount(rec); ++c) {
+    if (!validcontour(rec, c) || countof(rec, c) < 2) continue;
+    Tpath v = readcontour(rec, c);
+    if (!cuts(v, rec.pscurves, contourclosed(rec, c), dpt(a), dpt(b)).empty()) return true;
+  }
+  return false;
+}
+
+bool cutoutline(Tnodes &rec, TPoint a, TPoint b) {
+  std::vector<Tcontourout> result;
+  bool cut = false;
+  for (int c = 1; c <= contourcount(rec); ++c) {
+    Tpath v = readcontour(rec, c);
+    const bool closed = contourclosed(rec, c);
+    std::vector<Tcrossing> cs;
+    if (validcontour(rec, c) && countof(rec, c) >= 2)
+      cs = cuts(v, rec.pscurves, closed, dpt(a), dpt(b));
+    if (cs.empty()) {
+      result.push_back({v, rec.cword[c], false});
+      continue;
+    }
+    cut = true;
+    Tpath w = splitatcuts(v, rec.pscurves, closed, cs);
+    for (Tpath &piece : pieces(w, closed, cs))
+      result.push_back({piece, rec.cword[c], !rec.pscurves});
+  }
+  if (!cut) return false;
+  return writecontours(rec, result);
+}
+
+// ---- Glue ----
+
+bool openendpoint(const Tnodes &rec, int c, int n) {
+  return isopen(rec, c) && (n == 1 || n == countof(rec, c));
+}
+
+bool canglue(const Tnodes &rec, int c1, int n1, int c2, int n2) {
+  if (!openendpoint(rec, c1, n1) || !openendpoint(rec, c2, n2)) return false;
+  if (c1 != c2) return true;
+  return n1 != n2 && countof(rec, c1) >= 3;
+}
+
+bool glueends(Tnodes &rec, int c1, int n1, int c2, int n2, int &joined) {
+  if (!canglue(rec, c1, n1, c2, n2)) return false;
+  std::vector<Tcontourout> all = allcontours(rec);
+  const bool quadratic = !rec.pscurves;
+  if (c1 == c2) {
+    // The two ends of one contour: the dragged end goes onto the other, and the contour closes
+    // there as a closed contour does, its last point repeating its first.
+    Tpath &v = all[std::size_t(c1 - 1)].path;
+    if (n1 == 1)
+      v.front().p = v.back().p;
+    else
+      v.back().p = v.front().p;
+    v.front().in = v.back().in;
+    v.back().out = v.front().out;
+    v.back().ctrl = v.front().ctrl;
+    v.front().flag |= pfnode;
+    v.back().flag = v.front().flag;
+    all[std::size_t(c1 - 1)].rebuilt = quadratic;
+    joined = c1;
+    return writecontours(rec, all);
+  }
+  Tpath a = all[std::size_t(c1 - 1)].path, b = all[std::size_t(c2 - 1)].path;
+  // The dragged end last in its contour, the other end first in its own: reversed in place as
+  // Contour > Reverse does it.
+  auto reversed = [&](int c) {
+    reversecontour(rec, c);
+    Tpath r = readcontour(rec, c);
+    reversecontour(rec, c);
+    return r;
+  };
+  if (n1 == 1) a = reversed(c1);
+  if (n2 != 1) b = reversed(c2);
+  Tvertex join = b.front();
+  join.in = a.back().in;
+  join.flag = std::uint8_t((join.flag | pfnode) & ~pfsmooth);
+  Tpath j(a.begin(), a.end() - 1);
+  j.push_back(join);
+  j.insert(j.end(), b.begin() + 1, b.end());
+  const int keep = std::min(c1, c2), drop = std::max(c1, c2);
+  all[std::size_t(keep - 1)] = Tcontourout{j, all[std::size_t(c1 - 1)].cword, quadratic};
+  all.erase(all.begin() + (drop - 1));
+  joined = keep;
+  return writecontours(rec, all);
+}

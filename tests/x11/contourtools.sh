@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The Knife, Freehand and Glue tools on the real program under Xvfb, driven with the mouse: the
+# editor test program (x11/editortest.cpp) opens DejaVu Sans in a temporary folder tree, Page
+# Down brings up the O, the palette's buttons choose the tools, and the state the program writes
+# on F12 tells what the gestures did. A knife drawn across the O cuts both its contours in two,
+# a circle drawn with Freehand becomes one more closed contour, two lines drawn with the Line
+# tool are glued into one open contour; each gesture is one undo step. A screenshot of the result
+# is kept in <build>/tests/x11-artefacts/contourtools.png.
+# Arguments: the program, the build folder.
+set -u
+builddir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+prog="$builddir/tests/vorn_editortest"
+artefacts="$builddir/tests/x11-artefacts"
+mkdir -p "$artefacts"
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+if [ ! -f "$font" ]; then
+  echo "SKIPPED: DejaVu Sans is not installed"
+  exit 0
+fi
+
+root=$(mktemp -d)
+mkdir -p "$root/etc/opt/rudorodev" "$root/tmp" "$root/fb" "$root/home/data" "$root/home/config"
+mkdir -p "$root/opt/rudorodev" && cp -r "$here/../../data/icons" "$here/../../data/enc" "$root/opt/rudorodev/"
+export HOME="$root/home" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config"
+export XVFB_ARGS="-fbdir $root/fb"
+. "$here/xvfb.bash"
+
+log="$root/program.log"
+PROG_PID=""
+passed=0
+failed=0
+cleanup() {
+  if [ -n "$PROG_PID" ]; then kill "$PROG_PID" 2>/dev/null; wait "$PROG_PID" 2>/dev/null; fi
+  stop_xvfb
+  rm -rf "$root"
+}
+trap cleanup EXIT
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $what"
+  fi
+}
+finish() {
+  if grep -q "ERROR: AddressSanitizer\|runtime error:" "$log" 2>/dev/null; then
+    failed=$((failed + 1))
+    echo "FAILED: sanitizer report"
+  fi
+  if [ "$failed" -ne 0 ]; then
+    echo "--- program output"
+    cat "$log"
+  fi
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+}
+abort() {
+  failed=$((failed + 1))
+  echo "FAILED: $*"
+  finish
+}
+waitwindow() {  # the first visible window whose name matches, waited for up to $2 tenths of a second
+  local w="" i
+  for i in $(seq 1 "$2"); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && break
+    kill -0 "$PROG_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$w"
+}
+readstate() {  # the program's state (F12 in the main window)
+  rm -f "$root/state.txt"
+  timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
+  xdotool key F12
+  local i
+  for i in $(seq 1 100); do
+    [ -f "$root/state.txt" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+value() { grep "^$1=" "$root/state.txt" | head -n 1 | cut -d= -f2-; }
+
+start_xvfb || abort "no X server"
+"$prog" "$root" "$font" >"$log" 2>&1 &
+PROG_PID=$!
+main=$(waitwindow '^Vorn light 3\.2  -  ' 1200)
+[ -n "$main" ] || abort "no main window with the font open"
+readstate || abort "no state from the program"
+[ "$(value fontopen)" = "1" ] || abort "the font did not open"
+
+# Page Down fifty times: glyph ID 50, the O.
+xdotool key --delay 30 $(for i in $(seq 1 50); do printf 'Next '; done)
+readstate || abort "no state from the program"
+[ "$(value curglyph)" = "51" ] || abort "Page Down did not reach the O (glyph $(value curglyph))"
+check "the O has two closed contours ($(value closedcontours))" test "$(value closedcontours):$(value contours)" = "2:2"
+
+# The palette and the map window are put aside, away from the glyph view.
+palette=$(value palette)
+xdotool windowmove "$palette" 980 940
+xdotool windowmove "$(value mapwindow)" 1010 100
+sleep 0.3
+wininfo=$(xwininfo -id "$main")
+menuh=$(($(awk '/^  Height:/ {print $2}' <<<"$wininfo") - $(value formheight)))
+zoom=$(value zoom)
+zx=$(value zerox)
+zy=$(value zeroy)
+# Window pixels (below the menu bar as xdotool counts them) of a font position.
+wx() { awk -v z="$zoom" -v o="$zx" -v v="$1" 'BEGIN {printf "%d", o + v * z + 0.5}'; }
+wy() { awk -v z="$zoom" -v o="$zy" -v m="$menuh" -v v="$1" 'BEGIN {printf "%d", o - v * z + m + 0.5}'; }
+tool() {  # a click on a palette button
+  local bx by
+  xdotool windowraise "$palette"
+  readstate || abort "no state from the program"
+  read -r bx by <<<"$(value "$1")"
+  xdotool mousemove "$bx" "$by" click 1
+  sleep 0.2
+  readstate || abort "no state from the program"
+  [ "$(value curtool)" = "$2" ] || abort "$1 did not choose tool $2 ($(value curtool))"
+}
+drag() {  # drag X0 Y0 X1 Y1 [X Y ...]: window pixels, pressed at the first, released at the last
+  local x=$1 y=$2
+  shift 2
+  xdotool mousemove --window "$main" "$x" "$y"
+  sleep 0.1
+  xdotool mousedown 1
+  while [ $# -ge 2 ]; do
+    xdotool mousemove --window "$main" "$1" "$2"
+    sleep 0.01
+    x=$1
+    y=$2
+    shift 2
+  done
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.3
+}
+line() {  # the points from X0 Y0 to X1 Y1 in eight steps
+  local k
+  for k in $(seq 0 8); do
+    printf '%d %d ' $(($1 + ($3 - $1) * k / 8)) $(($2 + ($4 - $2) * k / 8))
+  done
+}
+
+read -r left bottom right top <<<"$(value bounds)"
+mid=$(((bottom + top) / 2))
+steps=$(value undo)
+
+# Knife: a slanted line across the O.
+tool ToolKnife 16
+drag $(line "$(wx $((left - 150)))" "$(wy $((mid - 80)))" "$(wx $((right + 150)))" "$(wy $((mid + 60)))")
+readstate || abort "no state from the program"
+check "the knife cut both contours of the O in two ($(value closedcontours) closed, $(value contours) in all)" \
+  test "$(value closedcontours):$(value contours)" = "4:4"
+check "the cut is one undo step ($(value undo), expected $((steps + 1)))" test "$(value undo)" = "$((steps + 1))"
+
+# Freehand: a circle of 60 pixels' radius right of the O.
+cx=$(($(wx "$right") + 150))
+cy=$(wy "$mid")
+circle=$(/usr/bin/python3 -c "
+import math
+print(' '.join('%d %d' % (round($cx + 60 * math.cos(k * math.pi / 60)), round($cy - 60 * math.sin(k * math.pi / 60))) for k in range(121)))")
+tool ToolFreehand 15
+drag $circle
+readstate || abort "no state from the program"
+check "the circle became one more closed contour ($(value closedcontours) closed, $(value contours) in all)" \
+  test "$(value closedcontours):$(value contours)" = "5:5"
+check "the circle is one undo step ($(value undo), expected $((steps + 2)))" test "$(value undo)" = "$((steps + 2))"
+
+# Glue: two lines drawn left of the O, the first one's end dragged onto the second one's start.
+lx=$(wx "$left")
+tool ToolLine 8
+drag $(line $((lx - 240)) "$cy" $((lx - 160)) "$cy")
+drag $(line $((lx - 120)) $((cy - 30)) $((lx - 40)) $((cy - 30)))
+readstate || abort "no state from the program"
+check "the Line tool drew two open contours ($(value opencontours) open, $(value contours) in all)" \
+  test "$(value opencontours):$(value contours)" = "2:7"
+read -r _ _ ex ey sx sy _ <<<"$(value openends)"
+tool ToolGlue 7
+drag $(line "$ex" $((ey + menuh)) "$sx" $((sy + menuh)))
+readstate || abort "no state from the program"
+check "Glue joined the two lines into one open contour ($(value opencontours) open, $(value contours) in all)" \
+  test "$(value opencontours):$(value contours)" = "1:6"
+check "the glue is one undo step ($(value undo), expected $((steps + 5)))" test "$(value undo)" = "$((steps + 5))"
+
+sleep 0.5
+/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/contourtools.png"
+check "a screenshot of the tools' work is kept" test -s "$artefacts/contourtools.png"
+
+# Undo steps back through the glue, the lines, the circle and the cut to the O as it was.
+xdotool key ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z
+readstate || abort "no state from the program"
+check "five Undos give the O back ($(value closedcontours) closed, $(value contours) in all)" \
+  test "$(value closedcontours):$(value contours)" = "2:2"
+
+finish
