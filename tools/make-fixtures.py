@@ -810,7 +810,7 @@ def outside_fonts():
 
     # A collection whose second font is the variable one.
     coll = TTCollection()
-    coll.fonts = [build(order, small_glyphs(order)), TTFont(os.path.join(OUT, "variable.ttf"))]
+    coll.fonts = [build(order, small_glyphs(order)), TTFont(os.path.join(OUT, "variable.ttf"), recalcTimestamp=False)]
     coll.save(os.path.join(OUT, "variable.ttc"))
     print("wrote variable.ttc")
 
