@@ -1,7 +1,8 @@
 // The font file commands on the headless widget set, with the main window started and every
 // folder inside a temporary tree: Open (file dialog, command line, collections, failures),
 // Save as (target paths, filters, the cubic refusal, failures, a declined save), and the
-// "Save before closing?" answers of Open and of closing the main window.
+// "Save before closing?" answers of Open and of closing the main window; glyphs an action loads
+// from a glyph data file, saved and opened again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <tuple>
 
 #include "editor/currentglyph.h"
 #include "editor/paint.h"
@@ -22,12 +25,15 @@
 #include "fontfiles/sfntwriter.h"
 #include "glyphfixture.h"
 #include "savedfont.h"
+#include "model/codec.h"
 #include "model/messagebox.h"
 #include "model/names.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/viewwidget.h"
+#include "scripts/actions.h"
+#include "shell/actioncommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_error.h"
 #include "shell/dialogs/dlg_save.h"
@@ -829,5 +835,68 @@ TEST_F(FileCommands, GlyphDataThatCannotBeOpenedIsReported) {
       EXPECT_EQ(numglyphs, glyphs);
     }
     expectrestored();
+  }
+}
+
+namespace {
+
+// The contours of glyph ID id of the open font as stored: each point's position and kind.
+std::vector<std::vector<std::tuple<int, int, int>>> storedcontours(std::uint32_t id) {
+  auto rec = std::make_unique<Tnodes>();
+  auto form = std::make_unique<Tempglyph>();
+  EXPECT_TRUE(loadglyph(*rec, *form, id, false)) << id;
+  std::vector<std::vector<std::tuple<int, int, int>>> out;
+  for (int c = 1; c <= rec->ncontours; ++c) {
+    out.emplace_back();
+    for (int i = rec->cstart[c]; i < rec->cstart[c] + rec->ccount[c]; ++i)
+      out.back().emplace_back(rec->pt[i].x, rec->pt[i].y, rec->pflag[i] & (pfnode | pfctrl));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(FileCommands, GlyphsLoadedByAnActionAreSavedAsTheGlyphDataHoldsThem) {
+  // A glyph set saved from a hinted CFF font, each entry taken by LOAD in an action into a CFF
+  // and a TrueType font, which are then saved as .otf and opened again: every glyph is the
+  // source's own, contour for contour and point for point.
+  const std::string cff = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
+  const char *const targets[] = {cff.c_str(),
+                                 "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"};
+  constexpr int entries = 24;  // glyph IDs 1 to 24: a CFF font has no composites to leave out
+  start();
+  ui::headless::setmessagehandler([](const ui::headless::Shownmessage &m) {
+    return m.text == "Save before closing?" ? ui::IDNO : ui::IDOK;
+  });
+  openfile(cff);
+  std::vector<std::vector<std::vector<std::tuple<int, int, int>>>> source;
+  for (int k = 0; k < entries; ++k) source.push_back(storedcontours(std::uint32_t(k + 1)));
+  scriptsavedialog({.range = true, .from = "1", .to = std::to_string(entries)});
+  queuefiledialog(choose(out("set")));
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  ASSERT_EQ(gfsentries(out("set.gfs")), entries);
+  fs::create_directories(settingsfolder + "/actions");
+  fs::copy_file(out("set.gfs"), settingsfolder + "/actions/set.gfs");
+  for (const char *target : targets) {
+    SCOPED_TRACE(target);
+    hwindow->CloseClicked(*hwindow);
+    openfile(target);
+    actiondata.lastaction = "load";
+    // Runs "LOAD set.gfs entry" over glyph numbers first..last.
+    auto load = [&](int entry, int first, int last) {
+      std::ofstream(settingsfolder + "/actions/load.atn") << "LOAD set.gfs " << entry << "\n";
+      return runactionrange(std::uint16_t(first), std::uint16_t(last), "Running load....");
+    };
+    // Each entry k alone into glyph ID k, then entry 3 over a range of three glyphs.
+    for (int k = 0; k < entries; ++k) ASSERT_EQ(load(k, k + 1, k + 1), actiondone) << actionmessage;
+    ASSERT_EQ(load(3, entries + 1, entries + 3), actiondone) << actionmessage;
+    queuefiledialog(choose(out("loaded"), 2));
+    ASSERT_TRUE(savecommand());
+    hwindow->CloseClicked(*hwindow);
+    openfile(out("loaded.otf"));
+    for (int k = 0; k < entries; ++k)
+      EXPECT_EQ(storedcontours(std::uint32_t(k)), source[std::size_t(k)]) << k;
+    for (int k = entries; k < entries + 3; ++k)
+      EXPECT_EQ(storedcontours(std::uint32_t(k)), source[3]) << k;
   }
 }
