@@ -8,84 +8,12 @@
 # is kept in <build>/tests/x11-artefacts/contourtools.png.
 # Arguments: the program, the build folder.
 set -u
-builddir=$2
-here=$(cd "$(dirname "$0")" && pwd)
-prog="$builddir/tests/vorn_editortest"
-artefacts="$builddir/tests/x11-artefacts"
-mkdir -p "$artefacts"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 if [ ! -f "$font" ]; then
   echo "SKIPPED: DejaVu Sans is not installed"
   exit 0
 fi
-
-root=$(mktemp -d)
-mkdir -p "$root/etc/opt/rudorodev" "$root/tmp" "$root/fb" "$root/home/data" "$root/home/config"
-mkdir -p "$root/opt/rudorodev" && cp -r "$here/../../data/icons" "$here/../../data/enc" "$root/opt/rudorodev/"
-export HOME="$root/home" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config"
-export XVFB_ARGS="-fbdir $root/fb"
-. "$here/xvfb.bash"
-
-log="$root/program.log"
-PROG_PID=""
-passed=0
-failed=0
-cleanup() {
-  if [ -n "$PROG_PID" ]; then kill "$PROG_PID" 2>/dev/null; wait "$PROG_PID" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$root"
-}
-trap cleanup EXIT
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-  fi
-}
-finish() {
-  if grep -q "ERROR: AddressSanitizer\|runtime error:" "$log" 2>/dev/null; then
-    failed=$((failed + 1))
-    echo "FAILED: sanitizer report"
-  fi
-  if [ "$failed" -ne 0 ]; then
-    echo "--- program output"
-    cat "$log"
-  fi
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit
-}
-abort() {
-  failed=$((failed + 1))
-  echo "FAILED: $*"
-  finish
-}
-waitwindow() {  # the first visible window whose name matches, waited for up to $2 tenths of a second
-  local w="" i
-  for i in $(seq 1 "$2"); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$w" ] && break
-    kill -0 "$PROG_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "$w"
-}
-readstate() {  # the program's state (F12 in the main window)
-  rm -f "$root/state.txt"
-  timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
-  xdotool key F12
-  local i
-  for i in $(seq 1 100); do
-    [ -f "$root/state.txt" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-value() { grep "^$1=" "$root/state.txt" | head -n 1 | cut -d= -f2-; }
+. "$(dirname "$0")/session.bash"
 
 start_xvfb || abort "no X server"
 "$prog" "$root" "$font" >"$log" 2>&1 &

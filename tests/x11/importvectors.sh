@@ -7,18 +7,7 @@
 # <build>/tests/x11-artefacts/import-vectors.png.
 # Arguments: the program, the build folder.
 set -u
-builddir=$2
-here=$(cd "$(dirname "$0")" && pwd)
-prog="$builddir/tests/vorn_editortest"
-artefacts="$builddir/tests/x11-artefacts"
-mkdir -p "$artefacts"
-
-root=$(mktemp -d)
-mkdir -p "$root/etc/opt/rudorodev" "$root/tmp" "$root/fb" "$root/home/data" "$root/home/config"
-mkdir -p "$root/opt/rudorodev" && cp -r "$here/../../data/icons" "$here/../../data/enc" "$root/opt/rudorodev/"
-export HOME="$root/home" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config"
-export XVFB_ARGS="-fbdir $root/fb"
-. "$here/xvfb.bash"
+. "$(dirname "$0")/session.bash"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 cat >"$HOME/shapes.svg" <<'SVG'
@@ -28,75 +17,6 @@ cat >"$HOME/shapes.svg" <<'SVG'
 </svg>
 SVG
 printf '<svg viewBox="0 0 9 9"><path d="M0 0 L5 5"' >"$HOME/broken.svg"
-
-log="$root/program.log"
-PROG_PID=""
-passed=0
-failed=0
-cleanup() {
-  if [ -n "$PROG_PID" ]; then kill "$PROG_PID" 2>/dev/null; wait "$PROG_PID" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$root"
-}
-trap cleanup EXIT
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-  fi
-}
-finish() {
-  if grep -q "ERROR: AddressSanitizer\|runtime error:" "$log" 2>/dev/null; then
-    failed=$((failed + 1))
-    echo "FAILED: sanitizer report"
-  fi
-  if [ "$failed" -ne 0 ]; then
-    echo "--- program output"
-    cat "$log"
-  fi
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit
-}
-abort() {
-  failed=$((failed + 1))
-  echo "FAILED: $*"
-  finish
-}
-waitwindow() {  # the first visible window whose name matches, waited for up to $2 tenths
-  local w="" i
-  for i in $(seq 1 "$2"); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$w" ] && break
-    kill -0 "$PROG_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "$w"
-}
-waitgone() {
-  local i
-  for i in $(seq 1 100); do
-    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-readstate() {
-  rm -f "$root/state.txt"
-  timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
-  xdotool key F12
-  local i
-  for i in $(seq 1 100); do
-    [ -f "$root/state.txt" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-value() { grep "^$1=" "$root/state.txt" | head -n 1 | cut -d= -f2-; }
 # Ctrl+J in the main window, then the file's name typed in the real file box (the file lies in
 # the home folder, Alt+Home: a path typed whole races the location entry's completion).
 importfile() {
