@@ -26,6 +26,8 @@ import sys
 from fontTools.misc.transform import Transform
 from fontTools.ttLib import TTFont
 
+from fontcompare import expanded as explicit, samecycle
+
 # Units a transform may put a point off: rounding to whole units, of the points and of the
 # cubic handles, from which the conversion back to TrueType curves derives control points
 # (half as long again).
@@ -85,28 +87,6 @@ def box(contours):
     if not pts:
         return 0, 0
     return min(p[0] for p in pts), max(p[0] for p in pts)
-
-
-def explicit(contour):
-    """The contour with every implied on-curve point made explicit."""
-    pts = []
-    for i, (x, y, on) in enumerate(contour):
-        px, py, pon = contour[i - 1]
-        if not on and not pon:
-            pts.append(((x + px) / 2.0, (y + py) / 2.0, 1))
-        pts.append((float(x), float(y), on))
-    return pts
-
-
-def samecycle(a, b, tolerance):
-    if len(a) != len(b):
-        return False
-    n = len(a)
-    for shift in range(n):
-        if all(p[2] == q[2] and abs(p[0] - q[0]) <= tolerance and abs(p[1] - q[1]) <= tolerance
-               for p, q in zip(a, b[shift:] + b[:shift])):
-            return True
-    return n == 0
 
 
 def flattened(contour, steps=8):
