@@ -865,7 +865,9 @@ TEST_F(FileCommands, GlyphsLoadedByAnActionAreSavedAsTheGlyphDataHoldsThem) {
                                  "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"};
   constexpr int entries = 24;  // glyph IDs 1 to 24: a CFF font has no composites to leave out
   start();
+  // The second target's save replaces the first one's file.
   ui::headless::setmessagehandler([](const ui::headless::Shownmessage &m) {
+    if (m.text.find("already exists") != std::string::npos) return ui::IDYES;
     return m.text == "Save before closing?" ? ui::IDNO : ui::IDOK;
   });
   openfile(cff);
