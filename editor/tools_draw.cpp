@@ -756,6 +756,23 @@ void gestureup(int x, int y) {
 
 ui::Rect drawdown(int x, int y, ui::Shiftstate) {
   switch (curtool) {
+    // The tools that put a point where the mouse goes down: a place the font cannot hold is
+    // refused rather than wrapped to the other side.
+    case toolpen:
+    case toolcorner:
+    case toolsmooth:
+    case toolon:
+    case tooloff:
+    case toolline:
+    case toolrectangle:
+    case toolellipse:
+      if (rectfits(pointrect(downpos), 0, 0)) break;
+      showmessagebox(outofrangemessage, "Error", mbOK | mbIconWarning);
+      return refuse();
+    default:
+      break;
+  }
+  switch (curtool) {
     case toolpen:
       return pendown(x, y);
     case toolcorner:

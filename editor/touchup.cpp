@@ -204,6 +204,7 @@ void touchupcommand(std::int32_t mode) {
   } else {
     // A pending snapshot: it becomes the undo step only when the operation changed the glyph.
     begindrag();
+    const bool fitted = outlinefits(o);
     bool changed = false;
     switch (mode) {
       case touchupsmooth:
@@ -220,6 +221,16 @@ void touchupcommand(std::int32_t mode) {
         break;
       default:
         break;
+    }
+    // Smoothing a node near the edge can reach a handle past the coordinate range: refused, the
+    // glyph and its selection as they were.
+    if (changed && fitted && !outlinefits(o)) {
+      copynodes(o, lastoutline);
+      curcontour = lastcontour;
+      curpoint = lastpoint;
+      canceldragsnapshot();
+      showmessagebox(outofrangemessage, "Error", mbOK | mbIconWarning);
+      return;
     }
     if (changed) {
       commitdrag();

@@ -46,5 +46,6 @@ int touchuptolerance();
 // Smooths, straightens or connects the selected points of the edit buffer (in the current point
 // mode) as one undo step; then the selection is cleared. A composite glyph is refused ("Cannot
 // touch-up composite glyphs - decompose first."), no selection is told ("No points selected.");
-// neither, nor an operation that changed nothing, takes a step or marks the glyph modified.
+// neither, nor an operation that changed nothing, takes a step or marks the glyph modified. A
+// result past the coordinate range is refused with outofrangemessage and changes nothing.
 void touchupcommand(std::int32_t mode);

@@ -14,6 +14,7 @@
 #include "model/tables.h"
 
 std::string actionmessage = "OK";
+const char outofrangeline[] = "Coordinates out of range: line #";
 std::uint16_t actiondepth = 0;
 std::uint16_t actiontarget = targetoutline;
 std::uint16_t actionselection = 1;
@@ -343,7 +344,7 @@ std::int32_t runline(Trun &r, Tnodes &rec, std::string_view line) {
     if (result == steprejected) return fail(c.code, c.message + lineof(r));
     if (result == stepok &&
         (moverefused || (fitted && !outlinefits(rec)) || (clipfitted && !outlinefits(clipoutline))))
-      return fail(actionrejected, "Coordinates out of range: line #" + lineof(r));
+      return fail(actionrejected, outofrangeline + lineof(r));
     return result;
   }
   return fail(actionunknown, "Unknown command: " + std::string(first) + " on line #" + lineof(r));

@@ -48,6 +48,8 @@ enum : std::int32_t {
 };
 
 extern std::string actionmessage;      // "OK", or why the last run stopped
+// Why a line that would carry coordinates past 16 bits stopped a script; the line number follows.
+extern const char outofrangeline[];
 extern std::uint16_t actiondepth;      // nesting levels left
 extern std::uint16_t actiontarget;     // Tactiontarget
 extern std::uint16_t actionselection;  // point mode at the start: 1 nodes, 2 TrueType points

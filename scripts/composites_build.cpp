@@ -146,22 +146,21 @@ bool flattencomponents(Tnodes &rec) {
   return true;
 }
 
-void buildcomposite(Tcomps &request, Tcompositecounters &counters, bool decompose) {
+bool buildcomposite(Tcomps &request, Tcompositecounters &counters, bool decompose) {
   const Tplacement *p = placement(request.position);
-  if (!request.valid || !p || numglyphs >= maxglyphs) return;
+  if (!request.valid || !p || numglyphs >= maxglyphs) return true;
   const std::int32_t g = compositegap();
   ++counters.total;
   if (glyphforcode(request.target) != 0) {
     ++counters.present;
-    return;
+    return true;
   }
   const std::uint16_t base = glyphforcode(request.base);
   const std::uint16_t mark = glyphforcode(request.mark);
   if (base == 0 || mark == 0) {
     ++counters.missing;
-    return;
+    return true;
   }
-  ++counters.made;
 
   clearnodes(work);
   work.ncomponents = 2;
@@ -172,11 +171,16 @@ void buildcomposite(Tcomps &request, Tcompositecounters &counters, bool decompos
   glyphbounds(mark, m);
   request.factor = 1;
   const std::int32_t gap = g * request.factor;
-  setcomponent(work.comp[2], mark, cut16(across(p->across, b, m) + p->xdirection * gap),
-               cut16(updown(p->updown, b, m) + p->ydirection * gap));
+  const std::int32_t dx = across(p->across, b, m) + p->xdirection * gap;
+  const std::int32_t dy = updown(p->updown, b, m) + p->ydirection * gap;
   // A mark beside the base widens the glyph on that side by the mark's width and the gap.
-  const std::int16_t widening = cut16(std::int32_t(m.right) - m.left + g);
-  if (p->xdirection > 0) work.advancex = cut16(std::int32_t(work.advancex) + widening);
+  const std::int32_t widening = std::int32_t(m.right) - m.left + g;
+  const std::int32_t advance = work.advancex + (p->xdirection > 0 ? widening : 0);
+  const std::int32_t origin = work.originx - (p->xdirection < 0 ? widening : 0);
+  if (!fits16(dx) || !fits16(dy) || !fits16(advance) || !fits16(origin)) return false;
+  ++counters.made;
+  setcomponent(work.comp[2], mark, std::int16_t(dx), std::int16_t(dy));
+  work.advancex = std::int16_t(advance);
 
   const std::uint16_t id = numglyphs;
   appendemptyglyph();
@@ -191,7 +195,7 @@ void buildcomposite(Tcomps &request, Tcompositecounters &counters, bool decompos
   // stays made of its components.
   const bool whole = expandcomponents(workstored, work, number, allcomponents) == Texpandresult::ok;
   if (decompose && whole) work.ncomponents = 0;
-  if (p->xdirection < 0) work.originx = cut16(std::int32_t(work.originx) - widening);
+  work.originx = std::int16_t(origin);
   work.modified = true;
 
   commitoutline(work, number);
@@ -202,6 +206,7 @@ void buildcomposite(Tcomps &request, Tcompositecounters &counters, bool decompos
   clearundo();
   editorhost().showglyphstatus(curglyph);
   invalidateview();
+  return true;
 }
 
 void resetcompositebuildstate() {

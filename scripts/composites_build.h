@@ -58,8 +58,10 @@ std::int32_t positioncode(std::string_view text);
 std::int16_t compositegap();
 
 // Makes one composite glyph (see above). An invalid request, a position code outside 1..15 or a
-// font of 65,535 glyphs changes nothing, counters included.
-void buildcomposite(Tcomps &request, Tcompositecounters &counters, bool decompose);
+// font of 65,535 glyphs changes nothing, counters included. False, with nothing made or stored
+// (the request counted in the total alone), when the mark's offset, the advance or the origin
+// line would leave -32,768..32,767.
+bool buildcomposite(Tcomps &request, Tcompositecounters &counters, bool decompose);
 
 // Replaces each component of rec that is a composite by that glyph's own components, their
 // offsets added to the outer one (the outer matrix is not applied; components nested deeper

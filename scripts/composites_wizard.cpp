@@ -96,7 +96,7 @@ bool scriptline(std::string_view text, std::uint32_t line, bool &decompose,
       count == 4 || sameword(tokens.word(5), "[OC]") ? 1 : positioncode(tokens.word(5));
   if (position == 0) return stop("Unknown composite position: line #", line);
   Tcomps request{base, mark, position, 0, target, true};
-  buildcomposite(request, counters, decompose);
+  if (!buildcomposite(request, counters, decompose)) return stop(outofrangeline, line);
   return true;
 }
 
@@ -149,6 +149,7 @@ void createcomposites(std::int32_t set, std::string_view scriptname, const std::
   Tcompositecounters counters{};
   if (set == setalllatin || set == setansi) {
     pairaccents();
+    // A glyph that would leave the coordinate range is not made; the report counts it out.
     for (Tcomps request : set == setalllatin ? latinrequests() : ansirequests())
       buildcomposite(request, counters, false);
   } else if (set >= firstscriptset) {

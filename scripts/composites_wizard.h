@@ -18,7 +18,8 @@
 //   T = B M [XX]       builds T from base B and mark M at position code [XX]; without [XX] at
 //                      [OC]; words after the fifth are not read
 // A SET line with other than three words or a value that cannot be read, a SET of an unknown
-// variable and a composite line with an unknown position text stop the script; the glyphs of
+// variable, a composite line with an unknown position text and one whose glyph would leave the
+// coordinate range stop the script; the glyphs of
 // the lines before stay in the font, and the message (naming the line) is shown.
 //
 // The script file is read whole through the checked reader and split into lines (LF, CR LF or

@@ -339,8 +339,6 @@ void reversecommand() {
 
 void flipcommand(bool horizontal) {
   if (!fontopen || outline.ncomponents > 0 || !contourselection()) return;
-  beginedit();
-  outline.modified = true;
   TPoint centre{0, 0};
   for (int c = 1; c <= contourcount(outline); ++c) {
     if (!contourselected(outline, c, pointmode)) continue;
@@ -349,6 +347,22 @@ void flipcommand(bool horizontal) {
     centre = TPoint{(b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2};
     break;
   }
+  // Every contour turns about that one centre: a far one can land past the coordinate range. Its
+  // box mirrored is its box negated on the flipped axis and moved by twice the centre.
+  for (int c = 1; c <= contourcount(outline); ++c) {
+    if (!contourselected(outline, c, pointmode)) continue;
+    const Trect b = contourbounds(outline, c);
+    const bool fits =
+        horizontal
+            ? rectfits(Trect{-b.xmax, b.ymin, -b.xmin, b.ymax}, 2 * std::int64_t(centre.x), 0)
+            : rectfits(Trect{b.xmin, -b.ymax, b.xmax, -b.ymin}, 0, 2 * std::int64_t(centre.y));
+    if (!fits) {
+      showmessagebox(outofrangemessage, "Error", mbOK | mbIconWarning);
+      return;
+    }
+  }
+  beginedit();
+  outline.modified = true;
   const Ttrans m = horizontal ? Ttrans{-1, 0, 0, 1} : Ttrans{1, 0, 0, -1};
   for (int c = 1; c <= contourcount(outline); ++c)
     if (contourselected(lastoutline, c, pointmode))

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "glyphfixture.h"
+#include "model/messagebox.h"
+#include "platform/ui/headless.h"
 
 namespace {
 
@@ -350,6 +352,34 @@ TEST_F(Draw, PressesBeyondTheLimitsAreRefused) {
       EXPECT_FALSE(samecontent(*saved, outline));
       EXPECT_TRUE(outlineok(outline));
     }
+  }
+}
+
+TEST_F(Draw, APressPastTheCoordinateRangeIsRefused) {
+  // The view scrolled so that its pixels lie past the range: a press there adds no point.
+  const struct {
+    std::int32_t tool;
+    std::int32_t scrollx, scrolly;
+  } cases[] = {
+      {toolline, -40000, 0},
+      {toolpen, 0, 40000},
+      {toolon, -40000, 0},
+      {toolrectangle, 40000, 0},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.tool);
+    clearnodes(outline);
+    clearundo();
+    viewx = k.scrollx;
+    viewy = k.scrolly;
+    curtool = k.tool;
+    keep();
+    const std::size_t shown = ui::headless::messages().size();
+    ui::headless::queueanswer(idOK);
+    dragto(100, 100, 300, 200);
+    EXPECT_TRUE(unchanged());
+    ASSERT_EQ(ui::headless::messages().size(), shown + 1);
+    EXPECT_EQ(ui::headless::messages().back().text, outofrangemessage);
   }
 }
 

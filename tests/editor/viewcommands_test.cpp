@@ -413,6 +413,43 @@ TEST_F(ViewCommands, TouchUpTellsWhatItCannotDoAndTakesOneStepWhenItChangesTheGl
   EXPECT_EQ(undocount(), 1);
 }
 
+TEST_F(ViewCommands, TouchUpRefusesAHandlePastTheCoordinateRange) {
+  // Smoothing the corner (x, 0) gives it handles of thousands of units toward its neighbours.
+  const struct {
+    TPoint a, b, c;
+    bool refused;
+  } cases[] = {
+      {{0, 0}, {32700, 0}, {32700, 30000}, true},
+      {{0, 0}, {-32700, 0}, {-32700, -30000}, true},
+      {{0, 0}, {0, 32700}, {30000, 32700}, true},
+      {{0, 0}, {20000, 0}, {20000, 20000}, false},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(std::to_string(k.b.x) + "," + std::to_string(k.b.y));
+    clearundo();
+    buildoutline(outline,
+                 {{node(k.a.x, k.a.y), node(k.b.x, k.b.y), node(k.c.x, k.c.y), node(k.a.x, k.a.y)}},
+                 true);
+    outline.modified = false;
+    select(1, {1, 2, 3});
+    current(1, 2);
+    const std::size_t shown = messages().size();
+    if (k.refused) ui::headless::queueanswer(idOK);
+    touchupcommand(touchupsmooth);
+    EXPECT_EQ(outline.modified, !k.refused);
+    EXPECT_EQ(undocount(), k.refused ? 0 : 1);
+    EXPECT_EQ(iszero(outof(1, 2)) && iszero(inof(1, 2)), k.refused);
+    EXPECT_TRUE(outlinefits(outline));
+    if (k.refused) {
+      ASSERT_EQ(messages().size(), shown + 1);
+      EXPECT_EQ(messages().back().text, outofrangemessage);
+      // The selection and the current point stay for another try.
+      EXPECT_TRUE(anyselected(outline, selpointsandctrl));
+      EXPECT_EQ(curpoint, 2);
+    }
+  }
+}
+
 TEST_F(ViewCommands, TouchUpConnectsEndsWithinTheZoomsTolerance) {
   const struct {
     double zoom;

@@ -391,6 +391,45 @@ TEST_F(CompositeBuild, ScriptsBuildMapAndStop) {
   EXPECT_EQ(numglyphs, glyphs);
 }
 
+TEST_F(CompositeBuild, AGlyphPastTheCoordinateRangeStopsTheScriptAndIsNotMade) {
+  // The mark's offset or the widened metric lines would need more than 16 bits.
+  const struct {
+    Pts base, mark;
+    const char *script;
+    const char *message;  // "" when the glyph is made
+  } cases[] = {
+      {box(0, 0, 500, 32700), box(200, -30000, 300, -29900), "00C0 = 0041 0300 [OC]",
+       "Coordinates out of range: line #1"},
+      {box(0, 0, 32700, 700), box(-30000, 500, -29900, 600), "# beside\n00C0 = 0041 0300 [ZR]",
+       "Coordinates out of range: line #2"},
+      {box(0, 0, 500, 700), box(-20000, 500, 20000, 600), "00C0 = 0041 0300 [ZL]",
+       "Coordinates out of range: line #1"},
+      {box(0, 0, 500, 700), box(-20000, 500, 20000, 600), "00C0 = 0041 0300 [ZR]",
+       "Coordinates out of range: line #1"},
+      {box(0, 0, 500, 30000), box(200, 500, 300, 600), "00C0 = 0041 0300 [OC]", ""},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.script);
+    SetUp();
+    glyph(0x0041, {k.base});
+    glyph(0x0300, {k.mark});
+    writescript("far", std::string(k.script) + "\n00C1 = 0041");
+    const std::uint16_t before = numglyphs;
+    Tcompositecounters counts{};
+    ui::headless::reset();
+    ui::headless::queueanswer(idOK);
+    EXPECT_TRUE(runcompositescript(tree.path(), "far", counts));
+    const bool refused = *k.message != 0;
+    EXPECT_EQ(actionmessage, refused ? k.message : "OK");
+    EXPECT_EQ(ui::headless::messages().size(), refused ? 1u : 0u);
+    EXPECT_EQ(counts.made, refused ? 0 : 1);
+    EXPECT_EQ(numglyphs, before + (refused ? 0 : 1));
+    EXPECT_EQ(glyphforcode(0x00C0) == 0, refused);
+    // The script stopped there: the line after it is not run.
+    EXPECT_EQ(glyphforcode(0x00C1) == 0, refused);
+  }
+}
+
 TEST_F(CompositeBuild, ScriptErrorsAndFiles) {
   const struct {
     const char *script;

@@ -266,6 +266,42 @@ TEST_F(GlyphFixture, FlipsTurnSelectedContoursAboutTheFirstOnesCentre) {
   EXPECT_EQ(pointsof(1), expanded);
 }
 
+TEST_F(GlyphFixture, AFlipPastTheCoordinateRangeIsRefusedAndChangesNothing) {
+  // The first contour moved far out: the second turns about its centre, to twice the distance.
+  struct Case {
+    bool horizontal;
+    std::int32_t shift;  // of the first contour along the flipped axis
+    bool refused;
+  };
+  const Case cases[] = {
+      {true, 32000, true}, {false, 32000, true}, {true, -32000, true}, {true, 16000, false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.horizontal) + " " + std::to_string(k.shift));
+    go(4);
+    select({1});
+    ASSERT_TRUE(moveselected(outline, k.horizontal ? k.shift : 0, k.horizontal ? 0 : k.shift));
+    clearselection(outline);
+    nselected = 0;
+    select({1, 2});
+    const Points c1 = pointsof(1), c2 = pointsof(2);
+    const std::size_t shown = messages().size();
+    menu(k.horizontal ? miHflip : miVflip);
+    EXPECT_EQ(pointsof(1) == c1 && pointsof(2) == c2, k.refused);
+    EXPECT_EQ(undocount(), k.refused ? 0 : 1);
+    if (k.refused) {
+      ASSERT_EQ(messages().size(), shown + 1);
+      EXPECT_EQ(messages().back().text, outofrangemessage);
+    }
+    EXPECT_TRUE(outlinefits(outline));
+    // The next case starts from the glyph as it was.
+    if (!k.refused) editundo();
+    clearselection(outline);
+    nselected = 0;
+    select({1});
+    ASSERT_TRUE(moveselected(outline, k.horizontal ? -k.shift : 0, k.horizontal ? 0 : -k.shift));
+  }
+}
+
 TEST_F(GlyphFixture, GlyphMetricsMoveTheOutlineAndKeepAMonospacedAdvanceUnlessAgreed) {
   struct Case {
     bool monospaced;
