@@ -55,8 +55,10 @@ ui::Rect refuse() {
   return norepaint;
 }
 
-std::int16_t mousefx(int x) { return cut16(fontx(x)); }
-std::int16_t mousefy(int y) { return cut16(fonty(y)); }
+// The pointer in font units: past the coordinate range it stands at the range's edge, so a
+// drag out there stops at the edge instead of wrapping to the other side.
+std::int16_t mousefx(int x) { return clamp16(fontx(x)); }
+std::int16_t mousefy(int y) { return clamp16(fonty(y)); }
 std::int16_t snappedfx(int x) { return snapx(mousefx(x)); }
 std::int16_t snappedfy(int y) { return snapy(mousefy(y)); }
 

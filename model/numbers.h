@@ -17,6 +17,10 @@ constexpr std::int16_t cut16(std::int64_t v) {
 }
 // v lies in the 16-bit range every coordinate of a saved font takes.
 constexpr bool fits16(std::int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+// A computed value brought into the 16-bit range of a saved coordinate (saturating).
+constexpr std::int16_t clamp16(std::int64_t v) {
+  return v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : static_cast<std::int16_t>(v);
+}
 // A computed value brought into the 32-bit range of a record coordinate (saturating).
 constexpr std::int32_t clamp32(std::int64_t v) {
   return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v);

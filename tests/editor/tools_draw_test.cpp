@@ -383,4 +383,25 @@ TEST_F(Draw, APressPastTheCoordinateRangeIsRefused) {
   }
 }
 
+TEST_F(Draw, ADragPastTheCoordinateRangeStopsAtItsEdge) {
+  // A line pressed inside the range and released far past it ends at the range's edge, never
+  // wrapped to the other side.
+  for (int dir : {1, -1}) {
+    SCOPED_TRACE(dir);
+    clearnodes(outline);
+    clearundo();
+    viewx = viewy = 0;
+    curtool = toolline;
+    dragto(100, 100, 100 + dir * 200000, 100);
+    ASSERT_EQ(outline.ncontours, 1);
+    EXPECT_TRUE(outlinefits(outline));
+    std::int32_t far = 0;
+    for (int i = 1; i <= outline.ccount[1]; ++i) {
+      const TPoint p = outline.pt[pointindex(outline, 1, i)];
+      if (std::abs(p.x) > std::abs(far)) far = p.x;
+    }
+    EXPECT_EQ(far, dir > 0 ? 32767 : -32768);
+  }
+}
+
 }  // namespace
