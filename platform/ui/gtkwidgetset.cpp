@@ -688,10 +688,13 @@ Wmactive wmactive() {
 // Once focus has settled: the program is inactive when another program's window became active.
 // Focus moving between the program's own windows (forms, file and message boxes) is no leaving:
 // under a window manager a press on a window's frame or a drag of its title bar takes the focus
-// from the program's windows for a moment (the manager's grab), so the manager's own record of
-// the active window decides there; without one, a window of the program must have the focus. A
-// menu or drop-down list of its own takes the focus from the window it opened on through its
-// grab; the program stays active meanwhile.
+// from the program's windows for a moment (the manager's grab), so the manager's record of the
+// active window counts as well as the focus. That record lags the focus as windows map (it can
+// still name none or another program's window while one of ours already has the focus), so the
+// focus counts too, and a later check that finds the program active again says so: the focus
+// has arrived before the record and no further focus event would come. A menu or drop-down list
+// of its own takes the focus from the window it opened on through its grab; the program stays
+// active meanwhile. Every loss of focus and every change of the record schedules a check.
 bool checkpending = false;
 
 gboolean activitycheck(gpointer) {
@@ -702,21 +705,12 @@ gboolean activitycheck(gpointer) {
       GtkWidget *top = gtk_widget_get_toplevel(grab);
       any = GTK_IS_WINDOW(top) && gtk_window_get_window_type(GTK_WINDOW(top)) == GTK_WINDOW_POPUP;
     }
-    switch (wmactive()) {
-      case Wmactive::ours:
-        any = true;
-        break;
-      case Wmactive::other:
-        break;
-      case Wmactive::unknown: {
-        GList *tops = gtk_window_list_toplevels();
-        for (GList *l = tops; l; l = l->next)
-          if (gtk_window_has_toplevel_focus(GTK_WINDOW(l->data))) any = true;
-        g_list_free(tops);
-        break;
-      }
-    }
-    if (!any) application.setactive(false);
+    if (wmactive() == Wmactive::ours) any = true;
+    GList *tops = gtk_window_list_toplevels();
+    for (GList *l = tops; l; l = l->next)
+      if (gtk_window_has_toplevel_focus(GTK_WINDOW(l->data))) any = true;
+    g_list_free(tops);
+    application.setactive(any);
   });
   return FALSE;
 }

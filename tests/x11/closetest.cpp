@@ -82,7 +82,7 @@ int main(int argc, char **argv) {
   std::string out = startandclose(root / "fresh", "");
   check(out.rfind("[PREFERENCES]\r\nRulers=1\r\nPastemode=1\r\n", 0) == 0, "fresh file order");
   check(has(out, "\r\nWinwidth=0\r\nWinheight=0\r\n"), "maximised window written as 0");
-  check(has(out, "\r\nMapwidth=260\r\nMapheight=520\r\n\r\n"), "map window size written");
+  check(has(out, "\r\nMapwidth=260\r\nMapheight=520\r\n\r\n"), "map window size written: " + out);
 
   // Sizes from the settings come back unchanged through the toolkit.
   out = startandclose(root / "sized",

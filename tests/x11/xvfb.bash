@@ -26,22 +26,36 @@ start_xvfb() {
     return 1
   fi
   export DISPLAY=":$n"
+  # Under load a client can be turned away for a moment after the server has named its display.
+  for i in $(seq 1 100); do
+    if xprop -root >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
   if [ "${VORN_WM:-}" = openbox ]; then start_wm || return 1; fi
 }
 
 # The window manager, with its own folders so it writes nothing outside the test; ready once it
 # has put its check window on the root window.
 start_wm() {
+  local attempt i
   WM_HOME=$(mktemp -d)
-  HOME="$WM_HOME" XDG_CONFIG_HOME="$WM_HOME" XDG_CACHE_HOME="$WM_HOME" XDG_DATA_HOME="$WM_HOME" \
-    openbox --sm-disable >"$WM_HOME/wm.log" 2>&1 &
-  WM_PID=$!
-  for i in $(seq 1 300); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
-    if ! kill -0 "$WM_PID" 2>/dev/null; then break; fi
-    sleep 0.1
+  # A manager that could not reach the server under load is started again.
+  for attempt in 1 2 3; do
+    HOME="$WM_HOME" XDG_CONFIG_HOME="$WM_HOME" XDG_CACHE_HOME="$WM_HOME" XDG_DATA_HOME="$WM_HOME" \
+      openbox --sm-disable >"$WM_HOME/wm.log" 2>&1 &
+    WM_PID=$!
+    for i in $(seq 1 300); do
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
+      if ! kill -0 "$WM_PID" 2>/dev/null; then break; fi
+      sleep 0.1
+    done
+    kill "$WM_PID" 2>/dev/null
+    wait "$WM_PID" 2>/dev/null
+    sleep 0.5
   done
-  echo "the window manager did not start" >&2
+  echo "the window manager did not start:" >&2
+  cat "$WM_HOME/wm.log" >&2
+  WM_PID=""
   return 1
 }
 
@@ -53,7 +67,10 @@ stop_xvfb() {
     kill "$WM_PID" 2>/dev/null
     wait "$WM_PID" 2>/dev/null
     WM_PID=""
+  fi
+  if [ -n "$WM_HOME" ]; then
     rm -rf "$WM_HOME"
+    WM_HOME=""
   fi
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null
