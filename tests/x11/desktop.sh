@@ -67,6 +67,26 @@ if under_wm; then
     bash -c "! xprop -id $palette _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE"
 fi
 
+# A user's ways to maximise a window of fixed size: a double click on its title bar (the
+# manager's binding for it) and a click on the maximise button left of the close button (which
+# this manager keeps, drawn disabled, between the minimise button and the close button). The
+# window keeps its size and is not maximised.
+maximisetries() {  # maximisetries NAME WINDOW
+  local name=$1 w=$2 size0 f fx fy fw cy y
+  size0=$(windowsize "$w")
+  f=$(frameof "$w")
+  IFS=, read -r fx fy <<<"$(placeof "$f")"
+  IFS=, read -r _ cy <<<"$(placeof "$w")"
+  fw=$(xwininfo -id "$f" | awk '/^  Width:/ {print $2}')
+  y=$(((fy + cy) / 2))
+  xdotool mousemove $((fx + fw / 3)) "$y" click --repeat 2 --delay 80 1
+  sleep 0.5
+  xdotool mousemove $((fx + fw - 27)) "$y" click 1
+  sleep 0.5
+  check "the $name keeps its size and is not maximised ($size0 -> $(windowsize "$w"))" \
+    bash -c "[ '$(windowsize "$w")' = '$size0' ] && ! xprop -id $w _NET_WM_STATE | grep -q MAXIMIZED"
+}
+
 # Another program's window becomes active: the floating windows hide; back in the main window
 # they return where they were.
 moveback() {  # moveback WHEN: the floating windows hide and come back in place
@@ -117,6 +137,7 @@ dragcheck() {  # dragcheck NAME WINDOW DX DY
   check "the $name stayed on the screen in its frame through the drag" \
     test "$(mapstate "$w"):$(frameof "$w")" = "IsViewable:$f0"
 }
+maximisetries palette "$palette"
 dragcheck palette "$palette" 150 120
 dragcheck "map window" "$mapwin" -200 90
 readstate || abort "no state from the program"
@@ -129,6 +150,7 @@ timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1
 xdotool key ctrl+i
 dialog=$(waitwindow '^Glyph information' 100)
 [ -n "$dialog" ] || abort "no dialog from Ctrl+I ($(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'))"
+maximisetries "Glyph information dialog" "$dialog"
 dragtitle "$dialog" -120 140
 sleep 0.5
 check "dragging the dialog leaves the palette and the map window in place ($p1 -> $(placeof "$palette"), $m1 -> $(placeof "$mapwin"))" \
