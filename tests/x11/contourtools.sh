@@ -117,8 +117,7 @@ check "Glue joined the two lines into one open contour ($(value opencontours) op
   test "$(value opencontours):$(value contours)" = "1:6"
 check "the glue is one undo step ($(value undo), expected $((steps + 5)))" test "$(value undo)" = "$((steps + 5))"
 
-sleep 0.5
-/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/contourtools.png"
+screenshot contourtools.png
 check "a screenshot of the tools' work is kept" test -s "$artefacts/contourtools.png"
 
 # Undo steps back through the glue, the lines, the circle and the cut to the O as it was.

@@ -12,7 +12,6 @@ set -u
 . "$(dirname "$0")/session.bash"
 
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-screen="$root/fb/Xvfb_screen0"
 OTHER_PID=""
 trap 'if [ -n "$OTHER_PID" ]; then kill "$OTHER_PID" 2>/dev/null; fi; cleanup' EXIT
 
@@ -155,7 +154,7 @@ dragtitle "$dialog" -120 140
 sleep 0.5
 check "dragging the dialog leaves the palette and the map window in place ($p1 -> $(placeof "$palette"), $m1 -> $(placeof "$mapwin"))" \
   test "$(placeof "$palette") $(placeof "$mapwin") $(mapstate "$palette") $(mapstate "$mapwin")" = "$p1 $m1 IsViewable IsViewable"
-/usr/bin/python3 "$here/xwdtool.py" png "$screen" "$artefacts/desktop.png"
+screenshot desktop.png
 timeout 10 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
 xdotool key Escape
 waitgone '^Glyph information' || abort "the dialog stayed"

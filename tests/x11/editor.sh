@@ -65,7 +65,6 @@ wininfo=$(xwininfo -id "$main")
 winx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$wininfo")
 winy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$wininfo")
 menuh=$(($(awk '/^  Height:/ {print $2}' <<<"$wininfo") - $(value formheight)))
-screen="$root/fb/Xvfb_screen0"
 # Every pixel of a row or column of the screen has one colour: pixels COLOUR X0 Y0 X1 Y1.
 pixels() {
   local colour=$1
@@ -136,8 +135,7 @@ check "each Page Down goes one glyph on ($(value curglyph), expected $expected)"
   test "$(value curglyph)" = "$expected"
 [ -n "$(value sx)" ] || abort "no glyph with a node on screen"
 
-sleep 0.5
-/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/editor.png"
+screenshot editor.png
 check "a screenshot of the editor is kept" test -s "$artefacts/editor.png"
 
 # Dragging the glyph's first node 40 pixels right and 40 down.
@@ -199,8 +197,7 @@ for t in "ToolLine 8 Line" "ToolSkew 14 Skew" "ToolStraight 5 Straight corner" "
   check "$button chooses tool $tool ($(value curtool)) named '$name' ('$(value toolname)')" \
     test "$(value curtool):$(value toolname)" = "$tool:$name"
 done
-sleep 0.3
-/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/editor-palette.png"
+screenshot editor-palette.png
 # The Touch-up button's right press opens its menu; the keys choose Straighten there.
 clicktool ToolTouchup 3
 xdotool key Down Down Return
@@ -229,8 +226,7 @@ timeout 10 xdotool windowfocus --sync "$rotate" >/dev/null 2>&1
 xdotool type --delay 5 "$((px0 + 100))"
 xdotool key Tab ctrl+a
 xdotool type --delay 5 "$py0"
-sleep 0.5
-/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/editor-rotate.png"
+screenshot editor-rotate.png
 xdotool key Tab ctrl+a
 xdotool type --delay 5 "90"
 xdotool key Return
@@ -320,18 +316,7 @@ tshot() {
   /usr/bin/python3 "$here/xwdtool.py" png "$screen" "$artefacts/$1" "$tlx" "$tly" 709 529
 }
 tclick 516 273  # Load graphic
-picker=$(waitwindow '^Load graphic$' 100)
-[ -n "$picker" ] || abort "no picture box from Load graphic"
-timeout 10 xdotool windowfocus --sync "$picker" >/dev/null 2>&1
-# The picture lies in the home folder (Alt+Home): only its name is typed, as a path typed whole
-# races the location entry's completion.
-xdotool key alt+Home
-sleep 0.5
-xdotool key ctrl+l
-xdotool type --delay 20 "ring.png"
-xdotool key Return
-waitgone '^Load graphic$' || abort "the picture box stayed"
-sleep 0.5
+choosefile 'Load graphic' ring.png
 # The ring in the crop view at zoom 1: black at its top (100, 35), white in its hole.
 check "the crop view shows the ring" pixels 000000 $((tlx + 31 + 100)) $((tly + 62 + 35)) $((tlx + 31 + 100)) $((tly + 62 + 35))
 check "the crop view shows the ring's hole" pixels FFFFFF $((tlx + 31 + 100)) $((tly + 62 + 100)) $((tlx + 31 + 100)) $((tly + 62 + 100))
@@ -354,8 +339,7 @@ check "the glyph is cubic, its last contour curved ($(value cubic), $(value last
 check "the trace is one undo step ($(value undo), expected $((steps + 1)))" test "$(value undo)" = "$((steps + 1))"
 check "the threshold, curvature and Show nodes are remembered ($(value tracesettings))" \
   test "$(value tracesettings)" = "108 78 1"
-sleep 0.5
-/usr/bin/python3 "$here/xwdtool.py" png "$screen" "$artefacts/editor-trace.png"
+screenshot editor-trace.png
 # Undo takes the trace away (the TrueType font would not save a glyph with cubic curves).
 xdotool key ctrl+z
 readstate || abort "no state from the program"
@@ -424,8 +408,7 @@ mapstep() {
 }
 mapshot() {  # mapshot FILE: the screen with the map window raised
   xdotool windowraise "$mapwin"
-  sleep 0.5
-  /usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/$1"
+  screenshot "$1"
 }
 mapstep 3 || abort "no state from the program"
 check "Ctrl+Y shows the glyph list ($(value mapmode), '$(value combotext)')" \

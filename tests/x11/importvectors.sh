@@ -17,21 +17,11 @@ cat >"$HOME/shapes.svg" <<'SVG'
 </svg>
 SVG
 printf '<svg viewBox="0 0 9 9"><path d="M0 0 L5 5"' >"$HOME/broken.svg"
-# Ctrl+J in the main window, then the file's name typed in the real file box (the file lies in
-# the home folder, Alt+Home: a path typed whole races the location entry's completion).
+# Ctrl+J in the main window, then the file (in the home folder) chosen in the real file box.
 importfile() {
   timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
   xdotool key ctrl+j
-  box=$(waitwindow '^Import vectors$' 100)
-  [ -n "$box" ] || abort "no Import vectors file box after Ctrl+J"
-  timeout 10 xdotool windowfocus --sync "$box" >/dev/null 2>&1
-  xdotool key alt+Home
-  sleep 0.5
-  xdotool key ctrl+l
-  xdotool type --delay 20 "$1"
-  xdotool key Return
-  waitgone '^Import vectors$' || abort "the file box stayed"
-  sleep 0.5
+  choosefile 'Import vectors' "$1"
 }
 
 start_xvfb || abort "no X server"
@@ -50,8 +40,7 @@ check "the drawing's two shapes were added ($contours0 -> $(value contours))" \
 check "the import is one undo step ($(value undo), expected $((steps0 + 1)))" \
   test "$(value undo)" = "$((steps0 + 1))"
 check "the TrueType glyph stays quadratic ($(value cubic))" test "$(value cubic)" = "0"
-sleep 0.5
-/usr/bin/python3 "$here/xwdtool.py" png "$root/fb/Xvfb_screen0" "$artefacts/import-vectors.png"
+screenshot import-vectors.png
 check "a screenshot of the imported glyph is kept" test -s "$artefacts/import-vectors.png"
 
 importfile broken.svg

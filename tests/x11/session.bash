@@ -15,6 +15,7 @@ mkdir -p "$root/etc/opt/rudorodev" "$root/tmp" "$root/out" "$root/fb" "$root/hom
 mkdir -p "$root/opt/rudorodev" && cp -r "$here/../../data/icons" "$here/../../data/enc" "$root/opt/rudorodev/"
 export HOME="$root/home" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config"
 export XVFB_ARGS="-fbdir $root/fb"
+screen="$root/fb/Xvfb_screen0"
 . "$here/xvfb.bash"
 
 log="$root/program.log"
@@ -74,6 +75,27 @@ waitgone() {
     sleep 0.1
   done
   return 1
+}
+# Keeps the whole screen, once the program has drawn, as <artefacts>/FILE: screenshot FILE.
+screenshot() {
+  sleep 0.5
+  /usr/bin/python3 "$here/xwdtool.py" png "$screen" "$artefacts/$1"
+}
+# Chooses the file NAME of the home folder in the real file box titled TITLE: choosefile TITLE
+# NAME. Alt+Home, then only the name is typed: a path typed whole races the location entry's
+# completion.
+choosefile() {
+  local box
+  box=$(waitwindow "^$1\$" 100)
+  [ -n "$box" ] || abort "no file box '$1'"
+  timeout 10 xdotool windowfocus --sync "$box" >/dev/null 2>&1
+  xdotool key alt+Home
+  sleep 0.5
+  xdotool key ctrl+l
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+  waitgone "^$1\$" || abort "the file box '$1' stayed"
+  sleep 0.5
 }
 # Asks the program for its state (F12 in the main window) and waits for the file.
 readstate() {
