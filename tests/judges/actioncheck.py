@@ -26,7 +26,7 @@ import sys
 from fontTools.misc.transform import Transform
 from fontTools.ttLib import TTFont
 
-from fontcompare import expanded as explicit, samecycle
+from fontcompare import expanded as explicit, fail, outline, samecycle
 
 # Units a transform may put a point off: rounding to whole units, of the points and of the
 # cubic handles, from which the conversion back to TrueType curves derives control points
@@ -34,23 +34,9 @@ from fontcompare import expanded as explicit, samecycle
 TOLERANCE = 3
 
 
-def fail(msg):
-    print("FAIL: " + msg)
-    sys.exit(1)
-
-
 def drawing(font, name):
     """The glyph's contours, composites expanded: lists of (x, y, on-curve)."""
-    glyf = font["glyf"]
-    glyph = glyf[name]
-    if glyph.numberOfContours == 0:
-        return []
-    coords, ends, flags = glyph.getCoordinates(glyf)
-    out, start = [], 0
-    for end in ends:
-        out.append([(coords[i][0], coords[i][1], flags[i] & 1) for i in range(start, end + 1)])
-        start = end + 1
-    return out
+    return outline(font["glyf"][name], font["glyf"])
 
 
 def matrix(op, args):

@@ -16,6 +16,8 @@ import sys
 
 from fontTools.ttLib import TTFont
 
+from features import fail, run
+
 FILES = {
     "upper": "# Capitals\nlanguagesystem DFLT dflt\nlanguagesystem latn dflt\nfeature ss01 {\nsub [a-z] by [A-Z];\n}\n",
     "short": "languagesystem DFLT dflt\nlanguagesystem latn TRK\nfeature ss2 {\nsub x by y ;\n}\n",
@@ -24,18 +26,6 @@ FILES = {
 }
 FEATURES = ["liga", "ss01", "ss2 "]
 SCRIPTS = {"DFLT": [], "latn": ["TRK "]}
-
-
-def fail(msg):
-    print("FAIL: " + msg)
-    sys.exit(1)
-
-
-def run(args, **kw):
-    r = subprocess.run(args, capture_output=True, text=True, **kw)
-    if r.returncode != 0:
-        fail("%s exited %d\n%s%s" % (" ".join(args), r.returncode, r.stdout, r.stderr))
-    return r.stdout
 
 
 def shaped(font, text, features, language):

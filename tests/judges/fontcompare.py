@@ -121,8 +121,9 @@ def invariants(path):
             fail("tables overlap")
 
 
-def contours(glyph, glyf):
-    if glyph.numberOfContours <= 0:
+def outline(glyph, glyf):
+    """The glyph's contours, composites expanded: lists of (x, y, on-curve)."""
+    if glyph.numberOfContours == 0:
         return []
     coords, ends, flags = glyph.getCoordinates(glyf)
     out, start = [], 0
@@ -130,6 +131,11 @@ def contours(glyph, glyf):
         out.append([(coords[i][0], coords[i][1], flags[i] & 1) for i in range(start, end + 1)])
         start = end + 1
     return out
+
+
+def contours(glyph, glyf):
+    """A simple glyph's contours (none for a composite)."""
+    return [] if glyph.numberOfContours < 0 else outline(glyph, glyf)
 
 
 def expanded(contour):
