@@ -299,14 +299,12 @@ bool importinto(const Timport &job) {
   commitglyph(curglyph);
   curglyph = std::int32_t(job.glyph + 1);
   selectglyph(curglyph);
-  clearundo();
   const std::string file = job.file;
   ui::headless::queuefiledialog([file](ui::FileDialog &d) {
     d.filename = file;
     return true;
   });
-  importvectors();
-  const bool changed = undocount() > 0;
+  const bool changed = importvectors();
   commitglyph(curglyph);
   if (!failure.empty() || !changed) {
     std::fprintf(stderr, "roundtrip: nothing imported from %s: %s\n", file.c_str(),

@@ -652,6 +652,11 @@ bool deleteselection(Tnodes &rec) {
 }
 
 
+void keepcontoursonly(Tnodes &rec) {
+  rec.ncomponents = 0;
+  for (int c = 1; c <= contourcount(rec); ++c) rec.cword[c] = 0;
+}
+
 void deletecomponent(Tnodes &rec, int n) {
   int nc = std::min<int>(rec.ncomponents, componentslots);
   if (n < 1 || n > nc) return;

@@ -137,6 +137,9 @@ void deletepoint(Tnodes &rec, int &c, int &n);
 // Deletes every point with bit 0x01 or 0x02, then removeemptycontours; true when contours went.
 bool deleteselection(Tnodes &rec);
 void deletecomponent(Tnodes &rec, int n);
+// Decomposes: the components' expanded contours become the glyph's own (no component list, no
+// contour marked as a component's).
+void keepcontoursonly(Tnodes &rec);
 
 // Turns contour c into a closed loop running out along the contour and back.
 bool appendreversed(Tnodes &rec, int c);

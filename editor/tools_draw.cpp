@@ -719,19 +719,13 @@ void knifeup(int x, int y) {
     return;
   // The step is taken only when the cut is made: a limit may still refuse it.
   begindrag();
-  const std::uint16_t components = o.ncomponents, stored = glyphbuf.ncomponents;
-  if (composite) {
-    glyphbuf.ncomponents = 0;
-    o.ncomponents = 0;
-  }
   if (!cutoutline(o, a, b)) {
-    o.ncomponents = components;
-    glyphbuf.ncomponents = stored;
     canceldragsnapshot();
     return;
   }
+  if (composite) glyphbuf.ncomponents = 0;
+  keepcontoursonly(o);
   commitdrag();
-  for (int c = 1; c <= o.ncontours; ++c) o.cword[c] = 0;
   contourschanged();
   if (composite) editorhost().enablemenus();
 }

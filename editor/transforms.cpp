@@ -215,9 +215,8 @@ Tcompositetransform transformcomposite(Tnodes &rec, Tempglyph &stored, std::int3
         "Cannot transform composite glyphs to this extent.\n\rDecompose glyph? Press No to cancel.",
         "Warning", mbYesNo | mbIconQuestion);
     if (answer != idYes) return Tcompositetransform::cancelled;
-    rec.ncomponents = 0;
+    keepcontoursonly(rec);
     rec.compflag.clear();
-    for (int c = 1; c <= contourcount(rec); ++c) rec.cword[c] = 0;
     return Tcompositetransform::decomposed;
   }
   expandcomponents(stored, rec, glyphnumber, allcomponents);

@@ -53,7 +53,7 @@ void readstorerecord(std::uint32_t glyphid) {
 // An x coordinate moved from the editor's to the written glyph's, whose origin line is x = 0.
 std::int16_t fromorigin(std::int64_t x, std::int32_t origin) {
   const std::int64_t v = x - origin;
-  if (v < -32768 || v > 32767) throw IoError("a coordinate beyond 16 bits from the glyph's origin");
+  if (!fits16(v)) throw IoError("a coordinate beyond 16 bits from the glyph's origin");
   return static_cast<std::int16_t>(v);
 }
 

@@ -21,11 +21,6 @@
 
 namespace svgfuzz {
 
-inline bool inrange(Tsvgpoint p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && roundhalfeven(p.x) >= -32768 &&
-         roundhalfeven(p.x) <= 32767 && roundhalfeven(p.y) >= -32768 && roundhalfeven(p.y) <= 32767;
-}
-
 inline const char *checkrecord(const Tnodes &rec, std::size_t contours) {
   if (rec.ncontours < 1 || std::size_t(rec.ncontours) > contours || rec.ncomponents != 0)
     return "record contours differ from the drawing's";
@@ -49,9 +44,9 @@ inline const char *run(const std::uint8_t *data, std::size_t size) {
   std::size_t points = 0;
   for (const Tsvgcontour &c : r.contours) {
     if (c.segments.empty()) return "a contour without a segment";
-    if (!inrange(c.start)) return "a start out of range";
+    if (!fitspoint(c.start)) return "a start out of range";
     for (const Tsvgsegment &s : c.segments)
-      if (!inrange(s.c1) || !inrange(s.c2) || !inrange(s.end)) return "a point out of range";
+      if (!fitspoint(s.c1) || !fitspoint(s.c2) || !fitspoint(s.end)) return "a point out of range";
     if (c.closed && (c.segments.back().end.x != c.start.x || c.segments.back().end.y != c.start.y))
       return "a closed contour not ending on its start";
     points += c.segments.size() + 1;

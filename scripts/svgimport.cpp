@@ -382,8 +382,7 @@ class Reader {
   void add(Tsvgcontour c, const Matrix &m) {
     auto place = [&](P &p) {
       p = m.apply(p);
-      if (!(std::fabs(p.x) < 1e6) || !(std::fabs(p.y) < 1e6) || roundhalfeven(p.x) < -32768 ||
-          roundhalfeven(p.x) > 32767 || roundhalfeven(p.y) < -32768 || roundhalfeven(p.y) > 32767)
+      if (!fitspoint(p))
         refuse(Tsvgstatus::outofrange,
                "The drawing reaches beyond the coordinates a glyph can hold.");
     };
@@ -673,6 +672,11 @@ std::string xmlmessage(const xmlkit::Document &doc) {
 }
 
 }  // namespace
+
+bool fitspoint(Tsvgpoint p) {
+  return roundable(p.x) && roundable(p.y) && fits16(roundhalfeven(p.x)) &&
+         fits16(roundhalfeven(p.y));
+}
 
 Tsvgresult readsvg(const char *data, std::size_t size, std::int32_t unitsperem,
                    std::int32_t descender) {

@@ -35,6 +35,8 @@ constexpr int maxsvgdepth = 100;
 struct Tsvgpoint {
   double x = 0, y = 0;
 };
+// The point rounds (halves to even) to whole coordinates a glyph can hold (16 bits).
+bool fitspoint(Tsvgpoint p);
 
 // One cubic segment from the end of the one before it; a line has curve false and its controls
 // on its ends.

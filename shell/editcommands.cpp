@@ -101,20 +101,21 @@ Tpasteplan decide(bool ascontours) {
 
 void repaint() { repaintview(); }
 
-void pastecontours() {
-  clearselection(outline);
-  int before = outline.ncontours;
-  int added = pasteoutline(outline, clipoutline);
-  // The pasted contours become the selection.
-  for (int c = before + 1; c <= outline.ncontours; ++c)
-    for (int n = 1; n <= outline.ccount[std::size_t(c)]; ++n)
-      outline.pflag[std::size_t(pointindex(outline, c, n))] |= pfselected;
-  nselected = std::uint16_t(added);
-}
 
 void reexpand() { expandcomponents(glyphbuf, outline, curglyph, allcomponents); }
 
 }  // namespace
+
+void pastecontours(const Tnodes &from) {
+  clearselection(outline);
+  const int before = contourcount(outline);
+  const int added = pasteoutline(outline, from);
+  // The pasted contours become the selection.
+  for (int c = before + 1; c <= contourcount(outline); ++c)
+    for (int n = 1; n <= outline.ccount[c]; ++n)
+      outline.pflag[pointindex(outline, c, n)] |= pfselected;
+  nselected = std::uint16_t(std::min(added, 65535));
+}
 
 void newfontserial() {
   if (++fontserial == foreignfontserial) fontserial = 0;
@@ -222,12 +223,11 @@ void editpaste() {
   // 2.
   if (plan.decompose) {
     showmessagebox("Glyph will be decomposed first", "Decompose", mbOK);
-    outline.ncomponents = 0;
-    for (int c = 1; c <= outline.ncontours; ++c) outline.cword[std::size_t(c)] = 0;
+    keepcontoursonly(outline);
   }
   switch (plan.way) {
     case Tpasteway::contours:  // 3.
-      pastecontours();
+      pastecontours(clipoutline);
       break;
     case Tpasteway::component: {  // 4.
       TNcomp &c = outline.comp[++outline.ncomponents];

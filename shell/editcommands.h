@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+struct Tnodes;
+
 // ---- The glyph clipboard (`clipoutline` lives with the outline records) ----
 
 enum : std::uint8_t { clipempty = 0, clipcontours = 1, clipwholeglyph = 2 };
@@ -49,6 +51,9 @@ void editredo();
 void editcopy();
 void editcopyglyph();
 void editpaste();
+// Pastes from's contours into the edit buffer; they become the selection (and nselected counts
+// their points).
+void pastecontours(const Tnodes &from);
 void editpastemetrics();
 void editclearclipboard();
 

@@ -54,12 +54,6 @@ void resettransientview() {
   measurestate = 0;
 }
 
-// The expanded contours stay as the glyph's own: it is no composite any more.
-void dropcomponentlist() {
-  outline.ncomponents = 0;
-  for (int c = 1; c <= contourcount(outline); ++c) outline.cword[c] = 0;
-}
-
 // The selected points, as the Contour commands need them: some contour holds a selected point
 // in the current point mode.
 bool contourselection() {
@@ -142,7 +136,7 @@ void decomposecommand() {
     return;
   beginedit();
   glyphbuf.ncomponents = 0;
-  dropcomponentlist();
+  keepcontoursonly(outline);
   outline.modified = true;
   enablemenus();
   refreshafteredit();

@@ -145,10 +145,7 @@ Tstep transfer(std::int32_t op, std::int32_t g, std::int32_t entries) {
   if (mergetransfer == 1) {
     // The contours join the glyph's own; a composite keeps its expanded contours as plain ones,
     // or storing it would keep only its components and drop what was merged.
-    if (outline.ncomponents > 0) {
-      outline.ncomponents = 0;
-      for (int c = 1; c <= contourcount(outline); ++c) outline.cword[c] = 0;
-    }
+    if (outline.ncomponents > 0) keepcontoursonly(outline);
     pasteoutline(outline, kept);
     outline.pscurves = outline.pscurves || kept.pscurves;
   } else {

@@ -61,34 +61,27 @@ bool importvectorfile(const std::string &path) {
   }
   if (outline.ncomponents > 0) showmessagebox("Glyph will be decomposed first", "Decompose", mbOK);
   beginedit();
-  if (outline.ncomponents > 0) {
-    outline.ncomponents = 0;
-    for (int c = 1; c <= contourcount(outline); ++c) outline.cword[c] = 0;
-  }
+  if (outline.ncomponents > 0) keepcontoursonly(outline);
   // The new contours become the selection, as pasted ones do.
-  clearselection(outline);
-  const int before = contourcount(outline);
-  const int added = pasteoutline(outline, rec);
-  for (int c = before + 1; c <= contourcount(outline); ++c)
-    for (int n = 1; n <= outline.ccount[c]; ++n)
-      outline.pflag[pointindex(outline, c, n)] |= pfselected;
+  pastecontours(rec);
   outline.modified = true;
-  nselected = std::uint16_t(std::min(added, 65535));
   nocurrent();
   refreshafteredit();
   return true;
 }
 
-void importvectors() {
-  if (!fontopen) return;
+bool importvectors() {
+  if (!fontopen) return false;
   importdialog.title = "Import vectors";
   importdialog.filter = svgfilter;
   importdialog.filename.clear();
   importdialog.filemustexist = true;
   importdialog.hidereadonly = true;
-  if (!askforfile(importdialog) || importdialog.filename.empty()) return;
+  if (!askforfile(importdialog) || importdialog.filename.empty()) return false;
   importdialog.initialdir = std::filesystem::path(importdialog.filename).parent_path().string();
-  withbusycursor([] { importvectorfile(importdialog.filename); });
+  bool added = false;
+  withbusycursor([&added] { added = importvectorfile(importdialog.filename); });
+  return added;
 }
 
 void resetimportcommandstate() { importdialog = ui::FileDialog(ui::FileDialog::Mode::open); }

@@ -13,7 +13,8 @@
 
 #include <string>
 
-void importvectors();
+// The command: asks for the file, then importvectorfile; true when contours were added.
+bool importvectors();
 // The steps after the dialog, for the file at path; true when contours were added.
 bool importvectorfile(const std::string &path);
 // Start-up state of this module (tests).

@@ -45,8 +45,7 @@ void tracecommand() {
   if (fontInfo.monospaced) outline.advancex = advance;
   dragmode = dmidle;
   // The components' contours stay as the glyph's own.
-  outline.ncomponents = 0;
-  for (int c = 1; c <= contourcount(outline); ++c) outline.cword[c] = 0;
+  keepcontoursonly(outline);
   outline.modified = true;
   curtool = toolselect;
   showtoolname();
