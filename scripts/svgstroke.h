@@ -1,0 +1,36 @@
+// Strokes of an SVG drawing as filled outlines.
+//
+// A stroke paints every point within width / 2 of its path, with the drawing's caps on the ends
+// of open subpaths and its joins where segments meet. strokepath returns closed contours whose
+// nonzero fill is that area: every contour runs so that the painted area has a positive winding
+// number (counter-clockwise when y points up, a positive shoelace sum in the coordinates given),
+// so a stroke added to other painted areas running the same way adds to them, never cancels.
+// Overlapping contours may stay separate: the fill is what counts, not the contours' count.
+//
+// It works in the shape's own coordinates, before the shape's transform: the caller transforms
+// the contours (and reverses them all when the transform mirrors). Curves and arcs come out as
+// cubic segments within tolerance of the true offset, in the same units.
+//
+// Zero-length subpaths: with round or square caps they paint a dot or a square turned to the
+// subpath's direction (none known: unturned); with butt caps nothing. A width <= 0 or not finite
+// paints nothing.
+#pragma once
+
+#include <vector>
+
+#include "scripts/svgimport.h"
+
+enum class Tsvgcap { butt, round, square };
+enum class Tsvgjoin { miter, round, bevel };  // miter beyond the miter limit falls back to bevel
+
+struct Tsvgstroke {
+  double width = 1;
+  Tsvgcap cap = Tsvgcap::butt;
+  Tsvgjoin join = Tsvgjoin::miter;
+  double miterlimit = 4;
+};
+
+// The outline of the stroke of the subpaths in path (open or closed, as Tsvgcontour holds
+// them), with the offset curves within tolerance (> 0) of the true ones.
+std::vector<Tsvgcontour> strokepath(const std::vector<Tsvgcontour> &path, const Tsvgstroke &style,
+                                    double tolerance);
