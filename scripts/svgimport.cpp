@@ -4,14 +4,18 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numbers>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "editor/outlineops.h"
 #include "model/binio.h"
 #include "model/numbers.h"
 #include "model/tables.h"
 #include "platform/xml/xmlkit.h"
+#include "scripts/svgstroke.h"
 
 const char *const svgnoshapesmessage = "The drawing holds no shapes to import.";
 const char *const svgtoomanymessage =
@@ -25,6 +29,19 @@ namespace fs = std::filesystem;
 
 bool isspace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 bool isdigit(char c) { return c >= '0' && c <= '9'; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isspace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isspace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string lowered(std::string_view s) {
+  std::string r(s);
+  for (char &c : r) c = lower(c);
+  return r;
+}
 
 // A cursor over attribute text, reading the SVG number grammar.
 struct Scanner {
@@ -82,6 +99,18 @@ struct Scanner {
   }
 };
 
+// A number alone, or a percentage of 1 ("50%" is 0.5): opacities.
+bool fraction(std::string_view text, double &v) {
+  text = trim(text);
+  Scanner sc{text};
+  if (!sc.number(v)) return false;
+  if (sc.peek() == '%') {
+    v /= 100;
+    ++sc.i;
+  }
+  return sc.atend();
+}
+
 // ---- Geometry ----
 
 using P = Tsvgpoint;
@@ -89,11 +118,18 @@ using P = Tsvgpoint;
 P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
 P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
 P operator*(double k, P a) { return {k * a.x, k * a.y}; }
+bool operator==(P a, P b) { return a.x == b.x && a.y == b.y; }
 
 // x' = a x + c y + e, y' = b x + d y + f.
 struct Matrix {
   double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
   P apply(P p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+  double det() const { return a * d - b * c; }
+  // The most the matrix stretches a length: its largest singular value.
+  double stretch() const {
+    const double s = a * a + b * b + c * c + d * d, q = det();
+    return std::sqrt(std::max(0.0, (s + std::sqrt(std::max(0.0, s * s - 4 * q * q))) / 2));
+  }
 };
 
 // this then m: the matrix of m applied first.
@@ -102,8 +138,69 @@ Matrix operator*(const Matrix &l, const Matrix &r) {
           l.b * r.c + l.d * r.d, l.a * r.e + l.c * r.f + l.e, l.b * r.e + l.d * r.f + l.f};
 }
 
+Matrix translation(double x, double y) { return Matrix{1, 0, 0, 1, x, y}; }
+
 constexpr double pi = std::numbers::pi;
 constexpr double radians = pi / 180.0;
+
+Tsvgcontour transformed(const Tsvgcontour &c, const Matrix &m) {
+  Tsvgcontour r = c;
+  r.start = m.apply(c.start);
+  for (Tsvgsegment &s : r.segments) {
+    s.c1 = m.apply(s.c1);
+    s.c2 = m.apply(s.c2);
+    s.end = m.apply(s.end);
+  }
+  return r;
+}
+
+// The contour as a polygon: lines as they are, curves in pieces of a few units at most.
+std::vector<P> flattened(const Tsvgcontour &c) {
+  std::vector<P> poly{c.start};
+  P p0 = c.start;
+  for (const Tsvgsegment &s : c.segments) {
+    if (s.curve) {
+      const double len = std::hypot(s.c1.x - p0.x, s.c1.y - p0.y) +
+                         std::hypot(s.c2.x - s.c1.x, s.c2.y - s.c1.y) +
+                         std::hypot(s.end.x - s.c2.x, s.end.y - s.c2.y);
+      const int n = std::clamp(int(std::ceil(len / 4)), 1, 24);
+      for (int k = 1; k < n; ++k) {
+        const double t = double(k) / n, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, cc = 3 * u * t * t, d = t * t * t;
+        poly.push_back({a * p0.x + b * s.c1.x + cc * s.c2.x + d * s.end.x,
+                        a * p0.y + b * s.c1.y + cc * s.c2.y + d * s.end.y});
+      }
+    }
+    poly.push_back(s.end);
+    p0 = s.end;
+  }
+  if (poly.size() > 1 && poly.back() == poly.front()) poly.pop_back();
+  return poly;
+}
+
+double polygonarea(const std::vector<P> &poly) {
+  double sum = 0;
+  for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
+    const P a = poly[i], b = poly[(i + 1) % n];
+    sum += a.x * b.y - b.x * a.y;
+  }
+  return sum / 2;
+}
+
+// The winding number of the closed polygon around p.
+int winding(const std::vector<P> &poly, P p) {
+  int w = 0;
+  for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
+    const P a = poly[i], b = poly[(i + 1) % n];
+    const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+    if (a.y <= p.y) {
+      if (b.y > p.y && side > 0) ++w;
+    } else if (b.y <= p.y && side < 0) {
+      --w;
+    }
+  }
+  return w;
+}
 
 // ---- Errors ----
 
@@ -159,7 +256,7 @@ bool readtransform(std::string_view text, Matrix &m) {
       const double r = v[0] * radians, cs = std::cos(r), sn = std::sin(r);
       const Matrix rot{cs, sn, -sn, cs, 0, 0};
       if (n == 3)
-        t = Matrix{1, 0, 0, 1, v[1], v[2]} * rot * Matrix{1, 0, 0, 1, -v[1], -v[2]};
+        t = translation(v[1], v[2]) * rot * translation(-v[1], -v[2]);
       else
         t = rot;
     } else if (name == "skewX" && n == 1) {
@@ -175,35 +272,648 @@ bool readtransform(std::string_view text, Matrix &m) {
   return true;
 }
 
-// ---- The reader ----
+// ---- Painting properties ----
+
+enum Prop {
+  pfill,
+  pstroke,
+  pstrokewidth,
+  plinecap,
+  plinejoin,
+  pmiterlimit,
+  pfillrule,
+  pdisplay,
+  pvisibility,
+  popacity,
+  pfillopacity,
+  pstrokeopacity,
+  nprops
+};
+
+constexpr const char *propnames[nprops] = {"fill",           "stroke",          "stroke-width",
+                                           "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
+                                           "fill-rule",      "display",         "visibility",
+                                           "opacity",        "fill-opacity",    "stroke-opacity"};
+
+int propof(std::string_view name) {
+  for (int k = 0; k < nprops; ++k)
+    if (name == propnames[k]) return k;
+  return -1;
+}
+
+struct Declaration {
+  int prop;
+  std::string value;
+  bool important = false;
+};
+
+// "name: value [!important]; ..." as the style attribute and a rule's block hold it; only the
+// painting properties are kept.
+std::vector<Declaration> declarations(std::string_view text) {
+  std::vector<Declaration> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // One declaration up to a ';' outside parentheses and quotes.
+    std::size_t j = i;
+    int depth = 0;
+    char quote = 0;
+    for (; j < text.size(); ++j) {
+      const char c = text[j];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        if (depth > 0) --depth;
+      } else if (c == ';' && depth == 0) {
+        break;
+      }
+    }
+    const std::string_view d = text.substr(i, j - i);
+    i = j + 1;
+    const std::size_t colon = d.find(':');
+    if (colon == std::string_view::npos) continue;
+    const int prop = propof(lowered(trim(d.substr(0, colon))));
+    if (prop < 0) continue;
+    std::string_view value = trim(d.substr(colon + 1));
+    bool important = false;
+    const std::size_t bang = value.rfind('!');
+    if (bang != std::string_view::npos && lowered(trim(value.substr(bang + 1))) == "important") {
+      important = true;
+      value = trim(value.substr(0, bang));
+    }
+    if (value.empty()) continue;
+    out.push_back(Declaration{prop, std::string(value), important});
+  }
+  return out;
+}
+
+// ---- Style sheets ----
+
+// One compound selector: a type (empty for any), classes and an id, all of which must match.
+struct Compound {
+  std::string type, id;
+  std::vector<std::string> classes;
+};
+
+// Compounds from the left, each but the first joined to the one before by ' ' (descendant) or
+// '>' (child).
+struct Selector {
+  std::vector<Compound> parts;
+  std::vector<char> joins;
+  int specificity = 0;
+};
+
+struct Rule {
+  Selector selector;
+  std::vector<Declaration> declarations;
+  int order = 0;
+};
+
+bool identchar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isdigit(c) || c == '-' || c == '_' ||
+         (unsigned char)c >= 0x80 || c == '\\';
+}
+
+// A selector of the supported kinds, or nothing (pseudo-classes, attributes, siblings...).
+std::optional<Selector> selector(std::string_view text) {
+  Selector sel;
+  std::size_t i = 0;
+  char join = 0;
+  text = trim(text);
+  if (text.empty()) return std::nullopt;
+  while (i < text.size()) {
+    Compound c;
+    bool any = false;
+    if (text[i] == '*') {
+      any = true;
+      ++i;
+    } else {
+      const std::size_t from = i;
+      while (i < text.size() && identchar(text[i])) ++i;
+      c.type = std::string(text.substr(from, i - from));
+      any = !c.type.empty();
+      if (any) sel.specificity += 1;
+    }
+    while (i < text.size() && (text[i] == '.' || text[i] == '#')) {
+      const char kind = text[i++];
+      const std::size_t from = i;
+      while (i < text.size() && identchar(text[i])) ++i;
+      if (i == from) return std::nullopt;
+      const std::string name(text.substr(from, i - from));
+      if (kind == '.') {
+        c.classes.push_back(name);
+        sel.specificity += 100;
+      } else {
+        if (!c.id.empty() && c.id != name) return std::nullopt;
+        c.id = name;
+        sel.specificity += 10000;
+      }
+      any = true;
+    }
+    if (!any) return std::nullopt;
+    if (!sel.parts.empty()) sel.joins.push_back(join);
+    sel.parts.push_back(std::move(c));
+    // What joins it to the next compound.
+    bool space = false;
+    while (i < text.size() && isspace(text[i])) {
+      space = true;
+      ++i;
+    }
+    if (i == text.size()) break;
+    if (text[i] == '>') {
+      join = '>';
+      ++i;
+      while (i < text.size() && isspace(text[i])) ++i;
+    } else if (space) {
+      join = ' ';
+    } else {
+      return std::nullopt;
+    }
+    if (i == text.size()) return std::nullopt;
+  }
+  return sel;
+}
+
+// The index after the block that opens at text[i] == '{' (nested blocks skipped).
+std::size_t blockend(std::string_view text, std::size_t i) {
+  int depth = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] == '{') ++depth;
+    if (text[i] == '}' && --depth == 0) return i + 1;
+  }
+  return text.size();
+}
+
+// Adds the rules of a style sheet's text to rules; at-rules (@media, @font-face, @import...) and
+// selectors of other kinds are left out.
+void readstylesheet(std::string text, std::vector<Rule> &rules) {
+  // Comments go first; the markup comment tokens a sheet may hold are white space.
+  for (std::size_t a = text.find("/*"); a != std::string::npos; a = text.find("/*", a)) {
+    const std::size_t b = text.find("*/", a + 2);
+    text.erase(a, b == std::string::npos ? std::string::npos : b + 2 - a);
+  }
+  for (const char *token : {"<!--", "-->"})
+    for (std::size_t a = text.find(token); a != std::string::npos; a = text.find(token, a))
+      text.replace(a, std::string_view(token).size(), " ");
+  const std::string_view t = text;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && (isspace(t[i]) || t[i] == ';' || t[i] == '}')) ++i;
+    if (i >= t.size()) break;
+    const std::size_t open = t.find('{', i);
+    if (t[i] == '@') {
+      const std::size_t semi = t.find(';', i);
+      if (semi != std::string_view::npos && (open == std::string_view::npos || semi < open))
+        i = semi + 1;
+      else
+        i = open == std::string_view::npos ? t.size() : blockend(t, open);
+      continue;
+    }
+    if (open == std::string_view::npos) break;
+    const std::size_t end = blockend(t, open);
+    const std::string_view prelude = t.substr(i, open - i);
+    const std::string_view block = t.substr(open + 1, std::max(end, open + 2) - open - 2);
+    i = end;
+    const std::vector<Declaration> decls = declarations(block);
+    if (decls.empty()) continue;
+    std::size_t from = 0;
+    while (from <= prelude.size()) {
+      std::size_t comma = prelude.find(',', from);
+      if (comma == std::string_view::npos) comma = prelude.size();
+      if (std::optional<Selector> s = selector(prelude.substr(from, comma - from)))
+        rules.push_back(Rule{std::move(*s), decls, int(rules.size())});
+      from = comma + 1;
+    }
+  }
+}
+
+// ---- Paint ----
+
+// An alpha of zero in a colour written with one: #rgba, #rrggbbaa, rgba(), hsla(), or rgb() and
+// hsl() with "/ alpha".
+bool zeroalpha(std::string_view v) {
+  if (!v.empty() && v[0] == '#') {
+    const std::string_view h = v.substr(1);
+    if (h.size() == 4) return h[3] == '0';
+    if (h.size() == 8) return h[6] == '0' && h[7] == '0';
+    return false;
+  }
+  const std::size_t open = v.find('('), close = v.rfind(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+    return false;
+  const std::string fn = lowered(trim(v.substr(0, open)));
+  if (fn != "rgb" && fn != "rgba" && fn != "hsl" && fn != "hsla") return false;
+  const std::string_view args = v.substr(open + 1, close - open - 1);
+  std::size_t cut = args.find('/');
+  if (cut == std::string_view::npos) {
+    // Comma-separated: the fourth value.
+    int commas = 0;
+    cut = std::string_view::npos;
+    for (std::size_t k = 0; k < args.size(); ++k)
+      if (args[k] == ',' && ++commas == 3) cut = k;
+    if (cut == std::string_view::npos) return false;
+  }
+  double a;
+  return fraction(args.substr(cut + 1), a) && a <= 0;
+}
+
+// The computed painting properties of an element.
+struct Style {
+  // Inherited.
+  bool fill = true, stroke = false;  // each a paint (colour or paint server), not none
+  double fillopacity = 1, strokeopacity = 1;
+  double strokewidth = 1;
+  Tsvgcap cap = Tsvgcap::butt;
+  Tsvgjoin join = Tsvgjoin::miter;
+  double miterlimit = 4;
+  bool evenodd = false;
+  bool visible = true;
+  // Not inherited.
+  bool displaynone = false;
+  double opacity = 1;
+};
+
+constexpr bool inheritedprop(int p) { return p != pdisplay && p != popacity; }
+
+// Where a declared value stands in the cascade: its origin and importance, then the selector's
+// specificity, then its order.
+struct Rank {
+  int level =
+      -1;  // 0 attribute, 1 sheet, 2 style attribute, 3 sheet !important, 4 style !important
+  int specificity = 0, order = 0;
+  bool operator<=(const Rank &o) const {
+    if (level != o.level) return level < o.level;
+    if (specificity != o.specificity) return specificity < o.specificity;
+    return order <= o.order;
+  }
+};
+
+const char *const svgns = "http://www.w3.org/2000/svg";
+const char *const xlinkns = "http://www.w3.org/1999/xlink";
+
+// Elements the walk draws or goes into.
+bool drawable(const std::string &n) {
+  static const char *const names[] = {"svg",  "g",      "a",       "switch", "use",      "path",
+                                      "rect", "circle", "ellipse", "line",   "polyline", "polygon"};
+  for (const char *k : names)
+    if (n == k) return true;
+  return false;
+}
+
+// Graphics elements a switch chooses among (those it cannot draw draw nothing).
+bool switchable(const std::string &n) {
+  return drawable(n) || n == "text" || n == "image" || n == "foreignObject";
+}
 
 class Reader {
  public:
-  Reader(const xmlkit::Document &doc, std::int32_t upem, std::int32_t descender)
-      : doc_(doc), upem_(upem), descender_(descender) {}
+  Reader(const xmlkit::Document &doc, std::int32_t upem, std::int32_t descender,
+         const Tsvglimits &limits)
+      : doc_(doc), upem_(upem), descender_(descender), limits_(limits) {}
 
   std::vector<Tsvgcontour> read() {
     const xmlkit::Element &root = doc_.elements[0];
-    if (root.name != "svg") refuse(Tsvgstatus::notsvg, "The file holds no SVG drawing.");
+    if (root.name != "svg" || !svgnamespace(root))
+      refuse(Tsvgstatus::notsvg, "The file holds no SVG drawing.");
+    for (std::size_t k = 0; k < doc_.elements.size(); ++k) {
+      const xmlkit::Element &e = doc_.elements[k];
+      if (const std::string *id = e.attribute("id")) ids_.emplace(*id, int(k));
+      if (e.name == "style" && svgnamespace(e)) {
+        const std::string *type = e.attribute("type");
+        if (!type || trim(*type).empty() || lowered(trim(*type)) == "text/css")
+          readstylesheet(e.text, rules_);
+      }
+    }
+    indexrules();
+    matched_.resize(doc_.elements.size());
+    matchedready_.assign(doc_.elements.size(), false);
     frame(root);
-    walk(0, Matrix(), true);
-    if (contours_.empty()) refuse(Tsvgstatus::noshapes, svgnoshapesmessage);
+    walk(0, place_, Style(), 0);
+    if (contours_.empty()) {
+      if (shapes_ == 0) refuse(Tsvgstatus::noshapes, svgnoshapesmessage);
+      refuse(Tsvgstatus::noshapes,
+             "The drawing paints nothing: its shapes are hidden or transparent, or have neither "
+             "a stroke nor a fill with an area.");
+    }
+    bool remains = false;
+    for (const Tsvgcontour &c : contours_) remains = remains || !roundsaway(c);
+    if (!remains)
+      refuse(Tsvgstatus::toosmall,
+             "The drawing's shapes all round to nothing: on this em they are smaller than a "
+             "unit of the font.");
     return std::move(contours_);
   }
+
+  // True when the contour, rounded to whole units, keeps no segment (svgtooutline leaves it out).
+  static bool roundsaway(const Tsvgcontour &c);
 
  private:
   const xmlkit::Document &doc_;
   const std::int32_t upem_, descender_;
+  const Tsvglimits limits_;
   Matrix place_;  // user space of the root to font units
   double framew_ = 0, frameh_ = 0;
+  double vw_ = 0, vh_ = 0;  // the viewport percentages refer to
   std::vector<Tsvgcontour> contours_;
   long points_ = 0;  // points the contours take in a record, closing points included
+  long shapes_ = 0;  // shape elements met
+  long drawn_ = 0;   // elements walked, through references too
+  std::vector<int> activeuses_;
+  std::unordered_map<std::string, int> ids_;
+  std::vector<Rule> rules_;
+  // Rules by the last compound of their selector: its id, else a class, else its type, else any.
+  std::unordered_map<std::string, std::vector<int>> byid_, byclass_, bytype_;
+  std::vector<int> anyrules_;
+  std::vector<std::vector<int>> matched_;  // per element, the rules matching it, once asked
+  std::vector<bool> matchedready_;
+
+  static bool svgnamespace(const xmlkit::Element &e) { return e.ns.empty() || e.ns == svgns; }
+
+  const xmlkit::Element &element(int k) const { return doc_.elements[std::size_t(k)]; }
+
+  int idindex(const std::string &id) const {
+    const auto it = ids_.find(id);
+    return it == ids_.end() ? -1 : it->second;
+  }
+
+  // ---- Style ----
+
+  void indexrules() {
+    for (std::size_t k = 0; k < rules_.size(); ++k) {
+      const Compound &last = rules_[k].selector.parts.back();
+      if (!last.id.empty())
+        byid_[last.id].push_back(int(k));
+      else if (!last.classes.empty())
+        byclass_[last.classes[0]].push_back(int(k));
+      else if (!last.type.empty())
+        bytype_[last.type].push_back(int(k));
+      else
+        anyrules_.push_back(int(k));
+    }
+  }
+
+  static std::vector<std::string_view> classesof(const xmlkit::Element &e) {
+    std::vector<std::string_view> out;
+    const std::string *c = e.attribute("class");
+    if (!c) return out;
+    std::string_view s = *c;
+    std::size_t i = 0;
+    while (i < s.size()) {
+      while (i < s.size() && isspace(s[i])) ++i;
+      const std::size_t from = i;
+      while (i < s.size() && !isspace(s[i])) ++i;
+      if (i > from) out.push_back(s.substr(from, i - from));
+    }
+    return out;
+  }
+
+  bool compoundmatches(const Compound &c, int k) const {
+    const xmlkit::Element &e = element(k);
+    if (!c.type.empty() && c.type != e.name) return false;
+    if (!c.id.empty()) {
+      const std::string *id = e.attribute("id");
+      if (!id || *id != c.id) return false;
+    }
+    if (!c.classes.empty()) {
+      const std::vector<std::string_view> have = classesof(e);
+      for (const std::string &want : c.classes)
+        if (std::find(have.begin(), have.end(), want) == have.end()) return false;
+    }
+    return true;
+  }
+
+  // Part `part` of the selector and those before it match element k and its ancestors; steps
+  // bounds the search a hostile selector could make long.
+  bool matches(const Selector &s, int part, int k, int &steps) const {
+    if (--steps < 0 || !compoundmatches(s.parts[std::size_t(part)], k)) return false;
+    if (part == 0) return true;
+    const int up = element(k).parent;
+    if (s.joins[std::size_t(part - 1)] == '>') return up >= 0 && matches(s, part - 1, up, steps);
+    for (int p = up; p >= 0; p = element(p).parent)
+      if (matches(s, part - 1, p, steps)) return true;
+    return false;
+  }
+
+  const std::vector<int> &rulesfor(int k) {
+    if (matchedready_[std::size_t(k)]) return matched_[std::size_t(k)];
+    std::vector<int> &out = matched_[std::size_t(k)];
+    const xmlkit::Element &e = element(k);
+    auto consider = [&](const std::vector<int> &candidates) {
+      for (int r : candidates) {
+        int steps = 10000;
+        const Selector &s = rules_[std::size_t(r)].selector;
+        if (std::find(out.begin(), out.end(), r) == out.end() &&
+            matches(s, int(s.parts.size()) - 1, k, steps))
+          out.push_back(r);
+      }
+    };
+    if (!rules_.empty()) {
+      if (const std::string *id = e.attribute("id")) {
+        const auto it = byid_.find(*id);
+        if (it != byid_.end()) consider(it->second);
+      }
+      for (std::string_view c : classesof(e)) {
+        const auto it = byclass_.find(std::string(c));
+        if (it != byclass_.end()) consider(it->second);
+      }
+      const auto it = bytype_.find(e.name);
+      if (it != bytype_.end()) consider(it->second);
+      consider(anyrules_);
+    }
+    matchedready_[std::size_t(k)] = true;
+    return out;
+  }
+
+  // A paint: true for ink, false for none; nothing when the value does not parse.
+  std::optional<bool> paint(std::string_view v) const {
+    v = trim(v);
+    const std::string l = lowered(v);
+    if (l.empty()) return std::nullopt;
+    if (l == "none" || l == "transparent") return false;
+    if (l.rfind("url(", 0) == 0) {
+      const std::size_t close = v.find(')');
+      if (close == std::string_view::npos) return std::nullopt;
+      std::string_view ref = trim(v.substr(4, close - 4));
+      if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\''))
+        ref = ref.substr(1, ref.size() - 2);
+      if (!ref.empty() && ref[0] == '#' && idindex(std::string(ref.substr(1))) >= 0) return true;
+      // A paint server that is not there: the fallback after it, else none.
+      const std::string_view fallback = trim(v.substr(close + 1));
+      if (fallback.empty()) return false;
+      return paint(fallback);
+    }
+    return !zeroalpha(l);
+  }
+
+  // Reads a declared value of property p into st; false when it does not parse.
+  bool apply(int p, std::string_view v, Style &st) const {
+    const std::string l = lowered(trim(v));
+    double x;
+    switch (p) {
+      case pfill:
+      case pstroke: {
+        const std::optional<bool> ink = paint(v);
+        if (!ink) return false;
+        (p == pfill ? st.fill : st.stroke) = *ink;
+        return true;
+      }
+      case pstrokewidth:
+        if (!length(std::string(trim(v)), otheraxis, x) || x < 0) return false;
+        st.strokewidth = x;
+        return true;
+      case plinecap:
+        if (l == "butt")
+          st.cap = Tsvgcap::butt;
+        else if (l == "round")
+          st.cap = Tsvgcap::round;
+        else if (l == "square")
+          st.cap = Tsvgcap::square;
+        else
+          return false;
+        return true;
+      case plinejoin:
+        if (l == "miter" || l == "miter-clip" || l == "arcs")
+          st.join = Tsvgjoin::miter;
+        else if (l == "round")
+          st.join = Tsvgjoin::round;
+        else if (l == "bevel")
+          st.join = Tsvgjoin::bevel;
+        else
+          return false;
+        return true;
+      case pmiterlimit:
+        if (!fraction(l, x) || l.find('%') != std::string::npos || x < 1) return false;
+        st.miterlimit = x;
+        return true;
+      case pfillrule:
+        if (l == "nonzero")
+          st.evenodd = false;
+        else if (l == "evenodd")
+          st.evenodd = true;
+        else
+          return false;
+        return true;
+      case pdisplay:
+        st.displaynone = l == "none";
+        return true;
+      case pvisibility:
+        if (l == "visible")
+          st.visible = true;
+        else if (l == "hidden" || l == "collapse")
+          st.visible = false;
+        else
+          return false;
+        return true;
+      case popacity:
+      case pfillopacity:
+      case pstrokeopacity:
+        if (!fraction(l, x)) return false;
+        x = std::clamp(x, 0.0, 1.0);
+        (p == popacity ? st.opacity : p == pfillopacity ? st.fillopacity : st.strokeopacity) = x;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The element's computed style from its parent's (in the drawn tree: a use is the parent of
+  // what it draws).
+  Style computestyle(int k, const Style &parent) {
+    const xmlkit::Element &e = element(k);
+    const std::string *value[nprops] = {};
+    Rank rank[nprops];
+    auto offer = [&](int p, const std::string &v, Rank r) {
+      if (rank[p] <= r) {
+        rank[p] = r;
+        value[p] = &v;
+      }
+    };
+    for (const xmlkit::Attribute &a : e.attributes)
+      if (a.ns.empty()) {
+        const int p = propof(a.name);
+        if (p >= 0) offer(p, a.value, Rank{0, 0, 0});
+      }
+    for (int r : rulesfor(k)) {
+      const Rule &rule = rules_[std::size_t(r)];
+      for (const Declaration &d : rule.declarations)
+        offer(d.prop, d.value, Rank{d.important ? 3 : 1, rule.selector.specificity, rule.order});
+    }
+    std::vector<Declaration> inline_;
+    if (const std::string *s = e.attribute("style")) inline_ = declarations(*s);
+    for (std::size_t j = 0; j < inline_.size(); ++j)
+      offer(inline_[j].prop, inline_[j].value, Rank{inline_[j].important ? 4 : 2, 0, int(j)});
+
+    Style st = parent;
+    st.displaynone = false;
+    st.opacity = 1;
+    const Style initial;
+    for (int p = 0; p < nprops; ++p) {
+      if (!value[p]) continue;
+      const std::string l = lowered(trim(*value[p]));
+      Style from = parent;
+      if (l == "inherit") {
+        copyprop(p, parent, st);
+      } else if (l == "initial" || (l == "unset" && !inheritedprop(p))) {
+        copyprop(p, initial, st);
+      } else if (l != "unset") {
+        if (!apply(p, *value[p], from)) continue;  // left out: inherited or initial stays
+        copyprop(p, from, st);
+      }
+    }
+    return st;
+  }
+
+  static void copyprop(int p, const Style &from, Style &to) {
+    switch (p) {
+      case pfill:
+        to.fill = from.fill;
+        break;
+      case pstroke:
+        to.stroke = from.stroke;
+        break;
+      case pstrokewidth:
+        to.strokewidth = from.strokewidth;
+        break;
+      case plinecap:
+        to.cap = from.cap;
+        break;
+      case plinejoin:
+        to.join = from.join;
+        break;
+      case pmiterlimit:
+        to.miterlimit = from.miterlimit;
+        break;
+      case pfillrule:
+        to.evenodd = from.evenodd;
+        break;
+      case pdisplay:
+        to.displaynone = from.displaynone;
+        break;
+      case pvisibility:
+        to.visible = from.visible;
+        break;
+      case popacity:
+        to.opacity = from.opacity;
+        break;
+      case pfillopacity:
+        to.fillopacity = from.fillopacity;
+        break;
+      case pstrokeopacity:
+        to.strokeopacity = from.strokeopacity;
+        break;
+      default:
+        break;
+    }
+  }
 
   // ---- Lengths ----
 
   enum Axis { xaxis, yaxis, otheraxis };
 
-  // A length in user units: a number with an absolute unit, or a percentage of the frame.
+  // A length in user units: a number with an absolute unit, or a percentage of the viewport.
   bool length(const std::string &text, Axis axis, double &v) const {
     Scanner sc{text};
     if (!sc.number(v)) return false;
@@ -223,10 +933,10 @@ class Reader {
       k = 96.0 / 72;
     else if (u == "pc")
       k = 16;
-    else if (u == "%" && framew_ > 0 && frameh_ > 0) {
-      const double whole = axis == xaxis   ? framew_
-                           : axis == yaxis ? frameh_
-                                           : std::sqrt((framew_ * framew_ + frameh_ * frameh_) / 2);
+    else if (u == "%" && vw_ > 0 && vh_ > 0) {
+      const double whole = axis == xaxis   ? vw_
+                           : axis == yaxis ? vh_
+                                           : std::sqrt((vw_ * vw_ + vh_ * vh_) / 2);
       k = whole / 100;
     } else {
       return false;
@@ -260,82 +970,187 @@ class Reader {
   void frame(const xmlkit::Element &root) {
     double box[4] = {0, 0, 0, 0};
     if (viewbox(root, box)) {
+      if (!(box[3] > 0) || box[2] < 0)
+        refuse(Tsvgstatus::noheight,
+               "The drawing's viewBox has a width below zero or a height of zero or less, so it "
+               "has no height to scale to the em.");
       framew_ = box[2];
       frameh_ = box[3];
     } else {
       const std::string *w = root.attribute("width"), *h = root.attribute("height");
       double v;
+      vw_ = vh_ = 0;  // percentages of nothing do not parse
       if (w && length(*w, xaxis, v)) framew_ = v;
-      if (h && length(*h, yaxis, v)) frameh_ = v;
+      if (!h || !length(*h, yaxis, v))
+        refuse(Tsvgstatus::noheight,
+               "The drawing has no height to scale it to the em: no viewBox and no height in "
+               "absolute units.");
+      frameh_ = v;
+      if (!(frameh_ > 0))
+        refuse(Tsvgstatus::noheight,
+               "The drawing's height is zero or less, so it has no height to scale to the em.");
     }
-    if (!(frameh_ > 0))
-      refuse(Tsvgstatus::noheight,
-             "The drawing has no height to scale it to the em (no viewBox and no height).");
+    vw_ = framew_;
+    vh_ = frameh_;
     const double s = double(upem_) / frameh_;
     // y goes down in the drawing and up in the glyph.
     place_ = Matrix{s, 0, 0, -s, -box[0] * s, descender_ + (box[1] + frameh_) * s};
   }
 
+  // The viewBox of e (when it has one) fitted into x, y, w, h by its preserveAspectRatio, and
+  // the viewport it gives percentages.
+  Matrix viewport(const xmlkit::Element &e, double x, double y, double w, double h, double &pw,
+                  double &ph) const {
+    double box[4];
+    pw = w;
+    ph = h;
+    if (!viewbox(e, box) || !(box[2] > 0) || !(box[3] > 0)) return translation(x, y);
+    pw = box[2];
+    ph = box[3];
+    std::string par = "xMidYMid meet";
+    if (const std::string *t = e.attribute("preserveAspectRatio")) par = *t;
+    std::string_view rest = trim(par);
+    if (rest.rfind("defer", 0) == 0) rest = trim(rest.substr(5));
+    const std::size_t sp = rest.find_first_of(" \t\r\n");
+    const std::string_view align = rest.substr(0, sp);
+    const bool slice =
+        sp != std::string_view::npos && trim(rest.substr(sp)) == std::string_view("slice");
+    double sx = w / box[2], sy = h / box[3];
+    double ax = 0.5, ay = 0.5;
+    if (align == "none") {
+      return Matrix{sx, 0, 0, sy, x - box[0] * sx, y - box[1] * sy};
+    }
+    if (align.size() == 8 && align[0] == 'x' && align[4] == 'Y') {
+      const std::string_view xa = align.substr(1, 3), ya = align.substr(5, 3);
+      ax = xa == "Min" ? 0 : xa == "Max" ? 1 : 0.5;
+      ay = ya == "Min" ? 0 : ya == "Max" ? 1 : 0.5;
+    }
+    const double s = slice ? std::max(sx, sy) : std::min(sx, sy);
+    return Matrix{
+        s, 0, 0, s, x + (w - box[2] * s) * ax - box[0] * s, y + (h - box[3] * s) * ay - box[1] * s};
+  }
+
   // ---- The tree ----
 
-  void walk(int index, Matrix ctm, bool isroot) {
-    const xmlkit::Element &e = doc_.elements[std::size_t(index)];
+  void count(int depth) {
+    if (++drawn_ > maxsvgdrawn)
+      refuse(Tsvgstatus::badrefs,
+             "The drawing's use references multiply it into more than 1,000,000 elements.");
+    if (depth > maxsvgusedepth)
+      refuse(Tsvgstatus::badrefs,
+             "The drawing's use references nest its elements more than 200 deep.");
+  }
+
+  void children(const xmlkit::Element &e, const Matrix &ctm, const Style &st, int depth) {
+    for (int c : e.children) walk(c, ctm, st, depth + 1);
+  }
+
+  void walk(int index, Matrix ctm, const Style &inherited, int depth) {
+    const xmlkit::Element &e = element(index);
+    const std::string &n = e.name;
+    if (!svgnamespace(e) || !drawable(n)) return;
+    count(depth);
+    const Style st = computestyle(index, inherited);
+    if (st.displaynone || st.opacity <= 0) return;
     if (const std::string *t = e.attribute("transform")) {
       Matrix m;
       if (!readtransform(*t, m)) malformed("transform", e.name);
       ctm = ctm * m;
     }
-    const std::string &n = e.name;
-    if (n == "svg" || n == "g" || n == "a") {
-      if (n == "svg" && !isroot) ctm = ctm * nestedviewport(e);
-      for (int child : e.children) walk(child, ctm, false);
-      return;
-    }
-    const Matrix total = place_ * ctm;
-    if (n == "path") {
-      const std::string *d = e.attribute("d");
-      if (d) pathdata(*d, total);
-    } else if (n == "rect") {
-      rect(e, total);
-    } else if (n == "circle") {
-      const double r = lengthof(e, "r", otheraxis);
-      if (r > 0) ellipse(lengthof(e, "cx", xaxis), lengthof(e, "cy", yaxis), r, r, total);
-    } else if (n == "ellipse") {
-      const double rx = lengthof(e, "rx", xaxis), ry = lengthof(e, "ry", yaxis);
-      if (rx > 0 && ry > 0)
-        ellipse(lengthof(e, "cx", xaxis), lengthof(e, "cy", yaxis), rx, ry, total);
-    } else if (n == "line") {
-      Shape s(*this, total);
-      s.moveto({lengthof(e, "x1", xaxis), lengthof(e, "y1", yaxis)});
-      s.lineto({lengthof(e, "x2", xaxis), lengthof(e, "y2", yaxis)});
-      s.finish();
-    } else if (n == "polyline" || n == "polygon") {
-      poly(e, n == "polygon", total);
+    if (n == "g" || n == "a" || (n == "svg" && depth == 0)) {
+      children(e, ctm, st, depth);
+    } else if (n == "svg") {
+      nested(e, e, ctm, st, depth);
+    } else if (n == "switch") {
+      for (int c : e.children) {
+        const xmlkit::Element &k = element(c);
+        if (!svgnamespace(k) || !switchable(k.name) || k.attribute("requiredExtensions")) continue;
+        walk(c, ctm, st, depth + 1);
+        break;
+      }
+    } else if (n == "use") {
+      use(index, ctm, st, depth);
+    } else {
+      shape(e, ctm, st);
     }
   }
 
-  // A nested svg: its own origin at x, y, and its viewBox fitted into its width and height,
-  // centred, the aspect kept.
-  Matrix nestedviewport(const xmlkit::Element &e) const {
-    Matrix m{1, 0, 0, 1, lengthof(e, "x", xaxis), lengthof(e, "y", yaxis)};
-    double box[4];
-    if (!viewbox(e, box) || !(box[2] > 0) || !(box[3] > 0)) return m;
-    const double w = lengthof(e, "width", xaxis, box[2]), h = lengthof(e, "height", yaxis, box[3]);
-    const double s = std::min(w / box[2], h / box[3]);
-    const Matrix fit{
-        s, 0, 0, s, (w - box[2] * s) / 2 - box[0] * s, (h - box[3] * s) / 2 - box[1] * s};
-    return m * fit;
+  // A nested svg or an instanced symbol: its children in its viewport, sized by sizer (itself,
+  // or the use that draws it) where that gives a size, else by itself, else 100%.
+  void nested(const xmlkit::Element &e, const xmlkit::Element &sizer, const Matrix &ctm,
+              const Style &st, int depth) {
+    auto size = [&](const char *name, Axis axis) {
+      if (sizer.attribute(name)) return lengthof(sizer, name, axis);
+      if (e.attribute(name)) return lengthof(e, name, axis);
+      return axis == xaxis ? vw_ : vh_;
+    };
+    const double w = size("width", xaxis), h = size("height", yaxis);
+    if (!(w > 0) || !(h > 0)) return;
+    const double x = e.name == "svg" ? lengthof(e, "x", xaxis) : 0;
+    const double y = e.name == "svg" ? lengthof(e, "y", yaxis) : 0;
+    double pw, ph;
+    const Matrix m = ctm * viewport(e, x, y, w, h, pw, ph);
+    const double savew = vw_, saveh = vh_;
+    vw_ = pw;
+    vh_ = ph;
+    children(e, m, st, depth);
+    vw_ = savew;
+    vh_ = saveh;
+  }
+
+  const std::string *hrefof(const xmlkit::Element &e) const {
+    if (const std::string *h = e.attribute("href")) return h;
+    for (const xmlkit::Attribute &a : e.attributes)
+      if (a.ns == xlinkns && a.name == "href") return &a.value;
+    return nullptr;
+  }
+
+  void use(int index, const Matrix &ctm, const Style &st, int depth) {
+    const xmlkit::Element &e = element(index);
+    const std::string *href = hrefof(e);
+    if (!href) return;
+    const std::string_view h = trim(*href);
+    if (h.size() < 2 || h[0] != '#') return;  // another file's elements are not read
+    const int target = idindex(std::string(h.substr(1)));
+    if (target < 0) return;
+    if (std::find(activeuses_.begin(), activeuses_.end(), index) != activeuses_.end())
+      refuse(Tsvgstatus::badrefs,
+             "The drawing's use references refer to one another in a loop (through the element "
+             "with id \"" +
+                 std::string(h.substr(1)) + "\").");
+    const Matrix m = ctm * translation(lengthof(e, "x", xaxis), lengthof(e, "y", yaxis));
+    activeuses_.push_back(index);
+    const xmlkit::Element &t = element(target);
+    if (svgnamespace(t) && t.name == "symbol") {
+      count(depth + 1);
+      const Style ts = computestyle(target, st);
+      if (ts.opacity > 0) nested(t, e, m, ts, depth + 1);
+    } else if (svgnamespace(t) && t.name == "svg") {
+      count(depth + 1);
+      const Style ts = computestyle(target, st);
+      if (!ts.displaynone && ts.opacity > 0) {
+        Matrix mt = m;
+        if (const std::string *tr = t.attribute("transform")) {
+          Matrix k;
+          if (!readtransform(*tr, k)) malformed("transform", t.name);
+          mt = mt * k;
+        }
+        nested(t, e, mt, ts, depth + 1);
+      }
+    } else {
+      walk(target, m, st, depth + 1);
+    }
+    activeuses_.pop_back();
   }
 
   // ---- Building contours ----
 
-  // Collects subpaths in user space and hands each, placed, to the reader.
+  // Collects the subpaths of one shape in its own coordinates.
   class Shape {
    public:
-    Shape(Reader &r, const Matrix &m) : r_(r), m_(m) {}
-    bool open() const { return open_; }
+    explicit Shape(Reader &r) : r_(r) {}
     P current() const { return cur_; }
-    P start() const { return start_; }
+    std::vector<Tsvgcontour> subpaths;
 
     void moveto(P p) {
       finish();
@@ -348,16 +1163,18 @@ class Reader {
     void curveto(P c1, P c2, P p) { segment(Tsvgsegment{true, c1, c2, p}); }
     // Arc from the current point, as the path data gives it.
     void arcto(double rx, double ry, double angle, bool large, bool sweep, P p);
+    // A subpath closed where it starts (one without a segment gets one of no length: a stroke's
+    // caps may paint it).
     void close() {
       if (!open_) return;
-      if (cur_.x != start_.x || cur_.y != start_.y) lineto(start_);
+      if (!(cur_ == start_) || c_.segments.empty()) lineto(start_);
       c_.closed = true;
       finish();
       cur_ = start_;
     }
     // Ends the subpath in hand (a subpath without a segment draws nothing).
     void finish() {
-      if (open_ && !c_.segments.empty()) r_.add(std::move(c_), m_);
+      if (open_ && !c_.segments.empty()) subpaths.push_back(std::move(c_));
       c_ = Tsvgcontour();
       open_ = false;
     }
@@ -365,41 +1182,160 @@ class Reader {
    private:
     void segment(const Tsvgsegment &s) {
       if (!open_) moveto(cur_);
-      // Each segment is a point of the record; a subpath past them all is refused early.
-      if (long(c_.segments.size()) + r_.points_ >= long(maxpoints)) toomany();
+      // Each segment is a point of the record at least; a shape past them all is refused early.
+      if (long(++segments_) + r_.points_ >= long(r_.limits_.points)) toomany();
       c_.segments.push_back(s);
       cur_ = s.end;
     }
 
     Reader &r_;
-    Matrix m_;
     Tsvgcontour c_;
     P start_, cur_;
     bool open_ = false;
+    std::size_t segments_ = 0;
   };
 
-  // Places a finished user-space contour; refuses coordinates a glyph cannot hold.
-  void add(Tsvgcontour c, const Matrix &m) {
-    auto place = [&](P &p) {
-      p = m.apply(p);
-      if (!fitspoint(p))
-        refuse(Tsvgstatus::outofrange,
-               "The drawing reaches beyond the coordinates a glyph can hold.");
-    };
-    place(c.start);
-    for (Tsvgsegment &s : c.segments) {
-      place(s.c1);
-      place(s.c2);
-      place(s.end);
+  // A shape element: its subpaths painted as its style says.
+  void shape(const xmlkit::Element &e, const Matrix &ctm, const Style &st) {
+    const std::string &n = e.name;
+    ++shapes_;
+    const bool fills = n != "line" && st.fill && st.fillopacity > 0 && st.visible;
+    const bool strokes = st.stroke && st.strokeopacity > 0 && st.strokewidth > 0 && st.visible;
+    if (!fills && !strokes) return;
+    Shape s(*this);
+    if (n == "path") {
+      if (const std::string *d = e.attribute("d")) pathdata(*d, s);
+    } else if (n == "rect") {
+      rect(e, s);
+    } else if (n == "circle") {
+      const double r = lengthof(e, "r", otheraxis);
+      if (r > 0) ellipse(lengthof(e, "cx", xaxis), lengthof(e, "cy", yaxis), r, r, s);
+    } else if (n == "ellipse") {
+      const double rx = lengthof(e, "rx", xaxis), ry = lengthof(e, "ry", yaxis);
+      if (rx > 0 && ry > 0) ellipse(lengthof(e, "cx", xaxis), lengthof(e, "cy", yaxis), rx, ry, s);
+    } else if (n == "line") {
+      s.moveto({lengthof(e, "x1", xaxis), lengthof(e, "y1", yaxis)});
+      s.lineto({lengthof(e, "x2", xaxis), lengthof(e, "y2", yaxis)});
+      s.finish();
+    } else if (n == "polyline" || n == "polygon") {
+      poly(e, n == "polygon", s);
     }
+    if (s.subpaths.empty()) return;
+    if (fills) fill(s.subpaths, st.evenodd, ctm);
+    if (strokes) stroke(s.subpaths, st, ctm);
+  }
+
+  // Refuses a contour that reaches beyond what a glyph holds.
+  static void inrange(const Tsvgcontour &c) {
+    bool ok = fitspoint(c.start);
+    for (const Tsvgsegment &s : c.segments)
+      ok = ok && fitspoint(s.c1) && fitspoint(s.c2) && fitspoint(s.end);
+    if (!ok)
+      refuse(Tsvgstatus::outofrange,
+             "The drawing reaches beyond the coordinates a glyph can hold (-32768 to 32767 once "
+             "scaled to the em).");
+  }
+
+  // Keeps a finished contour in font units.
+  void add(Tsvgcontour c) {
     points_ += long(c.segments.size()) + 1;
-    if (points_ > long(maxpoints) || contours_.size() + 1 > maxcontours) toomany();
+    if (points_ > long(limits_.points) || contours_.size() + 1 > limits_.contours) toomany();
     contours_.push_back(std::move(c));
   }
 
-  void ellipse(double cx, double cy, double rx, double ry, const Matrix &m) {
+  // The fill of one shape, its contours turned so nonzero winding fills what its rule fills.
+  void fill(const std::vector<Tsvgcontour> &subpaths, bool evenodd, const Matrix &ctm) {
+    std::vector<Tsvgcontour> cs;
+    std::vector<std::vector<P>> polys;
+    std::vector<double> areas;
+    for (const Tsvgcontour &sp : subpaths) {
+      Tsvgcontour c = transformed(sp, ctm);
+      if (!c.closed) {
+        if (!(c.segments.back().end == c.start))
+          c.segments.push_back(Tsvgsegment{false, c.segments.back().end, c.start, c.start});
+        c.closed = true;
+      }
+      inrange(c);
+      std::vector<P> poly = flattened(c);
+      const double a = polygonarea(poly);
+      if (!(std::fabs(a) > 1e-3)) continue;  // no area: it paints nothing
+      cs.push_back(std::move(c));
+      polys.push_back(std::move(poly));
+      areas.push_back(a);
+    }
+    const std::vector<int> turn = orientation(polys, areas, evenodd);
+    for (std::size_t k = 0; k < cs.size(); ++k)
+      add(turn[k] * areas[k] > 0 ? std::move(cs[k]) : reversedcontour(cs[k]));
+  }
+
+  // For each contour the way it should run (+1 positively, -1 negatively).
+  static std::vector<int> orientation(const std::vector<std::vector<P>> &polys,
+                                      const std::vector<double> &areas, bool evenodd) {
+    const std::size_t n = polys.size();
+    std::vector<int> turn(n, 1);
+    if (n < 2) return turn;
+    struct Box {
+      double x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (const std::vector<P> &poly : polys) {
+      Box b{poly[0].x, poly[0].y, poly[0].x, poly[0].y};
+      for (const P &p : poly) {
+        b.x0 = std::min(b.x0, p.x);
+        b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x);
+        b.y1 = std::max(b.y1, p.y);
+      }
+      boxes.push_back(b);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::vector<P> &poly = polys[k];
+      const int d = areas[k] > 0 ? 1 : -1;
+      // Points of the contour itself: midpoints of a few of its edges, spread along it.
+      const std::size_t m = poly.size(), samples = std::min<std::size_t>(5, m);
+      int votes = 0;
+      for (std::size_t j = 0; j < samples; ++j) {
+        const std::size_t i = (j * m) / samples;
+        const P p = 0.5 * (poly[i] + poly[(i + 1) % m]);
+        int w = 0;  // the winding of the shape's other contours there
+        for (std::size_t o = 0; o < n; ++o) {
+          if (o == k) continue;
+          const Box &b = boxes[o];
+          if (p.x < b.x0 || p.x > b.x1 || p.y < b.y0 || p.y > b.y1) continue;
+          w += winding(polys[o], p);
+        }
+        // The area just inside the contour winds w + d, just outside w.
+        if (evenodd)
+          votes += (w + d) % 2 != 0 ? 1 : -1;
+        else
+          votes += std::abs(w + d) - std::abs(w);
+      }
+      turn[k] = votes >= 0 ? 1 : -1;
+    }
+    return turn;
+  }
+
+  // The stroke of one shape, outlined in its own coordinates and placed.
+  void stroke(const std::vector<Tsvgcontour> &subpaths, const Style &st, const Matrix &ctm) {
+    const double k = ctm.stretch();
+    if (!(k > 0) || !std::isfinite(k)) return;
+    Tsvgstroke style;
+    style.width = st.strokewidth;
+    style.cap = st.cap;
+    style.join = st.join;
+    style.miterlimit = st.miterlimit;
+    const bool mirrors = ctm.det() < 0;
+    for (const Tsvgcontour &c : strokepath(subpaths, style, svgstroketolerance / k)) {
+      if (c.segments.empty()) continue;
+      Tsvgcontour placed = transformed(c, ctm);
+      if (mirrors) placed = reversedcontour(placed);
+      inrange(placed);
+      add(std::move(placed));
+    }
+  }
+
+  void ellipse(double cx, double cy, double rx, double ry, Shape &s) {
     constexpr double k = 0.5522847498307936;  // 4/3 tan(pi/8): a quarter circle's handles
-    Shape s(*this, m);
     const P pts[4] = {{cx + rx, cy}, {cx, cy + ry}, {cx - rx, cy}, {cx, cy - ry}};
     s.moveto(pts[0]);
     for (int q = 0; q < 4; ++q) {
@@ -410,7 +1346,7 @@ class Reader {
     s.close();
   }
 
-  void rect(const xmlkit::Element &e, const Matrix &m) {
+  void rect(const xmlkit::Element &e, Shape &s) {
     const double x = lengthof(e, "x", xaxis), y = lengthof(e, "y", yaxis);
     const double w = lengthof(e, "width", xaxis), h = lengthof(e, "height", yaxis);
     if (!(w > 0) || !(h > 0)) return;
@@ -421,7 +1357,6 @@ class Reader {
     if (ry < 0) ry = rx;
     rx = std::clamp(rx, 0.0, w / 2);
     ry = std::clamp(ry, 0.0, h / 2);
-    Shape s(*this, m);
     if (rx == 0 || ry == 0) {
       s.moveto({x, y});
       s.lineto({x + w, y});
@@ -442,11 +1377,10 @@ class Reader {
     s.close();
   }
 
-  void poly(const xmlkit::Element &e, bool closed, const Matrix &m) {
+  void poly(const xmlkit::Element &e, bool closed, Shape &s) {
     const std::string *t = e.attribute("points");
     if (!t) return;
     Scanner sc{*t};
-    Shape s(*this, m);
     bool first = true;
     sc.skipspace();
     while (!sc.atend()) {
@@ -465,7 +1399,7 @@ class Reader {
       s.finish();
   }
 
-  void pathdata(const std::string &d, const Matrix &m);
+  void pathdata(const std::string &d, Shape &s);
 };
 
 // The arc from the current point to p (the endpoint form of the path data), as cubic segments
@@ -526,9 +1460,8 @@ void Reader::Shape::arcto(double rx, double ry, double angle, bool large, bool s
   }
 }
 
-void Reader::pathdata(const std::string &d, const Matrix &m) {
+void Reader::pathdata(const std::string &d, Shape &s) {
   Scanner sc{d};
-  Shape s(*this, m);
   char cmd = 0;
   P lastctrl;         // the second control of the last C or S, or the control of the last Q or T
   char lastkind = 0;  // 'C' after C or S, 'Q' after Q or T
@@ -652,20 +1585,81 @@ void Reader::pathdata(const std::string &d, const Matrix &m) {
   s.finish();
 }
 
+// ---- Records ----
+
+// A node of a record's contour: handles relative to p.
+struct Node {
+  TPoint p, in, out;
+};
+
+// The contour's nodes once rounded (segments that round to nothing dropped); false when nothing
+// of it is left.
+bool buildnodes(const Tsvgcontour &c, std::vector<Node> &nodes) {
+  auto whole = [](P p) {
+    return TPoint{std::int32_t(roundhalfeven(p.x)), std::int32_t(roundhalfeven(p.y))};
+  };
+  auto rel = [](TPoint a, TPoint to) { return TPoint{a.x - to.x, a.y - to.y}; };
+  nodes.assign(1, Node{whole(c.start), {0, 0}, {0, 0}});
+  for (const Tsvgsegment &s : c.segments) {
+    const TPoint end = whole(s.end);
+    Node &from = nodes.back();
+    if (!s.curve) {
+      // A line that rounding shrank to nothing adds no point.
+      if (samepoint(end, from.p)) continue;
+      nodes.push_back(Node{end, {0, 0}, {0, 0}});
+      continue;
+    }
+    const TPoint c1 = whole(s.c1), c2 = whole(s.c2);
+    if (samepoint(end, from.p) && samepoint(c1, from.p) && samepoint(c2, from.p)) continue;
+    from.out = rel(c1, from.p);
+    nodes.push_back(Node{end, rel(c2, end), {0, 0}});
+  }
+  if (c.closed) {
+    // The closing point repeats the first: it takes the last segment's in-handle, which the
+    // first point shares, and the first point's out-handle.
+    if (!samepoint(nodes.back().p, nodes.front().p))
+      nodes.push_back(Node{nodes.front().p, {0, 0}, {0, 0}});
+    // A closed contour of a single point encloses nothing.
+    if (nodes.size() < 2 ||
+        (nodes.size() == 2 && iszero(nodes.front().out) && iszero(nodes.back().in)))
+      return false;
+    nodes.front().in = nodes.back().in;
+    nodes.back().out = nodes.front().out;
+    return true;
+  }
+  return nodes.size() >= 2;
+}
+
+bool Reader::roundsaway(const Tsvgcontour &c) {
+  std::vector<Node> nodes;
+  return !buildnodes(c, nodes);
+}
+
 std::string xmlmessage(const xmlkit::Document &doc) {
   switch (doc.status) {
     case xmlkit::Status::empty:
       return "The file is empty.";
     case xmlkit::Status::toolarge:
-      return "The file is too large to import (more than 16 MB).";
+      return "The file is larger than 16 MB, the most a drawing to import may take.";
     case xmlkit::Status::toodeep:
-      return "The drawing nests its elements too deeply.";
+      return "The drawing nests its elements too deeply (more than " + std::to_string(maxsvgdepth) +
+             " levels).";
     case xmlkit::Status::toomany:
-      return "The drawing has too many elements.";
+      return "The drawing has too many elements (more than 200,000).";
+    case xmlkit::Status::truncated:
+      return "The file ends before the drawing does: the <" + doc.error +
+             "> element begun on line " + std::to_string(doc.line) + " is never closed.";
+    case xmlkit::Status::entityloop:
+      return "The drawing declares entities that refer to one another in a loop.";
+    case xmlkit::Status::entitytext:
+      return "The drawing declares entities nested within one another that would make more than "
+             "1 MB of text.";
     default: {
       std::string m = "The file is not a readable SVG drawing";
       if (!doc.error.empty()) m += ": " + doc.error;
-      if (doc.line > 0) m += " (line " + std::to_string(doc.line) + ")";
+      // The library's own text may name the line already.
+      if (doc.line > 0 && doc.error.find(" line ") == std::string::npos)
+        m += " (line " + std::to_string(doc.line) + ")";
       return m + ".";
     }
   }
@@ -678,13 +1672,31 @@ bool fitspoint(Tsvgpoint p) {
          fits16(roundhalfeven(p.y));
 }
 
+Tsvgcontour reversedcontour(const Tsvgcontour &c) {
+  Tsvgcontour r;
+  r.closed = c.closed;
+  r.start = c.segments.empty() ? c.start : c.segments.back().end;
+  r.segments.reserve(c.segments.size());
+  for (std::size_t k = c.segments.size(); k-- > 0;) {
+    const Tsvgsegment &s = c.segments[k];
+    const P from = k == 0 ? c.start : c.segments[k - 1].end;
+    r.segments.push_back(s.curve ? Tsvgsegment{true, s.c2, s.c1, from}
+                                 : Tsvgsegment{false, s.end, from, from});
+  }
+  return r;
+}
+
+double contourarea(const Tsvgcontour &c) { return polygonarea(flattened(c)); }
+
 Tsvgresult readsvg(const char *data, std::size_t size, std::int32_t unitsperem,
-                   std::int32_t descender) {
+                   std::int32_t descender, const Tsvglimits &limits) {
   Tsvgresult result;
-  xmlkit::Limits limits;
-  limits.maxbytes = maxsvgbytes;
-  limits.maxdepth = maxsvgdepth;
-  const xmlkit::Document doc = xmlkit::parse(data, size, limits);
+  xmlkit::Limits xl;
+  xl.maxbytes = maxsvgbytes;
+  xl.maxdepth = maxsvgdepth;
+  xl.maxentitytext = std::size_t(1) << 20;
+  xl.textof = {"style"};
+  const xmlkit::Document doc = xmlkit::parse(data, size, xl);
   if (doc.status != xmlkit::Status::ok || doc.elements.empty()) {
     result.status = Tsvgstatus::notxml;
     result.message = xmlmessage(doc);
@@ -692,7 +1704,7 @@ Tsvgresult readsvg(const char *data, std::size_t size, std::int32_t unitsperem,
   }
   if (unitsperem < 1) unitsperem = 1000;
   try {
-    result.contours = Reader(doc, unitsperem, descender).read();
+    result.contours = Reader(doc, unitsperem, descender, limits).read();
     result.status = Tsvgstatus::imported;
   } catch (const Refusal &r) {
     result.status = r.status;
@@ -721,55 +1733,20 @@ Tsvgresult readsvgfile(const std::string &path, std::int32_t unitsperem, std::in
   return readsvg(reinterpret_cast<const char *>(file.data()), file.size(), unitsperem, descender);
 }
 
-bool svgtooutline(const std::vector<Tsvgcontour> &contours, Tnodes &rec) {
-  struct Node {
-    TPoint p, in, out;  // handles relative to p
-  };
-  auto whole = [](P p) {
-    return TPoint{std::int32_t(roundhalfeven(p.x)), std::int32_t(roundhalfeven(p.y))};
-  };
-  auto rel = [](TPoint a, TPoint to) { return TPoint{a.x - to.x, a.y - to.y}; };
+bool svgtooutline(const std::vector<Tsvgcontour> &contours, Tnodes &rec, bool clockwise) {
   std::vector<std::vector<Node>> built;
   long total = 0;
+  std::vector<Node> nodes;
   for (const Tsvgcontour &c : contours) {
-    std::vector<Node> nodes{Node{whole(c.start), {0, 0}, {0, 0}}};
-    for (const Tsvgsegment &s : c.segments) {
-      const TPoint end = whole(s.end);
-      Node &from = nodes.back();
-      if (!s.curve) {
-        // A line that rounding shrank to nothing adds no point.
-        if (samepoint(end, from.p)) continue;
-        nodes.push_back(Node{end, {0, 0}, {0, 0}});
-        continue;
-      }
-      const TPoint c1 = whole(s.c1), c2 = whole(s.c2);
-      if (samepoint(end, from.p) && samepoint(c1, from.p) && samepoint(c2, from.p)) continue;
-      from.out = rel(c1, from.p);
-      nodes.push_back(Node{end, rel(c2, end), {0, 0}});
-    }
-    if (c.closed) {
-      // The closing point repeats the first: it takes the last segment's in-handle, which the
-      // first point shares, and the first point's out-handle.
-      if (!samepoint(nodes.back().p, nodes.front().p))
-        nodes.push_back(Node{nodes.front().p, {0, 0}, {0, 0}});
-      // A closed contour of a single point encloses nothing.
-      if (nodes.size() < 2 ||
-          (nodes.size() == 2 && iszero(nodes.front().out) && iszero(nodes.back().in)))
-        continue;
-      nodes.front().in = nodes.back().in;
-      nodes.back().out = nodes.front().out;
-    } else if (nodes.size() < 2) {
-      continue;
-    }
+    if (!buildnodes(clockwise ? reversedcontour(c) : c, nodes)) continue;
     total += long(nodes.size());
-    built.push_back(std::move(nodes));
+    built.push_back(nodes);
   }
   if (total > long(maxpoints) || !roomfor(rec, int(total), int(built.size()))) return false;
-  for (const std::vector<Node> &nodes : built) {
+  for (const std::vector<Node> &ns : built) {
     const int c = rec.ncontours + 1;
-    for (std::size_t k = 0; k < nodes.size(); ++k)
-      if (!addpoint(rec, k == 0 ? c : rec.ncontours, nodes[k].p.x, nodes[k].p.y, nodes[k].in,
-                    nodes[k].out))
+    for (std::size_t k = 0; k < ns.size(); ++k)
+      if (!addpoint(rec, k == 0 ? c : rec.ncontours, ns[k].p.x, ns[k].p.y, ns[k].in, ns[k].out))
         return false;  // roomfor said it fits
   }
   marksmooth(rec);

@@ -1,23 +1,56 @@
-// Import vectors: the shapes of an SVG drawing as glyph contours.
+// Import vectors: what an SVG drawing paints, as glyph contours whose nonzero fill covers it.
 //
-// Read: path (every command of its data, absolute and relative, arcs included), rect (rounded
-// by rx and ry), circle, ellipse, line, polyline and polygon, inside svg, g and a elements,
-// each under the transforms of its ancestors and its own (matrix, translate, scale, rotate,
-// skewX, skewY). Everything else is left out: what defs, symbol, clipPath, mask, marker and
-// pattern hold is never drawn by itself, text is no outline, and fills, strokes, styles and the
-// fill rule do not change the contours. Attributes in a namespace are another program's notes.
+// The glyph has one colour, so the drawing's silhouette is imported: every colour counts as ink,
+// and the contours are made so that the font's nonzero fill covers exactly what the drawing
+// paints (within the rounding to whole units).
+//
+// Shapes: path (every command of its data, absolute and relative, arcs included), rect (rounded
+// by rx and ry), circle, ellipse, line, polyline and polygon, inside svg, g, a and switch (its
+// first child whose conditions hold: requiredExtensions never does) elements, and use (of an
+// element with an id, in or out of defs; of a symbol or svg fitted into the use's width and
+// height by its viewBox and preserveAspectRatio; placed at the use's x and y). Each is under the
+// transforms of its ancestors and its own (matrix, translate, scale, rotate, skewX, skewY).
+// Never drawn by themselves: what defs, symbol, clipPath, mask, marker and pattern hold; text
+// and image are no outlines. Clipping, masks, markers and dashes are not applied. Attributes in
+// a namespace are another program's notes.
+//
+// Painting properties come from presentation attributes, the style attribute and <style> rules
+// (element, class, id and universal selectors, compound and joined by descendant or child
+// combinators; !important and the usual precedence), inherited through groups and through use:
+// fill, stroke, stroke-width, stroke-linecap, stroke-linejoin, stroke-miterlimit, fill-rule,
+// display, visibility, opacity, fill-opacity and stroke-opacity. A value that does not parse is
+// left out, as a browser leaves it. A shape paints its fill when fill is a colour or a paint
+// server (not none, transparent or a colour of alpha 0, nor fill-opacity 0) and its stroke when
+// stroke is one and stroke-width and stroke-opacity are above 0; display:none, visibility hidden
+// or collapse, and opacity 0 on the shape or a group around it paint nothing. Any other opacity
+// counts as ink. A line has no fill. A shape that paints nothing is left out.
+//
+// The fill of a shape: each subpath closed (as a fill closes it); contours without area left
+// out; each contour turned so that the shape's own fill rule is met under nonzero winding with
+// every painted area winding positively (counter-clockwise, y up): for even-odd, a contour
+// inside an odd number of the shape's other contours is a hole and the others are outer; for
+// nonzero, a contour runs positively where its inside winds more (in magnitude) than its
+// outside. For contours that cross one another the winding of the others is taken at a few
+// points of each contour, the most voting. The stroke of a shape: strokepath
+// (scripts/svgstroke.h) with the shape's width, caps, joins and miter limit, in the shape's own
+// coordinates within a tolerance of 0.2 font units, then transformed (and reversed when the
+// transform mirrors). Shapes then add: where they overlap the winding only grows. Overlapping
+// contours stay separate contours.
 //
 // Placement: the drawing's height (its viewBox, else its height attribute) spans the font's em;
 // its bottom-left corner lands on the descender at x = 0, y upwards. Every segment becomes one
-// or more cubic segments (an arc one per quarter turn at most); a subpath closed by Z, and every
-// rect, circle, ellipse and polygon, becomes a closed contour; the others stay open. Positions
-// and handles are rounded to whole units, halves to even.
+// or more cubic segments (an arc one per quarter turn at most); every contour is closed.
+// Positions and handles are rounded to whole units, halves to even, when they go into a record.
 //
 // Numbers follow the SVG number grammar whatever the locale. A drawing is refused as a whole,
-// with a message and no contours, when it is not XML, holds no svg root, nests deeper than the
-// reader allows, has no usable height, holds malformed path data, transforms or coordinates,
-// reaches outside -32768..32767 once placed, or has more points or contours than a glyph takes.
-// A drawing without a shape is refused too: there is nothing to import.
+// with one message naming the cause (and the limit passed) and no contours, when it is not XML
+// or damaged, is larger than 16 MB, holds no svg root, nests deeper than 100 elements, declares
+// entities in a loop or nesting into more than 1 MB of text, has no usable height (no viewBox
+// and no absolute height, or a viewBox or height of zero or less), holds malformed path data,
+// transforms or coordinates, has use references in a loop, nested more than 200 deep or
+// multiplying into more than 1,000,000 elements, reaches outside -32768..32767 once placed, or
+// has more points or contours than a glyph takes. A drawing without a shape, one whose shapes
+// paint nothing and one whose shapes all round to nothing are refused too, each saying so.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +64,11 @@
 constexpr std::size_t maxsvgbytes = std::size_t(16) << 20;
 // The deepest element nesting read (the root at depth 0).
 constexpr int maxsvgdepth = 100;
+// The deepest nesting of elements through use references, and the most elements drawn.
+constexpr int maxsvgusedepth = 200;
+constexpr long maxsvgdrawn = 1000000;
+// How far, in font units, curves of strokes may lie from the true offsets.
+constexpr double svgstroketolerance = 0.2;
 
 struct Tsvgpoint {
   double x = 0, y = 0;
@@ -55,16 +93,26 @@ struct Tsvgcontour {
 
 enum class Tsvgstatus {
   imported,
-  notxml,      // empty, not XML, too large or too deep
+  notxml,      // empty, not XML, too large or too deep, entities in a loop or too large
   notsvg,      // no svg root
-  noheight,    // no viewBox and no usable height
+  noheight,    // no viewBox and no usable height, or one of zero or less
   baddata,     // malformed path data, transform, number or viewBox
   outofrange,  // a coordinate outside the 16-bit range once placed
   toomany,     // more points or contours than a glyph takes
-  noshapes,    // nothing to import
+  noshapes,    // no shape, or shapes that paint nothing
+  badrefs,     // use references in a loop, nested too deep or multiplying too far
+  toosmall,    // painted shapes that all round to nothing
 };
 
-// The messages of noshapes and toomany, which callers converting the contours give too.
+// The most points and contours the contours may take (closing points included); a drawing
+// taking more is refused as toomany. A glyph's limits unless a caller (a benchmark) lifts them.
+struct Tsvglimits {
+  std::size_t points = 16000;
+  std::size_t contours = 1000;
+};
+
+// The messages of noshapes (no shape at all) and toomany, which callers converting the contours
+// give too.
 extern const char *const svgnoshapesmessage;
 extern const char *const svgtoomanymessage;
 
@@ -77,12 +125,19 @@ struct Tsvgresult {
 // The drawing in bytes as contours in font units for an em of unitsperem, the bottom-left
 // corner at (0, descender).
 Tsvgresult readsvg(const char *data, std::size_t size, std::int32_t unitsperem,
-                   std::int32_t descender);
+                   std::int32_t descender, const Tsvglimits &limits = Tsvglimits());
 
 // The same for the file at path; a file that cannot be read gives notxml with its message.
 Tsvgresult readsvgfile(const std::string &path, std::int32_t unitsperem, std::int32_t descender);
 
+// The same contour run the other way.
+Tsvgcontour reversedcontour(const Tsvgcontour &c);
+// The signed area of the closed contour (its curves flattened): positive counter-clockwise when
+// y points up.
+double contourarea(const Tsvgcontour &c);
+
 // Appends the contours to rec as cubic contours (rec.pscurves is left as it is; the caller
 // converts): positions and handles rounded, each closed contour ending on a copy of its first
-// point, smooth flags from the handles. false, rec as it was, when they do not fit.
-bool svgtooutline(const std::vector<Tsvgcontour> &contours, Tnodes &rec);
+// point, smooth flags from the handles; clockwise turns each contour round (the TrueType way
+// of winding a filled area). false, rec as it was, when they do not fit.
+bool svgtooutline(const std::vector<Tsvgcontour> &contours, Tnodes &rec, bool clockwise = false);

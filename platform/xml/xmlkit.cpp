@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <new>
@@ -19,8 +20,74 @@ const std::string *Element::attribute(const std::string &want) const {
 namespace {
 
 // No network, no external DTD, no default attributes from one, entities left as references,
-// no warnings or errors written anywhere (the caller reports them).
-constexpr int parseoptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// no warnings or errors written anywhere (the caller reports them). The library's fixed caps on
+// the length of one text or attribute (10 MB) and on depth are lifted (HUGE): the caps of Limits,
+// checked while the document is read (Guard), take their place, and they are smaller.
+constexpr int parseoptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE;
+
+std::string text(const xmlChar *s);
+
+// Watches the parse through the library's callbacks and stops it at the first limit passed.
+struct Guard {
+  const Limits *limits = nullptr;
+  startElementNsSAX2Func start = nullptr;
+  endElementNsSAX2Func end = nullptr;
+  int open = 0;      // elements open: the depth of the next one
+  xmlError first{};  // the first error reported (code 0 when none), its texts copied
+  std::string firstmessage, firstname;
+  long elements = 0;
+  std::size_t entitytext = 0;
+  Status stopped = Status::ok;
+
+  static Guard &of(void *ctx) {
+    return *static_cast<Guard *>(static_cast<xmlParserCtxt *>(ctx)->_private);
+  }
+  static void stop(void *ctx, Status why) {
+    Guard &g = of(ctx);
+    if (g.stopped == Status::ok) g.stopped = why;
+    xmlStopParser(static_cast<xmlParserCtxt *>(ctx));
+  }
+  static void startelement(void *ctx, const xmlChar *localname, const xmlChar *prefix,
+                           const xmlChar *uri, int nsn, const xmlChar **ns, int natt, int ndef,
+                           const xmlChar **att) {
+    Guard &g = of(ctx);
+    if (g.stopped != Status::ok) return;
+    if (g.open > g.limits->maxdepth) return stop(ctx, Status::toodeep);
+    if (++g.elements > g.limits->maxelements) return stop(ctx, Status::toomany);
+    ++g.open;
+    g.start(ctx, localname, prefix, uri, nsn, ns, natt, ndef, att);
+  }
+  static void endelement(void *ctx, const xmlChar *localname, const xmlChar *prefix,
+                         const xmlChar *uri) {
+    Guard &g = of(ctx);
+    if (g.stopped != Status::ok) return;
+    --g.open;
+    g.end(ctx, localname, prefix, uri);
+  }
+  // The first error says what went wrong; later ones follow from it.
+  static void error(void *ctx, xmlError *err) {
+    if (!ctx || !err || err->level < XML_ERR_ERROR) return;
+    Guard &g = of(ctx);
+    if (g.first.code != 0) return;
+    g.first = *err;
+    g.firstmessage = text(reinterpret_cast<const xmlChar *>(err->message));
+    g.firstname = text(reinterpret_cast<const xmlChar *>(err->str1));
+  }
+  // Every reference to an entity, nested ones included, counts its value's length.
+  static xmlEntity *getentity(void *ctx, const xmlChar *name) {
+    xmlEntity *e = xmlSAX2GetEntity(ctx, name);
+    Guard &g = of(ctx);
+    if (e && e->etype == XML_INTERNAL_GENERAL_ENTITY) {
+      g.entitytext += std::size_t(std::max(e->length, 0)) + 1;
+      if (g.entitytext > g.limits->maxentitytext) {
+        stop(ctx, Status::entitytext);
+        return nullptr;
+      }
+    }
+    return g.stopped == Status::ok ? e : nullptr;
+  }
+};
 
 struct Ctxtfree {
   void operator()(xmlParserCtxt *c) const { xmlFreeParserCtxt(c); }
@@ -33,12 +100,13 @@ std::string text(const xmlChar *s) {
   return s ? std::string(reinterpret_cast<const char *>(s)) : "";
 }
 
-// The attribute's value from its text pieces; references to the document's own entities are
-// not expanded.
-std::string attributevalue(const xmlAttr *a) {
+// The text pieces of a node list (an attribute's value, an element's direct text); references
+// to the document's own entities are not expanded.
+std::string textof(const xmlNode *first) {
   std::string v;
-  for (const xmlNode *n = a->children; n; n = n->next)
-    if (n->type == XML_TEXT_NODE && n->content) v += reinterpret_cast<const char *>(n->content);
+  for (const xmlNode *n = first; n; n = n->next)
+    if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content)
+      v += reinterpret_cast<const char *>(n->content);
   return v;
 }
 
@@ -55,7 +123,7 @@ class Walker {
   Walker(Document &d, const Limits &l) : doc_(d), limits_(l) {}
 
   // Adds node and its element descendants; false when a limit stops the walk.
-  bool add(const xmlNode *node, int depth) {
+  bool add(const xmlNode *node, int depth, int parent) {
     if (depth > limits_.maxdepth) {
       doc_.status = Status::toodeep;
       return false;
@@ -69,16 +137,19 @@ class Walker {
     {
       Element &e = doc_.elements.back();
       e.depth = depth;
+      e.parent = parent;
       e.name = text(node->name);
       if (node->ns) e.ns = text(node->ns->href);
       for (const xmlAttr *a = node->properties; a; a = a->next)
-        e.attributes.push_back(
-            Attribute{a->ns ? text(a->ns->href) : std::string(), text(a->name), attributevalue(a)});
+        e.attributes.push_back(Attribute{a->ns ? text(a->ns->href) : std::string(), text(a->name),
+                                         textof(a->children)});
+      if (std::find(limits_.textof.begin(), limits_.textof.end(), e.name) != limits_.textof.end())
+        e.text = textof(node->children);
     }
     for (const xmlNode *c = node->children; c; c = c->next) {
       if (c->type != XML_ELEMENT_NODE) continue;
       const int child = int(doc_.elements.size());
-      if (!add(c, depth + 1)) return false;
+      if (!add(c, depth + 1, self)) return false;
       doc_.elements[std::size_t(self)].children.push_back(child);
     }
     return true;
@@ -103,18 +174,43 @@ Document parse(const char *data, std::size_t size, const Limits &limits) {
     return doc;
   }
   std::unique_ptr<xmlParserCtxt, Ctxtfree> ctxt(xmlNewParserCtxt());
-  if (!ctxt) throw std::bad_alloc();
+  if (!ctxt || !ctxt->sax) throw std::bad_alloc();
+  Guard guard;
+  guard.limits = &limits;
+  guard.start = ctxt->sax->startElementNs;
+  guard.end = ctxt->sax->endElementNs;
+  ctxt->_private = &guard;
+  ctxt->sax->startElementNs = Guard::startelement;
+  ctxt->sax->endElementNs = Guard::endelement;
+  ctxt->sax->getEntity = Guard::getentity;
+  ctxt->sax->serror = Guard::error;
   std::unique_ptr<xmlDoc, Docfree> tree(
       xmlCtxtReadMemory(ctxt.get(), data, int(size), nullptr, nullptr, parseoptions));
-  const xmlError *err = xmlCtxtGetLastError(ctxt.get());
-  const bool failed = !tree || !ctxt->wellFormed || (err && err->level >= XML_ERR_ERROR);
+  if (guard.stopped != Status::ok) {
+    doc.status = guard.stopped;
+    return doc;
+  }
+  const xmlError *last = xmlCtxtGetLastError(ctxt.get());
+  const bool failed = !tree || !ctxt->wellFormed || (last && last->level >= XML_ERR_ERROR);
   if (failed) {
     doc.status = Status::malformed;
+    const xmlError *err = guard.first.code != 0 ? &guard.first : last;
     if (err) {
-      doc.error = text(reinterpret_cast<const xmlChar *>(err->message));
+      doc.error = guard.first.code != 0 ? guard.firstmessage
+                                        : text(reinterpret_cast<const xmlChar *>(err->message));
       while (!doc.error.empty() && (doc.error.back() == '\n' || doc.error.back() == ' '))
         doc.error.pop_back();
       doc.line = err->line > 0 ? err->line : 0;
+      const std::string name = guard.first.code != 0
+                                   ? guard.firstname
+                                   : text(reinterpret_cast<const xmlChar *>(err->str1));
+      if (err->code == XML_ERR_TAG_NOT_FINISHED && !name.empty()) {
+        doc.status = Status::truncated;
+        doc.error = name;
+        doc.line = err->int1 > 0 ? err->int1 : 0;
+      } else if (err->code == XML_ERR_ENTITY_LOOP) {
+        doc.status = Status::entityloop;
+      }
     }
     return doc;
   }
@@ -125,7 +221,7 @@ Document parse(const char *data, std::size_t size, const Limits &limits) {
   }
   doc.status = Status::ok;
   Walker w(doc, limits);
-  if (!w.add(root, 0)) doc.elements.clear();
+  if (!w.add(root, 0, -1)) doc.elements.clear();
   return doc;
 }
 

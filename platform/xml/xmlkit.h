@@ -4,13 +4,16 @@
 // The reader is built for files from outside: it never reads the network, never loads an
 // external DTD or entity, and never expands an entity the document declares itself (a
 // reference to one is left out of the text it stands in; the five predefined entities and
-// character references are read as usual). The library's own limits on entity amplification
-// and nesting stay on; on top of them the document's size, its depth of elements and its number
-// of elements are capped, so a hostile file costs bounded time and memory.
+// character references are read as usual). The document's size, its depth of elements and its
+// number of elements are capped while it is read, and so is the text the library looks through
+// to check entities that nest within one another (a "billion laughs" file stops there), so a
+// hostile file costs bounded time and memory. Within the size cap any one attribute or text may
+// be as long as the document (an embedded picture of several megabytes is read).
 //
-// Only elements and their attributes are kept: text, comments, processing instructions and the
-// DTD are dropped. Names are local names (without their prefix); the namespace URI, when there
-// is one, is kept beside each.
+// Only elements and their attributes are kept, and the text directly inside the elements named
+// in Limits::textof: other text, comments, processing instructions and the DTD are dropped.
+// Names are local names (without their prefix); the namespace URI, when there is one, is kept
+// beside each.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +32,9 @@ struct Element {
   std::string name;
   std::vector<Attribute> attributes;
   std::vector<int> children;  // indexes into Document::elements, in document order
+  int parent = -1;            // the index of the parent, -1 for the root
   int depth = 0;              // 0 for the root
+  std::string text;           // text and CDATA directly inside, for the names in textof
 
   // The value of the plain (namespace-free) attribute, or nullptr.
   const std::string *attribute(const std::string &name) const;
@@ -39,20 +44,28 @@ struct Limits {
   std::size_t maxbytes = std::size_t(16) << 20;
   int maxdepth = 100;  // the root is at depth 0
   int maxelements = 200000;
+  // The most text the library may look through in entity values (for each reference to an
+  // entity, its value's length, nested references counted each time).
+  std::size_t maxentitytext = std::size_t(16) << 20;
+  std::vector<std::string> textof;  // local names of the elements whose text is kept
 };
 
 enum class Status {
   ok,
-  empty,      // no bytes, or nothing but white space
-  toolarge,   // more than maxbytes
-  malformed,  // not well-formed XML (or refused by the library's own limits)
-  toodeep,    // elements nested deeper than maxdepth
-  toomany,    // more than maxelements elements
+  empty,       // no bytes, or nothing but white space
+  toolarge,    // more than maxbytes
+  malformed,   // not well-formed XML (or refused by the library's own limits)
+  toodeep,     // elements nested deeper than maxdepth
+  toomany,     // more than maxelements elements
+  truncated,   // the data ends inside an element (error: its name, line: where it starts)
+  entityloop,  // entities that refer to one another in a loop
+  entitytext,  // entities nesting into more than maxentitytext of text
 };
 
 struct Document {
   Status status = Status::empty;
-  // For malformed: the library's description and the line it stopped at (0 when unknown).
+  // For malformed: the library's description and the line it stopped at (0 when unknown); for
+  // truncated, entityloop: see Status.
   std::string error;
   int line = 0;
   std::vector<Element> elements;  // elements[0] is the root when status is ok

@@ -1,10 +1,16 @@
 // Reading SVG drawings into contours: placement on the em from the descender, every path
 // command absolute and relative (checked against the same outline written another way), arcs
-// against the ellipses they lie on, the shapes, nested transforms, what is left out, the
-// refusals of damaged and hostile drawings, and the contours as a glyph record.
+// against the ellipses they lie on, the shapes, nested transforms, what is left out; a table of
+// small drawings (tests/data/svg/table, also rendered by the judge) with the contours and the
+// area the glyph's nonzero fill covers; painting properties from attributes, style and style
+// sheets; the refusals of damaged and hostile drawings, each with its message; and the contours
+// as a glyph record.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,7 +80,8 @@ double offellipse(const Tsvgcontour &c, double cx, double cy, double rx, double 
   double worst = 0;
   Tsvgpoint p0 = c.start;
   for (const Tsvgsegment &s : c.segments) {
-    for (int k = 0; k <= 16; ++k) {
+    // The line a fill closes an arc with is its chord.
+    for (int k = 0; k <= 16 && s.curve; ++k) {
       const Tsvgpoint p = bezier(p0, s, k / 16.0);
       const double r = std::hypot((p.x - cx) / rx, (p.y - cy) / ry);
       worst = std::max(worst, std::fabs(r - 1) * std::min(rx, ry));
@@ -85,7 +92,8 @@ double offellipse(const Tsvgcontour &c, double cx, double cy, double rx, double 
 }
 
 TEST(SvgImport, TheDrawingsHeightSpansTheEmFromTheDescender) {
-  const std::vector<Tsvgpoint> corners{{0, 800}, {500, 800}, {500, -200}, {0, -200}, {0, 800}};
+  // The rect turned to run counter-clockwise, as every painted area does.
+  const std::vector<Tsvgpoint> corners{{0, 800}, {0, -200}, {500, -200}, {500, 800}, {0, 800}};
   struct Case {
     const char *svg;
   } cases[] = {
@@ -118,19 +126,22 @@ TEST(SvgImport, EveryCommandDrawsWhatItsOtherFormsDraw) {
        "M0 0 C10 20 30 40 50 50 C70 60 90 70 100 100"},
       // S after something else than a curve takes the current point as its first control.
       {"M0 0 L50 50 S90 70 100 100", "M0 0 L50 50 C50 50 90 70 100 100"},
-      {"M0 0 Q50 100 100 0 T200 0", "m0 0 q50 100 100 0 t100 0",
-       "M0 0 Q50 100 100 0 Q150 -100 200 0",
+      {"M0 0 Q50 100 100 0 T200 0 L0 300", "m0 0 q50 100 100 0 t100 0 l-200 300",
+       "M0 0 Q50 100 100 0 Q150 -100 200 0 L0 300",
        // A quadratic as its cubic: controls two thirds of the way to the quadratic control.
        "M0 0 C33.333333333333336 66.66666666666667 66.66666666666667 66.66666666666667 100 0 "
-       "C133.33333333333334 -66.66666666666667 166.66666666666669 -66.66666666666667 200 0"},
-      {"M0 0 T100 0", "M0 0 Q0 0 100 0"},
+       "C133.33333333333334 -66.66666666666667 166.66666666666669 -66.66666666666667 200 0 "
+       "L0 300"},
+      {"M0 0 T100 0 L50 80", "M0 0 Q0 0 100 0 L50 80"},
       {"M0 0 A50 50 0 0 1 100 0", "m0 0 a50 50 0 0 1 100 0", "M0,0A50,50,0,0,1,100,0",
        "M0 0A50 50 0 01100 0"},
       // A subpath drawing on after Z starts where the closed one started.
       {"M10 10 h10 v10 z l5 5 h5 z", "M10 10 H20 V20 Z M10 10 L15 15 H20 Z"},
       {"M.5.5 1e1-2E0 .5e+1 3", "M0.5 0.5 L10 -2 L5 3", "m+.5+.5 9.5-2.5-5,5"},
       // A move alone draws nothing; the next move starts the drawn subpath.
-      {"M5 5 M10 10 L20 20", "M10 10 L20 20"},
+      {"M5 5 M10 10 L20 20 L10 30", "M10 10 L20 20 L10 30"},
+      // A fill closes an open subpath.
+      {"M10 10 L20 20 L10 30", "M10 10 L20 20 L10 30 Z"},
   };
   for (const auto &row : rows)
     for (std::size_t k = 1; k < row.size(); ++k)
@@ -157,11 +168,13 @@ TEST(SvgImport, ArcsLieOnTheirEllipses) {
     ASSERT_EQ(r.status, Tsvgstatus::imported) << c.d;
     ASSERT_EQ(r.contours.size(), 1u);
     const Tsvgcontour &k = r.contours[0];
-    EXPECT_EQ(k.segments.size(), c.segments) << c.d;
+    std::size_t curves = 0;
+    for (const Tsvgsegment &s : k.segments) curves += s.curve;
+    EXPECT_EQ(curves, c.segments) << c.d;
     EXPECT_LT(offellipse(k, c.cx, 1000 - c.cy, c.rx, c.ry), 0.05) << c.d;
   }
   // A zero radius draws a line; an arc to where it starts draws nothing.
-  EXPECT_TRUE(sameoutline(path("M0 0 A0 10 0 0 1 100 0"), path("M0 0 L100 0")));
+  EXPECT_TRUE(sameoutline(path("M0 0 A0 10 0 0 1 100 0 L50 50"), path("M0 0 L100 0 L50 50")));
   EXPECT_EQ(path("M0 0 A10 10 0 0 1 0 0").status, Tsvgstatus::noshapes);
 }
 
@@ -188,15 +201,16 @@ TEST(SvgImport, ShapesAsTheirOutlines) {
       {R"(<rect width="100" height="50" rx="80" ry="10"/>)",
        "M50 0 H50 A50 10 0 0 1 100 10 V40 A50 10 0 0 1 50 50 H50 A50 10 0 0 1 0 40 V10 "
        "A50 10 0 0 1 50 0 Z"},
-      {R"(<line x1="1" y1="2" x2="30" y2="40"/>)", "M1 2 L30 40"},
       {R"(<polyline points="0,0 10,0 10,10"/>)", "M0 0 L10 0 L10 10"},
       {R"(<polygon points="0,0 10,0 10,10"/>)", "M0 0 L10 0 L10 10 Z"},
   };
   for (const Same &s : same) EXPECT_TRUE(sameoutline(drawing(s.shape), path(s.d), 1e-9)) << s.shape;
 
-  // Shapes without area draw nothing.
-  for (const char *empty : {R"(<rect width="0" height="10"/>)", R"(<circle r="0"/>)",
-                            R"(<ellipse rx="10"/>)", R"(<path/>)", R"(<polygon points=""/>)"})
+  // Shapes without area draw nothing; nor does a line without a stroke, which has no fill.
+  for (const char *empty :
+       {R"(<rect width="0" height="10"/>)", R"(<circle r="0"/>)", R"(<ellipse rx="10"/>)",
+        R"(<path/>)", R"(<polygon points=""/>)", R"(<line x1="1" y1="2" x2="30" y2="40"/>)",
+        R"(<polyline points="0,0 10,10 20,20"/>)"})
     EXPECT_EQ(drawing(empty).status, Tsvgstatus::noshapes) << empty;
 }
 
@@ -220,23 +234,24 @@ TEST(SvgImport, TransformsOfNestedGroupsApplyInnermostFirst) {
       {"", {3, 4}, {3, 4}},
   };
   for (const Case &c : cases) {
-    const std::string body = std::string(R"(<g transform=")") + c.transform + R"("><line x1=")" +
-                             std::to_string(c.from.x) + R"(" y1=")" + std::to_string(c.from.y) +
-                             R"(" x2="0" y2="0"/></g>)";
+    const std::string body = std::string(R"(<g transform=")") + c.transform +
+                             R"("><polygon points=")" + std::to_string(c.from.x) + "," +
+                             std::to_string(c.from.y) + R"( 0,0 3,7"/></g>)";
     const Tsvgresult r = drawing(body);
     ASSERT_EQ(r.status, Tsvgstatus::imported) << c.transform << r.message;
     EXPECT_TRUE(near(r.contours[0].start, {c.to.x, 1000 - c.to.y}, 1e-9))
         << c.transform << ": " << r.contours[0].start.x << ", " << r.contours[0].start.y;
   }
   // Groups within groups, and the shape's own transform last of all.
-  const Tsvgresult r = drawing(R"~(<g transform="translate(100 0)"><g transform="scale(2)">)~"
-                               R"~(<path transform="translate(1 1)" d="M10 10 L20 10"/></g></g>)~");
+  const Tsvgresult r =
+      drawing(R"~(<g transform="translate(100 0)"><g transform="scale(2)">)~"
+              R"~(<path transform="translate(1 1)" d="M10 10 L20 10 L20 0 Z"/></g></g>)~");
   ASSERT_EQ(r.status, Tsvgstatus::imported);
   EXPECT_TRUE(near(r.contours[0].start, {122, 1000 - 22}));
   EXPECT_TRUE(near(r.contours[0].segments[0].end, {142, 1000 - 22}));
   // A nested drawing: placed at x, y, its viewBox fitted into its size.
   const Tsvgresult n = drawing(
-      R"(<svg x="100" y="200" width="50" height="50" viewBox="0 0 10 10"><path d="M2 0 L2 10"/></svg>)");
+      R"(<svg x="100" y="200" width="50" height="50" viewBox="0 0 10 10"><path d="M2 0 L2 10 L4 10 Z"/></svg>)");
   ASSERT_EQ(n.status, Tsvgstatus::imported);
   EXPECT_TRUE(near(n.contours[0].start, {110, 800}));
   EXPECT_TRUE(near(n.contours[0].segments[0].end, {110, 750}));
@@ -247,7 +262,7 @@ TEST(SvgImport, WhatIsNeverDrawnAndOtherProgramsNotesAreLeftOut) {
       R"(<defs><path id="p" d="M0 0 L1 1"/></defs><clipPath><rect width="9" height="9"/></clipPath>)"
       R"(<symbol><circle r="5"/></symbol><mask><rect width="9" height="9"/></mask>)"
       R"(<text x="5" y="5">A</text><title>t</title>)"
-      R"(<a><circle xmlns:s="urn:x" s:cx="300" cx="100" cy="100" r="10" style="fill:none"/></a>)");
+      R"(<a><circle xmlns:s="urn:x" s:cx="300" cx="100" cy="100" r="10" style="stroke:none"/></a>)");
   ASSERT_EQ(r.status, Tsvgstatus::imported) << r.message;
   ASSERT_EQ(r.contours.size(), 1u);
   EXPECT_LT(offellipse(r.contours[0], 100, 900, 10, 10), 0.05);
@@ -265,9 +280,15 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
   for (int k = 0; k < 16001; ++k) manypoints += "l1 0";
   manypoints += "'/></svg>";
   std::string manycontours = "<svg viewBox='0 0 9 9'><path d='";
-  for (int k = 0; k < 1001; ++k) manycontours += "M0 0l1 0";
+  for (int k = 0; k < 1001; ++k) manycontours += "M0 0l1 0l0 1z";
   manycontours += "'/></svg>";
-  const std::string laughs = R"(<?xml version="1.0"?>
+  std::string verydeep = "<svg viewBox='0 0 9 9'>";
+  for (int k = 0; k < 10000; ++k) verydeep += "<g>";
+  for (int k = 0; k < 10000; ++k) verydeep += "</g>";
+  verydeep += "</svg>";
+  // Entities nested within one another: referred to in an attribute, the library would look
+  // through 20^6 copies of the first.
+  const std::string entities = R"(<?xml version="1.0"?>
 <!DOCTYPE svg [
 <!ENTITY a "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa">
 <!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">
@@ -276,7 +297,24 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
 <!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;">
 <!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">
 <!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;">
-]><svg viewBox="0 0 9 9"><desc>&g;</desc><path d="M0 0 L1 1" id="&g;"/></svg>)";
+]><svg viewBox="0 0 9 9"><path d="M0 0 L1 1 L0 1 Z" id="&g;"/></svg>)";
+  const std::string loop = R"(<?xml version="1.0"?>
+<!DOCTYPE svg [
+<!ENTITY a "x&b;">
+<!ENTITY b "y&a;">
+]><svg viewBox="0 0 9 9"><desc>&a;</desc><path d="M0 0 L1 1 L0 1 Z"/></svg>)";
+  std::string manyuses = "<svg viewBox='0 0 9 9'><defs><g id='u0'><rect width='0' height='1'/></g>";
+  for (int k = 1; k <= 10; ++k)
+    manyuses += "<g id='u" + std::to_string(k) + "'>" + [&] {
+      std::string u;
+      for (int j = 0; j < 10; ++j) u += "<use href='#u" + std::to_string(k - 1) + "'/>";
+      return u;
+    }() + "</g>";
+  manyuses += "</defs><use href='#u10'/></svg>";
+  std::string chain = "<svg viewBox='0 0 9 9'><defs><rect id='c0' width='1' height='1'/>";
+  for (int k = 1; k <= 300; ++k)
+    chain += "<use id='c" + std::to_string(k) + "' href='#c" + std::to_string(k - 1) + "'/>";
+  chain += "</defs><use href='#c300'/></svg>";
   struct Case {
     std::string svg;
     Tsvgstatus status;
@@ -285,23 +323,49 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
       {"", Tsvgstatus::notxml, "empty"},
       {" \n\t", Tsvgstatus::notxml, "empty"},
       {"GIF89a\x01\x00", Tsvgstatus::notxml, "not a readable SVG drawing"},
-      {"<svg viewBox='0 0 9 9'><path d='M0 0 L1 1'/>", Tsvgstatus::notxml, "line 1"},
-      {laughs, Tsvgstatus::notxml, "not a readable SVG drawing"},
-      {deep, Tsvgstatus::notxml, "too deeply"},
+      // A truncated file names the element left open and its line, once.
+      {"<svg viewBox='0 0 9 9'>\n<path d='M0 0 L1 1'/>", Tsvgstatus::notxml,
+       "ends before the drawing does: the <svg> element begun on line 1"},
+      {"<svg viewBox='0 0 9 9'><g></svg>", Tsvgstatus::notxml, "mismatch"},
+      {entities, Tsvgstatus::notxml,
+       "entities nested within one another that would make more "
+       "than 1 MB"},
+      {loop, Tsvgstatus::notxml, "entities that refer to one another in a loop"},
+      {deep, Tsvgstatus::notxml, "too deeply (more than 100 levels)"},
+      {verydeep, Tsvgstatus::notxml, "too deeply (more than 100 levels)"},
       {"<html><svg viewBox='0 0 9 9'><path d='M0 0 L1 1'/></svg></html>", Tsvgstatus::notsvg,
        "no SVG drawing"},
-      {"<svg><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight, "no height"},
-      {"<svg width='10' height='100%'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight, ""},
-      {"<svg viewBox='0 0 9 0'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight, ""},
+      {"<svg><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight, "no viewBox and no height"},
+      {"<svg width='10' height='100%'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight,
+       "no height in absolute units"},
+      {"<svg width='10' height='-5'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight,
+       "height is zero or less"},
+      {"<svg viewBox='0 0 9 0'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight,
+       "viewBox has a width below zero or a height of zero or less"},
+      {"<svg viewBox='0 0 10 -10'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::noheight,
+       "viewBox has a width below zero or a height of zero or less"},
       {"<svg viewBox='0 0 9'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::baddata, "viewBox"},
-      {"<svg viewBox='0 0 9 9'><g/></svg>", Tsvgstatus::noshapes, "no shapes"},
+      {"<svg viewBox='0 0 9 9'><g/></svg>", Tsvgstatus::noshapes, "holds no shapes"},
+      {"<svg viewBox='0 0 9 9'><rect width='9' height='9' fill='none'/><line x2='9' y2='9'/>"
+       "<path d='M0 0 L5 5' stroke='#000' stroke-opacity='0'/></svg>",
+       Tsvgstatus::noshapes, "paints nothing"},
+      {"<svg viewBox='0 0 100000 100000'><rect width='10' height='10'/></svg>",
+       Tsvgstatus::toosmall, "all round to nothing"},
       {manypoints, Tsvgstatus::toomany, "more points"},
       {manycontours, Tsvgstatus::toomany, "more points"},
-      {"<svg viewBox='0 0 9 9'><path d='M0 0 L100000 0'/></svg>", Tsvgstatus::outofrange, "beyond"},
-      {"<svg viewBox='0 0 9 1e-300'><path d='M0 0 L1 1'/></svg>", Tsvgstatus::outofrange, ""},
-      {"<svg viewBox='0 0 9 9'><path d='M0 0 L1e300 1'/></svg>", Tsvgstatus::outofrange, ""},
+      {"<svg viewBox='0 0 9 9'><g id='a'><use href='#b'/></g><g id='b'><use href='#a'/></g>"
+       "</svg>",
+       Tsvgstatus::badrefs, "refer to one another in a loop"},
+      {"<svg viewBox='0 0 9 9'><g id='a'><rect width='1' height='1'/><use href='#a'/></g></svg>",
+       Tsvgstatus::badrefs, "loop"},
+      {manyuses, Tsvgstatus::badrefs, "more than 1,000,000 elements"},
+      {chain, Tsvgstatus::badrefs, "more than 200 deep"},
+      {"<svg viewBox='0 0 9 9'><path d='M0 0 L100000 0 L0 1'/></svg>", Tsvgstatus::outofrange,
+       "beyond"},
+      {"<svg viewBox='0 0 9 1e-300'><path d='M0 0 L1 1 L0 1'/></svg>", Tsvgstatus::outofrange, ""},
+      {"<svg viewBox='0 0 9 9'><path d='M0 0 L1e300 1 L0 1'/></svg>", Tsvgstatus::outofrange, ""},
       {"<svg viewBox='0 0 9 9'><g transform='scale(1e308)'><path transform='scale(1e308)' "
-       "d='M0 0 L1 1'/></g></svg>",
+       "d='M0 0 L1 1 L0 1'/></g></svg>",
        Tsvgstatus::outofrange, ""},
   };
   for (const Case &c : cases) {
@@ -309,6 +373,8 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
     EXPECT_EQ(r.status, c.status) << c.svg.substr(0, 80) << ": " << r.message;
     EXPECT_TRUE(r.contours.empty());
     EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+    // One line number at most.
+    EXPECT_EQ(r.message.find("line", r.message.find("line") + 1), std::string::npos) << r.message;
   }
   // Malformed numbers, path data, points and transforms.
   for (const char *d :
@@ -329,7 +395,7 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
 TEST(SvgImport, NumbersReadTheSameInADecimalCommaLocale) {
   DecimalCommaLocale comma;
   if (!comma.active()) GTEST_SKIP() << "no decimal-comma locale";
-  const Tsvgresult r = path("M0.5 1.25 L10,20");
+  const Tsvgresult r = path("M0.5 1.25 L10,20 L20,0");
   ASSERT_EQ(r.status, Tsvgstatus::imported) << r.message;
   EXPECT_TRUE(near(r.contours[0].start, {0.5, 998.75}));
   EXPECT_TRUE(near(r.contours[0].segments[0].end, {10, 980}));
@@ -339,10 +405,12 @@ TEST(SvgImport, ContoursBecomeARecordsContours) {
   static Tnodes rec;
   clearnodes(rec);
   rec.pscurves = true;
-  // A closed curve, an open line, and what rounding shrinks to nothing.
-  const Tsvgresult r =
-      path("M100 100 C100 200 300 200 300 100 L300 100.2 Z M10 10 L20.4 10 M0 0 L0.2 0.2 Z");
+  // A closed curve, a triangle, and what rounding shrinks to nothing.
+  const Tsvgresult r = path(
+      "M100 100 C100 200 300 200 300 100 L300 100.2 Z M10 10 L20.4 10 L10 0 M0 0 L0.4 0.2 "
+      "L0 0.4 Z");
   ASSERT_EQ(r.status, Tsvgstatus::imported) << r.message;
+  ASSERT_EQ(r.contours.size(), 3u);
   ASSERT_TRUE(svgtooutline(r.contours, rec));
   ASSERT_EQ(rec.ncontours, 2);
   // Closed: the curve, the line back, a closing repeat of the first point.
@@ -356,10 +424,18 @@ TEST(SvgImport, ContoursBecomeARecordsContours) {
   EXPECT_TRUE(samepoint(rec.pt[f + 2], rec.pt[f]));
   EXPECT_TRUE(samepoint(rec.pt2[f + 2], rec.pt2[f]));
   EXPECT_TRUE(contourclosed(rec, 1));
-  // Open: two points, not closed.
-  ASSERT_EQ(rec.ccount[2], 2);
-  EXPECT_TRUE(samepoint(rec.pt[rec.cstart[2] + 1], TPoint{20, 990}));
-  EXPECT_FALSE(contourclosed(rec, 2));
+  ASSERT_EQ(rec.ccount[2], 4);
+  EXPECT_TRUE(contourclosed(rec, 2));
+  // Counter-clockwise as read; clockwise, the TrueType way, when asked.
+  EXPECT_GT(contourarea(r.contours[1]), 0);
+  clearnodes(rec);
+  rec.pscurves = true;
+  ASSERT_TRUE(svgtooutline(r.contours, rec, true));
+  EXPECT_TRUE(samepoint(rec.pt[rec.cstart[1]], TPoint{100, 900}));
+  EXPECT_TRUE(samepoint(rec.pt[rec.cstart[1] + 1], TPoint{300, 900}));
+  EXPECT_TRUE(samepoint(rec.pt2[rec.cstart[1]], TPoint{0, 0}));
+  EXPECT_TRUE(samepoint(rec.pt3[rec.cstart[1] + 1], TPoint{0, 0}));
+  EXPECT_TRUE(samepoint(rec.pt2[rec.cstart[1] + 1], TPoint{0, -100}));
 
   // No room: the record stays as it was.
   clearnodes(rec);
@@ -369,6 +445,177 @@ TEST(SvgImport, ContoursBecomeARecordsContours) {
   EXPECT_FALSE(svgtooutline(r.contours, rec));
   EXPECT_EQ(rec.ncontours, 1);
   EXPECT_EQ(int(rec.npoints), before);
+}
+
+// ---- What the glyph covers ----
+
+// The nonzero fill of contours in font units, sampled every step units over the em (1000 high
+// on the descender 0, as wide as given): the area it covers and the lowest winding met.
+struct Coverage {
+  double area = 0;
+  int lowest = 0;
+};
+
+Coverage coverage(const std::vector<Tsvgcontour> &contours, double width = 1000, double step = 2) {
+  std::vector<std::vector<Tsvgpoint>> polys;
+  for (const Tsvgcontour &c : contours) {
+    std::vector<Tsvgpoint> poly;
+    Tsvgpoint p0 = c.start;
+    for (const Tsvgsegment &s : c.segments) {
+      for (int k = 1; k <= (s.curve ? 32 : 1); ++k)
+        poly.push_back(bezier(p0, s, k / (s.curve ? 32.0 : 1.0)));
+      p0 = s.end;
+    }
+    polys.push_back(poly);
+  }
+  Coverage cov;
+  for (double y = step / 2; y < 1000; y += step)
+    for (double x = step / 2; x < width; x += step) {
+      int w = 0;
+      for (const std::vector<Tsvgpoint> &poly : polys)
+        for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
+          const Tsvgpoint a = poly[i], b = poly[(i + 1) % n];
+          const double side = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+          if (a.y <= y) {
+            if (b.y > y && side > 0) ++w;
+          } else if (b.y <= y && side < 0) {
+            --w;
+          }
+        }
+      cov.lowest = std::min(cov.lowest, w);
+      if (w != 0) cov.area += step * step;
+    }
+  return cov;
+}
+
+std::string readfile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
+  constexpr double pi = std::numbers::pi;
+  // Each drawing 100 x 100 on an em of 1000: areas in drawing units (x 100 in font units);
+  // contours -1 where the stroke outliner may split its outline as it likes.
+  struct Case {
+    const char *name;
+    int contours;
+    double area;
+  } cases[] = {
+      {"frame", 1, 60 * 60},
+      {"evenodd-same", 2, 80 * 80 - 40 * 40},
+      {"evenodd-nested", 3, 80 * 80 - 50 * 50 + 20 * 20},
+      {"cross", 2, 100 * 100},
+      {"overlap", 2, 2936.149},
+      {"nonzero-disjoint", 3, 2 * 30 * 30 + 60 * 10 - 2 * 20 * 10},
+      {"use-defs", 2, 2 * 30 * 30},
+      {"symbol", 1, 20 * 40},
+      {"hidden", 1, 20 * 20},
+      {"switch", 1, 30 * 30},
+      {"stroke-line", -1, 60 * 10},
+      {"stroke-round", -1, 60 * 10 + pi * 5 * 5},
+      {"stroke-circle", -1, pi * (35 * 35 - 25 * 25)},
+      {"fill-and-stroke", -1, 60 * 60},
+      {"stroke-mirrored", -1, 2 * 60 * 10},
+      {"styles", -1, 70 * 70 - 50 * 50 + pi * 10 * 10},
+  };
+  for (const Case &c : cases) {
+    const std::string file = testdatadir() + "/svg/table/" + c.name + ".svg";
+    const std::string svg = readfile(file);
+    ASSERT_FALSE(svg.empty()) << file;
+    const Tsvgresult r = readtext(svg);
+    ASSERT_EQ(r.status, Tsvgstatus::imported) << c.name << ": " << r.message;
+    if (c.contours >= 0) {
+      EXPECT_EQ(r.contours.size(), std::size_t(c.contours)) << c.name;
+    }
+    for (const Tsvgcontour &k : r.contours) EXPECT_TRUE(k.closed) << c.name;
+    const Coverage cov = coverage(r.contours);
+    EXPECT_NEAR(cov.area / 100, c.area, c.area * 0.01) << c.name;
+    // Every painted area winds the same way: nothing cancels.
+    EXPECT_EQ(cov.lowest, 0) << c.name;
+  }
+}
+
+TEST(SvgImport, PaintingPropertiesCascadeAndInherit) {
+  // Each drawing paints the square 0..10 or nothing.
+  struct Case {
+    const char *body;
+    bool paints;
+  } cases[] = {
+      {R"~(<rect width="10" height="10"/>)~", true},
+      {R"~(<rect width="10" height="10" fill="none"/>)~", false},
+      {R"~(<g fill="none"><rect width="10" height="10"/></g>)~", false},
+      {R"~(<g fill="none"><rect width="10" height="10" fill="red"/></g>)~", true},
+      {R"~(<g style="fill:none"><rect width="10" height="10" fill="inherit"/></g>)~", false},
+      // The style attribute over a presentation attribute, !important over both.
+      {R"~(<rect width="10" height="10" fill="none" style="fill:#123"/>)~", true},
+      {R"~(<style>rect{fill:none}</style><rect width="10" height="10" fill="red"/>)~", false},
+      {R"~(<style>rect{fill:none}</style><rect width="10" height="10" style="fill:red"/>)~", true},
+      {R"~(<style>rect{fill:none!important}</style><rect width="10" height="10" style="fill:red"/>)~",
+       false},
+      // Specificity: id over class over type, later over earlier.
+      {R"~(<style>#r{fill:red} .c{fill:none} rect{fill:none}</style>)~"
+       R"~(<rect id="r" class="c" width="10" height="10"/>)~",
+       true},
+      {R"~(<style>.c{fill:none} rect{fill:red}</style><rect class="x c" width="10" height="10"/>)~",
+       false},
+      {R"~(<style>.c{fill:red} .c{fill:none}</style><rect class="c" width="10" height="10"/>)~",
+       false},
+      {R"~(<style>g .c{fill:none}</style><g><g><rect class="c" width="10" height="10"/></g></g>)~",
+       false},
+      {R"~(<style>svg > .c{fill:none}</style><g><rect class="c" width="10" height="10"/></g>)~",
+       true},
+      {R"~(<style>/* rect{fill:red} */ @media print { rect{fill:red} } *{fill:none}</style>)~"
+       R"~(<rect width="10" height="10"/>)~",
+       false},
+      {R"~(<style><![CDATA[ .c > x, .c { fill: none } ]]></style><rect class="c" width="10" height="10"/>)~",
+       false},
+      // Selectors of other kinds are left out; a value that does not parse too.
+      {R"~(<style>rect:hover{fill:none} rect[x]{fill:none}</style><rect width="10" height="10"/>)~",
+       true},
+      {R"~(<g fill="none"><rect width="10" height="10" fill-opacity="x" fill="1"/></g>)~", true},
+      // Colours, paint servers and opacities.
+      {R"~(<rect width="10" height="10" fill="rgba(0,0,0,0)"/>)~", false},
+      {R"~(<rect width="10" height="10" fill="#0000"/>)~", false},
+      {R"~(<rect width="10" height="10" fill="rgb(0 0 0 / 0%)"/>)~", false},
+      {R"~(<rect width="10" height="10" fill="rgba(0,0,0,0.01)"/>)~", true},
+      {R"~(<rect width="10" height="10" fill="currentColor"/>)~", true},
+      {R"~(<linearGradient id="g"/><rect width="10" height="10" fill="url(#g)"/>)~", true},
+      {R"~(<rect width="10" height="10" fill="url(#missing)"/>)~", false},
+      {R"~(<rect width="10" height="10" fill="url(#missing) red"/>)~", true},
+      {R"~(<rect width="10" height="10" opacity="0.2" fill-opacity="50%"/>)~", true},
+      {R"~(<rect width="10" height="10" style="opacity:0"/>)~", false},
+      {R"~(<g visibility="hidden"><rect width="10" height="10" visibility="visible"/></g>)~", true},
+      {R"~(<g visibility="hidden"><rect width="10" height="10"/></g>)~", false},
+      {R"~(<g display="none"><rect width="10" height="10" display="inline"/></g>)~", false},
+      // A use takes its properties to what it draws; display:none there hides it.
+      {R"~(<defs><rect id="r" width="10" height="10"/></defs><use href="#r" fill="none"/>)~",
+       false},
+      {R"~(<defs><rect id="r" width="10" height="10" display="none"/></defs><use href="#r"/>)~",
+       false},
+      {R"~(<defs><rect id="r" width="10" height="10"/></defs><use href="other.svg#r"/>)~", false},
+  };
+  for (const Case &c : cases) {
+    const Tsvgresult r = drawing(c.body);
+    if (c.paints) {
+      EXPECT_EQ(r.status, Tsvgstatus::imported) << c.body << ": " << r.message;
+      EXPECT_EQ(r.contours.size(), 1u) << c.body;
+    } else {
+      EXPECT_EQ(r.status, Tsvgstatus::noshapes) << c.body;
+    }
+  }
+}
+
+TEST(SvgImport, AnAttributeOfSeveralMegabytesIsRead) {
+  // An embedded picture as large as the reader takes, in one attribute.
+  std::string svg = R"(<svg viewBox="0 0 10 10"><image href="data:image/png;base64,)";
+  svg += std::string(11 << 20, 'A');
+  svg += R"("/><rect width="5" height="5"/></svg>)";
+  const Tsvgresult r = readtext(svg);
+  EXPECT_EQ(r.status, Tsvgstatus::imported) << r.message;
+  EXPECT_EQ(r.contours.size(), 1u);
 }
 
 }  // namespace
