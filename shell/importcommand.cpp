@@ -20,6 +20,7 @@
 namespace {
 
 ui::FileDialog importdialog(ui::FileDialog::Mode::open);
+std::string lastimportfolder;  // where the last drawing was chosen
 
 const char *const svgfilter = "SVG drawings (*.svg)|*.svg|All files (*.*)|*.*";
 
@@ -44,8 +45,9 @@ bool importvectorfile(const std::string &path) {
   Tnodes &rec = importrecord();
   clearnodes(rec);
   rec.pscurves = true;
-  // A TrueType outline takes new contours as quadratic ones.
-  if (!svgtooutline(r.contours, rec) || rec.ncontours == 0 ||
+  // A TrueType outline takes new contours as quadratic ones, their filled areas clockwise as
+  // TrueType glyphs wind them (a cubic outline's run counter-clockwise as read).
+  if (!svgtooutline(r.contours, rec, !outline.pscurves) || rec.ncontours == 0 ||
       (!outline.pscurves && !toquadratic(rec))) {
     failed(rec.ncontours == 0 ? svgnoshapesmessage : svgtoomanymessage);
     return false;
@@ -75,13 +77,22 @@ bool importvectors() {
   importdialog.title = "Import vectors";
   importdialog.filter = svgfilter;
   importdialog.filename.clear();
+  // The folder of the last import while it is there, else the font's.
+  std::error_code ec;
+  if (lastimportfolder.empty() || !std::filesystem::is_directory(lastimportfolder, ec))
+    importdialog.initialdir = std::filesystem::path(fontpath).parent_path().string();
+  else
+    importdialog.initialdir = lastimportfolder;
   importdialog.filemustexist = true;
   importdialog.hidereadonly = true;
   if (!askforfile(importdialog) || importdialog.filename.empty()) return false;
-  importdialog.initialdir = std::filesystem::path(importdialog.filename).parent_path().string();
+  lastimportfolder = std::filesystem::path(importdialog.filename).parent_path().string();
   bool added = false;
   withbusycursor([&added] { added = importvectorfile(importdialog.filename); });
   return added;
 }
 
-void resetimportcommandstate() { importdialog = ui::FileDialog(ui::FileDialog::Mode::open); }
+void resetimportcommandstate() {
+  importdialog = ui::FileDialog(ui::FileDialog::Mode::open);
+  lastimportfolder.clear();
+}

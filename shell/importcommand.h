@@ -1,10 +1,12 @@
 // Glyph > Import vectors: adds the shapes of an SVG drawing to the glyph being edited.
 //
-// Asks for the file, reads it (scripts/svgimport.h: what is read, and how it is placed: the
-// drawing's height spans the em, its bottom-left corner on the descender at x = 0) and appends
-// the shapes as new contours: cubic in a cubic outline, made quadratic as other new contours
-// are in a TrueType one. The new contours come in selected, as pasted ones do; a composite is
-// decomposed first after the message paste shows. One undo step.
+// Asks for the file (the box opens in the folder of the last import, else the font's folder),
+// reads it (scripts/svgimport.h: what is read, and how it is placed: the drawing's height spans
+// the em, its bottom-left corner on the descender at x = 0) and appends what it paints as new
+// contours: cubic and counter-clockwise in a cubic outline, made quadratic and clockwise (as
+// TrueType winds filled areas) in a TrueType one, so that under the font's nonzero fill they
+// add to the glyph's own contours. The new contours come in selected, as pasted ones do; a
+// composite is decomposed first after the message paste shows. One undo step.
 //
 // Nothing changes, and no undo step is taken, when the dialog is cancelled or nothing can be
 // imported: a file that cannot be read, is not an SVG drawing, is damaged or hostile, holds no

@@ -121,7 +121,7 @@ const Tmenuentry menutree[] = {
     item(miGlyphmetrics, "hmGlyphmetrics_2507", "Glyph metrics…"),
     item(miInfo, "hmInfo_2508", "Information…", ctrl('I')),
     separator,
-    item(miImport, "hmImport_2509", "Import vectors", ctrl('J')),
+    item(miImport, "hmImport_2509", "Import vectors…", ctrl('J')),
     item(miTrace, "hmTrace_2510", "Trace graphic…"),
 
     heading("hmContour", "Contour"),

@@ -1,10 +1,12 @@
-// Glyph > Import vectors with the main window started: the menu item asks for a drawing and
-// appends its shapes, selected, as one undo step (quadratic in a TrueType outline, cubic in a
+// Glyph > Import vectors with the main window started: the menu item asks for a drawing (the
+// box in the folder of the last import, else the font's) and appends its shapes, selected, as
+// one undo step (quadratic and clockwise in a TrueType outline, cubic and counter-clockwise in a
 // cubic one, a composite decomposed after the usual message); a cancelled dialog, a refused
 // drawing and a glyph without room change nothing and leave no undo step. Headless.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "editor/currentglyph.h"
@@ -16,6 +18,7 @@
 #include "model/tables.h"
 #include "platform/ui/headless.h"
 #include "shell/editcommands.h"
+#include "shell/filecommands.h"
 #include "shell/menustates.h"
 #include "shell/vornmain.h"
 
@@ -68,6 +71,7 @@ class ImportVectors : public MainWindowFixture {
 TEST_F(ImportVectors, AddsTheShapesSelectedAsOneUndoStep) {
   go(3);
   EXPECT_TRUE(hwindow->menuitems[miImport]->shortcut() == (ui::Shortcut{'J', ui::ssCtrl}));
+  EXPECT_EQ(hwindow->menuitems[miImport]->caption(), "Import vectors…");
   import("drawing.svg");
   const ui::FileDialog &asked = ui::headless::filedialogs().back();
   EXPECT_EQ(asked.title, "Import vectors");
@@ -98,6 +102,14 @@ TEST_F(ImportVectors, AddsTheShapesSelectedAsOneUndoStep) {
     }
   }
   EXPECT_GE(off, 4);
+  // Filled areas run clockwise in a TrueType glyph, as its own square does.
+  double area = 0;
+  const std::vector<Tttpoint> ring = ttpoints(outline, 2);
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    const Tttpoint &a = ring[k], &b = ring[(k + 1) % ring.size()];
+    area += double(a.x) * b.y - double(b.x) * a.y;
+  }
+  EXPECT_LT(area, 0);
   // The view draws a quadratic contour by the handles its control points give: they agree.
   static Tnodes rebuilt;
   copynodes(rebuilt, outline);
@@ -123,11 +135,27 @@ TEST_F(ImportVectors, ACubicOutlineKeepsTheCurvesCubic) {
   import("drawing.svg");
   ASSERT_EQ(outline.ncontours, 3);
   EXPECT_TRUE(outline.pscurves);
-  // The circle: four quarters and the closing point, each node with its handles.
+  // The circle: four quarters and the closing point, each node with its handles, running
+  // counter-clockwise.
   EXPECT_EQ(outline.ccount[2], 5);
   const int first = outline.cstart[2];
   EXPECT_TRUE(samepoint(outline.pt[first], TPoint{750, 300}));
-  EXPECT_TRUE(samepoint(outline.pt2[first], TPoint{0, -138}));
+  EXPECT_TRUE(samepoint(outline.pt2[first], TPoint{0, 138}));
+}
+
+TEST_F(ImportVectors, TheFileBoxOpensWhereTheLastDrawingWasElseInTheFontsFolder) {
+  go(3);
+  tree.write("drawings/other.svg", drawing);
+  setfontpath(tree.file("fonts/font.ttf"));
+  import("drawings/other.svg");
+  EXPECT_EQ(ui::headless::filedialogs().back().initialdir, tree.file("fonts"));
+  go(3);
+  import("drawing.svg");
+  EXPECT_EQ(ui::headless::filedialogs().back().initialdir, tree.file("drawings"));
+  // A cancelled box keeps the folder.
+  import("");
+  EXPECT_EQ(ui::headless::filedialogs().back().initialdir,
+            std::filesystem::path(tree.file("drawing.svg")).parent_path().string());
 }
 
 TEST_F(ImportVectors, ACompositeIsDecomposedFirst) {
@@ -147,7 +175,8 @@ TEST_F(ImportVectors, NothingImportedChangesNothing) {
   tree.write("empty.svg", "");
   tree.write("broken.svg", "<svg viewBox='0 0 9 9'><path d='M0 0 L5 5'");
   tree.write("noshapes.svg", "<svg viewBox='0 0 9 9'><defs><circle r='3'/></defs></svg>");
-  tree.write("outside.svg", "<svg viewBox='0 0 9 9'><path d='M0 0 L5000 5'/></svg>");
+  tree.write("invisible.svg", "<svg viewBox='0 0 9 9'><path d='M0 0h9v9H0z' fill='none'/></svg>");
+  tree.write("outside.svg", "<svg viewBox='0 0 9 9'><path d='M0 0 L5000 5 L0 5'/></svg>");
   struct Case {
     const char *file, *says;
   } cases[] = {
@@ -156,6 +185,7 @@ TEST_F(ImportVectors, NothingImportedChangesNothing) {
       {"empty.svg", "The file is empty."},
       {"broken.svg", "not a readable SVG drawing"},
       {"noshapes.svg", "no shapes"},
+      {"invisible.svg", "paints nothing"},
       {"outside.svg", "beyond"},
   };
   ui::headless::setmessagehandler([](const ui::headless::Shownmessage &) { return idOK; });
