@@ -11,9 +11,16 @@
 // the contours (and reverses them all when the transform mirrors). Curves and arcs come out as
 // cubic segments within tolerance of the true offset, in the same units.
 //
+// An open subpath gives one contour (one side forward, the end cap, the other side back, the
+// start cap), a closed one two (its two sides, the inner one running backwards). Where segments
+// of the drawing meet, the drawing's join; inside a curve, at a cusp, a round one. Lengths below
+// about a billionth of the drawing's extent count as none: such segments give no direction.
+//
 // Zero-length subpaths: with round or square caps they paint a dot or a square turned to the
-// subpath's direction (none known: unturned); with butt caps nothing. A width <= 0 or not finite
-// paints nothing.
+// subpath's direction, that of the farthest point it reaches (none: unturned); with butt caps
+// nothing. A width <= 0 or not finite paints nothing; a subpath with a coordinate that is not
+// finite is left out. A tolerance that is not a positive number means a sixteenth of the half
+// width; one beyond the half width counts as the half width.
 #pragma once
 
 #include <vector>

@@ -1,0 +1,492 @@
+#include "scripts/svgstroke.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+// How the outline is built. Each side of a subpath is offset on its own: the right side runs
+// forward, the left side backward, caps join them on open subpaths. Read as a sum of closed
+// loops, such an outline is the sum of one loop per piece of the path (its two offsets and the
+// cross-sections at its ends, all through the path's points) and one per join and cap, so the
+// winding is the number of these that cover a point. Each of them runs counter-clockwise:
+// the cross-sections at a join pass through the path point on the inner side, the join's shape
+// goes round the outer side. The one loop that would run backwards is the inner half of a
+// curve bending tighter than the half width, where the offset curve folds over itself; there
+// the inner side becomes the stroke of the curve's chords instead (offset chords through the
+// path points, a polygon that cannot fold), whose loops run forwards.
+
+namespace {
+
+using P = Tsvgpoint;
+
+P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
+P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
+P operator*(double k, P a) { return {k * a.x, k * a.y}; }
+double dot(P a, P b) { return a.x * b.x + a.y * b.y; }
+double cross(P a, P b) { return a.x * b.y - a.y * b.x; }
+double length(P a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+// The left normal of a direction (y up).
+P leftof(P d) { return {-d.y, d.x}; }
+P unit(P a) { return (1 / length(a)) * a; }
+
+constexpr double pi = std::numbers::pi;
+
+struct Cubic {
+  P p0, p1, p2, p3;
+};
+
+P pointat(const Cubic &c, double t) {
+  const double u = 1 - t;
+  return (u * u * u) * c.p0 + (3 * u * u * t) * c.p1 + (3 * u * t * t) * c.p2 + (t * t * t) * c.p3;
+}
+P firstderivative(const Cubic &c, double t) {
+  const double u = 1 - t;
+  return (3 * u * u) * (c.p1 - c.p0) + (6 * u * t) * (c.p2 - c.p1) + (3 * t * t) * (c.p3 - c.p2);
+}
+P secondderivative(const Cubic &c, double t) {
+  return (6 * (1 - t)) * (c.p2 - 2 * c.p1 + c.p0) + (6 * t) * (c.p3 - 2 * c.p2 + c.p1);
+}
+// The two halves at t = 1/2.
+void halves(const Cubic &c, Cubic &a, Cubic &b) {
+  const P m01 = 0.5 * (c.p0 + c.p1), m12 = 0.5 * (c.p1 + c.p2), m23 = 0.5 * (c.p2 + c.p3);
+  const P m012 = 0.5 * (m01 + m12), m123 = 0.5 * (m12 + m23), mid = 0.5 * (m012 + m123);
+  a = {c.p0, m01, m012, mid};
+  b = {mid, m123, m23, c.p3};
+}
+double polygonlength(const Cubic &c) {
+  return length(c.p1 - c.p0) + length(c.p2 - c.p1) + length(c.p3 - c.p2);
+}
+
+// Where the stroke bends: segments of the drawing meet with its join, pieces of one curve
+// (which turns there only at a cusp) with a round one.
+enum class Tjointkind { drawing, round };
+
+// A stretch of the path offset as a whole: a line, or a part of a cubic that turns little.
+struct Piece {
+  bool curve = false;
+  Cubic c;      // a line: p0 and p3
+  P din, dout;  // unit directions at its ends
+  Tjointkind before = Tjointkind::drawing;
+  double linelength() const { return curve ? 0 : length(c.p3 - c.p0); }
+};
+
+// A contour being drawn: segments appended from the current point.
+struct Pen {
+  P start, cur;
+  std::vector<Tsvgsegment> segments;
+
+  void moveto(P p) { start = cur = p; }
+  // Ends the contour on its start; false when it has nothing to fill.
+  bool close() {
+    lineto(start);
+    if (segments.size() < 2) return false;
+    segments.back().end = start;
+    return true;
+  }
+  void lineto(P p) {
+    if (p.x == cur.x && p.y == cur.y) return;
+    segments.push_back({false, cur, p, p});
+    cur = p;
+  }
+  void curveto(P a, P b, P p) {
+    segments.push_back({true, a, b, p});
+    cur = p;
+  }
+  // The circular arc about centre from the current point to p, turning by angle (radians,
+  // counter-clockwise positive), in cubic pieces of at most a quarter turn.
+  void arcto(P centre, double angle, P p) {
+    const int n = std::max(1, int(std::ceil(std::fabs(angle) / (pi / 2) - 1e-9)));
+    const double step = angle / n, k = 4.0 / 3.0 * std::tan(step / 4);
+    const double cs = std::cos(step), sn = std::sin(step);
+    P v = cur - centre;
+    for (int j = 0; j < n; ++j) {
+      const P w{v.x * cs - v.y * sn, v.x * sn + v.y * cs};
+      const P a = centre + v, b = j == n - 1 ? p : centre + w;
+      curveto(a + k * leftof(v), b - k * leftof(w), b);
+      v = w;
+    }
+  }
+};
+
+// The contour traced backwards, from its current point to its start.
+Pen reversed(const Pen &pen) {
+  Pen r;
+  r.moveto(pen.cur);
+  for (std::size_t i = pen.segments.size(); i-- > 0;) {
+    const Tsvgsegment &s = pen.segments[i];
+    const P to = i == 0 ? pen.start : pen.segments[i - 1].end;
+    r.segments.push_back({s.curve, s.c2, s.c1, to});
+    r.cur = to;
+  }
+  return r;
+}
+
+class Stroker {
+ public:
+  Stroker(const Tsvgstroke &style, double r, double tolerance, double tiny)
+      : style_(style), r_(r), tol_(tolerance), tiny_(tiny) {
+    // A limit below 1 is out of range: every corner is bevelled then.
+    const double ml = std::isfinite(style.miterlimit) ? style.miterlimit : 4;
+    miterlimit_ = std::max(1.0, ml);
+  }
+
+  void subpath(const Tsvgcontour &path, std::vector<Tsvgcontour> &out);
+
+ private:
+  const Tsvgstroke &style_;
+  double r_, tol_, tiny_, miterlimit_;
+  std::vector<Piece> pieces_;
+  P last_;  // where the pieces built so far end
+
+  // ---- The path as pieces ----
+
+  // The direction at the start and the end: the first control point apart from the end.
+  bool startdirection(const Cubic &c, P &d) const {
+    const double l = tiny_ * 1e-3;
+    for (P v : {c.p1 - c.p0, c.p2 - c.p0, c.p3 - c.p0})
+      if (length(v) > l) return d = unit(v), true;
+    return false;
+  }
+  bool enddirection(const Cubic &c, P &d) const {
+    const double l = tiny_ * 1e-3;
+    for (P v : {c.p3 - c.p2, c.p3 - c.p1, c.p3 - c.p0})
+      if (length(v) > l) return d = unit(v), true;
+    return false;
+  }
+
+  void addline(P to, Tjointkind &kind) {
+    const P d = to - last_;
+    if (length(d) <= tiny_) return;
+    Piece p;
+    p.c = {last_, last_, to, to};
+    p.din = p.dout = unit(d);
+    p.before = kind;
+    pieces_.push_back(p);
+    last_ = to;
+    kind = Tjointkind::round;
+  }
+
+  // How far the control polygon turns, in radians (a reversal counts as pi).
+  double polygonturn(const Cubic &c) const {
+    const double l = polygonlength(c) * 1e-9;
+    double turn = 0;
+    P prev{0, 0};
+    bool have = false;
+    for (P v : {c.p1 - c.p0, c.p2 - c.p1, c.p3 - c.p2}) {
+      if (length(v) <= l) continue;
+      if (have) turn += std::fabs(std::atan2(cross(prev, v), dot(prev, v)));
+      prev = v;
+      have = true;
+    }
+    return turn;
+  }
+
+  // A cubic split until each piece turns by at most a sixth of a turn; a piece shorter than
+  // the tolerance that still turns more (about a cusp) becomes its chord.
+  void addcurve(Cubic c, Tjointkind &kind, int depth) {
+    c.p0 = last_;
+    const double len = polygonlength(c);
+    if (len <= tiny_) return;
+    const double turn = polygonturn(c);
+    if (turn > pi / 3 && depth < 40) {
+      if (len <= tol_) {
+        addline(c.p3, kind);
+        return;
+      }
+      Cubic a, b;
+      halves(c, a, b);
+      addcurve(a, kind, depth + 1);
+      addcurve(b, kind, depth + 1);
+      return;
+    }
+    Piece p;
+    if (!startdirection(c, p.din) || !enddirection(c, p.dout)) return addline(c.p3, kind);
+    p.curve = true;
+    p.c = c;
+    p.before = kind;
+    pieces_.push_back(p);
+    last_ = c.p3;
+    kind = Tjointkind::round;
+  }
+
+  // ---- One side ----
+
+  // side: +1 the left offset, -1 the right one.
+  P offsetpoint(P at, P d, double side) const { return at + (side * r_) * leftof(d); }
+
+  // From the offset of the direction a at v to the offset of b: round the outer side with the
+  // joint's shape, through v on the inner side. prevline and nextline are the lengths of the
+  // straight pieces on either side (0 for a curve): when both reach past the corner, the inner
+  // side may cut straight across, since both pieces cover the triangle it cuts off.
+  void joint(Pen &pen, P v, P a, P b, Tjointkind kind, double side, double prevline,
+             double nextline) const {
+    const P to = offsetpoint(v, b, side);
+    if (length(to - pen.cur) <= tiny_) return;
+    const double cr = cross(a, b), dt = dot(a, b);
+    // A full reversal turns left: the right side goes round the end.
+    const double turn = cr == 0 && dt < 0 ? pi : std::atan2(cr, dt);
+    if (side * turn > 0) {
+      const double reach = r_ * std::fabs(std::sin(turn));
+      if (dt <= 0 || prevline < reach || nextline < reach) pen.lineto(v);
+      pen.lineto(to);
+      return;
+    }
+    const Tsvgjoin join = kind == Tjointkind::round ? Tsvgjoin::round : style_.join;
+    const double halfcos = std::sqrt(std::max(0.0, (1 + dt) / 2));  // cos(turn / 2)
+    if (join == Tsvgjoin::miter && halfcos * miterlimit_ >= 1 && halfcos > 0) {
+      pen.lineto(v + (side * r_ / (1 + dt)) * (leftof(a) + leftof(b)));
+    } else if (join == Tsvgjoin::round && r_ * (1 - halfcos) > tol_ / 4) {
+      pen.arcto(v, turn, to);
+      return;
+    }
+    pen.lineto(to);
+  }
+
+  // Signed curvature (left turns positive) times the half width, the largest on side.
+  double tightness(const Cubic &c, double side) const {
+    const double l = polygonlength(c) * 1e-6;
+    double most = -1;
+    for (int k = 0; k <= 8; ++k) {
+      const double t = k / 8.0;
+      const P d1 = firstderivative(c, t);
+      const double speed = length(d1);
+      if (speed <= l) continue;
+      most =
+          std::max(most, side * r_ * cross(d1, secondderivative(c, t)) / (speed * speed * speed));
+    }
+    return most;
+  }
+
+  // The largest distance of the cubic o from the offset of c, found by projecting points of o
+  // onto c; a point on the wrong side counts as far off.
+  double offseterror(const Cubic &c, const Cubic &o, double side) const {
+    double worst = 0;
+    for (double u : {0.15, 0.35, 0.5, 0.65, 0.85}) {
+      const P x = pointat(o, u);
+      double t = u;
+      for (int it = 0; it < 6; ++it) {
+        const P b = pointat(c, t) - x, d1 = firstderivative(c, t);
+        const double f = dot(b, d1), fp = dot(d1, d1) + dot(b, secondderivative(c, t));
+        if (!(fp > 0)) break;
+        t = std::clamp(t - f / fp, 0.0, 1.0);
+      }
+      const P b = x - pointat(c, t);
+      const P d1 = firstderivative(c, t);
+      if (side * cross(d1, b) < 0) return HUGE_VAL;
+      worst = std::max(worst, std::fabs(length(b) - r_));
+    }
+    return worst;
+  }
+
+  // The offset of a cubic piece on side, from the pen's point (the offset of its start).
+  void offsetcurve(Pen &pen, const Cubic &c, double side, int depth) const {
+    P din, dout;
+    if (!startdirection(c, din) || !enddirection(c, dout)) return;
+    const bool canhalve = depth < 10 && polygonlength(c) > tol_;
+    if (tightness(c, side) >= 0.8) {
+      if (canhalve && polygonlength(c) > r_) return halve(pen, c, side, depth);
+      return chords(pen, c, din, dout, side);
+    }
+    // Ends and end directions of the offset, handle lengths chosen to pass through its middle.
+    const P o0 = pen.cur, o3 = offsetpoint(c.p3, dout, side);
+    const P mid = offsetpoint(pointat(c, 0.5), unit(firstderivative(c, 0.5)), side);
+    const P want = (8.0 / 3.0) * (mid - 0.5 * (o0 + o3));
+    const double det = -cross(din, dout);
+    double a = -1, b = -1;
+    if (std::fabs(det) > 1e-6) {
+      a = -cross(want, dout) / det;
+      b = cross(din, want) / det;
+    }
+    const double chord = length(o3 - o0);
+    if (!(a >= 0 && b >= 0 && a <= 2 * chord && b <= 2 * chord)) {
+      // Nearly straight: the handles scaled with the chord.
+      const double f = chord / std::max(length(c.p3 - c.p0), tiny_);
+      a = length(c.p1 - c.p0) * f;
+      b = length(c.p3 - c.p2) * f;
+    }
+    const Cubic o{o0, o0 + a * din, o3 - b * dout, o3};
+    if (canhalve && offseterror(c, o, side) > tol_) return halve(pen, c, side, depth);
+    pen.curveto(o.p1, o.p2, o.p3);
+  }
+
+  void halve(Pen &pen, const Cubic &c, double side, int depth) const {
+    Cubic a, b;
+    halves(c, a, b);
+    offsetcurve(pen, a, side, depth + 1);
+    offsetcurve(pen, b, side, depth + 1);
+  }
+
+  // The vertices of chords within the tolerance of c, its start left out.
+  void chordpoints(const Cubic &c, std::vector<P> &out, int depth) const {
+    const P d = c.p3 - c.p0;
+    const double l = length(d);
+    const double off =
+        l > tiny_ ? std::max(std::fabs(cross(d, c.p1 - c.p0)), std::fabs(cross(d, c.p2 - c.p0))) / l
+                  : polygonlength(c);
+    if (off > tol_ && depth < 16) {
+      Cubic a, b;
+      halves(c, a, b);
+      chordpoints(a, out, depth + 1);
+      chordpoints(b, out, depth + 1);
+      return;
+    }
+    if (length(c.p3 - (out.empty() ? c.p0 : out.back())) > tiny_) out.push_back(c.p3);
+  }
+
+  // The side of a curve too tight to offset: the stroke of its chords, joined round.
+  void chords(Pen &pen, const Cubic &c, P din, P dout, double side) const {
+    std::vector<P> v{c.p0};
+    chordpoints(c, v, 0);
+    if (v.size() < 2) return joint(pen, c.p3, din, dout, Tjointkind::round, side, 0, 0);
+    P d = din;
+    double prevline = 0;
+    for (std::size_t j = 0; j + 1 < v.size(); ++j) {
+      const P e = v[j + 1] - v[j];
+      const double l = length(e);
+      const P u = unit(e);
+      joint(pen, v[j], d, u, Tjointkind::round, side, prevline, l);
+      pen.lineto(offsetpoint(v[j + 1], u, side));
+      d = u;
+      prevline = l;
+    }
+    joint(pen, c.p3, d, dout, Tjointkind::round, side, prevline, 0);
+  }
+
+  // The whole side of the pieces, with the joint at the start when the subpath is closed.
+  Pen offsetside(double side, bool closed) const {
+    Pen pen;
+    pen.moveto(offsetpoint(pieces_.front().c.p0, pieces_.front().din, side));
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      const Piece &p = pieces_[i];
+      if (i > 0) {
+        const Piece &q = pieces_[i - 1];
+        joint(pen, p.c.p0, q.dout, p.din, p.before, side, q.linelength(), p.linelength());
+      }
+      if (p.curve)
+        offsetcurve(pen, p.c, side, 0);
+      else
+        pen.lineto(offsetpoint(p.c.p3, p.dout, side));
+    }
+    if (closed) {
+      const Piece &q = pieces_.back(), &p = pieces_.front();
+      joint(pen, p.c.p0, q.dout, p.din, Tjointkind::drawing, side, q.linelength(), p.linelength());
+    }
+    return pen;
+  }
+
+  // The cap at v of a subpath running in direction d, from the pen's point (the right side)
+  // to the left side.
+  void cap(Pen &pen, P v, P d) const {
+    const P left = offsetpoint(v, d, 1);
+    if (style_.cap == Tsvgcap::round) {
+      pen.arcto(v, pi, left);
+    } else if (style_.cap == Tsvgcap::square) {
+      pen.lineto(pen.cur + r_ * d);
+      pen.lineto(left + r_ * d);
+    }
+    pen.lineto(left);
+  }
+
+  // A subpath without length: a dot or a square, turned to d.
+  void point(P v, P d, std::vector<Tsvgcontour> &out) const {
+    if (style_.cap == Tsvgcap::butt) return;
+    Pen pen;
+    pen.moveto(offsetpoint(v, d, -1));
+    cap(pen, v, d);
+    cap(pen, v, -1 * d);
+    if (pen.close()) out.push_back({pen.start, pen.segments, true});
+  }
+};
+
+void Stroker::subpath(const Tsvgcontour &path, std::vector<Tsvgcontour> &out) {
+  pieces_.clear();
+  last_ = path.start;
+  Tjointkind kind = Tjointkind::drawing;
+  for (const Tsvgsegment &s : path.segments) {
+    if (s.curve)
+      addcurve({last_, s.c1, s.c2, s.end}, kind, 0);
+    else
+      addline(s.end, kind);
+    kind = Tjointkind::drawing;
+  }
+  if (path.closed) addline(path.start, kind);
+  if (pieces_.empty()) {
+    // Turned to the farthest point the subpath reaches, when it reaches any.
+    P d{1, 0}, far{0, 0};
+    for (const Tsvgsegment &s : path.segments)
+      for (P p : {s.c1, s.c2, s.end})
+        if (length(p - path.start) > length(far)) far = p - path.start;
+    if (length(far) > 0) d = unit(far);
+    return point(path.start, d, out);
+  }
+  const bool closed = path.closed;
+  Pen right = offsetside(-1, closed), left = reversed(offsetside(1, closed));
+  if (closed) {
+    if (right.close()) out.push_back({right.start, right.segments, true});
+    if (left.close()) out.push_back({left.start, left.segments, true});
+    return;
+  }
+  cap(right, pieces_.back().c.p3, pieces_.back().dout);
+  right.lineto(left.start);
+  right.segments.insert(right.segments.end(), left.segments.begin(), left.segments.end());
+  right.cur = left.cur;
+  cap(right, pieces_.front().c.p0, -1 * pieces_.front().din);
+  if (right.close()) out.push_back({right.start, right.segments, true});
+}
+
+bool finite(P p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+}  // namespace
+
+std::vector<Tsvgcontour> strokepath(const std::vector<Tsvgcontour> &path, const Tsvgstroke &style,
+                                    double tolerance) {
+  std::vector<Tsvgcontour> out;
+  if (!(style.width > 0) || !std::isfinite(style.width)) return out;
+  // The work is done about the middle of the drawing, scaled by a power of two (exact) so that
+  // its extent is near 1024: no product of coordinates overflows and the small distances below
+  // which points count as one scale with it.
+  double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  auto grow = [&](P p) {
+    lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+    lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
+  };
+  std::vector<const Tsvgcontour *> usable;
+  for (const Tsvgcontour &c : path) {
+    bool ok = finite(c.start);
+    for (const Tsvgsegment &s : c.segments)
+      ok = ok && finite(s.c1) && finite(s.c2) && finite(s.end);
+    if (!ok) continue;
+    usable.push_back(&c);
+    grow(c.start);
+    for (const Tsvgsegment &s : c.segments) grow(s.c1), grow(s.c2), grow(s.end);
+  }
+  if (usable.empty()) return out;
+  const P centre{lo[0] / 2 + hi[0] / 2, lo[1] / 2 + hi[1] / 2};
+  const double extent = std::max({hi[0] / 2 - lo[0] / 2, hi[1] / 2 - lo[1] / 2, style.width / 2});
+  int e = 0;
+  std::frexp(extent, &e);
+  const double in = std::ldexp(1.0, 10 - e), back = std::ldexp(1.0, e - 10);
+  auto inward = [&](P p) { return in * (p - centre); };
+  const double r = in * style.width / 2;
+  double tol = std::isfinite(tolerance) && tolerance > 0 ? in * tolerance : r / 16;
+  tol = std::clamp(tol, 1e-6, std::max(r, 1e-6));
+  Stroker stroker(style, r, tol, 1e-9 * 1024);
+  for (const Tsvgcontour *c : usable) {
+    Tsvgcontour local{inward(c->start), {}, c->closed};
+    for (const Tsvgsegment &s : c->segments)
+      local.segments.push_back({s.curve, inward(s.c1), inward(s.c2), inward(s.end)});
+    std::vector<Tsvgcontour> made;
+    stroker.subpath(local, made);
+    for (Tsvgcontour &m : made) {
+      auto outward = [&](P p) { return back * p + centre; };
+      m.start = outward(m.start);
+      bool ok = finite(m.start);
+      for (Tsvgsegment &s : m.segments) {
+        s.c1 = outward(s.c1), s.c2 = outward(s.c2), s.end = outward(s.end);
+        ok = ok && finite(s.c1) && finite(s.c2) && finite(s.end);
+      }
+      if (ok) out.push_back(std::move(m));
+    }
+  }
+  return out;
+}
