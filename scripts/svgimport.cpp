@@ -576,8 +576,8 @@ class Reader {
 
   std::vector<Tsvgcontour> read() {
     const xmlkit::Element &root = doc_.elements[0];
-    if (root.name != "svg" || !svgnamespace(root))
-      refuse(Tsvgstatus::notsvg, "The file holds no SVG drawing.");
+    if (root.name != "svg") refuse(Tsvgstatus::notsvg, "The file holds no SVG drawing.");
+    rootns_ = root.ns;
     for (std::size_t k = 0; k < doc_.elements.size(); ++k) {
       const xmlkit::Element &e = doc_.elements[k];
       if (const std::string *id = e.attribute("id")) ids_.emplace(*id, int(k));
@@ -622,6 +622,7 @@ class Reader {
   long shapes_ = 0;  // shape elements met
   long drawn_ = 0;   // elements walked, through references too
   std::vector<int> activeuses_;
+  std::string rootns_;
   std::unordered_map<std::string, int> ids_;
   std::vector<Rule> rules_;
   // Rules by the last compound of their selector: its id, else a class, else its type, else any.
@@ -630,7 +631,11 @@ class Reader {
   std::vector<std::vector<int>> matched_;  // per element, the rules matching it, once asked
   std::vector<bool> matchedready_;
 
-  static bool svgnamespace(const xmlkit::Element &e) { return e.ns.empty() || e.ns == svgns; }
+  // SVG elements: in no namespace, SVG's, or the root's own (a vector program may declare it
+  // through an entity, which is not expanded); others are another program's.
+  bool svgnamespace(const xmlkit::Element &e) const {
+    return e.ns.empty() || e.ns == svgns || e.ns == rootns_;
+  }
 
   const xmlkit::Element &element(int k) const { return doc_.elements[std::size_t(k)]; }
 

@@ -1,32 +1,34 @@
-# Glyph > Import vectors on real fonts before saving (roundtrip --import): drawings written by
-# hand and in two vector programs' conventions (nested groups with transforms, relative and
-# absolute commands, arcs, namespaced notes, entity-declared namespaces) go into three glyphs of
-# a TrueType and of a CFF font; ots-sanitize accepts the saved fonts and svgimportcheck.py finds
-# every shape where fontTools' own SVG path reading puts it: within a unit in the cubic font,
-# within the quadratic conversion's few units in the TrueType one, the glyphs' own contours
-# untouched. Damaged and hostile drawings end the run with their message, nothing saved.
+# Glyph > Import vectors on real fonts before saving (roundtrip --import): hand-made drawings,
+# two vector programs' conventions, the table of small drawings the unit tests measure
+# (tests/data/svg/table) and icons and flags from public icon sets (tests/data/svg/icons), each
+# into its own glyph of a TrueType and of a CFF font; ots-sanitize accepts the saved fonts and
+# svgimportcheck.py finds each glyph's own contours untouched and the contours added covering
+# what rsvg-convert paints of the drawing (overlap at least 0.97 at 200 pixels to the em).
+# Damaged and hostile drawings end the run with their message, nothing saved.
 source "$(dirname "$0")/common.bash" "$1"
 SANS=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 FREE=/usr/share/fonts/opentype/freefont/FreeSans.otf
 DATA="$HERE/../data/svg"
 need "$SANS"
 need "$FREE"
-DRAWINGS=(handmade=36 inkscape=37 illustrator=38)
+command -v rsvg-convert >/dev/null || { echo "FAIL: rsvg-convert is missing (tools/install-deps installs librsvg2-bin)"; exit 1; }
+mapfile -t FILES < <(cd "$DATA" && ls ./*.svg table/*.svg icons/*/*.svg)
 
 import_into() {
-  local src="$1" out="$2" tolerance="$3" args=() checks=()
-  for d in "${DRAWINGS[@]}"; do
-    args+=(--import "$DATA/${d%=*}.svg" "${d#*=}")
-    checks+=("$DATA/${d%=*}.svg=${d#*=}")
+  local src="$1" out="$2" args=() checks=() gid=36
+  for f in "${FILES[@]}"; do
+    args+=(--import "$DATA/$f" "$gid")
+    checks+=("$DATA/$f=$gid")
+    gid=$((gid + 1))
   done
-  echo "== $(basename "$src")"
-  "$ROUNDTRIP" "$src" "$out" "${args[@]}"
+  echo "== $(basename "$src"): ${#FILES[@]} drawings"
+  "$ROUNDTRIP" "$src" "$out" "${args[@]}" >/dev/null
   clean "$out"
-  /usr/bin/python3 "$HERE/svgimportcheck.py" "$src" "$out" "$tolerance" "${checks[@]}"
+  (cd "$DATA" && /usr/bin/python3 "$HERE/svgimportcheck.py" "$src" "$out" "${checks[@]}")
 }
 
-import_into "$SANS" "$WORK/sans.ttf" 2.5
-import_into "$FREE" "$WORK/free.otf" 1.0
+import_into "$SANS" "$WORK/sans.ttf"
+import_into "$FREE" "$WORK/free.otf"
 
 echo "== refused drawings"
 printf '' >"$WORK/empty.svg"
@@ -41,7 +43,7 @@ cat >"$WORK/laughs.svg" <<'SVG'
 <!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;">
 <!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">
 ]>
-<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9"><desc>&f;</desc><path d="M0 0 L5 5 L0 5 Z"/></svg>
+<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9"><path id="&f;" d="M0 0 L5 5 L0 5 Z"/></svg>
 SVG
 printf '<path d="M0 0 L5 5 L0 5 Z"/>\n' >"$WORK/part.xml"
 cat >"$WORK/external.svg" <<SVG
@@ -57,10 +59,16 @@ SVG
   printf '</svg>\n'
 } >"$WORK/deep.svg"
 printf '<svg viewBox="0 0 9 9"><path d="M0 0 L5e30 5 L0 5 Z"/></svg>\n' >"$WORK/huge.svg"
+printf '<svg viewBox="0 0 9 9">\n<path d="M0 0 L5 5 L0 5 Z"/>\n' >"$WORK/truncated.svg"
+printf '<svg viewBox="0 0 9 9"><g id="a"><use href="#b"/></g><g id="b"><use href="#a"/></g></svg>\n' >"$WORK/loop.svg"
+printf '<svg viewBox="0 0 9 9"><path d="M0 0h9v9H0z" fill="none"/><path d="M0 0 L5 5"/></svg>\n' >"$WORK/nothing.svg"
 refused "The file is empty." "$SANS" "$WORK/r.ttf" --import "$WORK/empty.svg" 36
 refused "not a readable SVG drawing" "$SANS" "$WORK/r.ttf" --import "$WORK/picture.svg" 36
-refused "not a readable SVG drawing" "$SANS" "$WORK/r.ttf" --import "$WORK/laughs.svg" 36
+refused "entities nested within one another that would make more than 1 MB" "$SANS" "$WORK/r.ttf" --import "$WORK/laughs.svg" 36
 refused "holds no shapes" "$SANS" "$WORK/r.ttf" --import "$WORK/external.svg" 36
-refused "too deeply" "$SANS" "$WORK/r.ttf" --import "$WORK/deep.svg" 36
+refused "too deeply (more than 100 levels)" "$SANS" "$WORK/r.ttf" --import "$WORK/deep.svg" 36
+refused "the <svg> element begun on line 1 is never closed" "$SANS" "$WORK/r.ttf" --import "$WORK/truncated.svg" 36
+refused "refer to one another in a loop" "$SANS" "$WORK/r.ttf" --import "$WORK/loop.svg" 36
+refused "paints nothing" "$SANS" "$WORK/r.ttf" --import "$WORK/nothing.svg" 36
 refused "beyond the coordinates" "$SANS" "$WORK/r.ttf" --import "$WORK/huge.svg" 36
 echo "PASS"

@@ -1,96 +1,26 @@
 #!/usr/bin/python3
 """Judges drawings imported into glyphs (roundtrip --import FILE.svg GLYPHID).
 
-    svgimportcheck.py SOURCE SAVED TOLERANCE DRAWING=GLYPHID...
+    svgimportcheck.py SOURCE SAVED DRAWING=GLYPHID...
 
-For each drawing the expected contours are worked out here, independently of the editor: the
-drawing's elements walked with their groups' transforms (fontTools' Transform), every path's
-data read by fontTools' SVG path parser (arcs included), the shapes written as path data, all
-scaled so the drawing's height (viewBox, else height) spans the em and placed with its
-bottom-left corner on the descender (hhea) at x = 0. The saved glyph must keep the source
-glyph's contours where they were and add one contour per expected contour, in order, each within
-TOLERANCE font units of it both ways (both outlines flattened; an open contour counts closed,
-as the font closes it).
+The saved glyph must keep the source glyph's contours where they were; the contours added after
+them, filled by the nonzero rule, must cover what the drawing paints: rsvg-convert renders the
+drawing and those contours (placed back on the drawing's frame: its height spans the em, its
+bottom-left corner on the descender, hhea, at x = 0) at about 200 pixels to the em, and the
+pixels inked in both must be at least 0.97 of those inked in either (svgoverlap.py).
 """
-import math
-import re
+import os
 import sys
-import xml.etree.ElementTree as ET
 
-from fontTools.misc.transform import Identity, Transform
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.recordingPen import RecordingPen, replayRecording
-from fontTools.pens.transformPen import TransformPen
-from fontTools.svgLib.path import parse_path
+from fontTools.pens.svgPathPen import SVGPathPen
 from fontTools.ttLib import TTFont
 
-UNITS = {"": 1, "px": 1, "in": 96, "cm": 96 / 2.54, "mm": 96 / 25.4, "pt": 96 / 72, "pc": 16}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import svgoverlap  # noqa: E402
 
-
-def local(tag):
-    return tag.rsplit("}", 1)[-1]
-
-
-def numbers(text):
-    return [float(v) for v in re.findall(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?", text)]
-
-
-def length(text):
-    m = re.fullmatch(r"\s*([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)\s*([a-z]*)\s*", text)
-    return float(m.group(1)) * UNITS[m.group(2)]
-
-
-def transform_of(text):
-    t = Identity
-    for name, args in re.findall(r"(matrix|translate|scale|rotate|skewX|skewY)\s*\(([^)]*)\)", text or ""):
-        v = numbers(args)
-        if name == "matrix":
-            m = Transform(*v)
-        elif name == "translate":
-            m = Identity.translate(v[0], v[1] if len(v) > 1 else 0)
-        elif name == "scale":
-            m = Identity.scale(v[0], v[1] if len(v) > 1 else v[0])
-        elif name == "rotate":
-            c = v[1:3] if len(v) == 3 else [0, 0]
-            m = Identity.translate(*c).rotate(math.radians(v[0])).translate(-c[0], -c[1])
-        elif name == "skewX":
-            m = Identity.skew(math.radians(v[0]), 0)
-        else:
-            m = Identity.skew(0, math.radians(v[0]))
-        t = t.transform(m)
-    return t
-
-
-def shape_data(el):
-    """The element's outline as path data, or None."""
-    tag, a = local(el.tag), el.attrib
-    f = lambda k: length(a.get(k, "0"))
-    if tag == "path":
-        return a.get("d")
-    if tag == "rect":
-        x, y, w, h = f("x"), f("y"), f("width"), f("height")
-        rx = f("rx") if "rx" in a else None
-        ry = f("ry") if "ry" in a else None
-        rx = ry if rx is None else rx
-        ry = rx if ry is None else ry
-        rx, ry = min(rx or 0, w / 2), min(ry or 0, h / 2)
-        if not rx or not ry:
-            return f"M{x} {y} H{x + w} V{y + h} H{x} Z"
-        arc = f"A{rx} {ry} 0 0 1"
-        return (f"M{x + rx} {y} H{x + w - rx} {arc} {x + w} {y + ry} V{y + h - ry} "
-                f"{arc} {x + w - rx} {y + h} H{x + rx} {arc} {x} {y + h - ry} V{y + ry} "
-                f"{arc} {x + rx} {y} Z")
-    if tag in ("circle", "ellipse"):
-        cx, cy = f("cx"), f("cy")
-        rx, ry = (f("r"), f("r")) if tag == "circle" else (f("rx"), f("ry"))
-        return f"M{cx + rx} {cy} A{rx} {ry} 0 1 1 {cx - rx} {cy} A{rx} {ry} 0 1 1 {cx + rx} {cy} Z"
-    if tag == "line":
-        return f"M{f('x1')} {f('y1')} L{f('x2')} {f('y2')}"
-    if tag in ("polyline", "polygon"):
-        v = numbers(a.get("points", ""))
-        d = "M" + " ".join(f"{v[i]} {v[i + 1]}" for i in range(0, len(v) - 1, 2))
-        return d + (" Z" if tag == "polygon" else "")
-    return None
+LEAST_OVERLAP = 0.97
 
 
 class Flattener(BasePen):
@@ -127,31 +57,6 @@ class Flattener(BasePen):
     _endPath = _closePath
 
 
-def expected(svg, upem, descender):
-    root = ET.parse(svg).getroot()
-    if "viewBox" in root.attrib:
-        vx, vy, vw, vh = numbers(root.attrib["viewBox"])
-    else:
-        vx, vy, vh = 0, 0, length(root.attrib["height"])
-    s = upem / vh
-    place = Identity.translate(0, descender).scale(s, -s).translate(-vx, -(vy + vh))
-    pen = Flattener()
-
-    def walk(el, ctm):
-        ctm = ctm.transform(transform_of(el.attrib.get("transform")))
-        tag = local(el.tag)
-        if tag in ("svg", "g", "a"):
-            for child in el:
-                walk(child, ctm)
-            return
-        d = shape_data(el)
-        if d:
-            parse_path(d, TransformPen(pen, place.transform(ctm)))
-
-    walk(root, Identity)
-    return pen.contours
-
-
 def sqdist_to_segment(p, a, b):
     dx, dy = b[0] - a[0], b[1] - a[1]
     l2 = dx * dx + dy * dy
@@ -165,17 +70,17 @@ def farthest(a, b):
     worst = 0
     for p in a:
         worst = max(worst, min(sqdist_to_segment(p, b[i], b[i + 1]) for i in range(len(b) - 1)))
-    return math.sqrt(worst)
+    return worst ** 0.5
 
 
 def main():
-    source, saved, tolerance = sys.argv[1], sys.argv[2], float(sys.argv[3])
+    source, saved = sys.argv[1], sys.argv[2]
     src, out = TTFont(source), TTFont(saved)
     upem = out["head"].unitsPerEm
     descender = -abs(src["hhea"].descent)
     order = src.getGlyphOrder()
     failures = 0
-    for job in sys.argv[4:]:
+    for job in sys.argv[3:]:
         svg, gid = job.rsplit("=", 1)
         name = order[int(gid)]
         before, after = RecordingPen(), RecordingPen()
@@ -192,21 +97,14 @@ def main():
                 max(farthest(a, b), farthest(b, a)) > 0 for a, b in zip(own.contours, now.contours)):
             print(f"FAIL: {svg}: glyph {gid} lost or changed its own contours")
             failures += 1
-        got = Flattener()
-        replayRecording(after.value[cut:], got)
-        want = expected(svg, upem, descender)
-        if len(got.contours) != len(want):
-            print(f"FAIL: {svg}: {len(got.contours)} contours imported, {len(want)} expected")
-            failures += 1
-            continue
-        worst = 0
-        for k, (g, w) in enumerate(zip(got.contours, want)):
-            d = max(farthest(g, w), farthest(w, g))
-            worst = max(worst, d)
-            if d > tolerance:
-                print(f"FAIL: {svg}: contour {k + 1} lies {d:.2f} units from the drawing")
-                failures += 1
-        print(f"{svg}: {len(want)} contours into glyph {gid}, farthest {worst:.2f} units")
+        pen = SVGPathPen(None)
+        replayRecording(after.value[cut:], pen)
+        added = len(moves) - kept
+        score, (w, h) = svgoverlap.overlap(svg, pen.getCommands(), upem, descender)
+        verdict = "" if score >= LEAST_OVERLAP else "FAIL: "
+        failures += verdict != ""
+        print(f"{verdict}{os.path.relpath(svg)}: {added} contours into glyph {gid}, "
+              f"overlap {score:.4f} at {w}x{h}")
     if failures:
         sys.exit(1)
 

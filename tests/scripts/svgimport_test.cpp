@@ -497,8 +497,7 @@ std::string readfile(const std::string &path) {
 
 TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
   constexpr double pi = std::numbers::pi;
-  // Each drawing 100 x 100 on an em of 1000: areas in drawing units (x 100 in font units);
-  // contours -1 where the stroke outliner may split its outline as it likes.
+  // Each drawing 100 x 100 on an em of 1000: areas in drawing units (x 100 in font units).
   struct Case {
     const char *name;
     int contours;
@@ -514,12 +513,12 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
       {"symbol", 1, 20 * 40},
       {"hidden", 1, 20 * 20},
       {"switch", 1, 30 * 30},
-      {"stroke-line", -1, 60 * 10},
-      {"stroke-round", -1, 60 * 10 + pi * 5 * 5},
-      {"stroke-circle", -1, pi * (35 * 35 - 25 * 25)},
-      {"fill-and-stroke", -1, 60 * 60},
-      {"stroke-mirrored", -1, 2 * 60 * 10},
-      {"styles", -1, 70 * 70 - 50 * 50 + pi * 10 * 10},
+      {"stroke-line", 1, 60 * 10},
+      {"stroke-round", 1, 60 * 10 + pi * 5 * 5},
+      {"stroke-circle", 2, pi * (35 * 35 - 25 * 25)},
+      {"fill-and-stroke", 3, 60 * 60},
+      {"stroke-mirrored", 2, 2 * 60 * 10},
+      {"styles", 3, 70 * 70 - 50 * 50 + pi * 10 * 10},
   };
   for (const Case &c : cases) {
     const std::string file = testdatadir() + "/svg/table/" + c.name + ".svg";
@@ -527,9 +526,7 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
     ASSERT_FALSE(svg.empty()) << file;
     const Tsvgresult r = readtext(svg);
     ASSERT_EQ(r.status, Tsvgstatus::imported) << c.name << ": " << r.message;
-    if (c.contours >= 0) {
-      EXPECT_EQ(r.contours.size(), std::size_t(c.contours)) << c.name;
-    }
+    EXPECT_EQ(r.contours.size(), std::size_t(c.contours)) << c.name;
     for (const Tsvgcontour &k : r.contours) EXPECT_TRUE(k.closed) << c.name;
     const Coverage cov = coverage(r.contours);
     EXPECT_NEAR(cov.area / 100, c.area, c.area * 0.01) << c.name;
