@@ -1699,7 +1699,6 @@ Tsvgresult readsvg(const char *data, std::size_t size, std::int32_t unitsperem,
   xmlkit::Limits xl;
   xl.maxbytes = maxsvgbytes;
   xl.maxdepth = maxsvgdepth;
-  xl.maxentitytext = std::size_t(1) << 20;
   xl.textof = {"style"};
   const xmlkit::Document doc = xmlkit::parse(data, size, xl);
   if (doc.status != xmlkit::Status::ok || doc.elements.empty()) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -204,7 +205,8 @@ Document parse(const char *data, std::size_t size, const Limits &limits) {
       const std::string name = guard.first.code != 0
                                    ? guard.firstname
                                    : text(reinterpret_cast<const xmlChar *>(err->str1));
-      if (err->code == XML_ERR_TAG_NOT_FINISHED && !name.empty()) {
+      // A NUL byte also ends the library's data early: that file is damaged, not cut short.
+      if (err->code == XML_ERR_TAG_NOT_FINISHED && !name.empty() && !std::memchr(data, 0, size)) {
         doc.status = Status::truncated;
         doc.error = name;
         doc.line = err->int1 > 0 ? err->int1 : 0;

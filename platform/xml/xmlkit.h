@@ -46,7 +46,7 @@ struct Limits {
   int maxelements = 200000;
   // The most text the library may look through in entity values (for each reference to an
   // entity, its value's length, nested references counted each time).
-  std::size_t maxentitytext = std::size_t(16) << 20;
+  std::size_t maxentitytext = std::size_t(1) << 20;
   std::vector<std::string> textof;  // local names of the elements whose text is kept
 };
 
@@ -57,7 +57,8 @@ enum class Status {
   malformed,   // not well-formed XML (or refused by the library's own limits)
   toodeep,     // elements nested deeper than maxdepth
   toomany,     // more than maxelements elements
-  truncated,   // the data ends inside an element (error: its name, line: where it starts)
+  truncated,   // the data ends inside an element (error: the innermost one's name, line: where
+               // it starts)
   entityloop,  // entities that refer to one another in a loop
   entitytext,  // entities nesting into more than maxentitytext of text
 };

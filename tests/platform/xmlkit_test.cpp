@@ -78,7 +78,11 @@ TEST(XmlKit, DamagedAndOversizedDocumentsAreRefused) {
       R"(<!DOCTYPE s [<!ENTITY a "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">)"
       R"(<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">)"
       R"(<!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;"><!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">)"
-      R"(<!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;">]><s>&g;&g;&g;&g;&g;&g;&g;&g;</s>)";
+      R"(<!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;">]>)";
+  // Referred to in text, each entity is looked through once; in an attribute every copy is.
+  const std::string laughstext = laughs + "<s>&g;&g;&g;&g;&g;&g;&g;&g;</s>";
+  const std::string laughsattribute = laughs + "<s a='&g;'/>";
+  const std::string loop = R"(<!DOCTYPE s [<!ENTITY a "x&b;"><!ENTITY b "y&a;">]><s>&a;</s>)";
   std::string libdeep;
   for (int k = 0; k < 300; ++k) libdeep += "<g>";
   for (int k = 0; k < 300; ++k) libdeep += "</g>";
@@ -95,8 +99,11 @@ TEST(XmlKit, DamagedAndOversizedDocumentsAreRefused) {
       {"<a>&undeclared;</a>", {}, xmlkit::Status::malformed},
       {std::string("<a>\0</a>", 8), {}, xmlkit::Status::malformed},
       {"\xEF\xBB\xBF<a x='\xFF\xFE'/>", {}, xmlkit::Status::malformed},
-      {laughs, {}, xmlkit::Status::malformed},
-      {libdeep, {}, xmlkit::Status::malformed},
+      {laughstext, {}, xmlkit::Status::ok},
+      {laughsattribute, {}, xmlkit::Status::entitytext},
+      {loop, {}, xmlkit::Status::entityloop},
+      {libdeep, {}, xmlkit::Status::toodeep},
+      {"<a><b>", {}, xmlkit::Status::truncated},
       {"<a><b><c><d/></c></b></a>", small, xmlkit::Status::ok},
       {"<a><b><c><d><e/></d></c></b></a>", small, xmlkit::Status::toodeep},
       {"<a><b/><b/><b/><b/><b/></a>", small, xmlkit::Status::toomany},
@@ -111,11 +118,33 @@ TEST(XmlKit, DamagedAndOversizedDocumentsAreRefused) {
   }
   // Too large is decided before the bytes are looked at.
   EXPECT_EQ(xmlkit::parse(nullptr, std::size_t(1) << 40).status, xmlkit::Status::toolarge);
-  // A refusal names the line it stopped at.
-  const xmlkit::Document d = parsetext("<a>\n<b>\n</a>");
+  // A refusal names the line it stopped at, from the first error met.
+  xmlkit::Document d = parsetext("<a>\n<b>\n</a>");
   EXPECT_EQ(d.status, xmlkit::Status::malformed);
   EXPECT_EQ(d.line, 3);
-  EXPECT_FALSE(d.error.empty());
+  EXPECT_NE(d.error.find("mismatch"), std::string::npos) << d.error;
+  // Data that ends inside elements names the innermost left open and the line it starts on.
+  d = parsetext("<a>\n<b>\n<c/>");
+  EXPECT_EQ(d.status, xmlkit::Status::truncated);
+  EXPECT_EQ(d.error, "b");
+  EXPECT_EQ(d.line, 2);
+}
+
+TEST(XmlKit, LongValuesParentsAndTheTextOfNamedElements) {
+  // An attribute as long as the document may be (past the 10 MB the library allows by itself).
+  const std::string big(11 << 20, 'A');
+  xmlkit::Limits limits;
+  limits.textof = {"style"};
+  const xmlkit::Document d = parsetext(
+      "<svg><image href='" + big + "'/><style>a{}<![CDATA[b{}]]></style><g><rect/></g></svg>",
+      limits);
+  ASSERT_EQ(d.status, xmlkit::Status::ok) << d.error;
+  ASSERT_EQ(d.elements.size(), 5u);
+  EXPECT_EQ(d.elements[1].attribute("href")->size(), big.size());
+  EXPECT_EQ(d.elements[2].text, "a{}b{}");
+  EXPECT_EQ(d.elements[3].text, "");
+  EXPECT_EQ(d.elements[0].parent, -1);
+  EXPECT_EQ(d.elements[4].parent, 3);
 }
 
 }  // namespace
