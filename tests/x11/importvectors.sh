@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Glyph > Import vectors on the real program under Xvfb (the editor test program, whose F12
 # writes its state): Ctrl+J in the main window brings up the real file box titled "Import
-# vectors"; a drawing chosen there adds its two shapes to the glyph as one undo step; a damaged
+# vectors"; a drawing chosen there adds what it paints to the glyph as one undo step (a disc, a
+# filled path and a stroked line; its invisible frame adds nothing); a damaged
 # drawing brings up the "Error" message, and once it is closed the glyph is as it was; Ctrl+Z
 # takes the import away. A screenshot of the imported glyph is kept in
 # <build>/tests/x11-artefacts/import-vectors.png.
@@ -12,7 +13,9 @@ font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 cat >"$HOME/shapes.svg" <<'SVG'
 <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+  <path stroke="none" d="M0 0h100v100H0z" fill="none"/>
   <g transform="translate(50 50)"><circle r="30"/></g>
+  <path d="M55 90 H90" fill="none" stroke="#000" stroke-width="8" stroke-linecap="round"/>
   <path d="M10 90 h20 v-20 a10 10 0 0 1 -20 0 z"/>
 </svg>
 SVG
@@ -35,8 +38,8 @@ steps0=$(value undo)
 
 importfile shapes.svg
 readstate || abort "no state from the program"
-check "the drawing's two shapes were added ($contours0 -> $(value contours))" \
-  test "$(value contours)" = "$((contours0 + 2))"
+check "the drawing's three painted shapes were added ($contours0 -> $(value contours))" \
+  test "$(value contours)" = "$((contours0 + 3))"
 check "the import is one undo step ($(value undo), expected $((steps0 + 1)))" \
   test "$(value undo)" = "$((steps0 + 1))"
 check "the TrueType glyph stays quadratic ($(value cubic))" test "$(value cubic)" = "0"
@@ -51,7 +54,7 @@ xdotool key Return
 waitgone '^Error$' || abort "the Error message stayed"
 readstate || abort "no state from the program"
 check "the damaged drawing changed nothing ($(value contours) contours, $(value undo) steps)" \
-  test "$(value contours),$(value undo)" = "$((contours0 + 2)),$((steps0 + 1))"
+  test "$(value contours),$(value undo)" = "$((contours0 + 3)),$((steps0 + 1))"
 
 xdotool key ctrl+z
 readstate || abort "no state from the program"
