@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "editor/outlineops.h"
+#include "fontfiles/words.h"
 #include "model/binio.h"
 #include "model/numbers.h"
 #include "model/tables.h"
@@ -30,12 +31,6 @@ namespace fs = std::filesystem;
 bool isspace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 bool isdigit(char c) { return c >= '0' && c <= '9'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isspace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isspace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::string lowered(std::string_view s) {
   std::string r(s);
@@ -101,7 +96,7 @@ struct Scanner {
 
 // A number alone, or a percentage of 1 ("50%" is 0.5): opacities.
 bool fraction(std::string_view text, double &v) {
-  text = trim(text);
+  text = trimmedtext(text);
   Scanner sc{text};
   if (!sc.number(v)) return false;
   if (sc.peek() == '%') {
@@ -335,14 +330,15 @@ std::vector<Declaration> declarations(std::string_view text) {
     i = j + 1;
     const std::size_t colon = d.find(':');
     if (colon == std::string_view::npos) continue;
-    const int prop = propof(lowered(trim(d.substr(0, colon))));
+    const int prop = propof(lowered(trimmedtext(d.substr(0, colon))));
     if (prop < 0) continue;
-    std::string_view value = trim(d.substr(colon + 1));
+    std::string_view value = trimmedtext(d.substr(colon + 1));
     bool important = false;
     const std::size_t bang = value.rfind('!');
-    if (bang != std::string_view::npos && lowered(trim(value.substr(bang + 1))) == "important") {
+    if (bang != std::string_view::npos &&
+        lowered(trimmedtext(value.substr(bang + 1))) == "important") {
       important = true;
-      value = trim(value.substr(0, bang));
+      value = trimmedtext(value.substr(0, bang));
     }
     if (value.empty()) continue;
     out.push_back(Declaration{prop, std::string(value), important});
@@ -382,7 +378,7 @@ std::optional<Selector> selector(std::string_view text) {
   Selector sel;
   std::size_t i = 0;
   char join = 0;
-  text = trim(text);
+  text = trimmedtext(text);
   if (text.empty()) return std::nullopt;
   while (i < text.size()) {
     Compound c;
@@ -504,7 +500,7 @@ bool zeroalpha(std::string_view v) {
   const std::size_t open = v.find('('), close = v.rfind(')');
   if (open == std::string_view::npos || close == std::string_view::npos || close < open)
     return false;
-  const std::string fn = lowered(trim(v.substr(0, open)));
+  const std::string fn = lowered(trimmedtext(v.substr(0, open)));
   if (fn != "rgb" && fn != "rgba" && fn != "hsl" && fn != "hsla") return false;
   const std::string_view args = v.substr(open + 1, close - open - 1);
   std::size_t cut = args.find('/');
@@ -583,7 +579,7 @@ class Reader {
       if (const std::string *id = e.attribute("id")) ids_.emplace(*id, int(k));
       if (e.name == "style" && svgnamespace(e)) {
         const std::string *type = e.attribute("type");
-        if (!type || trim(*type).empty() || lowered(trim(*type)) == "text/css")
+        if (!type || trimmedtext(*type).empty() || lowered(trimmedtext(*type)) == "text/css")
           readstylesheet(e.text, rules_);
       }
     }
@@ -734,19 +730,19 @@ class Reader {
 
   // A paint: true for ink, false for none; nothing when the value does not parse.
   std::optional<bool> paint(std::string_view v) const {
-    v = trim(v);
+    v = trimmedtext(v);
     const std::string l = lowered(v);
     if (l.empty()) return std::nullopt;
     if (l == "none" || l == "transparent") return false;
     if (l.rfind("url(", 0) == 0) {
       const std::size_t close = v.find(')');
       if (close == std::string_view::npos) return std::nullopt;
-      std::string_view ref = trim(v.substr(4, close - 4));
+      std::string_view ref = trimmedtext(v.substr(4, close - 4));
       if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\''))
         ref = ref.substr(1, ref.size() - 2);
       if (!ref.empty() && ref[0] == '#' && idindex(std::string(ref.substr(1))) >= 0) return true;
       // A paint server that is not there: the fallback after it, else none.
-      const std::string_view fallback = trim(v.substr(close + 1));
+      const std::string_view fallback = trimmedtext(v.substr(close + 1));
       if (fallback.empty()) return false;
       return paint(fallback);
     }
@@ -755,7 +751,7 @@ class Reader {
 
   // Reads a declared value of property p into st; false when it does not parse.
   bool apply(int p, std::string_view v, Style &st) const {
-    const std::string l = lowered(trim(v));
+    const std::string l = lowered(trimmedtext(v));
     double x;
     switch (p) {
       case pfill:
@@ -766,7 +762,7 @@ class Reader {
         return true;
       }
       case pstrokewidth:
-        if (!length(std::string(trim(v)), otheraxis, x) || x < 0) return false;
+        if (!length(std::string(trimmedtext(v)), otheraxis, x) || x < 0) return false;
         st.strokewidth = x;
         return true;
       case plinecap:
@@ -857,7 +853,7 @@ class Reader {
     const Style initial;
     for (int p = 0; p < nprops; ++p) {
       if (!value[p]) continue;
-      const std::string l = lowered(trim(*value[p]));
+      const std::string l = lowered(trimmedtext(*value[p]));
       Style from = parent;
       if (l == "inherit") {
         copyprop(p, parent, st);
@@ -1014,12 +1010,12 @@ class Reader {
     ph = box[3];
     std::string par = "xMidYMid meet";
     if (const std::string *t = e.attribute("preserveAspectRatio")) par = *t;
-    std::string_view rest = trim(par);
-    if (rest.rfind("defer", 0) == 0) rest = trim(rest.substr(5));
+    std::string_view rest = trimmedtext(par);
+    if (rest.rfind("defer", 0) == 0) rest = trimmedtext(rest.substr(5));
     const std::size_t sp = rest.find_first_of(" \t\r\n");
     const std::string_view align = rest.substr(0, sp);
     const bool slice =
-        sp != std::string_view::npos && trim(rest.substr(sp)) == std::string_view("slice");
+        sp != std::string_view::npos && trimmedtext(rest.substr(sp)) == std::string_view("slice");
     double sx = w / box[2], sy = h / box[3];
     double ax = 0.5, ay = 0.5;
     if (align == "none") {
@@ -1114,7 +1110,7 @@ class Reader {
     const xmlkit::Element &e = element(index);
     const std::string *href = hrefof(e);
     if (!href) return;
-    const std::string_view h = trim(*href);
+    const std::string_view h = trimmedtext(*href);
     if (h.size() < 2 || h[0] != '#') return;  // another file's elements are not read
     const int target = idindex(std::string(h.substr(1)));
     if (target < 0) return;
