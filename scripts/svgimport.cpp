@@ -282,13 +282,25 @@ enum Prop {
   popacity,
   pfillopacity,
   pstrokeopacity,
+  pdasharray,
+  pdashoffset,
   nprops
 };
 
-constexpr const char *propnames[nprops] = {"fill",           "stroke",          "stroke-width",
-                                           "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
-                                           "fill-rule",      "display",         "visibility",
-                                           "opacity",        "fill-opacity",    "stroke-opacity"};
+constexpr const char *propnames[nprops] = {"fill",
+                                           "stroke",
+                                           "stroke-width",
+                                           "stroke-linecap",
+                                           "stroke-linejoin",
+                                           "stroke-miterlimit",
+                                           "fill-rule",
+                                           "display",
+                                           "visibility",
+                                           "opacity",
+                                           "fill-opacity",
+                                           "stroke-opacity",
+                                           "stroke-dasharray",
+                                           "stroke-dashoffset"};
 
 int propof(std::string_view name) {
   for (int k = 0; k < nprops; ++k)
@@ -525,6 +537,8 @@ struct Style {
   Tsvgcap cap = Tsvgcap::butt;
   Tsvgjoin join = Tsvgjoin::miter;
   double miterlimit = 4;
+  std::vector<double> dashes;  // on and off lengths, an even count; empty for a solid stroke
+  double dashoffset = 0;
   bool evenodd = false;
   bool visible = true;
   // Not inherited.
@@ -815,6 +829,32 @@ class Reader {
         x = std::clamp(x, 0.0, 1.0);
         (p == popacity ? st.opacity : p == pfillopacity ? st.fillopacity : st.strokeopacity) = x;
         return true;
+      case pdasharray: {
+        std::vector<double> d;
+        if (l != "none") {
+          const std::string text(trimmedtext(v));
+          std::size_t i = 0;
+          while (i < text.size()) {
+            std::size_t j = text.find_first_of(", \t\r\n", i);
+            if (j == std::string::npos) j = text.size();
+            if (j > i) {
+              if (!length(text.substr(i, j - i), otheraxis, x) || x < 0) return false;
+              d.push_back(x);
+            }
+            i = j + 1;
+          }
+          if (d.size() % 2) d.insert(d.end(), d.begin(), d.end());
+          double sum = 0;
+          for (double k : d) sum += k;
+          if (!(sum > 0) || !std::isfinite(sum)) d.clear();  // all zero: solid
+        }
+        st.dashes = d;
+        return true;
+      }
+      case pdashoffset:
+        if (!length(std::string(trimmedtext(v)), otheraxis, x)) return false;
+        st.dashoffset = x;
+        return true;
       default:
         return false;
     }
@@ -904,6 +944,12 @@ class Reader {
         break;
       case pstrokeopacity:
         to.strokeopacity = from.strokeopacity;
+        break;
+      case pdasharray:
+        to.dashes = from.dashes;
+        break;
+      case pdashoffset:
+        to.dashoffset = from.dashoffset;
         break;
       default:
         break;
@@ -1326,13 +1372,113 @@ class Reader {
     style.join = st.join;
     style.miterlimit = st.miterlimit;
     const bool mirrors = ctm.det() < 0;
-    for (const Tsvgcontour &c : strokepath(subpaths, style, svgstroketolerance / k)) {
+    const std::vector<Tsvgcontour> dashed =
+        st.dashes.empty() ? std::vector<Tsvgcontour>() : dash(subpaths, st.dashes, st.dashoffset);
+    for (const Tsvgcontour &c :
+         strokepath(st.dashes.empty() ? subpaths : dashed, style, svgstroketolerance / k)) {
       if (c.segments.empty()) continue;
       Tsvgcontour placed = transformed(c, ctm);
       if (mirrors) placed = reversedcontour(placed);
       inrange(placed);
       add(std::move(placed));
     }
+  }
+
+  // The dashes of the subpaths as open subpaths of their own, the pattern running on along each
+  // subpath from the offset; more dashes than a glyph has contours are refused.
+  std::vector<Tsvgcontour> dash(const std::vector<Tsvgcontour> &subpaths,
+                                const std::vector<double> &pattern, double offset) const {
+    double total = 0;
+    for (double d : pattern) total += d;
+    std::vector<Tsvgcontour> out;
+    for (const Tsvgcontour &sp : subpaths) {
+      std::size_t i = 0;
+      double pos = std::fmod(offset, total);
+      if (pos < 0) pos += total;
+      while (pos >= pattern[i]) {
+        pos -= pattern[i];
+        i = (i + 1) % pattern.size();
+      }
+      double left = pattern[i] - pos;  // of the pattern entry i
+      Tsvgcontour piece;
+      bool started = false;
+      auto finish = [&]() {
+        if (started && !piece.segments.empty()) out.push_back(std::move(piece));
+        piece = Tsvgcontour();
+        started = false;
+        if (out.size() > limits_.contours) toomany();
+      };
+      P p0 = sp.start;
+      for (const Tsvgsegment &s : sp.segments) {
+        // Lengths along the segment at 16 steps of its parameter.
+        double at[17] = {0};
+        P prev = p0;
+        for (int k = 1; k <= 16; ++k) {
+          const P q = pointat(p0, s, k / 16.0);
+          at[k] = at[k - 1] + std::hypot(q.x - prev.x, q.y - prev.y);
+          prev = q;
+        }
+        const double len = at[16];
+        auto param = [&](double d) {
+          if (!(len > 0)) return 0.0;
+          int k = 0;
+          while (k < 15 && at[k + 1] < d) ++k;
+          const double span = at[k + 1] - at[k];
+          return (k + (span > 0 ? std::clamp((d - at[k]) / span, 0.0, 1.0) : 0.0)) / 16;
+        };
+        double d = 0;
+        while (true) {
+          const double step = std::min(left, len - d);
+          // On: the piece along it (a dash of no length is a dot the caps may paint).
+          if (i % 2 == 0 && (step > 0 || pattern[i] == 0)) {
+            const double t0 = param(d), t1 = param(d + step);
+            if (!started) {
+              piece.start = pointat(p0, s, t0);
+              started = true;
+            }
+            piece.segments.push_back(part(p0, s, t0, t1));
+          }
+          d += step;
+          left -= step;
+          if (left > 1e-12 * total) break;  // the segment ends inside this entry
+          if (i % 2 == 0) finish();
+          i = (i + 1) % pattern.size();
+          left = pattern[i];
+          if (d >= len && left > 0) break;
+        }
+        p0 = s.end;
+      }
+      finish();
+    }
+    return out;
+  }
+
+  static P pointat(P p0, const Tsvgsegment &s, double t) {
+    if (!s.curve) return p0 + t * (s.end - p0);
+    const double u = 1 - t;
+    return (u * u * u) * p0 + (3 * u * u * t) * s.c1 + (3 * u * t * t) * s.c2 + (t * t * t) * s.end;
+  }
+
+  // The piece of the segment from p0 between parameters t0 and t1.
+  static Tsvgsegment part(P p0, const Tsvgsegment &s, double t0, double t1) {
+    if (!s.curve) {
+      const P a = pointat(p0, s, t0), b = pointat(p0, s, t1);
+      return Tsvgsegment{false, a, b, b};
+    }
+    // Split at t1, then the first part at t0 / t1.
+    auto split = [](P a, P b, P c, P d, double t, bool first, P out[4]) {
+      const P ab = a + t * (b - a), bc = b + t * (c - b), cd = c + t * (d - c);
+      const P abc = ab + t * (bc - ab), bcd = bc + t * (cd - bc), m = abc + t * (bcd - abc);
+      if (first) {
+        out[0] = a, out[1] = ab, out[2] = abc, out[3] = m;
+      } else {
+        out[0] = m, out[1] = bcd, out[2] = cd, out[3] = d;
+      }
+    };
+    P left[4], piece[4];
+    split(p0, s.c1, s.c2, s.end, t1, true, left);
+    split(left[0], left[1], left[2], left[3], t1 > 0 ? t0 / t1 : 0, false, piece);
+    return Tsvgsegment{true, piece[1], piece[2], piece[3]};
   }
 
   void ellipse(double cx, double cy, double rx, double ry, Shape &s) {

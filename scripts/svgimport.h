@@ -11,19 +11,20 @@
 // height by its viewBox and preserveAspectRatio; placed at the use's x and y). Each is under the
 // transforms of its ancestors and its own (matrix, translate, scale, rotate, skewX, skewY).
 // Never drawn by themselves: what defs, symbol, clipPath, mask, marker and pattern hold; text
-// and image are no outlines. Clipping, masks, markers and dashes are not applied. Attributes in
-// a namespace are another program's notes.
+// and image are no outlines. Clipping, masks and markers are not applied. Attributes in a
+// namespace are another program's notes.
 //
 // Painting properties come from presentation attributes, the style attribute and <style> rules
 // (element, class, id and universal selectors, compound and joined by descendant or child
 // combinators; !important and the usual precedence), inherited through groups and through use:
-// fill, stroke, stroke-width, stroke-linecap, stroke-linejoin, stroke-miterlimit, fill-rule,
-// display, visibility, opacity, fill-opacity and stroke-opacity. A value that does not parse is
-// left out, as a browser leaves it. A shape paints its fill when fill is a colour or a paint
-// server (not none, transparent or a colour of alpha 0, nor fill-opacity 0) and its stroke when
-// stroke is one and stroke-width and stroke-opacity are above 0; display:none, visibility hidden
-// or collapse, and opacity 0 on the shape or a group around it paint nothing. Any other opacity
-// counts as ink. A line has no fill. A shape that paints nothing is left out.
+// fill, stroke, stroke-width, stroke-linecap, stroke-linejoin, stroke-miterlimit,
+// stroke-dasharray, stroke-dashoffset, fill-rule, display, visibility, opacity, fill-opacity and
+// stroke-opacity. A value that does not parse is left out, as a browser leaves it. A shape paints
+// its fill when fill is a colour or a paint server (not none, transparent or a colour of alpha 0,
+// nor fill-opacity 0) and its stroke when stroke is one and stroke-width and stroke-opacity are
+// above 0; display:none, visibility hidden or collapse, and opacity 0 on the shape or a group
+// around it paint nothing. Any other opacity counts as ink. A line has no fill. A shape that paints
+// nothing is left out.
 //
 // The fill of a shape: each subpath closed (as a fill closes it); contours without area left
 // out; each contour turned so that the shape's own fill rule is met under nonzero winding with
@@ -33,7 +34,8 @@
 // outside. For contours that cross one another the winding of the others is taken at a few
 // points of each contour, the most voting. The stroke of a shape: strokepath
 // (scripts/svgstroke.h) with the shape's width, caps, joins and miter limit, in the shape's own
-// coordinates within a tolerance of 0.2 font units, then transformed (and reversed when the
+// coordinates within a tolerance of 0.2 font units (a dashed stroke: of each dash, the pattern
+// running on along each subpath from the offset), then transformed (and reversed when the
 // transform mirrors). Shapes then add: where they overlap the winding only grows. Overlapping
 // contours stay separate contours.
 //

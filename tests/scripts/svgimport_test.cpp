@@ -518,6 +518,7 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
       {"stroke-circle", 2, pi * (35 * 35 - 25 * 25)},
       {"fill-and-stroke", 3, 60 * 60},
       {"stroke-mirrored", 2, 2 * 60 * 10},
+      {"stroke-dashed", 7, 2 * 30 * 10},
       {"styles", 3, 70 * 70 - 50 * 50 + pi * 10 * 10},
   };
   for (const Case &c : cases) {
