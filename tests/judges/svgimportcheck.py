@@ -86,12 +86,16 @@ def main():
         before, after = RecordingPen(), RecordingPen()
         src.getGlyphSet()[name].draw(before)
         out.getGlyphSet()[out.getGlyphOrder()[int(gid)]].draw(after)
-        kept = sum(1 for op, _ in before.value if op == "moveTo")
+        # A contour of a single point (an anchor) goes when the glyph is edited, as any edit does.
+        ops = [op for op, _ in before.value]
+        lone = {i for i in range(len(ops) - 1) if ops[i] == "moveTo" and ops[i + 1] in ("closePath", "endPath")}
+        mine = [v for i, v in enumerate(before.value) if i not in lone and i - 1 not in lone]
+        kept = sum(1 for op, _ in mine if op == "moveTo")
         moves = [i for i, (op, _) in enumerate(after.value) if op == "moveTo"]
         cut = moves[kept] if kept < len(moves) else len(after.value)
         # The glyph's own contours stay where they were (a closing line may be written out).
         own, now = Flattener(), Flattener()
-        replayRecording(before.value, own)
+        replayRecording(mine, own)
         replayRecording(after.value[:cut], now)
         if len(own.contours) != len(now.contours) or any(
                 max(farthest(a, b), farthest(b, a)) > 0 for a, b in zip(own.contours, now.contours)):
