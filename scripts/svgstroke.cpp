@@ -85,6 +85,15 @@ struct Pen {
   }
   void lineto(P p) {
     if (p.x == cur.x && p.y == cur.y) return;
+    // Out along a line and straight back encloses nothing: the spike goes.
+    if (!segments.empty() && !segments.back().curve) {
+      const P from = segments.size() > 1 ? segments[segments.size() - 2].end : start;
+      if (from.x == p.x && from.y == p.y) {
+        segments.pop_back();
+        cur = p;
+        return;
+      }
+    }
     segments.push_back({false, cur, p, p});
     cur = p;
   }
@@ -181,14 +190,14 @@ class Stroker {
     return turn;
   }
 
-  // A cubic split until each piece turns by at most a sixth of a turn; a piece shorter than
-  // the tolerance that still turns more (about a cusp) becomes its chord.
+  // A cubic split until each piece turns by at most a quarter turn (a circle's arcs stay whole);
+  // a piece shorter than the tolerance that still turns more (about a cusp) becomes its chord.
   void addcurve(Cubic c, Tjointkind &kind, int depth) {
     c.p0 = last_;
     const double len = polygonlength(c);
     if (len <= tiny_) return;
     const double turn = polygonturn(c);
-    if (turn > pi / 3 && depth < 40) {
+    if (turn > 0.51 * pi && depth < 40) {
       if (len <= tol_) {
         addline(c.p3, kind);
         return;
@@ -246,8 +255,8 @@ class Stroker {
   double tightness(const Cubic &c, double side) const {
     const double l = polygonlength(c) * 1e-6;
     double most = -1;
-    for (int k = 0; k <= 8; ++k) {
-      const double t = k / 8.0;
+    for (int k = 0; k <= 16; ++k) {
+      const double t = k / 16.0;
       const P d1 = firstderivative(c, t);
       const double speed = length(d1);
       if (speed <= l) continue;
@@ -283,7 +292,7 @@ class Stroker {
     P din, dout;
     if (!startdirection(c, din) || !enddirection(c, dout)) return;
     const bool canhalve = depth < 10 && polygonlength(c) > tol_;
-    if (tightness(c, side) >= 0.8) {
+    if (tightness(c, side) >= 0.9) {
       if (canhalve && polygonlength(c) > r_) return halve(pen, c, side, depth);
       return chords(pen, c, din, dout, side);
     }
