@@ -218,6 +218,46 @@ class Stroker {
     kind = Tjointkind::round;
   }
 
+  // The way a closed subpath turns (+1 counter-clockwise, -1 clockwise) when it has no hole
+  // within the tolerance: when it is convex (it turns once round, always the same way) and lies
+  // within a disc of the half width (and half the tolerance), so that every point inside it is
+  // within that of it (a ray from the point meets the curve before it leaves the disc). 0 when
+  // that is not certain.
+  int solidturn() const {
+    double total = 0;
+    int sign = 0;
+    auto agree = [&sign](double turn) {
+      const int s = turn > 0 ? 1 : -1;
+      if (sign == 0) sign = s;
+      return s == sign;
+    };
+    std::vector<P> samples;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      const Piece &p = pieces_[i], &q = pieces_[i ? i - 1 : pieces_.size() - 1];
+      if (!p.curve) return 0;
+      const double corner = std::atan2(cross(q.dout, p.din), dot(q.dout, p.din));
+      const double bend = std::atan2(cross(p.din, p.dout), dot(p.din, p.dout));
+      if ((std::fabs(corner) > 1e-9 && !agree(corner)) || !agree(bend)) return 0;
+      total += corner + bend;
+      for (int k = 0; k < 32; ++k) {
+        const double t = k / 32.0;
+        if (sign * cross(firstderivative(p.c, t), secondderivative(p.c, t)) < 0) return 0;
+        samples.push_back(pointat(p.c, t));
+      }
+    }
+    if (std::fabs(total - sign * 2 * pi) > 0.1) return 0;
+    P lo = samples[0], hi = samples[0];
+    for (P p : samples) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const P centre = 0.5 * (lo + hi);
+    double reach = 0;
+    for (P p : samples) reach = std::max(reach, length(p - centre));
+    // Between samples a piece of a quarter turn bulges by at most a few ten-thousandths more.
+    return reach * 1.0004 <= r_ + tol_ / 2 ? sign : 0;
+  }
+
   // ---- One side ----
 
   // side: +1 the left offset, -1 the right one.
@@ -429,6 +469,14 @@ void Stroker::subpath(const Tsvgcontour &path, std::vector<Tsvgcontour> &out) {
     return point(path.start, d, out);
   }
   const bool closed = path.closed;
+  if (closed) {
+    // A small round dot: its outer side alone.
+    if (const int turn = solidturn()) {
+      Pen outer = turn > 0 ? offsetside(-1, true) : reversed(offsetside(1, true));
+      if (outer.close()) out.push_back({outer.start, outer.segments, true});
+      return;
+    }
+  }
   Pen right = offsetside(-1, closed), left = reversed(offsetside(1, closed));
   if (closed) {
     if (right.close()) out.push_back({right.start, right.segments, true});

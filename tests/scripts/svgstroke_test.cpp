@@ -379,13 +379,25 @@ std::size_t points(const std::vector<Tsvgcontour> &out) {
 
 TEST(SvgStroke, CurvesAndRoundsStayFewCubics) {
   // A ring: the two offset circles, each in a handful of cubics.
-  const std::vector<Tsvgcontour> ring =
+  const std::vector<Tsvgcontour> wide =
       strokepath({circle({0, 0}, 200)}, stroke(20, Tsvgcap::butt), 0.25);
-  ASSERT_EQ(ring.size(), 2u);
-  for (const Tsvgcontour &c : ring) {
+  ASSERT_EQ(wide.size(), 2u);
+  for (const Tsvgcontour &c : wide) {
     EXPECT_LE(c.segments.size(), 16u);
     for (const Tsvgsegment &s : c.segments) EXPECT_TRUE(s.curve);
   }
+  // A dot drawn as a circle no larger than the half width: its stroke has no hole, one contour.
+  const std::vector<Tsvgcontour> dot =
+      strokepath({circle({0, 0}, 1)}, stroke(2, Tsvgcap::butt), 0.005);
+  ASSERT_EQ(dot.size(), 1u);
+  EXPECT_EQ(points(dot), 12u);
+  bool negative = false;
+  EXPECT_NEAR(area(dot, negative), 4 * pi, 0.01);
+  // A little larger, it keeps its hole.
+  const std::vector<Tsvgcontour> ring =
+      strokepath({circle({0, 0}, 1.05)}, stroke(2, Tsvgcap::butt), 0.005);
+  EXPECT_EQ(ring.size(), 2u);
+  EXPECT_NEAR(area(ring, negative), pi * (2.05 * 2.05 - 0.05 * 0.05), 0.01);
   // A round-capped line: two lines and a half circle of two quarter arcs at each end.
   const std::vector<Tsvgcontour> line =
       strokepath({polyline({{0, 0}, {100, 0}})}, stroke(10, Tsvgcap::round), 0.25);
