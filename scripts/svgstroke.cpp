@@ -307,7 +307,7 @@ class Stroker {
   }
 
   // The largest distance of the cubic o from the offset of c, found by projecting points of o
-  // onto c; a point on the wrong side counts as far off.
+  // onto c.
   double offseterror(const Cubic &c, const Cubic &o, double side) const {
     double worst = 0;
     for (double u : {0.15, 0.35, 0.5, 0.65, 0.85}) {
@@ -320,9 +320,10 @@ class Stroker {
         t = std::clamp(t - f / fp, 0.0, 1.0);
       }
       const P b = x - pointat(c, t);
-      const P d1 = firstderivative(c, t);
-      if (side * cross(d1, b) < 0) return HUGE_VAL;
-      worst = std::max(worst, std::fabs(length(b) - r_));
+      // A point on the other side lies as far off as the half width and its distance together.
+      const double off =
+          side * cross(firstderivative(c, t), b) < 0 ? r_ + length(b) : std::fabs(length(b) - r_);
+      worst = std::max(worst, off);
     }
     return worst;
   }
@@ -331,7 +332,9 @@ class Stroker {
   void offsetcurve(Pen &pen, const Cubic &c, double side, int depth) const {
     P din, dout;
     if (!startdirection(c, din) || !enddirection(c, dout)) return;
-    const bool canhalve = depth < 10 && polygonlength(c) > tol_;
+    // However short the piece, its offset may be long: a piece about a cusp turns round it at
+    // the half width.
+    const bool canhalve = depth < 10;
     if (tightness(c, side) >= 0.9) {
       if (canhalve && polygonlength(c) > r_) return halve(pen, c, side, depth);
       return chords(pen, c, din, dout, side);
@@ -526,7 +529,8 @@ std::vector<Tsvgcontour> strokepath(const std::vector<Tsvgcontour> &path, const 
   auto inward = [&](P p) { return in * (p - centre); };
   const double r = in * style.width / 2;
   double tol = std::isfinite(tolerance) && tolerance > 0 ? in * tolerance : r / 16;
-  tol = std::clamp(tol, 1e-6, std::max(r, 1e-6));
+  // Finer than a millionth of the extent is no finer to see, only more points.
+  tol = std::clamp(tol, 1e-3, std::max(r, 1e-3));
   Stroker stroker(style, r, tol, 1e-9 * 1024);
   for (const Tsvgcontour *c : usable) {
     Tsvgcontour local{inward(c->start), {}, c->closed};

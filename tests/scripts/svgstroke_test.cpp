@@ -255,8 +255,8 @@ TEST(SvgStroke, RoundStrokesCoverExactlyThePointsNearThePath) {
     EXPECT_EQ(k.negative, 0) << c.name;
     EXPECT_GT(k.inside, 100) << c.name;
   }
-  // Random paths of lines and curves, each step from next to nothing to a few widths long, in
-  // any direction.
+  // Random paths of lines and curves, each step from nothing to a few widths long, in any
+  // direction.
   unsigned seed = 12345;
   auto next = [&seed](double range) {
     seed = seed * 1103515245u + 12345u;
@@ -265,9 +265,18 @@ TEST(SvgStroke, RoundStrokesCoverExactlyThePointsNearThePath) {
   for (int k = 0; k < 60; ++k) {
     const double width = 4 + next(12);
     P at{0, 0};
+    // Some steps go nowhere or straight back the way they came.
+    P back{0, 0};
     auto step = [&]() {
-      const double a = next(2 * pi), l = next(1) * next(1) * 3 * width;
-      at = {at.x + l * std::cos(a), at.y + l * std::sin(a)};
+      const double a = next(2 * pi), l = next(1) * next(1) * 3 * width, kind = next(8);
+      const P from = at;
+      if (kind >= 7)
+        at = {at.x + back.x, at.y + back.y};
+      else if (kind >= 6)
+        return at;
+      else
+        at = {at.x + l * std::cos(a), at.y + l * std::sin(a)};
+      back = {from.x - at.x, from.y - at.y};
       return at;
     };
     Tsvgcontour path{at, {}, k % 5 == 4};
