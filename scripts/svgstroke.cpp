@@ -53,6 +53,14 @@ void halves(const Cubic &c, Cubic &a, Cubic &b) {
   a = {c.p0, m01, m012, mid};
   b = {mid, m123, m23, c.p3};
 }
+// The distance from p to the segment a-b.
+double segmentdistance(P p, P a, P b) {
+  const P d = b - a;
+  const double l = dot(d, d);
+  const double t = l > 0 ? std::clamp(dot(p - a, d) / l, 0.0, 1.0) : 0;
+  return length(p - a - t * d);
+}
+
 double polygonlength(const Cubic &c) {
   return length(c.p1 - c.p0) + length(c.p2 - c.p1) + length(c.p3 - c.p2);
 }
@@ -337,7 +345,7 @@ class Stroker {
     const bool canhalve = depth < 10;
     if (tightness(c, side) >= 0.9) {
       if (canhalve && polygonlength(c) > r_) return halve(pen, c, side, depth);
-      return chords(pen, c, din, dout, side);
+      return sweep(pen, c, din, dout, side);
     }
     // Ends and end directions of the offset, handle lengths chosen to pass through its middle.
     const P o0 = pen.cur, o3 = offsetpoint(c.p3, dout, side);
@@ -368,40 +376,63 @@ class Stroker {
     offsetcurve(pen, b, side, depth + 1);
   }
 
-  // The vertices of chords within the tolerance of c, its start left out.
-  void chordpoints(const Cubic &c, std::vector<P> &out, int depth) const {
-    const P d = c.p3 - c.p0;
-    const double l = length(d);
-    const double off =
-        l > tiny_ ? std::max(std::fabs(cross(d, c.p1 - c.p0)), std::fabs(cross(d, c.p2 - c.p0))) / l
-                  : polygonlength(c);
-    if (off > tol_ && depth < 16) {
-      Cubic a, b;
-      halves(c, a, b);
-      chordpoints(a, out, depth + 1);
-      chordpoints(b, out, depth + 1);
-      return;
-    }
-    if (length(c.p3 - (out.empty() ? c.p0 : out.back())) > tiny_) out.push_back(c.p3);
+  // A point of a curve and its offset on side.
+  struct Spoke {
+    P on, off;
+  };
+  Spoke spoke(const Cubic &c, double t, P din, P dout, double side) const {
+    P d = t <= 0 ? din : t >= 1 ? dout : firstderivative(c, t);
+    d = length(d) > 0 ? unit(d) : din;
+    const P on = pointat(c, t);
+    return {on, offsetpoint(on, d, side)};
   }
 
-  // The side of a curve too tight to offset: the stroke of its chords, joined round.
-  void chords(Pen &pen, const Cubic &c, P din, P dout, double side) const {
-    std::vector<P> v{c.p0};
-    chordpoints(c, v, 0);
-    if (v.size() < 2) return joint(pen, c.p3, din, dout, Tjointkind::round, side, 0, 0);
-    P d = din;
-    double prevline = 0;
-    for (std::size_t j = 0; j + 1 < v.size(); ++j) {
-      const P e = v[j + 1] - v[j];
-      const double l = length(e);
-      const P u = unit(e);
-      joint(pen, v[j], d, u, Tjointkind::round, side, prevline, l);
-      pen.lineto(offsetpoint(v[j + 1], u, side));
-      d = u;
-      prevline = l;
+  // The spokes after a up to b, close enough that straight lines between them stay within the
+  // tolerance of the curve and of its offset.
+  void spokes(const Cubic &c, double t0, const Spoke &a, double t1, const Spoke &b, P din, P dout,
+              double side, int depth, std::vector<Spoke> &out) const {
+    bool close = true;
+    for (double f : {0.25, 0.5, 0.75}) {
+      const Spoke m = spoke(c, t0 + f * (t1 - t0), din, dout, side);
+      close = close && segmentdistance(m.on, a.on, b.on) <= tol_ &&
+              segmentdistance(m.off, a.off, b.off) <= tol_;
     }
-    joint(pen, c.p3, d, dout, Tjointkind::round, side, prevline, 0);
+    if (!close && depth < 12) {
+      const double tm = (t0 + t1) / 2;
+      const Spoke m = spoke(c, tm, din, dout, side);
+      spokes(c, t0, a, tm, m, din, dout, side, depth + 1, out);
+      spokes(c, tm, m, t1, b, din, dout, side, depth + 1, out);
+      return;
+    }
+    out.push_back(b);
+  }
+
+  // The side of a curve too tight to offset: the area its normals sweep, between spokes a
+  // little apart. Where two spokes cross (past the centre of curvature) the part beyond the
+  // crossing is turned over, so that it adds to the winding like the part before it.
+  void sweep(Pen &pen, const Cubic &c, P din, P dout, double side) const {
+    std::vector<Spoke> v{spoke(c, 0, din, dout, side)};
+    spokes(c, 0, v[0], 1, spoke(c, 1, din, dout, side), din, dout, side, 0, v);
+    for (std::size_t j = 0; j + 1 < v.size(); ++j) {
+      const Spoke &a = v[j], &b = v[j + 1];
+      const P ea = a.off - a.on, eb = b.off - b.on, ab = b.on - a.on;
+      const double den = cross(ea, eb);
+      const double alpha = den != 0 ? cross(ab, eb) / den : -1;
+      const double beta = den != 0 ? cross(ab, ea) / den : -1;
+      pen.lineto(a.on);
+      if (alpha > 0 && alpha < 1 && beta > 0 && beta < 1) {
+        const P x = a.on + alpha * ea;
+        pen.lineto(x);
+        pen.lineto(b.off);
+        pen.lineto(a.off);
+        pen.lineto(x);
+      } else {
+        pen.lineto(a.off);
+        pen.lineto(b.off);
+      }
+      pen.lineto(b.on);
+    }
+    pen.lineto(v.back().off);
   }
 
   // The whole side of the pieces, with the joint at the start when the subpath is closed.

@@ -20,7 +20,8 @@
 // subpath's direction, that of the farthest point it reaches (none: unturned); with butt caps
 // nothing. A width <= 0 or not finite paints nothing; a subpath with a coordinate that is not
 // finite is left out. A tolerance that is not a positive number means a sixteenth of the half
-// width; one beyond the half width counts as the half width.
+// width; one beyond the half width counts as the half width, one below about a millionth of the
+// drawing's extent as that.
 #pragma once
 
 #include <vector>

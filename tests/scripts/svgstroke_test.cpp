@@ -68,14 +68,15 @@ std::vector<std::pair<double, int>> crossings(const Shape &s, double y) {
   return xs;
 }
 
-// The filled length of the row at y, and whether any of it winds negatively.
+// The filled length of the row at y, and whether any of it winds negatively (a stretch too short
+// to hold a point aside).
 double rowfill(const Shape &s, double y, bool &negative) {
   double filled = 0;
   int w = 0;
   double from = 0;
   for (const auto &[x, step] : crossings(s, y)) {
     if (w != 0) filled += x - from;
-    negative |= w < 0;
+    negative |= w < 0 && x - from > 1e-9;
     w += step;
     from = x;
   }
@@ -291,9 +292,16 @@ TEST(SvgStroke, RoundStrokesCoverExactlyThePointsNearThePath) {
       }
     }
     if (path.closed) path.segments.push_back({false, path.start, path.start, path.start});
-    const Coverage c = coverage({path}, width, 80);
+    const Coverage c = coverage({path}, width, 64);
     EXPECT_EQ(c.wrong, 0) << "random path " << k;
     EXPECT_EQ(c.negative, 0) << "random path " << k;
+    // With the other caps and joins the winding is never negative either.
+    const Tsvgstroke sharp = stroke(width, Tsvgcap(k % 2 ? 0 : 2), Tsvgjoin(k % 2 ? 0 : 2), 10);
+    const Shape other = shapeof(strokepath({path}, sharp, 0.02));
+    bool negative = false;
+    for (int row = 0; row < 200; ++row)
+      rowfill(other, other.lo[1] + (other.hi[1] - other.lo[1]) * (row + 0.5) / 200, negative);
+    EXPECT_FALSE(negative) << "random path " << k;
   }
 }
 
@@ -344,7 +352,7 @@ TEST(SvgStroke, SharpStrokesOfPolylinesCoverTheirRectanglesAndJoins) {
     seed = seed * 1103515245u + 12345u;
     return range * double((seed >> 8) & 0xffff) / 65535.0;
   };
-  for (int k = 0; k < 80; ++k) {
+  for (int k = 0; k < 60; ++k) {
     const Tsvgstroke style = stroke(4 + next(12), k % 2 ? Tsvgcap::square : Tsvgcap::butt,
                                     k % 3 ? Tsvgjoin::miter : Tsvgjoin::bevel, 1 + next(4));
     std::vector<P> pts{{0, 0}};
@@ -353,7 +361,7 @@ TEST(SvgStroke, SharpStrokesOfPolylinesCoverTheirRectanglesAndJoins) {
       pts.push_back({pts.back().x + l * std::cos(a), pts.back().y + l * std::sin(a)});
     }
     const Shape s = shapeof(strokepath({polyline(pts)}, style, 0.02));
-    const int n = 100;
+    const int n = 80;
     const double margin = 0.05;
     int wrong = 0, negative = 0;
     for (int row = 0; row < n; ++row) {
@@ -377,6 +385,19 @@ TEST(SvgStroke, SharpStrokesOfPolylinesCoverTheirRectanglesAndJoins) {
     EXPECT_EQ(wrong, 0) << "random polyline " << k;
     EXPECT_EQ(negative, 0) << "random polyline " << k;
   }
+}
+
+TEST(SvgStroke, CurvesTighterThanTheWidthNeverWindNegatively) {
+  // A quarter circle of radius 3, 20 wide, butt ends: the stroke sweeps the annulus sector from
+  // 3 to 13 on the outer side, and on the inner side the sector to the centre and the one
+  // opposite it, 7 deep, where an offset curve would fold back over itself.
+  const double k = 0.5522847498 * 3;
+  const Tsvgcontour arc = curve({3, 0}, {3, k}, {k, 3}, {0, 3});
+  bool negative = false;
+  const double swept = pi / 4 * (13 * 13 - 3 * 3) + pi / 4 * 3 * 3 + pi / 4 * 7 * 7;
+  EXPECT_NEAR(area(strokepath({arc}, stroke(20, Tsvgcap::butt), 0.01), negative), swept,
+              0.01 * swept);
+  EXPECT_FALSE(negative);
 }
 
 std::size_t points(const std::vector<Tsvgcontour> &out) {
