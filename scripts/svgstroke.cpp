@@ -11,9 +11,10 @@
 // winding is the number of these that cover a point. Each of them runs counter-clockwise:
 // the cross-sections at a join pass through the path point on the inner side, the join's shape
 // goes round the outer side. The one loop that would run backwards is the inner half of a
-// curve bending tighter than the half width, where the offset curve folds over itself; there
-// the inner side becomes the stroke of the curve's chords instead (offset chords through the
-// path points, a polygon that cannot fold), whose loops run forwards.
+// curve bending tighter than the half width, where the offset curve folds over itself past the
+// centre of curvature; there the inner side is drawn as the area the curve's normals sweep, in
+// narrow quadrilaterals between normals a little apart, the part of each beyond the point where
+// its two normals cross turned over so that it too runs forwards.
 
 namespace {
 
