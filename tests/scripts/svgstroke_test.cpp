@@ -1,8 +1,10 @@
 // Strokes as filled outlines, judged by their fill: the contours are flattened finely and filled
-// here by the nonzero rule. Areas against the exact ones for lines, caps, joins and a ring;
-// the winding over a grid against the distance to the path for awkward paths (sharp turns,
-// short segments, a cusp, a curve tighter than the stroke, a circle smaller than the width),
-// never negative; and the degenerate inputs.
+// here by the nonzero rule. Areas against the exact ones for lines, caps, joins, rings and a
+// curve tighter than the width; the winding over a grid against the distance to the path for
+// round strokes of awkward paths (sharp turns, short segments, a cusp, tight bends, a circle
+// smaller than the width, random paths with zero-length steps and reversals), and against the
+// rectangles and join shapes of random polylines for the other caps and joins, never negative;
+// the size of the outlines; and the degenerate inputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
