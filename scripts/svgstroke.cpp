@@ -388,15 +388,29 @@ class Stroker {
     return {on, offsetpoint(on, d, side)};
   }
 
-  // The spokes after a up to b, close enough that straight lines between them stay within the
-  // tolerance of the curve and of its offset.
+  // Where the spokes a and b cross, if they do.
+  static bool crossing(const Spoke &a, const Spoke &b, P &x) {
+    const P ea = a.off - a.on, eb = b.off - b.on, ab = b.on - a.on;
+    const double den = cross(ea, eb);
+    if (den == 0) return false;
+    const double alpha = cross(ab, eb) / den, beta = cross(ab, ea) / den;
+    x = a.on + alpha * ea;
+    return alpha > 0 && alpha < 1 && beta > 0 && beta < 1;
+  }
+
+  // The spokes after a up to b, close enough that the straight line between their outer ends
+  // stays within the tolerance of the offset, and, where they cross, the spokes between pass
+  // within it of the crossing. (Between the curve and the line joining the spokes' inner ends
+  // the other side's sweep fills in.)
   void spokes(const Cubic &c, double t0, const Spoke &a, double t1, const Spoke &b, P din, P dout,
               double side, int depth, std::vector<Spoke> &out) const {
+    P x;
+    const bool crossed = crossing(a, b, x);
     bool close = true;
     for (double f : {0.25, 0.5, 0.75}) {
       const Spoke m = spoke(c, t0 + f * (t1 - t0), din, dout, side);
-      close = close && segmentdistance(m.on, a.on, b.on) <= tol_ &&
-              segmentdistance(m.off, a.off, b.off) <= tol_;
+      close = close && segmentdistance(m.off, a.off, b.off) <= tol_ &&
+              (!crossed || segmentdistance(x, m.on, m.off) <= tol_);
     }
     if (!close && depth < 12) {
       const double tm = (t0 + t1) / 2;
@@ -416,13 +430,9 @@ class Stroker {
     spokes(c, 0, v[0], 1, spoke(c, 1, din, dout, side), din, dout, side, 0, v);
     for (std::size_t j = 0; j + 1 < v.size(); ++j) {
       const Spoke &a = v[j], &b = v[j + 1];
-      const P ea = a.off - a.on, eb = b.off - b.on, ab = b.on - a.on;
-      const double den = cross(ea, eb);
-      const double alpha = den != 0 ? cross(ab, eb) / den : -1;
-      const double beta = den != 0 ? cross(ab, ea) / den : -1;
+      P x;
       pen.lineto(a.on);
-      if (alpha > 0 && alpha < 1 && beta > 0 && beta < 1) {
-        const P x = a.on + alpha * ea;
+      if (crossing(a, b, x)) {
         pen.lineto(x);
         pen.lineto(b.off);
         pen.lineto(a.off);

@@ -430,6 +430,26 @@ TEST(SvgStroke, CurvesAndRoundsStayFewCubics) {
       strokepath({circle({0, 0}, 1.05)}, stroke(2, Tsvgcap::butt), 0.005);
   EXPECT_EQ(ring.size(), 2u);
   EXPECT_NEAR(area(ring, negative), pi * (2.05 * 2.05 - 0.05 * 0.05), 0.01);
+  // A square with corners rounded to the half width: the inside corners sweep to a point, a few
+  // lines each.
+  const double k = 0.5522847498;
+  Tsvgcontour square{{1, 0}, {}, true};
+  for (int q = 0; q < 4; ++q) {
+    // Each side, then its corner, turned a quarter at a time about (5, 5).
+    const auto turned = [q](P p) {
+      P r = p;
+      for (int i = 0; i < q; ++i) r = {10 - r.y, r.x};
+      return r;
+    };
+    const P e = turned({9, 0}), c1 = turned({9 + k, 0}), c2 = turned({10, 1 - k}),
+            c = turned({10, 1});
+    square.segments.push_back({false, e, e, e});
+    square.segments.push_back({true, c1, c2, c});
+  }
+  const std::vector<Tsvgcontour> framed = strokepath({square}, stroke(2, Tsvgcap::butt), 0.005);
+  ASSERT_EQ(framed.size(), 2u);
+  EXPECT_LE(points(framed), 80u);
+  EXPECT_NEAR(area(framed, negative), 12 * 12 - 4 * (4 - pi) - 8 * 8, 0.05);
   // A round-capped line: two lines and a half circle of two quarter arcs at each end.
   const std::vector<Tsvgcontour> line =
       strokepath({polyline({{0, 0}, {100, 0}})}, stroke(10, Tsvgcap::round), 0.25);
