@@ -12,9 +12,12 @@
 // cubic segments within tolerance of the true offset, in the same units.
 //
 // An open subpath gives one contour (one side forward, the end cap, the other side back, the
-// start cap), a closed one two (its two sides, the inner one running backwards). Where segments
-// of the drawing meet, the drawing's join; inside a curve, at a cusp, a round one. Lengths below
-// about a billionth of the drawing's extent count as none: such segments give no direction.
+// start cap), a closed one two (its two sides, the inner one running backwards), or its outer
+// side alone when it is convex and small enough that its stroke has no hole. Where segments
+// of the drawing meet, the drawing's join; inside a curve, at a cusp, a round one. On the inner
+// side of a curve bending tighter than the half width, the area its normals sweep, past the
+// centre of curvature too. Lengths below about a billionth of the drawing's extent count as
+// none: such segments give no direction.
 //
 // Zero-length subpaths: with round or square caps they paint a dot or a square turned to the
 // subpath's direction, that of the farthest point it reaches (none: unturned); with butt caps
