@@ -11,9 +11,10 @@
 // winding is the number of these that cover a point. Each of them runs counter-clockwise:
 // the cross-sections at a join pass through the path point on the inner side, the join's shape
 // goes round the outer side. The one loop that would run backwards is the inner half of a
-// curve bending tighter than the half width, where the offset curve folds over itself; there
-// the inner side becomes the stroke of the curve's chords instead (offset chords through the
-// path points, a polygon that cannot fold), whose loops run forwards.
+// curve bending tighter than the half width, where the offset curve folds over itself past the
+// centre of curvature; there the inner side is drawn as the area the curve's normals sweep, in
+// narrow quadrilaterals between normals a little apart, the part of each beyond the point where
+// its two normals cross turned over so that it too runs forwards.
 
 namespace {
 
@@ -53,6 +54,14 @@ void halves(const Cubic &c, Cubic &a, Cubic &b) {
   a = {c.p0, m01, m012, mid};
   b = {mid, m123, m23, c.p3};
 }
+// The distance from p to the segment a-b.
+double segmentdistance(P p, P a, P b) {
+  const P d = b - a;
+  const double l = dot(d, d);
+  const double t = l > 0 ? std::clamp(dot(p - a, d) / l, 0.0, 1.0) : 0;
+  return length(p - a - t * d);
+}
+
 double polygonlength(const Cubic &c) {
   return length(c.p1 - c.p0) + length(c.p2 - c.p1) + length(c.p3 - c.p2);
 }
@@ -85,6 +94,15 @@ struct Pen {
   }
   void lineto(P p) {
     if (p.x == cur.x && p.y == cur.y) return;
+    // Out along a line and straight back encloses nothing: the spike goes.
+    if (!segments.empty() && !segments.back().curve) {
+      const P from = segments.size() > 1 ? segments[segments.size() - 2].end : start;
+      if (from.x == p.x && from.y == p.y) {
+        segments.pop_back();
+        cur = p;
+        return;
+      }
+    }
     segments.push_back({false, cur, p, p});
     cur = p;
   }
@@ -181,14 +199,14 @@ class Stroker {
     return turn;
   }
 
-  // A cubic split until each piece turns by at most a sixth of a turn; a piece shorter than
-  // the tolerance that still turns more (about a cusp) becomes its chord.
+  // A cubic split until each piece turns by at most a quarter turn (a circle's arcs stay whole);
+  // a piece shorter than the tolerance that still turns more (about a cusp) becomes its chord.
   void addcurve(Cubic c, Tjointkind &kind, int depth) {
     c.p0 = last_;
     const double len = polygonlength(c);
     if (len <= tiny_) return;
     const double turn = polygonturn(c);
-    if (turn > pi / 3 && depth < 40) {
+    if (turn > 0.51 * pi && depth < 40) {
       if (len <= tol_) {
         addline(c.p3, kind);
         return;
@@ -207,6 +225,46 @@ class Stroker {
     pieces_.push_back(p);
     last_ = c.p3;
     kind = Tjointkind::round;
+  }
+
+  // The way a closed subpath turns (+1 counter-clockwise, -1 clockwise) when it has no hole
+  // within the tolerance: when it is convex (it turns once round, always the same way) and lies
+  // within a disc of the half width (and half the tolerance), so that every point inside it is
+  // within that of it (a ray from the point meets the curve before it leaves the disc). 0 when
+  // that is not certain.
+  int solidturn() const {
+    double total = 0;
+    int sign = 0;
+    auto agree = [&sign](double turn) {
+      const int s = turn > 0 ? 1 : -1;
+      if (sign == 0) sign = s;
+      return s == sign;
+    };
+    std::vector<P> samples;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+      const Piece &p = pieces_[i], &q = pieces_[i ? i - 1 : pieces_.size() - 1];
+      if (!p.curve) return 0;
+      const double corner = std::atan2(cross(q.dout, p.din), dot(q.dout, p.din));
+      const double bend = std::atan2(cross(p.din, p.dout), dot(p.din, p.dout));
+      if ((std::fabs(corner) > 1e-9 && !agree(corner)) || !agree(bend)) return 0;
+      total += corner + bend;
+      for (int k = 0; k < 32; ++k) {
+        const double t = k / 32.0;
+        if (sign * cross(firstderivative(p.c, t), secondderivative(p.c, t)) < 0) return 0;
+        samples.push_back(pointat(p.c, t));
+      }
+    }
+    if (std::fabs(total - sign * 2 * pi) > 0.1) return 0;
+    P lo = samples[0], hi = samples[0];
+    for (P p : samples) {
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const P centre = 0.5 * (lo + hi);
+    double reach = 0;
+    for (P p : samples) reach = std::max(reach, length(p - centre));
+    // Between samples a piece of a quarter turn bulges by at most a few ten-thousandths more.
+    return reach * 1.0004 <= r_ + tol_ / 2 ? sign : 0;
   }
 
   // ---- One side ----
@@ -246,8 +304,8 @@ class Stroker {
   double tightness(const Cubic &c, double side) const {
     const double l = polygonlength(c) * 1e-6;
     double most = -1;
-    for (int k = 0; k <= 8; ++k) {
-      const double t = k / 8.0;
+    for (int k = 0; k <= 16; ++k) {
+      const double t = k / 16.0;
       const P d1 = firstderivative(c, t);
       const double speed = length(d1);
       if (speed <= l) continue;
@@ -258,7 +316,7 @@ class Stroker {
   }
 
   // The largest distance of the cubic o from the offset of c, found by projecting points of o
-  // onto c; a point on the wrong side counts as far off.
+  // onto c.
   double offseterror(const Cubic &c, const Cubic &o, double side) const {
     double worst = 0;
     for (double u : {0.15, 0.35, 0.5, 0.65, 0.85}) {
@@ -271,9 +329,10 @@ class Stroker {
         t = std::clamp(t - f / fp, 0.0, 1.0);
       }
       const P b = x - pointat(c, t);
-      const P d1 = firstderivative(c, t);
-      if (side * cross(d1, b) < 0) return HUGE_VAL;
-      worst = std::max(worst, std::fabs(length(b) - r_));
+      // A point on the other side lies as far off as the half width and its distance together.
+      const double off =
+          side * cross(firstderivative(c, t), b) < 0 ? r_ + length(b) : std::fabs(length(b) - r_);
+      worst = std::max(worst, off);
     }
     return worst;
   }
@@ -282,10 +341,12 @@ class Stroker {
   void offsetcurve(Pen &pen, const Cubic &c, double side, int depth) const {
     P din, dout;
     if (!startdirection(c, din) || !enddirection(c, dout)) return;
-    const bool canhalve = depth < 10 && polygonlength(c) > tol_;
-    if (tightness(c, side) >= 0.8) {
+    // However short the piece, its offset may be long: a piece about a cusp turns round it at
+    // the half width.
+    const bool canhalve = depth < 10;
+    if (tightness(c, side) >= 0.9) {
       if (canhalve && polygonlength(c) > r_) return halve(pen, c, side, depth);
-      return chords(pen, c, din, dout, side);
+      return sweep(pen, c, din, dout, side);
     }
     // Ends and end directions of the offset, handle lengths chosen to pass through its middle.
     const P o0 = pen.cur, o3 = offsetpoint(c.p3, dout, side);
@@ -316,40 +377,73 @@ class Stroker {
     offsetcurve(pen, b, side, depth + 1);
   }
 
-  // The vertices of chords within the tolerance of c, its start left out.
-  void chordpoints(const Cubic &c, std::vector<P> &out, int depth) const {
-    const P d = c.p3 - c.p0;
-    const double l = length(d);
-    const double off =
-        l > tiny_ ? std::max(std::fabs(cross(d, c.p1 - c.p0)), std::fabs(cross(d, c.p2 - c.p0))) / l
-                  : polygonlength(c);
-    if (off > tol_ && depth < 16) {
-      Cubic a, b;
-      halves(c, a, b);
-      chordpoints(a, out, depth + 1);
-      chordpoints(b, out, depth + 1);
-      return;
-    }
-    if (length(c.p3 - (out.empty() ? c.p0 : out.back())) > tiny_) out.push_back(c.p3);
+  // A point of a curve and its offset on side.
+  struct Spoke {
+    P on, off;
+  };
+  Spoke spoke(const Cubic &c, double t, P din, P dout, double side) const {
+    P d = t <= 0 ? din : t >= 1 ? dout : firstderivative(c, t);
+    d = length(d) > 0 ? unit(d) : din;
+    const P on = pointat(c, t);
+    return {on, offsetpoint(on, d, side)};
   }
 
-  // The side of a curve too tight to offset: the stroke of its chords, joined round.
-  void chords(Pen &pen, const Cubic &c, P din, P dout, double side) const {
-    std::vector<P> v{c.p0};
-    chordpoints(c, v, 0);
-    if (v.size() < 2) return joint(pen, c.p3, din, dout, Tjointkind::round, side, 0, 0);
-    P d = din;
-    double prevline = 0;
-    for (std::size_t j = 0; j + 1 < v.size(); ++j) {
-      const P e = v[j + 1] - v[j];
-      const double l = length(e);
-      const P u = unit(e);
-      joint(pen, v[j], d, u, Tjointkind::round, side, prevline, l);
-      pen.lineto(offsetpoint(v[j + 1], u, side));
-      d = u;
-      prevline = l;
+  // Where the spokes a and b cross, if they do.
+  static bool crossing(const Spoke &a, const Spoke &b, P &x) {
+    const P ea = a.off - a.on, eb = b.off - b.on, ab = b.on - a.on;
+    const double den = cross(ea, eb);
+    if (den == 0) return false;
+    const double alpha = cross(ab, eb) / den, beta = cross(ab, ea) / den;
+    x = a.on + alpha * ea;
+    return alpha > 0 && alpha < 1 && beta > 0 && beta < 1;
+  }
+
+  // The spokes after a up to b, close enough that the straight line between their outer ends
+  // stays within the tolerance of the offset, and, where they cross, the spokes between pass
+  // within it of the crossing. (Between the curve and the line joining the spokes' inner ends
+  // the other side's sweep fills in.)
+  void spokes(const Cubic &c, double t0, const Spoke &a, double t1, const Spoke &b, P din, P dout,
+              double side, int depth, std::vector<Spoke> &out) const {
+    P x;
+    const bool crossed = crossing(a, b, x);
+    bool close = true;
+    for (double f : {0.25, 0.5, 0.75}) {
+      const Spoke m = spoke(c, t0 + f * (t1 - t0), din, dout, side);
+      close = close && segmentdistance(m.off, a.off, b.off) <= tol_ &&
+              (!crossed || segmentdistance(x, m.on, m.off) <= tol_);
     }
-    joint(pen, c.p3, d, dout, Tjointkind::round, side, prevline, 0);
+    if (!close && depth < 12) {
+      const double tm = (t0 + t1) / 2;
+      const Spoke m = spoke(c, tm, din, dout, side);
+      spokes(c, t0, a, tm, m, din, dout, side, depth + 1, out);
+      spokes(c, tm, m, t1, b, din, dout, side, depth + 1, out);
+      return;
+    }
+    out.push_back(b);
+  }
+
+  // The side of a curve too tight to offset: the area its normals sweep, between spokes a
+  // little apart. Where two spokes cross (past the centre of curvature) the part beyond the
+  // crossing is turned over, so that it adds to the winding like the part before it.
+  void sweep(Pen &pen, const Cubic &c, P din, P dout, double side) const {
+    std::vector<Spoke> v{spoke(c, 0, din, dout, side)};
+    spokes(c, 0, v[0], 1, spoke(c, 1, din, dout, side), din, dout, side, 0, v);
+    for (std::size_t j = 0; j + 1 < v.size(); ++j) {
+      const Spoke &a = v[j], &b = v[j + 1];
+      P x;
+      pen.lineto(a.on);
+      if (crossing(a, b, x)) {
+        pen.lineto(x);
+        pen.lineto(b.off);
+        pen.lineto(a.off);
+        pen.lineto(x);
+      } else {
+        pen.lineto(a.off);
+        pen.lineto(b.off);
+      }
+      pen.lineto(b.on);
+    }
+    pen.lineto(v.back().off);
   }
 
   // The whole side of the pieces, with the joint at the start when the subpath is closed.
@@ -420,6 +514,14 @@ void Stroker::subpath(const Tsvgcontour &path, std::vector<Tsvgcontour> &out) {
     return point(path.start, d, out);
   }
   const bool closed = path.closed;
+  if (closed) {
+    // A small round dot: its outer side alone.
+    if (const int turn = solidturn()) {
+      Pen outer = turn > 0 ? offsetside(-1, true) : reversed(offsetside(1, true));
+      if (outer.close()) out.push_back({outer.start, outer.segments, true});
+      return;
+    }
+  }
   Pen right = offsetside(-1, closed), left = reversed(offsetside(1, closed));
   if (closed) {
     if (right.close()) out.push_back({right.start, right.segments, true});
@@ -469,7 +571,8 @@ std::vector<Tsvgcontour> strokepath(const std::vector<Tsvgcontour> &path, const 
   auto inward = [&](P p) { return in * (p - centre); };
   const double r = in * style.width / 2;
   double tol = std::isfinite(tolerance) && tolerance > 0 ? in * tolerance : r / 16;
-  tol = std::clamp(tol, 1e-6, std::max(r, 1e-6));
+  // Finer than a millionth of the extent is no finer to see, only more points.
+  tol = std::clamp(tol, 1e-3, std::max(r, 1e-3));
   Stroker stroker(style, r, tol, 1e-9 * 1024);
   for (const Tsvgcontour *c : usable) {
     Tsvgcontour local{inward(c->start), {}, c->closed};

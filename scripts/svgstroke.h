@@ -12,15 +12,19 @@
 // cubic segments within tolerance of the true offset, in the same units.
 //
 // An open subpath gives one contour (one side forward, the end cap, the other side back, the
-// start cap), a closed one two (its two sides, the inner one running backwards). Where segments
-// of the drawing meet, the drawing's join; inside a curve, at a cusp, a round one. Lengths below
-// about a billionth of the drawing's extent count as none: such segments give no direction.
+// start cap), a closed one two (its two sides, the inner one running backwards), or its outer
+// side alone when it is convex and small enough that its stroke has no hole. Where segments
+// of the drawing meet, the drawing's join; inside a curve, at a cusp, a round one. On the inner
+// side of a curve bending tighter than the half width, the area its normals sweep, past the
+// centre of curvature too. Lengths below about a billionth of the drawing's extent count as
+// none: such segments give no direction.
 //
 // Zero-length subpaths: with round or square caps they paint a dot or a square turned to the
 // subpath's direction, that of the farthest point it reaches (none: unturned); with butt caps
 // nothing. A width <= 0 or not finite paints nothing; a subpath with a coordinate that is not
 // finite is left out. A tolerance that is not a positive number means a sixteenth of the half
-// width; one beyond the half width counts as the half width.
+// width; one beyond the half width counts as the half width, one below about a millionth of the
+// drawing's extent as that.
 #pragma once
 
 #include <vector>

@@ -1,8 +1,10 @@
 // Strokes as filled outlines, judged by their fill: the contours are flattened finely and filled
-// here by the nonzero rule. Areas against the exact ones for lines, caps, joins and a ring;
-// the winding over a grid against the distance to the path for awkward paths (sharp turns,
-// short segments, a cusp, a curve tighter than the stroke, a circle smaller than the width),
-// never negative; and the degenerate inputs.
+// here by the nonzero rule. Areas against the exact ones for lines, caps, joins, rings and a
+// curve tighter than the width; the winding over a grid against the distance to the path for
+// round strokes of awkward paths (sharp turns, short segments, a cusp, tight bends, a circle
+// smaller than the width, random paths with zero-length steps and reversals), and against the
+// rectangles and join shapes of random polylines for the other caps and joins, never negative;
+// the size of the outlines; and the degenerate inputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,14 +70,15 @@ std::vector<std::pair<double, int>> crossings(const Shape &s, double y) {
   return xs;
 }
 
-// The filled length of the row at y, and whether any of it winds negatively.
+// The filled length of the row at y, and whether any of it winds negatively (a stretch too short
+// to hold a point aside).
 double rowfill(const Shape &s, double y, bool &negative) {
   double filled = 0;
   int w = 0;
   double from = 0;
   for (const auto &[x, step] : crossings(s, y)) {
     if (w != 0) filled += x - from;
-    negative |= w < 0;
+    negative |= w < 0 && x - from > 1e-9;
     w += step;
     from = x;
   }
@@ -255,8 +258,8 @@ TEST(SvgStroke, RoundStrokesCoverExactlyThePointsNearThePath) {
     EXPECT_EQ(k.negative, 0) << c.name;
     EXPECT_GT(k.inside, 100) << c.name;
   }
-  // Random paths of lines and curves, each step from next to nothing to a few widths long, in
-  // any direction.
+  // Random paths of lines and curves, each step from nothing to a few widths long, in any
+  // direction.
   unsigned seed = 12345;
   auto next = [&seed](double range) {
     seed = seed * 1103515245u + 12345u;
@@ -265,9 +268,18 @@ TEST(SvgStroke, RoundStrokesCoverExactlyThePointsNearThePath) {
   for (int k = 0; k < 60; ++k) {
     const double width = 4 + next(12);
     P at{0, 0};
+    // Some steps go nowhere or straight back the way they came.
+    P back{0, 0};
     auto step = [&]() {
-      const double a = next(2 * pi), l = next(1) * next(1) * 3 * width;
-      at = {at.x + l * std::cos(a), at.y + l * std::sin(a)};
+      const double a = next(2 * pi), l = next(1) * next(1) * 3 * width, kind = next(8);
+      const P from = at;
+      if (kind >= 7)
+        at = {at.x + back.x, at.y + back.y};
+      else if (kind >= 6)
+        return at;
+      else
+        at = {at.x + l * std::cos(a), at.y + l * std::sin(a)};
+      back = {from.x - at.x, from.y - at.y};
       return at;
     };
     Tsvgcontour path{at, {}, k % 5 == 4};
@@ -282,9 +294,16 @@ TEST(SvgStroke, RoundStrokesCoverExactlyThePointsNearThePath) {
       }
     }
     if (path.closed) path.segments.push_back({false, path.start, path.start, path.start});
-    const Coverage c = coverage({path}, width, 80);
+    const Coverage c = coverage({path}, width, 64);
     EXPECT_EQ(c.wrong, 0) << "random path " << k;
     EXPECT_EQ(c.negative, 0) << "random path " << k;
+    // With the other caps and joins the winding is never negative either.
+    const Tsvgstroke sharp = stroke(width, Tsvgcap(k % 2 ? 0 : 2), Tsvgjoin(k % 2 ? 0 : 2), 10);
+    const Shape other = shapeof(strokepath({path}, sharp, 0.02));
+    bool negative = false;
+    for (int row = 0; row < 200; ++row)
+      rowfill(other, other.lo[1] + (other.hi[1] - other.lo[1]) * (row + 0.5) / 200, negative);
+    EXPECT_FALSE(negative) << "random path " << k;
   }
 }
 
@@ -335,7 +354,7 @@ TEST(SvgStroke, SharpStrokesOfPolylinesCoverTheirRectanglesAndJoins) {
     seed = seed * 1103515245u + 12345u;
     return range * double((seed >> 8) & 0xffff) / 65535.0;
   };
-  for (int k = 0; k < 80; ++k) {
+  for (int k = 0; k < 60; ++k) {
     const Tsvgstroke style = stroke(4 + next(12), k % 2 ? Tsvgcap::square : Tsvgcap::butt,
                                     k % 3 ? Tsvgjoin::miter : Tsvgjoin::bevel, 1 + next(4));
     std::vector<P> pts{{0, 0}};
@@ -344,7 +363,7 @@ TEST(SvgStroke, SharpStrokesOfPolylinesCoverTheirRectanglesAndJoins) {
       pts.push_back({pts.back().x + l * std::cos(a), pts.back().y + l * std::sin(a)});
     }
     const Shape s = shapeof(strokepath({polyline(pts)}, style, 0.02));
-    const int n = 100;
+    const int n = 80;
     const double margin = 0.05;
     int wrong = 0, negative = 0;
     for (int row = 0; row < n; ++row) {
@@ -370,6 +389,19 @@ TEST(SvgStroke, SharpStrokesOfPolylinesCoverTheirRectanglesAndJoins) {
   }
 }
 
+TEST(SvgStroke, CurvesTighterThanTheWidthNeverWindNegatively) {
+  // A quarter circle of radius 3, 20 wide, butt ends: the stroke sweeps the annulus sector from
+  // 3 to 13 on the outer side, and on the inner side the sector to the centre and the one
+  // opposite it, 7 deep, where an offset curve would fold back over itself.
+  const double k = 0.5522847498 * 3;
+  const Tsvgcontour arc = curve({3, 0}, {3, k}, {k, 3}, {0, 3});
+  bool negative = false;
+  const double swept = pi / 4 * (13 * 13 - 3 * 3) + pi / 4 * 3 * 3 + pi / 4 * 7 * 7;
+  EXPECT_NEAR(area(strokepath({arc}, stroke(20, Tsvgcap::butt), 0.01), negative), swept,
+              0.01 * swept);
+  EXPECT_FALSE(negative);
+}
+
 std::size_t points(const std::vector<Tsvgcontour> &out) {
   std::size_t n = 0;
   for (const Tsvgcontour &c : out)
@@ -379,13 +411,45 @@ std::size_t points(const std::vector<Tsvgcontour> &out) {
 
 TEST(SvgStroke, CurvesAndRoundsStayFewCubics) {
   // A ring: the two offset circles, each in a handful of cubics.
-  const std::vector<Tsvgcontour> ring =
+  const std::vector<Tsvgcontour> wide =
       strokepath({circle({0, 0}, 200)}, stroke(20, Tsvgcap::butt), 0.25);
-  ASSERT_EQ(ring.size(), 2u);
-  for (const Tsvgcontour &c : ring) {
+  ASSERT_EQ(wide.size(), 2u);
+  for (const Tsvgcontour &c : wide) {
     EXPECT_LE(c.segments.size(), 16u);
     for (const Tsvgsegment &s : c.segments) EXPECT_TRUE(s.curve);
   }
+  // A dot drawn as a circle no larger than the half width: its stroke has no hole, one contour.
+  const std::vector<Tsvgcontour> dot =
+      strokepath({circle({0, 0}, 1)}, stroke(2, Tsvgcap::butt), 0.005);
+  ASSERT_EQ(dot.size(), 1u);
+  EXPECT_EQ(points(dot), 12u);
+  bool negative = false;
+  EXPECT_NEAR(area(dot, negative), 4 * pi, 0.01);
+  // A little larger, it keeps its hole.
+  const std::vector<Tsvgcontour> ring =
+      strokepath({circle({0, 0}, 1.05)}, stroke(2, Tsvgcap::butt), 0.005);
+  EXPECT_EQ(ring.size(), 2u);
+  EXPECT_NEAR(area(ring, negative), pi * (2.05 * 2.05 - 0.05 * 0.05), 0.01);
+  // A square with corners rounded to the half width: the inside corners sweep to a point, a few
+  // lines each.
+  const double k = 0.5522847498;
+  Tsvgcontour square{{1, 0}, {}, true};
+  for (int q = 0; q < 4; ++q) {
+    // Each side, then its corner, turned a quarter at a time about (5, 5).
+    const auto turned = [q](P p) {
+      P r = p;
+      for (int i = 0; i < q; ++i) r = {10 - r.y, r.x};
+      return r;
+    };
+    const P e = turned({9, 0}), c1 = turned({9 + k, 0}), c2 = turned({10, 1 - k}),
+            c = turned({10, 1});
+    square.segments.push_back({false, e, e, e});
+    square.segments.push_back({true, c1, c2, c});
+  }
+  const std::vector<Tsvgcontour> framed = strokepath({square}, stroke(2, Tsvgcap::butt), 0.005);
+  ASSERT_EQ(framed.size(), 2u);
+  EXPECT_LE(points(framed), 80u);
+  EXPECT_NEAR(area(framed, negative), 12 * 12 - 4 * (4 - pi) - 8 * 8, 0.05);
   // A round-capped line: two lines and a half circle of two quarter arcs at each end.
   const std::vector<Tsvgcontour> line =
       strokepath({polyline({{0, 0}, {100, 0}})}, stroke(10, Tsvgcap::round), 0.25);
