@@ -12,7 +12,10 @@ fail() {
   exit 1
 }
 root="$tmp/root"
-mkdir -p "$root" "$tmp/bin"
+mkdir -p "$root" "$tmp/bin" "$tmp/src/tools"
+# A copy of the script and the data: the user it runs as may not read the source tree.
+cp "$src/tools/install-data" "$tmp/src/tools/"
+cp -R "$src/data" "$tmp/src/"
 # A sudo that only notes that it was asked (and fails, as with a wrong password).
 printf '#!/bin/sh\necho "$*" >>"%s/sudo.log"\nexit 1\n' "$tmp" >"$tmp/bin/sudo"
 chmod 755 "$tmp" "$tmp/bin" "$tmp/bin/sudo"
@@ -20,9 +23,9 @@ chmod 755 "$tmp" "$tmp/bin" "$tmp/bin/sudo"
 # The script runs as a user who is not root, as on a desktop: as root, it runs as nobody.
 install_data() {
   if [ "$(id -u)" -eq 0 ]; then
-    runuser -u nobody -- env -u SUDO_USER PATH="$tmp/bin:$PATH" "$src/tools/install-data" "$root"
+    runuser -u nobody -- env -u SUDO_USER PATH="$tmp/bin:$PATH" "$tmp/src/tools/install-data" "$root"
   else
-    env -u SUDO_USER PATH="$tmp/bin:$PATH" "$src/tools/install-data" "$root"
+    env -u SUDO_USER PATH="$tmp/bin:$PATH" "$tmp/src/tools/install-data" "$root"
   fi
 }
 if [ "$(id -u)" -eq 0 ]; then chown -R nobody "$tmp"; fi
