@@ -640,10 +640,9 @@ Tsubrcall callsubr(Tsubrkind kind, std::int32_t index, std::uint32_t &position, 
   const Tcffindex &table = kind == Tsubrkind::local ? lsubrs : gsubrs;
   // Element i + bias + 1, checked against the INDEX (never wrapped round to another element).
   std::int64_t n = std::int64_t(index) + subrbias(table.count) + 1;
-  if (n < 1 || n > table.count) return Tsubrcall::refused;
+  std::uint32_t start = 0, length = 0;
+  if (n < 1 || !indexitem(table, std::uint32_t(n), start, length)) return Tsubrcall::refused;
   if (calls.depth >= callstackslots) return Tsubrcall::ignored;
-  std::uint32_t start, length;
-  indexitem(table, std::uint32_t(n), start, length);
   ++calls.depth;
   calls.position[calls.depth] = position;
   calls.end[calls.depth] = end;

@@ -382,9 +382,24 @@ std::string manualpath() {
 void helpmanual() {
   std::string path = manualpath();
   std::error_code ec;
-  // The desktop's opener may accept a path it cannot show: a missing manual is told here.
-  bool ok = std::filesystem::is_regular_file(path, ec) && ui::launchdocument(path);
-  if (!ok) showmessagebox("Unable to open " + path, "Error", mbOK | mbIconWarning);
+  // The desktop's opener may accept a path it cannot show: a missing manual is told here. The
+  // second line tells the user what to install.
+  std::string reason;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    reason = "The manual file is missing.";
+  } else {
+    switch (ui::launchdocument(path)) {
+      case ui::Launch::opened:
+        return;
+      case ui::Launch::noprogram:
+        reason = "No program to open PDF files is installed.";
+        break;
+      case ui::Launch::refused:
+        reason = "The program to open PDF files could not be started.";
+        break;
+    }
+  }
+  showmessagebox("Unable to open " + path + "\r\n" + reason, "Error", mbOK | mbIconWarning);
 }
 
 void helpabout() {

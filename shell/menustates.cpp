@@ -332,9 +332,9 @@ std::string readouttext(std::int16_t x, std::int16_t y, bool line) {
     case toolruler: {  // 7.
       std::uint16_t dx = std::uint16_t(std::llabs(std::int64_t(x) - downpos.x));
       std::uint16_t dy = std::uint16_t(std::llabs(std::int64_t(y) - downpos.y));
-      t = "(" + num(downpos.x) + "," + num(downpos.y) + ") to " + "(" + num(x) + "," + num(y) +
-          ")" + "  dx=" + num(dx) + "  dy=" + num(dy) + "  r=" +
-          rounded(std::sqrt(double(dx) * dx + double(dy) * dy));
+      t = std::string("(") + num(downpos.x) + "," + num(downpos.y) + ") to (" + num(x) + "," +
+          num(y) + ")  dx=" + num(dx) + "  dy=" + num(dy) +
+          "  r=" + rounded(std::sqrt(double(dx) * dx + double(dy) * dy));
       break;
     }
     case dmadvance:  // 8.

@@ -53,7 +53,7 @@ void setstatusbar(ui::Form *mainwindow, ui::Form *glyphview, ui::StatusBar *stat
 
 ui::StatusBar *keptstatusbar() { return statusbarref; }
 
-bool openfolder(const std::string &path) { return ui::launchdocument(path); }
+bool openfolder(const std::string &path) { return ui::launchdocument(path) == ui::Launch::opened; }
 
 void resetutilitiesstate() { setstatusbar(nullptr, nullptr, nullptr); }
 

@@ -135,6 +135,6 @@ void setscreencursor(Cursor c) {
 
 Cursor screencursor() { return cursornow; }
 
-bool launchdocument(const std::string &path) { return widgetset().launch(path); }
+Launch launchdocument(const std::string &path) { return widgetset().launch(path); }
 
 }  // namespace ui

@@ -91,8 +91,14 @@ Point cursorpos();
 // The mouse cursor over every window of the program.
 void setscreencursor(Cursor c);
 Cursor screencursor();
-// Hands a file or folder to the desktop (its default viewer or file manager). No shell is
-// involved. False when the desktop could not take it.
-bool launchdocument(const std::string &path);
+// What became of a file or folder handed to the desktop.
+enum class Launch {
+  opened,     // a program took it
+  noprogram,  // the desktop has no program for its kind of file, nor an opener to ask
+  refused,    // the program or the opener could not be started
+};
+// Hands a file or folder to the desktop (its default viewer or file manager, else the desktop's
+// opener). The path goes to the program as one argument: no shell is involved.
+Launch launchdocument(const std::string &path);
 
 }  // namespace ui

@@ -2341,17 +2341,31 @@ class Widgets : public Widgetset {
     gdk_flush();
   }
 
-  bool launch(const std::string &path) override {
-    gchar *uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    if (uri) {
-      gboolean ok = gtk_show_uri(gdk_screen_get_default(), uri, GDK_CURRENT_TIME, nullptr);
-      g_free(uri);
-      if (ok) return true;
+  Launch launch(const std::string &path) override {
+    // The program registered for the file's kind (found from its content, so the manual's own
+    // extension does not matter) is asked for first, so that a desktop without one is told
+    // apart from a program that failed to start.
+    GFile *file = g_file_new_for_path(path.c_str());
+    GAppInfo *app = g_file_query_default_handler(file, nullptr, nullptr);
+    Launch result = Launch::noprogram;
+    if (app) {
+      GList files{file, nullptr, nullptr};
+      GdkAppLaunchContext *context = gdk_app_launch_context_new();
+      bool ok = g_app_info_launch(app, &files, G_APP_LAUNCH_CONTEXT(context), nullptr);
+      g_object_unref(context);
+      g_object_unref(app);
+      result = ok ? Launch::opened : Launch::refused;
+    } else if (gchar *opener = g_find_program_in_path("xdg-open")) {
+      // No registered program: the desktop's opener may still know one. The path goes to it
+      // as one argument.
+      gchar *argv[] = {opener, const_cast<gchar *>(path.c_str()), nullptr};
+      bool ok = g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
+                              nullptr);
+      g_free(opener);
+      result = ok ? Launch::opened : Launch::refused;
     }
-    // No desktop handler: hand the path to the desktop's opener as one argument.
-    gchar *argv[] = {const_cast<gchar *>("xdg-open"), const_cast<gchar *>(path.c_str()), nullptr};
-    return g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                         nullptr);
+    g_object_unref(file);
+    return result;
   }
 
   void reportexception(const std::string &what) override {

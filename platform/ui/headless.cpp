@@ -22,7 +22,7 @@ std::deque<std::function<bool(FileDialog &)>> filescripts;
 std::vector<FileDialog> filedialogsshown;
 std::vector<std::string> reported;
 std::vector<std::string> launched;
-bool launchok = true;
+Launch launchresult = Launch::opened;
 int screenw = 1280, screenh = 1024;
 Point pointer{};
 Control *focus = nullptr;
@@ -173,9 +173,9 @@ class Widgets : public Widgetset {
   int screenheight() const override { return screenh; }
   Point cursorpos() const override { return pointer; }
   void setcursor(Cursor) override {}
-  bool launch(const std::string &path) override {
+  Launch launch(const std::string &path) override {
     launched.push_back(path);
-    return launchok;
+    return launchresult;
   }
   void reportexception(const std::string &what) override { reported.push_back(what); }
 
@@ -207,7 +207,7 @@ void setscreensize(int width, int height) {
 }
 void setcursorpos(int x, int y) { pointer = Point{x, y}; }
 const std::vector<std::string> &launches() { return launched; }
-void setlaunchresult(bool ok) { launchok = ok; }
+void setlaunchresult(Launch result) { launchresult = result; }
 
 const draw::Bitmap &lastpaint(const Control &c) {
   static const draw::Bitmap none;
@@ -228,7 +228,7 @@ void reset() {
   filedialogsshown.clear();
   reported.clear();
   launched.clear();
-  launchok = true;
+  launchresult = Launch::opened;
   screenw = 1280;
   screenh = 1024;
   pointer = Point{};

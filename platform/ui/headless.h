@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialog.h"
 
@@ -50,9 +51,9 @@ void setscreensize(int width, int height);
 // Where the mouse pointer stands on the screen (0, 0 until set).
 void setcursorpos(int x, int y);
 
-// Paths handed to the desktop, and the answer the next launches get (true by default).
+// Paths handed to the desktop, and the answer the next launches get (opened by default).
 const std::vector<std::string> &launches();
-void setlaunchresult(bool ok);
+void setlaunchresult(Launch result);
 
 // What the last paint of a paint box drew (empty before its first paint).
 const draw::Bitmap &lastpaint(const Control &c);

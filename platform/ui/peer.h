@@ -58,7 +58,7 @@ class Widgetset {
   // Where the mouse pointer is on the screen.
   virtual Point cursorpos() const = 0;
   virtual void setcursor(Cursor c) = 0;
-  virtual bool launch(const std::string &path) = 0;
+  virtual Launch launch(const std::string &path) = 0;
   // Tells the user about an exception nothing caught.
   virtual void reportexception(const std::string &what) = 0;
   // A form was queued for release: the widget set deletes it once the current event is over.

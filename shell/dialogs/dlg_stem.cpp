@@ -21,7 +21,7 @@ std::string showstemlist(std::int32_t standard, const tdeltastore &list) {
   const int count = std::min<int>(list.count, int(maxstemsnaps));
   for (int i = 1; i <= count; ++i)
     if (list.values[std::size_t(i)] != standard)
-      text += " " + std::to_string(list.values[std::size_t(i)]);
+      text.append(" ").append(std::to_string(list.values[std::size_t(i)]));
   return text;
 }
 

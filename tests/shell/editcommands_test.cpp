@@ -363,7 +363,7 @@ TEST_F(EditCommands, UserManual) {
   queueanswer(idOK);
   hwindow->menuitems[miManual]->click();
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].text, "Unable to open " + path);
+  EXPECT_EQ(messages()[0].text, "Unable to open " + path + "\r\nThe manual file is missing.");
   EXPECT_EQ(messages()[0].caption, "Error");
   EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
   EXPECT_TRUE(ui::headless::launches().empty());
@@ -373,9 +373,20 @@ TEST_F(EditCommands, UserManual) {
   ASSERT_EQ(ui::headless::launches().size(), 1u);
   EXPECT_EQ(ui::headless::launches()[0], path);
   EXPECT_EQ(messages().size(), 1u);
-  // The desktop refusing it is told the same way.
-  ui::headless::setlaunchresult(false);
-  queueanswer(idOK);
-  helpmanual();
-  EXPECT_EQ(messages().size(), 2u);
+  // What the desktop lacked is named.
+  const struct {
+    ui::Launch result;
+    const char *reason;
+  } failures[] = {
+      {ui::Launch::noprogram, "No program to open PDF files is installed."},
+      {ui::Launch::refused, "The program to open PDF files could not be started."},
+  };
+  for (const auto &f : failures) {
+    ui::headless::setlaunchresult(f.result);
+    queueanswer(idOK);
+    helpmanual();
+    EXPECT_EQ(messages().back().text, "Unable to open " + path + "\r\n" + f.reason);
+    EXPECT_EQ(messages().back().caption, "Error");
+  }
+  EXPECT_EQ(messages().size(), 3u);
 }

@@ -111,7 +111,7 @@ TEST_F(Utilities, RedrawStatusBarAndFolderDisplay) {
   EXPECT_EQ(keptstatusbar(), bar);
 
   EXPECT_TRUE(openfolder("/var/opt/Vorn32/actions"));
-  ui::headless::setlaunchresult(false);
+  ui::headless::setlaunchresult(ui::Launch::refused);
   EXPECT_FALSE(openfolder("/var/opt/Vorn32/opentype"));
   EXPECT_EQ(ui::headless::launches(),
             (std::vector<std::string>{"/var/opt/Vorn32/actions", "/var/opt/Vorn32/opentype"}));

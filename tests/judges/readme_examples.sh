@@ -1,0 +1,91 @@
+# The README's example scripts, taken from README.md as they stand (fenced blocks whose first
+# line is "# NAME.atn", "# NAME.cwz" or "# NAME.feax"), run on Liberation Sans before saving
+# (roundtrip --action --composites --features): ots-sanitize accepts the font; fontTools finds
+# both side bearings 20 units wider, the caron letters Liberation lacks made of their base and
+# the caron, and the liga feature's two ligatures; HarfBuzz shapes "fi" and "fl" into them.
+source "$(dirname "$0")/common.bash" "$1"
+SRC="$(cd "$HERE/../.." && pwd)"
+LIBERATION=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
+need "$LIBERATION"
+
+# Each example block into a file of its own name.
+awk -v dir="$WORK" '
+  /^```/ { if (inblock) { inblock = 0; if (out) close(out); out = "" } else { inblock = 1; first = 1 } next }
+  inblock && first { first = 0; if (match($0, /^# [a-z]+\.(atn|cwz|feax)/)) { out = dir "/" substr($2, 1, length($2) - 1) } }
+  inblock && out { print > out }
+' "$SRC/README.md"
+for f in sidebearings.atn carons.cwz liga.feax; do
+  [ -s "$WORK/$f" ] || { echo "FAIL: README.md has no example $f"; exit 1; }
+done
+
+"$ROUNDTRIP" "$LIBERATION" "$WORK/out.ttf" --action "$WORK/sidebearings.atn" \
+  --composites "$WORK/carons.cwz" --features "$WORK/liga.feax"
+clean "$WORK/out.ttf"
+
+/usr/bin/python3 - "$LIBERATION" "$WORK/out.ttf" <<'PY'
+import subprocess
+import sys
+from fontTools.ttLib import TTFont
+
+src, out = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+failures = []
+scmap, ocmap = src.getBestCmap(), out.getBestCmap()
+
+# Side bearings: 20 more on either side of letters with contours.
+for ch in "HOon":
+    sg, og = scmap[ord(ch)], ocmap[ord(ch)]
+    sw, sl = src["hmtx"][sg]
+    ow, ol = out["hmtx"][og]
+    if (ow - sw, ol - sl) != (40, 20):
+        failures.append(f"{ch}: advance {sw}->{ow}, lsb {sl}->{ol} (want +40, +20)")
+
+# Caron letters: made, from the base letter and the caron.
+glyf = out["glyf"]
+for target, base in ((0x01CD, 0x41), (0x01CE, 0x61), (0x01D1, 0x4F), (0x01D2, 0x6F)):
+    if target in scmap:
+        failures.append(f"U+{target:04X} was in the source font: the example proves nothing")
+    name = ocmap.get(target)
+    if name is None:
+        failures.append(f"U+{target:04X} not made")
+        continue
+    g = glyf[name]
+    parts = sorted(c.glyphName for c in g.components) if g.isComposite() else []
+    if parts != sorted([ocmap[base], ocmap[0x02C7]]):
+        failures.append(f"U+{target:04X} is made of {parts}")
+    else:
+        mark = next(c for c in g.components if c.glyphName == ocmap[0x02C7])
+        basebox = glyf[ocmap[base]]
+        markbox = glyf[ocmap[0x02C7]]
+        if markbox.yMin + mark.y < basebox.yMax:
+            failures.append(f"U+{target:04X}: the caron is not above the letter")
+
+# The ligatures.
+subs = {}
+gsub = out["GSUB"].table if "GSUB" in out else None
+if gsub:
+    for rec in gsub.FeatureList.FeatureRecord:
+        if rec.FeatureTag != "liga":
+            continue
+        for i in rec.Feature.LookupListIndex:
+            for st in gsub.LookupList.Lookup[i].SubTable:
+                st = getattr(st, "ExtSubTable", st)
+                for first, ligs in getattr(st, "ligatures", {}).items():
+                    for lig in ligs:
+                        subs[tuple([first] + lig.Component)] = lig.LigGlyph
+for a, b, lig in (("f", "i", 0xFB01), ("f", "l", 0xFB02)):
+    key = (ocmap[ord(a)], ocmap[ord(b)])
+    if subs.get(key) != ocmap[lig]:
+        failures.append(f"liga: {a} {b} -> {subs.get(key)}, want {ocmap[lig]}")
+
+# HarfBuzz applies them.
+for word, lig in (("fi", 0xFB01), ("fl", 0xFB02)):
+    shaped = subprocess.run(["hb-shape", "--no-positions", "--no-clusters", sys.argv[2], word],
+                            capture_output=True, text=True).stdout.strip()
+    if shaped != f"[{ocmap[lig]}]":
+        failures.append(f"hb-shape {word} gives {shaped}, want [{ocmap[lig]}]")
+
+for f in failures:
+    print("FAIL:", f)
+sys.exit(1 if failures else 0)
+PY
+echo "PASS"
