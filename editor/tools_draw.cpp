@@ -691,7 +691,8 @@ void glueup(int x, int y) {
   contourschanged();
 }
 
-// Freehand: the stroke becomes a closed contour fitted within about a pixel of it.
+// Freehand: the stroke becomes a closed contour fitted within about a pixel and a half of it: the
+// mouse reports whole pixels and jitters by one, a closer fit would follow that for the shape.
 void freehandup() {
   Tnodes &o = outline;
   if (o.ncomponents > 0 || zoom <= 0) return;
@@ -699,7 +700,7 @@ void freehandup() {
   std::vector<TPoint> stroke;
   for (int k = 1; k <= count; ++k) stroke.push_back(freehandstroke[k]);
   // Corners are turns made within a few pixels.
-  std::vector<Tfreehandnode> nodes = fitfreehand(stroke.data(), count, 0.4 / zoom, 6 / zoom);
+  std::vector<Tfreehandnode> nodes = fitfreehand(stroke.data(), count, 1.5 / zoom, 6 / zoom);
   const int k = int(nodes.size());
   if (k < 3 || !toolroom(k, 1, k - 1)) return;
   beginedit();
