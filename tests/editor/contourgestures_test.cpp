@@ -347,25 +347,76 @@ TEST_F(RealGlyph, AKnifeThatCutsNothingChangesNothing) {
   EXPECT_FALSE(outline.modified);
 }
 
-TEST_F(RealGlyph, TheKnifeOnACompositeAsksBeforeDecomposing) {
-  open(dejavu);
-  load(0xD6);  // O with dieresis, two components
-  ASSERT_GT(outline.ncomponents, 0);
-  const int contours = outline.ncontours;
-  Trect box = boxof(outline);
-  int y = box.ymin + 300;
-  keep();
-  ui::headless::queueanswer(idCancel);
-  knife({box.xmin - 100, y}, {box.xmax + 100, y});
-  ASSERT_EQ(ui::headless::messages().size(), 1u);
-  EXPECT_EQ(ui::headless::messages()[0].text, "Decompose composite glyph?");
-  EXPECT_TRUE(unchanged());
-  ui::headless::queueanswer(idOK);
-  knife({box.xmin - 100, y}, {box.xmax + 100, y});
-  EXPECT_EQ(outline.ncomponents, 0);
-  EXPECT_EQ(glyphbuf.ncomponents, 0);
-  EXPECT_EQ(outline.ncontours, contours + 2);
-  EXPECT_EQ(undocount(), 1);
+// Every tool that adds to or changes contours asks before it touches a composite glyph (the O
+// with dieresis of DejaVu Sans, two components): Cancel leaves the glyph and the history as they
+// were; OK decomposes it and makes the edit, both in one undo step, whose Undo gives the
+// composite back.
+TEST_F(RealGlyph, ToolsOnACompositeAskBeforeDecomposing) {
+  struct Case {
+    const char *what;
+    int tool;
+    int added;  // contours the edit adds (Knife: pieces more than before)
+  } cases[] = {
+      {"Knife", toolknife, 2},
+      {"Freehand", toolfreehand, 1},
+      {"Pen", toolpen, 1},
+      {"Corner curve", toolcorner, 1},
+      {"Smooth curve", toolsmooth, 1},
+      {"On curve", toolon, 1},
+      {"Off curve", tooloff, 1},
+      {"Line", toolline, 1},
+      {"Rectangle", toolrectangle, 1},
+      {"Ellipse", toolellipse, 1},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    resetallstate();
+    SetUp();
+    open(dejavu);
+    load(0xD6);
+    ASSERT_GT(outline.ncomponents, 0);
+    std::unique_ptr<Tnodes> composite = newrecord();
+    copynodes(*composite, outline);
+    const int contours = outline.ncontours;
+    const Trect box = boxof(outline);
+    // The gesture: a cut across the glyph for the Knife; a circle, a click or a drag beside it
+    // for the others.
+    const int y = box.ymin + 300, cx = sx(box.xmax + 400), cy = sy(y);
+    auto gesture = [&] {
+      curtool = k.tool;
+      if (k.tool == toolknife) {
+        knife({box.xmin - 100, y}, {box.xmax + 100, y});
+      } else if (k.tool == toolfreehand) {
+        std::vector<Fpt> circle;
+        for (int a = 0; a <= 120; ++a)
+          circle.push_back({std::round(cx + 40 * std::cos(a * M_PI / 60)),
+                            std::round(cy - 40 * std::sin(a * M_PI / 60))});
+        stroke(circle);
+      } else if (k.tool >= toolpen && k.tool <= tooloff) {
+        stroke({{double(cx), double(cy)}});
+      } else {
+        stroke({{double(cx), double(cy)}, {cx + 30.0, cy + 20.0}, {cx + 60.0, cy + 40.0}});
+      }
+    };
+    keep();
+    ui::headless::queueanswer(idCancel);
+    gesture();
+    ASSERT_EQ(ui::headless::messages().size(), 1u);
+    EXPECT_EQ(ui::headless::messages()[0].text, "Decompose composite glyph?");
+    EXPECT_TRUE(unchanged());
+    EXPECT_GT(outline.ncomponents, 0);
+    ui::headless::queueanswer(idOK);
+    gesture();
+    EXPECT_EQ(ui::headless::messages().size(), 2u);
+    EXPECT_EQ(outline.ncomponents, 0);
+    EXPECT_EQ(glyphbuf.ncomponents, 0);
+    EXPECT_EQ(outline.ncontours, contours + k.added);
+    EXPECT_TRUE(outline.modified);
+    EXPECT_TRUE(outlineok(outline));
+    EXPECT_EQ(undocount(), 1);
+    undoedit();
+    EXPECT_TRUE(samecontent(*composite, outline));
+  }
 }
 
 // A knife across open contours, cubic and quadratic: two open pieces each, the curve split
