@@ -405,37 +405,85 @@ struct Tpiece {
 };
 
 struct Tfit {
-  std::vector<Dpt> pts;
+  std::vector<Dpt> pts;  // the stroke smoothed, which the cubics are fitted to
+  std::vector<Dpt> raw;  // the same points as drawn, which they must keep near
   double tolerance2;
   std::vector<Tpiece> pieces;
 };
 
-// Least-squares cubic through pts[first..last] with the given end tangents (Schneider's method).
+// Least-squares cubic through pts[first..last] at the parameters u (Schneider's method). An end
+// tangent of length zero leaves that end's handle free (a corner, where the stroke's direction is
+// the least sure); any other keeps the handle along it, as a smooth join needs.
 Tseg fitbezier(const std::vector<Dpt> &p, int first, int last, const std::vector<double> &u, Dpt t1,
                Dpt t2) {
-  Dpt p0 = p[std::size_t(first)], p3 = p[std::size_t(last)];
-  double c00 = 0, c01 = 0, c11 = 0, x0 = 0, x1 = 0;
+  const Dpt p0 = p[std::size_t(first)], p3 = p[std::size_t(last)];
+  const bool free1 = length(t1) == 0, free2 = length(t2) == 0;
+  // The unknowns: the handle's length along a given tangent, or both of a free handle's
+  // coordinates. Column j is what unknown j adds to a sample's position per unit.
+  const int n1 = free1 ? 2 : 1, m = n1 + (free2 ? 2 : 1);
+  double a[4][4] = {}, rhs[4] = {};
   for (int k = first; k <= last; ++k) {
-    double t = u[std::size_t(k - first)], s = 1 - t;
-    double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
-    Dpt a1 = t1 * b1, a2 = t2 * b2;
-    c00 += dot(a1, a1);
-    c01 += dot(a1, a2);
-    c11 += dot(a2, a2);
-    Dpt r = p[std::size_t(k)] - (p0 * (b0 + b1) + p3 * (b2 + b3));
-    x0 += dot(a1, r);
-    x1 += dot(a2, r);
+    const double t = u[std::size_t(k - first)], s = 1 - t;
+    const double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
+    Dpt col[4];
+    if (free1) {
+      col[0] = {b1, 0};
+      col[1] = {0, b1};
+    } else {
+      col[0] = t1 * b1;
+    }
+    if (free2) {
+      col[n1] = {b2, 0};
+      col[n1 + 1] = {0, b2};
+    } else {
+      col[n1] = t2 * b2;
+    }
+    const Dpt r = p[std::size_t(k)] - (p0 * (b0 + b1) + p3 * (b2 + b3));
+    for (int i = 0; i < m; ++i) {
+      rhs[i] += dot(col[i], r);
+      for (int j = 0; j < m; ++j) a[i][j] += dot(col[i], col[j]);
+    }
   }
-  double det = c00 * c11 - c01 * c01;
-  double seglen = length(p3 - p0);
-  double alpha1 = 0, alpha2 = 0;
-  if (std::fabs(det) > 1e-12 * std::max(1.0, c00 * c11)) {
-    alpha1 = (x0 * c11 - c01 * x1) / det;
-    alpha2 = (c00 * x1 - c01 * x0) / det;
+  // Gaussian elimination with partial pivoting; a singular system keeps the fallback.
+  double z[4] = {};
+  bool solved = true;
+  double scale = 0;
+  for (int i = 0; i < m; ++i) scale = std::max(scale, std::fabs(a[i][i]));
+  for (int c = 0; c < m && solved; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < m; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    if (!(std::fabs(a[pivot][c]) > 1e-12 * std::max(1.0, scale))) {
+      solved = false;
+      break;
+    }
+    std::swap(a[c], a[pivot]);
+    std::swap(rhs[c], rhs[pivot]);
+    for (int r = c + 1; r < m; ++r) {
+      const double f = a[r][c] / a[c][c];
+      for (int j = c; j < m; ++j) a[r][j] -= f * a[c][j];
+      rhs[r] -= f * rhs[c];
+    }
   }
-  double eps = 1e-6 * seglen;
-  if (alpha1 < eps || alpha2 < eps) alpha1 = alpha2 = seglen / 3;
-  return Tseg{3, {p0, p0 + t1 * alpha1, p3 + t2 * alpha2, p3}};
+  for (int i = m - 1; solved && i >= 0; --i) {
+    double v = rhs[i];
+    for (int j = i + 1; j < m; ++j) v -= a[i][j] * z[j];
+    z[i] = v / a[i][i];
+  }
+  // A handle pointing backwards along its tangent, or reaching farther than the stroke it
+  // covers runs, is no fit of it: both handles then take a third of the chord.
+  double run = 0;
+  for (int k = first; k < last; ++k) run += length(p[std::size_t(k + 1)] - p[std::size_t(k)]);
+  const double seglen = length(p3 - p0), eps = 1e-6 * seglen;
+  Dpt h1 = free1 ? Dpt{z[0], z[1]} : t1 * z[0];
+  Dpt h2 = free2 ? Dpt{z[n1], z[n1 + 1]} : t2 * z[n1];
+  const bool backwards = (!free1 && z[0] < eps) || (!free2 && z[n1] < eps);
+  if (!solved || backwards || !(length(h1) <= run) || !(length(h2) <= run)) {
+    const Dpt chord = unit(p3 - p0);
+    h1 = (free1 ? chord : t1) * (seglen / 3);
+    h2 = (free2 ? chord * -1 : t2) * (seglen / 3);
+  }
+  return Tseg{3, {p0, p0 + h1, p3 + h2, p3}};
 }
 
 // Largest squared distance of pts[first..last] from the curve at their parameters, and where.
@@ -450,6 +498,28 @@ double maxerror(const std::vector<Dpt> &p, int first, int last, const Tseg &s,
       worst = e;
       split = k;
     }
+  }
+  return worst;
+}
+
+// Largest squared distance of the drawn points raw[first..last] from the curve, each measured
+// from the curve point nearest it, found from its smoothed point's parameter.
+double strayerror(const std::vector<Dpt> &raw, int first, int last, const Tseg &s,
+                  const std::vector<double> &u) {
+  const Tseg d1{2, {(s.q[1] - s.q[0]) * 3, (s.q[2] - s.q[1]) * 3, (s.q[3] - s.q[2]) * 3, {}}};
+  const Tseg d2{1, {(d1.q[1] - d1.q[0]) * 2, (d1.q[2] - d1.q[1]) * 2, {}, {}}};
+  double worst = 0;
+  for (int k = first + 1; k < last; ++k) {
+    const Dpt m = raw[std::size_t(k)];
+    double t = u[std::size_t(k - first)];
+    for (int it = 0; it < 3; ++it) {
+      const Dpt q = evalseg(s, t) - m, q1 = evalseg(d1, t), q2 = evalseg(d2, t);
+      const double den = dot(q1, q1) + dot(q, q2);
+      if (!(std::fabs(den) > 1e-12)) break;
+      t = std::clamp(t - dot(q, q1) / den, 0.0, 1.0);
+    }
+    const Dpt d = evalseg(s, t) - m;
+    worst = std::max(worst, dot(d, d));
   }
   return worst;
 }
@@ -494,12 +564,14 @@ bool fitone(const Tfit &f, int first, int last, Dpt t1, Dpt t2, Tseg &s, int &sp
   for (double &t : u) t /= total;
   s = fitbezier(p, first, last, u, t1, t2);
   double err = maxerror(p, first, last, s, u, split);
-  for (int it = 0; it < 6 && err > f.tolerance2 && err <= 16 * f.tolerance2; ++it) {
+  bool fits = strayerror(f.raw, first, last, s, u) <= f.tolerance2;
+  for (int it = 0; it < 6 && !fits && err <= 16 * f.tolerance2; ++it) {
     reparameterize(p, first, s, u);
     s = fitbezier(p, first, last, u, t1, t2);
     err = maxerror(p, first, last, s, u, split);
+    fits = strayerror(f.raw, first, last, s, u) <= f.tolerance2;
   }
-  return err <= f.tolerance2;
+  return fits;
 }
 
 void fitcubics(Tfit &f, int first, int last, Dpt t1, Dpt t2, double reach, int depth) {
@@ -542,6 +614,25 @@ void mergepieces(Tfit &f, std::size_t from) {
   }
 }
 
+// The line nearest the points (least squares across it): through their mean, along dir. False
+// when they give no direction.
+bool fitline(const std::vector<Dpt> &q, Dpt &mid, Dpt &dir) {
+  mid = {0, 0};
+  for (const Dpt &a : q) mid = mid + a;
+  mid = mid * (1.0 / double(q.size()));
+  double sxx = 0, sxy = 0, syy = 0;
+  for (const Dpt &a : q) {
+    const Dpt d = a - mid;
+    sxx += d.x * d.x;
+    sxy += d.x * d.y;
+    syy += d.y * d.y;
+  }
+  if (!(sxx + syy > 0)) return false;
+  const double angle = 0.5 * std::atan2(2 * sxy, sxx - syy);
+  dir = {std::cos(angle), std::sin(angle)};
+  return true;
+}
+
 // The turn of the stroke at point k over `span` of its length on either side, as the cosine of
 // the angle between the way in and the way out (1 straight on, -1 turning back). Cyclic.
 // At most `reach` points are looked at on either side.
@@ -570,8 +661,8 @@ std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double t
                                        double cornerspan) {
   std::vector<Tfreehandnode> nodes;
   if (stroke == nullptr || count < 3 || !(tolerance > 0) || !(cornerspan >= 0)) return nodes;
-  // The stroke as drawn, closed, in points a tolerance apart along it (fewer for a very long
-  // stroke at a close zoom).
+  // The stroke as drawn, closed: every point drawn and points between them a third of the
+  // tolerance apart (farther apart for a very long stroke at a close zoom).
   std::vector<Dpt> raw;
   for (int k = 0; k <= count; ++k) {
     Dpt q = dpt(stroke[k % count]);
@@ -579,13 +670,12 @@ std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double t
   }
   double total = 0;
   for (std::size_t k = 0; k + 1 < raw.size(); ++k) total += length(raw[k + 1] - raw[k]);
-  const double spacing = std::max(tolerance, total / 50000);
+  const double spacing = std::max(tolerance / 3, total / 50000);
   std::vector<Dpt> p;
-  double along = 0;  // of the next sample, measured from the start of the current stretch
   for (std::size_t k = 0; k + 1 < raw.size(); ++k) {
-    double l = length(raw[k + 1] - raw[k]);
-    for (; along < l; along += spacing) p.push_back(lerp(raw[k], raw[k + 1], along / l));
-    along -= l;
+    const double l = length(raw[k + 1] - raw[k]);
+    const int steps = int(std::min(std::ceil(l / spacing), 50000.0));
+    for (int j = 0; j < steps; ++j) p.push_back(lerp(raw[k], raw[k + 1], double(j) / steps));
   }
   // A stroke enclosing less than a few square tolerances encloses nothing.
   double area = 0;
@@ -615,35 +705,64 @@ std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double t
     }
     if (sharpest) corners.push_back(k);
   }
-  // The mouse's whole-pixel steps smoothed out: each point the mean of its neighbours within
-  // two thirds of the corner span, never across a corner.
-  {
-    std::vector<bool> corner(n, false);
-    for (std::size_t k : corners) corner[k] = true;
-    std::vector<Dpt> smooth = p;
-    const int reachpoints = int(std::min(std::ceil(cornerspan / 1.5 / spacing), 64.0));
-    for (std::size_t k = 0; k < n; ++k) {
-      if (corner[k]) continue;
-      Dpt sum = p[k];
-      int used = 1;
-      for (int step : {-1, 1}) {
-        std::size_t m = k;
-        for (int r = 0; r < reachpoints && std::size_t(r) < n / 4; ++r) {
-          m = (m + n + std::size_t(step)) % n;
-          sum = sum + p[m];
-          ++used;
-          if (corner[m]) break;
-        }
+  std::vector<bool> corner(n, false);
+  for (std::size_t k : corners) corner[k] = true;
+  // The fit keeps near the stroke as drawn but follows it smoothed: each point the mean of those
+  // within two thirds of the corner span of it along the stroke, never across a corner, so that
+  // neither the whole-pixel steps nor the jitter of the mouse pass for the shape.
+  const std::vector<Dpt> drawn = p;
+  const std::size_t steplimit = std::min<std::size_t>(n / 4, 8 * window);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (corner[k]) continue;
+    Dpt sum = drawn[k];
+    int used = 1;
+    for (std::size_t step : {n - 1, std::size_t(1)}) {
+      std::size_t m = k;
+      for (std::size_t r = 0; r < steplimit; ++r) {
+        m = (m + step) % n;
+        if (length(drawn[m] - drawn[k]) > cornerspan / 1.5) break;
+        sum = sum + drawn[m];
+        ++used;
+        if (corner[m]) break;
       }
-      smooth[k] = sum * (1.0 / used);
     }
-    p = smooth;
+    p[k] = sum * (1.0 / used);
+  }
+  // The mouse rounds a corner off and jitters at it: the corner goes towards where its two
+  // sides, as lines fitted to the stroke a little away from it, meet, by at most half the
+  // tolerance (the stroke near it must stay within the tolerance of it; a curved side gives no
+  // true meeting point).
+  for (std::size_t k : corners) {
+    Dpt mid[2], dir[2];
+    bool found = true;
+    for (int side = 0; side < 2 && found; ++side) {
+      const std::size_t step = side == 0 ? n - 1 : 1;
+      std::vector<Dpt> q;
+      std::size_t m = k;
+      for (std::size_t r = 0; r < std::min(n / 2, 40 * window); ++r) {
+        m = (m + step) % n;
+        const double d = length(p[m] - p[k]);
+        if (d > 5 * cornerspan || corner[m]) break;
+        if (d >= cornerspan) q.push_back(p[m]);
+      }
+      found = q.size() >= 3 && fitline(q, mid[side], dir[side]);
+    }
+    const double den = found ? cross(dir[0], dir[1]) : 0;
+    if (std::fabs(den) < 0.5) continue;  // sides within 30 degrees of each other
+    const Dpt meet = mid[0] + dir[0] * (cross(mid[1] - mid[0], dir[1]) / den);
+    const double away = length(meet - p[k]);
+    if (away > cornerspan / 2) continue;
+    p[k] = away <= tolerance / 2 ? meet : p[k] + unit(meet - p[k]) * (tolerance / 2);
   }
   // The loop starts on a corner; without one, anywhere, with a smooth join there.
   const std::size_t start = corners.empty() ? 0 : corners.front();
-  Tfit f{{}, tolerance * tolerance, {}};
-  for (std::size_t k = 0; k <= n; ++k) f.pts.push_back(p[(start + k) % n]);
+  Tfit f{{}, {}, tolerance * tolerance, {}};
+  for (std::size_t k = 0; k <= n; ++k) {
+    f.pts.push_back(p[(start + k) % n]);
+    f.raw.push_back(drawn[(start + k) % n]);
+  }
   const double reach = std::max(2 * tolerance, cornerspan);
+  const Dpt freeend{0, 0};
   if (corners.empty()) {
     Dpt t = unit(tangentat(f.pts, 0, 1, 0, int(n), reach) -
                  tangentat(f.pts, int(n), -1, 0, int(n), reach));
@@ -658,10 +777,10 @@ std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double t
     for (std::size_t b = 0; b + 1 < breaks.size(); ++b) {
       int first = breaks[b], last = breaks[b + 1];
       if (last <= first) continue;
-      Dpt t1 = tangentat(f.pts, first, 1, first, last, reach);
-      Dpt t2 = tangentat(f.pts, last, -1, first, last, reach);
+      // A corner's handles are free: the direction a few jittered pixels give is too unsure
+      // to hold a long side to.
       std::size_t from = f.pieces.size();
-      fitcubics(f, first, last, t1, t2, reach, 0);
+      fitcubics(f, first, last, freeend, freeend, reach, 0);
       mergepieces(f, from);
     }
   }

@@ -20,11 +20,12 @@ struct Tfreehandnode {
   TPoint p, in, out;
 };
 // A closed contour of cubic curves fitted to the stroke (count points; it closes from its last
-// point back to its first): nodes only where the fit needs them, no farther than about
-// `tolerance` from the stroke, corners where the stroke turns by more than 60 degrees within
-// `cornerspan` of its length. The nodes in order, the last repeating the first; none when the
-// stroke encloses next to nothing. The record is not touched: the tool adds the contour as its
-// other new contours are added.
+// point back to its first): nodes only where the fit needs them, the curves fitted to the stroke
+// smoothed and no farther than about `tolerance` from any point of it as drawn; corners where
+// the stroke turns by more than 60 degrees within `cornerspan` of its length, each moved by at
+// most half the tolerance towards where the sides meet. The nodes in order, the last repeating
+// the first; none when the stroke encloses next to nothing. The record is not touched: the tool
+// adds the contour as its other new contours are added.
 std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double tolerance,
                                        double cornerspan);
 

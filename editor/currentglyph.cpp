@@ -10,6 +10,7 @@
 #include "model/codec.h"
 #include "model/glyphnames.h"
 #include "model/kerning.h"
+#include "model/messagebox.h"
 #include "model/tables.h"
 #include "scripts/composites_expand.h"
 
@@ -106,6 +107,18 @@ void selectwholeglyph() {
   nselected = static_cast<std::uint16_t>(std::min<long>(count, 65535));
   const int nc = std::min<int>(outline.ncomponents, componentslots);
   for (int k = 1; k <= nc; ++k) outline.compflag[k] = 1;
+}
+
+bool decomposeagreed() {
+  return outline.ncomponents == 0 || showmessagebox("Decompose composite glyph?", "Decompose",
+                                                    mbOKCancel | mbIconQuestion) == idOK;
+}
+
+void decomposeglyph() {
+  glyphbuf.ncomponents = 0;
+  keepcontoursonly(outline);
+  outline.modified = true;
+  editorhost().enablemenus();
 }
 
 bool addglyph() {

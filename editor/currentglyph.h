@@ -68,5 +68,14 @@ bool addglyph();
 // selectglyph, so the caller commits the current glyph before and reloads it after.
 void dropcomponentrefs(std::uint16_t n);
 
+// Before an edit that adds to or changes the contours of a composite glyph: asks "Decompose
+// composite glyph?" (OK and Cancel). True when the glyph in the edit buffer is no composite or
+// the user agreed.
+bool decomposeagreed();
+// The glyph in the edit buffer and its stored form lose their components: the expanded contours
+// become the glyph's own, the buffer is modified and the menus follow (through the host). Called
+// inside the undo step of the edit that needs it.
+void decomposeglyph();
+
 // Start-up state of this module (tests).
 void resetcurrentglyphstate();

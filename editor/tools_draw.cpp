@@ -3,7 +3,11 @@
 // release joins two open ends, adds the fitted stroke or cuts along the line (editor/
 // contourgestures.h), each in one undo step and only when it changes something; and the gestures
 // of Rotate, Stretch and Skew (12 to 14) and Stroke (18), which keep their drag mode and positions
-// for the paint and change the outline only where a selection of a composite glyph is moved.
+// for the paint and change the outline only where a selection of a composite glyph is moved. A
+// tool that would add to or change the contours of a composite glyph first asks whether to
+// decompose it (at the press for the tools 2 to 6, whose press adds a point; at the release for
+// the others) and does nothing unless the user agrees; the decomposition is part of the edit's
+// undo step.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -41,11 +45,31 @@ ui::Rect linebox(TPoint a, TPoint b) {
 TPoint dragpoint() { return TPoint{dragpos.x, dragpos.y}; }
 void setdragpos(TPoint p) { dragpos = Tsmallpoint{cut16(p.x), cut16(p.y)}; }
 
+// A press of Pen, Corner or Smooth curve, On or Off curve on a composite glyph that the user
+// agreed to decompose: the decomposition took the press's undo step, which the press's edit
+// joins.
+bool decomposedatpress = false;
+
+// The undo step of a press's edit, unless the decomposition at the press took it.
+void takepressstep() {
+  if (decomposedatpress)
+    decomposedatpress = false;
+  else
+    beginedit();
+}
+
 // An edit a press makes: its undo step, the gesture and the modified flag.
 void beginpressedit() {
-  beginedit();
+  takepressstep();
   dragging = 1;
   outline.modified = true;
+}
+
+// The undo step of an edit made on release; a composite glyph (which the user agreed to
+// decompose) is decomposed within it.
+void beginreleaseedit() {
+  beginedit();
+  if (outline.ncomponents > 0) decomposeglyph();
 }
 
 bool incontinuation(std::int16_t a, std::int16_t b, std::int16_t c = -1, std::int16_t d = -1) {
@@ -117,7 +141,6 @@ void placecurrent(TPoint p, bool node) {
 
 ui::Rect pendown(int x, int y) {
   Tnodes &o = outline;
-  if (o.ncomponents > 0) return norepaint;
   const int s = sensitivity;
   const int c = curcontour;
   // Drawing goes on only from the end of an open contour: a current point elsewhere (a closed
@@ -145,7 +168,7 @@ ui::Rect pendown(int x, int y) {
   int hc = 0, hn = 0;
   bool isnode = true;
   if (dragmode != dmpencontinue && dragmode != dmouthandle && hitlastpoint(x, y, s, hc, hn, isnode)) {
-    beginedit();
+    takepressstep();
     dragging = 1;
     curcontour = std::uint16_t(hc);
     curpoint = std::uint16_t(hn);
@@ -219,7 +242,6 @@ void penup() {
 
 ui::Rect curvedown(int x, int y) {
   Tnodes &o = outline;
-  if (o.ncomponents > 0) return norepaint;
   const bool smooth = curtool == toolsmooth;
   const int s = sensitivity;
   const bool continuing = incontinuation(dmcornercontinue, dmsmoothcontinue, dmcornerhandles, dmsmoothhandles);
@@ -258,7 +280,7 @@ ui::Rect curvedown(int x, int y) {
     return wholeview();
   }
   if (!continuing && hitlastpoint(x, y, s, hc, hn, isnode)) {
-    beginedit();
+    takepressstep();
     dragging = 1;
     curcontour = std::uint16_t(hc);
     curpoint = std::uint16_t(hn);
@@ -328,7 +350,6 @@ ui::Rect curvedrag(int x, int y) {
 
 ui::Rect ondown(int x, int y) {
   Tnodes &o = outline;
-  if (o.ncomponents > 0) return norepaint;
   const bool off = curtool == tooloff;
   const int s = sensitivity;
   const std::int16_t contmode = off ? dmoffcontinue : dmmoveselection;
@@ -374,7 +395,7 @@ ui::Rect ondown(int x, int y) {
     return wholeview();
   }
   if (!continuing && hitlastpoint(x, y, radius, hc, hn, isnode)) {
-    beginedit();
+    takepressstep();
     dragging = 1;
     curcontour = std::uint16_t(hc);
     curpoint = std::uint16_t(hn);
@@ -444,15 +465,14 @@ bool openend(int c, int n) {
 }
 
 ui::Rect linedown(int x, int y) {
-  Tnodes &o = outline;
-  if (o.ncomponents > 0) return norepaint;
   int hc = 0, hn = 0;
   bool isnode = true;
   bool hit = hittestpoint(x, y, sensitivity, hc, hn, isnode);
   bool extend = hit && openend(hc, hn);
   if (!toolroom(extend ? 1 : 2, extend ? 0 : 1, 0)) return refuse();
   // A click draws no line, so it takes no step: the snapshot becomes one once the mouse moves.
-  begindrag();
+  // On a composite glyph the step waits for the release, where the user is asked first.
+  if (outline.ncomponents == 0) begindrag();
   downpos = TPoint{snapx(cut16(downpos.x)), snapy(cut16(downpos.y))};
   setdragpos(downpos);
   dragmode = toolline;
@@ -483,6 +503,10 @@ void lineup(int x, int y) {
   TPoint end = dragpoint();
   // A click draws no line.
   if (end.x == downpos.x && end.y == downpos.y) return;
+  if (o.ncomponents > 0) {
+    if (!decomposeagreed()) return;
+    beginreleaseedit();
+  }
   o.modified = true;
   if (currentvalid() && openend(curcontour, curpoint)) {
     const int c = curcontour;
@@ -508,11 +532,11 @@ ui::Rect shapedown(int x, int y) {
   (void)x;
   (void)y;
   Tnodes &o = outline;
-  if (o.ncomponents > 0) return norepaint;
   const bool ellipse = curtool == toolellipse;
   if (!toolroom(5, 1, ellipse ? 4 : 0)) return refuse();
   dragmode = std::int16_t(curtool);
-  o.modified = true;
+  // A composite glyph stays untouched until the user agrees to decompose it, at the release.
+  if (o.ncomponents == 0) o.modified = true;
   downpos = TPoint{snapx(cut16(downpos.x)), snapy(cut16(downpos.y))};
   int sx = screenx(downpos.x), sy = screeny(downpos.y);
   marquee = ui::Rect{sx, sy, sx, sy};
@@ -592,8 +616,8 @@ void shapeup() {
   if (marquee.width() == 0 && marquee.height() == 0) return;
   // The room was checked at the press; the outline may have changed since only through this
   // gesture, which adds nothing before here.
-  if (!toolroom(5, 1, ellipse ? 4 : 0)) return;
-  beginedit();
+  if (!toolroom(5, 1, ellipse ? 4 : 0) || !decomposeagreed()) return;
+  beginreleaseedit();
   outline.modified = true;
   if (ellipse)
     ellipseup();
@@ -685,24 +709,25 @@ void contourschanged() {
 void glueup(int x, int y) {
   Tnodes &o = outline;
   int c = 0, n = 0, joined = 0;
-  if (o.ncomponents > 0 || !gesture.moved || !gluetarget(x, y, c, n)) return;
-  beginedit();
+  if (!gesture.moved || !gluetarget(x, y, c, n) || !decomposeagreed()) return;
+  beginreleaseedit();
   glueends(o, curcontour, curpoint, c, n, joined);
   contourschanged();
 }
 
-// Freehand: the stroke becomes a closed contour fitted within about a pixel of it.
+// Freehand: the stroke becomes a closed contour fitted within about a pixel and a half of it (the
+// mouse reports whole pixels and jitters by one: a closer fit would take that for the shape); a
+// composite glyph is decomposed first when the user agrees.
 void freehandup() {
-  Tnodes &o = outline;
-  if (o.ncomponents > 0 || zoom <= 0) return;
+  if (zoom <= 0) return;
   const int count = std::min<int>(freehandcount, maxfreehandpoints);
   std::vector<TPoint> stroke;
   for (int k = 1; k <= count; ++k) stroke.push_back(freehandstroke[k]);
   // Corners are turns made within a few pixels.
-  std::vector<Tfreehandnode> nodes = fitfreehand(stroke.data(), count, 0.4 / zoom, 6 / zoom);
+  std::vector<Tfreehandnode> nodes = fitfreehand(stroke.data(), count, 1.5 / zoom, 6 / zoom);
   const int k = int(nodes.size());
-  if (k < 3 || !toolroom(k, 1, k - 1)) return;
-  beginedit();
+  if (k < 3 || !toolroom(k, 1, k - 1) || !decomposeagreed()) return;
+  beginreleaseedit();
   addcurvecontour(nodes);
   contourschanged();
 }
@@ -712,22 +737,16 @@ void freehandup() {
 void knifeup(int x, int y) {
   Tnodes &o = outline;
   const TPoint a = downpos, b{mousefx(x), mousefy(y)};
-  if (!knifewouldcut(o, a, b)) return;
-  const bool composite = o.ncomponents > 0;
-  if (composite && showmessagebox("Decompose composite glyph?", "Decompose",
-                                  mbOKCancel | mbIconQuestion) != idOK)
-    return;
+  if (!knifewouldcut(o, a, b) || !decomposeagreed()) return;
   // The step is taken only when the cut is made: a limit may still refuse it.
   begindrag();
   if (!cutoutline(o, a, b)) {
     canceldragsnapshot();
     return;
   }
-  if (composite) glyphbuf.ncomponents = 0;
-  keepcontoursonly(o);
+  if (o.ncomponents > 0) decomposeglyph();
   commitdrag();
   contourschanged();
-  if (composite) editorhost().enablemenus();
 }
 
 void gestureup(int x, int y) {
@@ -746,26 +765,8 @@ void gestureup(int x, int y) {
   if (dragmode == curtool) dragmode = dmidle;
 }
 
-}  // namespace
-
-ui::Rect drawdown(int x, int y, ui::Shiftstate) {
-  switch (curtool) {
-    // The tools that put a point where the mouse goes down: a place the font cannot hold is
-    // refused rather than wrapped to the other side.
-    case toolpen:
-    case toolcorner:
-    case toolsmooth:
-    case toolon:
-    case tooloff:
-    case toolline:
-    case toolrectangle:
-    case toolellipse:
-      if (rectfits(pointrect(downpos), 0, 0)) break;
-      showmessagebox(outofrangemessage, "Error", mbOK | mbIconWarning);
-      return refuse();
-    default:
-      break;
-  }
+// The press of the tool chosen.
+ui::Rect drawpress(int x, int y) {
   switch (curtool) {
     case toolpen:
       return pendown(x, y);
@@ -793,6 +794,48 @@ ui::Rect drawdown(int x, int y, ui::Shiftstate) {
     default:
       return norepaint;
   }
+}
+
+}  // namespace
+
+ui::Rect drawdown(int x, int y, ui::Shiftstate) {
+  switch (curtool) {
+    // The tools that put a point where the mouse goes down: a place the font cannot hold is
+    // refused rather than wrapped to the other side.
+    case toolpen:
+    case toolcorner:
+    case toolsmooth:
+    case toolon:
+    case tooloff:
+    case toolline:
+    case toolrectangle:
+    case toolellipse:
+      if (rectfits(pointrect(downpos), 0, 0)) break;
+      showmessagebox(outofrangemessage, "Error", mbOK | mbIconWarning);
+      return refuse();
+    default:
+      break;
+  }
+  switch (curtool) {
+    // The tools whose press adds to the outline: a composite glyph is decomposed first, when the
+    // user agrees, in the step the press's edit joins.
+    case toolpen:
+    case toolcorner:
+    case toolsmooth:
+    case toolon:
+    case tooloff:
+      if (outline.ncomponents == 0) break;
+      if (!decomposeagreed()) return refuse();
+      beginedit();
+      decomposeglyph();
+      decomposedatpress = true;
+      break;
+    default:
+      break;
+  }
+  const ui::Rect r = drawpress(x, y);
+  decomposedatpress = false;
+  return r;
 }
 
 ui::Rect drawdrag(int x, int y, ui::Shiftstate shift) {

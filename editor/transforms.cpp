@@ -53,7 +53,15 @@ void restorebeforetool() {
 bool applytransform(std::int32_t tool) {
   ttraninfo &p = transformparams;
   if (tool == toolstroke) {
-    if (!strokeselection(outline, cut16(roundhalfeven(p.value1)), pointmode)) return false;
+    // A composite glyph is decomposed first, when the user agrees; a stroke that then changes
+    // nothing leaves it as it was (its stored form is put back by the tool sequence).
+    const bool composite = outline.ncomponents > 0;
+    if (composite && !decomposeagreed()) return false;
+    if (composite) decomposeglyph();
+    if (!strokeselection(outline, cut16(roundhalfeven(p.value1)), pointmode)) {
+      if (composite) restorebeforetool();
+      return false;
+    }
     editorhost().showglyphstatus(curglyph);
     editorhost().updateglyphmenus();
     editorhost().updatepointmenus();
@@ -109,12 +117,18 @@ void transformtool(std::int32_t tool) {
     throw;
   }
   showcentre = 0;
+  const std::uint16_t components = glyphbuf.ncomponents;
   if (transformparams.apply && applytool(tool)) {
     commitdrag();
     outline.modified = true;
     editorhost().updateundomenus();
   } else {
     canceldragsnapshot();
+    // A decomposition the tool then did not use is undone with the glyph.
+    if (glyphbuf.ncomponents != components) {
+      glyphbuf.ncomponents = components;
+      editorhost().enablemenus();
+    }
   }
   clearselection(outline);
   nselected = 0;

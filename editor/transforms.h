@@ -35,7 +35,8 @@ extern Ttrans lastmatrix;
 
 // The right button with a transform or stroke tool: selects everything when nothing is
 // selected, asks the tool's dialog (through the editor host) about the centre `downpos`, and
-// applies its values when the dialog was confirmed. The selection is cleared afterwards.
+// applies its values when the dialog was confirmed (the stroke of a composite glyph asks first
+// whether to decompose it). The selection is cleared afterwards.
 void transformtool(std::int32_t tool);
 // The dialog's origin was typed: the centre marker moves there.
 void movetransformcentre(std::int32_t x, std::int32_t y);

@@ -130,15 +130,9 @@ void restorecommand() {
 }
 
 void decomposecommand() {
-  if (!fontopen || outline.ncomponents == 0) return;
-  if (!agreed(showmessagebox("Decompose composite glyph?", "Decompose",
-                             mbOKCancel | mbIconQuestion)))
-    return;
+  if (!fontopen || outline.ncomponents == 0 || !decomposeagreed()) return;
   beginedit();
-  glyphbuf.ncomponents = 0;
-  keepcontoursonly(outline);
-  outline.modified = true;
-  enablemenus();
+  decomposeglyph();
   refreshafteredit();
 }
 

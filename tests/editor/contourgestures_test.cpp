@@ -347,25 +347,76 @@ TEST_F(RealGlyph, AKnifeThatCutsNothingChangesNothing) {
   EXPECT_FALSE(outline.modified);
 }
 
-TEST_F(RealGlyph, TheKnifeOnACompositeAsksBeforeDecomposing) {
-  open(dejavu);
-  load(0xD6);  // O with dieresis, two components
-  ASSERT_GT(outline.ncomponents, 0);
-  const int contours = outline.ncontours;
-  Trect box = boxof(outline);
-  int y = box.ymin + 300;
-  keep();
-  ui::headless::queueanswer(idCancel);
-  knife({box.xmin - 100, y}, {box.xmax + 100, y});
-  ASSERT_EQ(ui::headless::messages().size(), 1u);
-  EXPECT_EQ(ui::headless::messages()[0].text, "Decompose composite glyph?");
-  EXPECT_TRUE(unchanged());
-  ui::headless::queueanswer(idOK);
-  knife({box.xmin - 100, y}, {box.xmax + 100, y});
-  EXPECT_EQ(outline.ncomponents, 0);
-  EXPECT_EQ(glyphbuf.ncomponents, 0);
-  EXPECT_EQ(outline.ncontours, contours + 2);
-  EXPECT_EQ(undocount(), 1);
+// Every tool that adds to or changes contours asks before it touches a composite glyph (the O
+// with dieresis of DejaVu Sans, two components): Cancel leaves the glyph and the history as they
+// were; OK decomposes it and makes the edit, both in one undo step, whose Undo gives the
+// composite back.
+TEST_F(RealGlyph, ToolsOnACompositeAskBeforeDecomposing) {
+  struct Case {
+    const char *what;
+    int tool;
+    int added;  // contours the edit adds (Knife: pieces more than before)
+  } cases[] = {
+      {"Knife", toolknife, 2},
+      {"Freehand", toolfreehand, 1},
+      {"Pen", toolpen, 1},
+      {"Corner curve", toolcorner, 1},
+      {"Smooth curve", toolsmooth, 1},
+      {"On curve", toolon, 1},
+      {"Off curve", tooloff, 1},
+      {"Line", toolline, 1},
+      {"Rectangle", toolrectangle, 1},
+      {"Ellipse", toolellipse, 1},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    resetallstate();
+    SetUp();
+    open(dejavu);
+    load(0xD6);
+    ASSERT_GT(outline.ncomponents, 0);
+    std::unique_ptr<Tnodes> composite = newrecord();
+    copynodes(*composite, outline);
+    const int contours = outline.ncontours;
+    const Trect box = boxof(outline);
+    // The gesture: a cut across the glyph for the Knife; a circle, a click or a drag beside it
+    // for the others.
+    const int y = box.ymin + 300, cx = sx(box.xmax + 400), cy = sy(y);
+    auto gesture = [&] {
+      curtool = k.tool;
+      if (k.tool == toolknife) {
+        knife({box.xmin - 100, y}, {box.xmax + 100, y});
+      } else if (k.tool == toolfreehand) {
+        std::vector<Fpt> circle;
+        for (int a = 0; a <= 120; ++a)
+          circle.push_back({std::round(cx + 40 * std::cos(a * M_PI / 60)),
+                            std::round(cy - 40 * std::sin(a * M_PI / 60))});
+        stroke(circle);
+      } else if (k.tool >= toolpen && k.tool <= tooloff) {
+        stroke({{double(cx), double(cy)}});
+      } else {
+        stroke({{double(cx), double(cy)}, {cx + 30.0, cy + 20.0}, {cx + 60.0, cy + 40.0}});
+      }
+    };
+    keep();
+    ui::headless::queueanswer(idCancel);
+    gesture();
+    ASSERT_EQ(ui::headless::messages().size(), 1u);
+    EXPECT_EQ(ui::headless::messages()[0].text, "Decompose composite glyph?");
+    EXPECT_TRUE(unchanged());
+    EXPECT_GT(outline.ncomponents, 0);
+    ui::headless::queueanswer(idOK);
+    gesture();
+    EXPECT_EQ(ui::headless::messages().size(), 2u);
+    EXPECT_EQ(outline.ncomponents, 0);
+    EXPECT_EQ(glyphbuf.ncomponents, 0);
+    EXPECT_EQ(outline.ncontours, contours + k.added);
+    EXPECT_TRUE(outline.modified);
+    EXPECT_TRUE(outlineok(outline));
+    EXPECT_EQ(undocount(), 1);
+    undoedit();
+    EXPECT_TRUE(samecontent(*composite, outline));
+  }
 }
 
 // A knife across open contours, cubic and quadratic: two open pieces each, the curve split
@@ -404,9 +455,9 @@ TEST_F(Gesture, AnOpenContourCrossedFallsInTwoOpenContours) {
 }
 
 // The stroke of a circle drawn with the mouse (whole pixels) becomes one closed contour of few
-// nodes within a pixel of it, added to what the glyph had, in one undo step; in a TrueType
-// outline it is made of quadratic pieces.
-TEST_P(OnTheO, FreehandCircleIsOneClosedContourOfFewNodesWithinAPixel) {
+// nodes within a pixel and a half of it, added to what the glyph had, in one undo step; in a
+// TrueType outline it is made of quadratic pieces.
+TEST_P(OnTheO, FreehandCircleIsOneClosedContourOfFewNodesNearIt) {
   open(GetParam());
   load('O');
   const int contours = outline.ncontours;
@@ -431,14 +482,111 @@ TEST_P(OnTheO, FreehandCircleIsOneClosedContourOfFewNodesWithinAPixel) {
     EXPECT_GT(off, 0);
     EXPECT_LE(nodes, 8 + off);  // implied joins between control points are no nodes of the fit
   }
-  // Within a pixel both ways: the stroke from the contour and the contour from the stroke.
+  // Within a pixel and a half both ways: the stroke from the contour and the contour from the
+  // stroke.
   std::vector<Fpt> strokefont;
   for (const Fpt &p : circle)
     strokefont.push_back({double(fontx(int(p.x))), double(fonty(int(p.y)))});
   // The quadratic pieces of a TrueType outline add the conversion's own small error.
-  const double within = outline.pscurves ? 1.0 : 1.25;
+  const double within = outline.pscurves ? 1.5 : 1.75;
   for (const Fpt &p : strokefont) ASSERT_LT(distanceto(drawn, p) * zoom, within);
   for (const Fpt &p : drawn) ASSERT_LT(distanceto(strokefont, p) * zoom, within);
+}
+
+// A closed shape traced as the mouse reports it: a move every one to three pixels along the
+// path (as a hand's speed varies), each at a whole pixel; with jitter, at any whole pixel within
+// a pixel of the path. The pseudo-random sequence is fixed, so every run draws the
+// same stroke.
+std::vector<Fpt> mousetrace(const std::vector<Fpt> &path, bool jitter, std::uint32_t seed) {
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) & 0xffff) / 65535.0;
+  };
+  std::vector<Fpt> out;
+  double along = 0, step = 0;
+  for (std::size_t k = 0; k + 1 < path.size(); ++k) {
+    Fpt a = path[k], b = path[k + 1];
+    double l = std::hypot(b.x - a.x, b.y - a.y);
+    for (; along < l; along += step) {
+      Fpt p{a.x + (b.x - a.x) * along / l, a.y + (b.y - a.y) * along / l};
+      Fpt q{std::round(p.x), std::round(p.y)};
+      // Jitter: any whole pixel within a pixel of the path.
+      for (Fpt r = q; jitter; r = q) {
+        r = {q.x + std::floor(3 * next()) - 1, q.y + std::floor(3 * next()) - 1};
+        if (std::hypot(r.x - p.x, r.y - p.y) <= 1) {
+          q = r;
+          break;
+        }
+      }
+      if (out.empty() || q.x != out.back().x || q.y != out.back().y) out.push_back(q);
+      step = 1 + 2 * next();
+    }
+    along -= l;
+  }
+  out.push_back(out.front());
+  return out;
+}
+
+// Fine polygons of the shapes drawn, in pixels.
+std::vector<Fpt> circlepath(Fpt c, double r) {
+  std::vector<Fpt> v;
+  for (int k = 0; k <= 2000; ++k)
+    v.push_back({c.x + r * std::cos(k * M_PI / 1000), c.y - r * std::sin(k * M_PI / 1000)});
+  return v;
+}
+
+// Circles and a triangle drawn as the mouse reports them, clean and jittered, at two zooms, each
+// from several fixed sequences: few nodes (at most 8 for a circle, 6 for the triangle), every
+// point drawn within about a pixel and a half of the curve (plus the rounding of nodes and
+// handles to whole font units), the curve as near to the shape meant, and the triangle's corners
+// corner nodes near its true corners.
+TEST_F(Gesture, FreehandFitsMouseStrokesInFewNodes) {
+  struct Case {
+    const char *shape;
+    int maxnodes;
+  };
+  const Case shapes[] = {{"circle", 8}, {"small circle", 8}, {"triangle", 6}};
+  const std::vector<Fpt> corners = {{300, 600}, {500, 250}, {680, 620}};
+  for (const Case &k : shapes) {
+    const std::string shape = k.shape;
+    const std::vector<Fpt> truth =
+        shape == "triangle" ? std::vector<Fpt>{corners[0], corners[1], corners[2], corners[0]}
+                            : circlepath({480, 450}, shape == "circle" ? 120 : 40);
+    for (bool jitter : {false, true})
+      for (double z : {0.25, 1.0})
+        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+          SCOPED_TRACE(shape + (jitter ? ", jittered" : "") + ", zoom " + std::to_string(z) +
+                       ", sequence " + std::to_string(seed));
+          resetallstate();
+          SetUp();
+          zoom = z;
+          outline.pscurves = true;
+          const std::vector<Fpt> drawn = mousetrace(truth, jitter, seed);
+          curtool = toolfreehand;
+          stroke(drawn);
+          ASSERT_EQ(outline.ncontours, 1);
+          EXPECT_LE(outline.ccount[1] - 1, k.maxnodes);
+          // The curve in pixels.
+          std::vector<Fpt> fitted = polygons(outline)[0];
+          for (Fpt &p : fitted) p = {screenx(0) + p.x * zoom, screeny(0) - p.y * zoom};
+          const double within = 1.5 + std::sqrt(0.5) * zoom;
+          double drawnoff = 0, shapeoff = 0;
+          for (const Fpt &p : drawn) drawnoff = std::max(drawnoff, distanceto(fitted, p));
+          for (const Fpt &p : fitted) shapeoff = std::max(shapeoff, distanceto(truth, p));
+          EXPECT_LE(drawnoff, within);
+          EXPECT_LE(shapeoff, within);
+          if (shape != "triangle") continue;
+          for (const Fpt &c : corners) {
+            bool found = false;
+            for (int n = 1; n < outline.ccount[1]; ++n) {
+              const TPoint q = at(1, n);
+              found |= std::hypot(screenx(q.x) - c.x, screeny(q.y) - c.y) <= 2 &&
+                       !(flagof(1, n) & pfsmooth);
+            }
+            EXPECT_TRUE(found) << "no corner node at " << c.x << "," << c.y;
+          }
+        }
+  }
 }
 
 TEST_F(Gesture, FreehandKeepsTheCornersOfADrawnSquareAndAClickAddsNothing) {

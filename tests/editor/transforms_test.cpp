@@ -209,14 +209,39 @@ TEST_F(Transforms, TheStrokeToolStrokesTheWholeGlyphOrNothing) {
   EXPECT_EQ(at(1, 1), (TPoint{0, 10}));
   EXPECT_TRUE(outline.modified);
   EXPECT_EQ(undocount(), 1);
-  // On a composite it does nothing: no step, nothing modified.
+}
+
+// On a composite glyph the stroke asks first: Cancel changes nothing (no step, nothing modified,
+// the stored form still composite); OK decomposes the glyph and strokes it in one step, whose
+// Undo gives the composite back.
+TEST_F(Transforms, TheStrokeToolAsksBeforeDecomposingAComposite) {
   load(composite);
+  ASSERT_EQ(outline.ncomponents, 2);
+  const int contours = outline.ncontours;
+  std::unique_ptr<Tnodes> before = newrecord();
+  copynodes(*before, outline);
   outline.modified = false;
   keep();
+  host.answer = ok(20);
+  ui::headless::queueanswer(idCancel);
   rightclick(toolstroke, 500, 500);
+  ASSERT_EQ(ui::headless::messages().size(), 1u);
+  EXPECT_EQ(ui::headless::messages()[0].text, "Decompose composite glyph?");
   clearselection(*saved);
   EXPECT_TRUE(unchanged());
   EXPECT_FALSE(outline.modified);
+  EXPECT_EQ(glyphbuf.ncomponents, 2);
+  ui::headless::queueanswer(idOK);
+  rightclick(toolstroke, 500, 500);
+  EXPECT_EQ(ui::headless::messages().size(), 2u);
+  EXPECT_EQ(outline.ncomponents, 0);
+  EXPECT_EQ(glyphbuf.ncomponents, 0);
+  EXPECT_EQ(outline.ncontours, contours);
+  EXPECT_NE(at(1, 1), before->pt[before->cstart[1]]);
+  EXPECT_TRUE(outline.modified);
+  EXPECT_EQ(undocount(), 1);
+  undoedit();
+  EXPECT_EQ(outline.ncomponents, 2);
 }
 
 TEST_F(Transforms, AResultPastTheCoordinateRangeIsRefusedAndChangesNothing) {

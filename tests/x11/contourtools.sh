@@ -3,9 +3,11 @@
 # editor test program (x11/editortest.cpp) opens DejaVu Sans in a temporary folder tree, Page
 # Down brings up the O, the palette's buttons choose the tools, and the state the program writes
 # on F12 tells what the gestures did. A knife drawn across the O cuts both its contours in two,
-# a circle drawn with Freehand becomes one more closed contour, two lines drawn with the Line
-# tool are glued into one open contour; each gesture is one undo step. A screenshot of the result
-# is kept in <build>/tests/x11-artefacts/contourtools.png.
+# a circle and a triangle drawn with Freehand (whole-pixel mouse steps with some jitter) become
+# one more closed contour each, of at most 8 and 6 nodes, two lines drawn with the Line tool are
+# glued into one open contour; each gesture is one undo step. On a composite glyph Freehand and
+# the Pen ask "Decompose composite glyph?" first. Screenshots of the result, the question and the
+# decomposed glyph are kept in <build>/tests/x11-artefacts/contourtools*.png.
 # Arguments: the program, the build folder.
 set -u
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
@@ -88,18 +90,57 @@ check "the knife cut both contours of the O in two ($(value closedcontours) clos
   test "$(value closedcontours):$(value contours)" = "4:4"
 check "the cut is one undo step ($(value undo), expected $((steps + 1)))" test "$(value undo)" = "$((steps + 1))"
 
-# Freehand: a circle of 60 pixels' radius right of the O.
+# Freehand: a circle of 60 pixels' radius right of the O, drawn as the mouse reports a hand's
+# stroke: whole pixels, a move every one to three pixels, now and then a pixel off the path (a
+# fixed sequence).
 cx=$(($(wx "$right") + 150))
 cy=$(wy "$mid")
-circle=$(/usr/bin/python3 -c "
-import math
-print(' '.join('%d %d' % (round($cx + 60 * math.cos(k * math.pi / 60)), round($cy - 60 * math.sin(k * math.pi / 60))) for k in range(121)))")
+mousepath() {  # mousepath SEED X Y X Y ...: the closed polygon's points, or "circle CX CY R"
+  /usr/bin/python3 - "$@" <<'PY'
+import math, random, sys
+random.seed(int(sys.argv[1]))
+a = sys.argv[2:]
+if a[0] == "circle":
+    cx, cy, r = map(float, a[1:])
+    path = [(cx + r * math.cos(k * math.pi / 500), cy - r * math.sin(k * math.pi / 500)) for k in range(1001)]
+else:
+    v = list(map(float, a))
+    path = [(v[i], v[i + 1]) for i in range(0, len(v), 2)]
+    path.append(path[0])
+out, along = [], 0.0
+for (ax, ay), (bx, by) in zip(path, path[1:]):
+    l = math.hypot(bx - ax, by - ay)
+    while along < l:
+        x, y = ax + (bx - ax) * along / l, ay + (by - ay) * along / l
+        q = (round(x), round(y))
+        if random.random() < 0.3:
+            r = (q[0] + random.choice((-1, 0, 1)), q[1] + random.choice((-1, 0, 1)))
+            if math.hypot(r[0] - x, r[1] - y) <= 1:
+                q = r
+        if not out or q != out[-1]:
+            out.append(q)
+        along += random.uniform(1, 3)
+    along -= l
+out.append(out[0])
+print(" ".join("%d %d" % p for p in out))
+PY
+}
 tool ToolFreehand 15
-drag $circle
+drag $(mousepath 1 circle "$cx" "$cy" 60)
 readstate || abort "no state from the program"
 check "the circle became one more closed contour ($(value closedcontours) closed, $(value contours) in all)" \
   test "$(value closedcontours):$(value contours)" = "5:5"
 check "the circle is one undo step ($(value undo), expected $((steps + 2)))" test "$(value undo)" = "$((steps + 2))"
+check "the circle has at most 8 nodes ($(value lastnodes))" test "$(value lastnodes)" -le 8
+
+# Freehand: a triangle left of the O, above where the lines go, its corners kept.
+tx=$(($(wx "$left") - 140))
+ty=$((cy - 100))
+drag $(mousepath 2 $((tx - 50)) $((ty + 40)) "$tx" $((ty - 50)) $((tx + 50)) $((ty + 40)))
+readstate || abort "no state from the program"
+check "the triangle became one more closed contour ($(value closedcontours) closed, $(value contours) in all)" \
+  test "$(value closedcontours):$(value contours)" = "6:6"
+check "the triangle has at most 6 nodes ($(value lastnodes))" test "$(value lastnodes)" -le 6
 
 # Glue: two lines drawn left of the O, the first one's end dragged onto the second one's start.
 lx=$(wx "$left")
@@ -108,22 +149,67 @@ drag $(line $((lx - 240)) "$cy" $((lx - 160)) "$cy")
 drag $(line $((lx - 120)) $((cy - 30)) $((lx - 40)) $((cy - 30)))
 readstate || abort "no state from the program"
 check "the Line tool drew two open contours ($(value opencontours) open, $(value contours) in all)" \
-  test "$(value opencontours):$(value contours)" = "2:7"
+  test "$(value opencontours):$(value contours)" = "2:8"
 read -r _ _ ex ey sx sy _ <<<"$(value openends)"
 tool ToolGlue 7
 drag $(line "$ex" $((ey + menuh)) "$sx" $((sy + menuh)))
 readstate || abort "no state from the program"
 check "Glue joined the two lines into one open contour ($(value opencontours) open, $(value contours) in all)" \
-  test "$(value opencontours):$(value contours)" = "1:6"
-check "the glue is one undo step ($(value undo), expected $((steps + 5)))" test "$(value undo)" = "$((steps + 5))"
+  test "$(value opencontours):$(value contours)" = "1:7"
+check "the glue is one undo step ($(value undo), expected $((steps + 6)))" test "$(value undo)" = "$((steps + 6))"
 
 screenshot contourtools.png
 check "a screenshot of the tools' work is kept" test -s "$artefacts/contourtools.png"
 
-# Undo steps back through the glue, the lines, the circle and the cut to the O as it was.
-xdotool key ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z
+# Undo steps back through the glue, the lines, the triangle, the circle and the cut to the O as
+# it was.
+xdotool key ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z ctrl+z
 readstate || abort "no state from the program"
-check "five Undos give the O back ($(value closedcontours) closed, $(value contours) in all)" \
+check "six Undos give the O back ($(value closedcontours) closed, $(value contours) in all)" \
   test "$(value closedcontours):$(value contours)" = "2:2"
+
+# A composite glyph: Page Down to glyph ID 152, the O with dieresis (two components). Freehand
+# asks before it decomposes the glyph: Escape leaves it as it was, Return (OK) decomposes it and
+# adds the stroke in one undo step. The Pen asks at its press the same way.
+xdotool key --delay 30 $(for i in $(seq 1 102); do printf 'Next '; done)
+readstate || abort "no state from the program"
+[ "$(value curglyph)" = "153" ] || abort "Page Down did not reach the O with dieresis (glyph $(value curglyph))"
+check "the O with dieresis is a composite of two components ($(value components))" test "$(value components)" = "2"
+contours=$(value contours)
+read -r left bottom right top <<<"$(value bounds)"
+cx=$(($(wx "$right") + 150))
+tool ToolFreehand 15
+drag $(mousepath 3 circle "$cx" "$cy" 60)
+question=$(waitwindow '^Decompose$' 100)
+check "Freehand on a composite asks first" test -n "$question"
+screenshot contourtools-question.png
+xdotool key Escape
+waitgone '^Decompose$' || abort "the question stayed"
+readstate || abort "no state from the program"
+check "Cancel leaves the composite as it was ($(value components) components, $(value contours) contours, $(value undo) steps)" \
+  test "$(value components):$(value contours):$(value undo)" = "2:$contours:0"
+drag $(mousepath 3 circle "$cx" "$cy" 60)
+question=$(waitwindow '^Decompose$' 100)
+[ -n "$question" ] || abort "no question on the second stroke"
+xdotool key Return
+waitgone '^Decompose$' || abort "the question stayed"
+readstate || abort "no state from the program"
+check "OK decomposes the glyph and adds the circle in one step ($(value components) components, $(value contours) contours, $(value undo) steps)" \
+  test "$(value components):$(value contours):$(value undo)" = "0:$((contours + 1)):1"
+check "the circle on the decomposed glyph has at most 8 nodes ($(value lastnodes))" test "$(value lastnodes)" -le 8
+screenshot contourtools-decomposed.png
+xdotool key ctrl+z
+readstate || abort "no state from the program"
+check "Undo gives the composite back ($(value components) components, $(value contours) contours)" \
+  test "$(value components):$(value contours)" = "2:$contours"
+tool ToolDraw 2
+xdotool mousemove --window "$main" "$cx" "$cy" click 1
+question=$(waitwindow '^Decompose$' 100)
+check "the Pen on a composite asks first" test -n "$question"
+xdotool key Return
+waitgone '^Decompose$' || abort "the question stayed"
+readstate || abort "no state from the program"
+check "OK decomposes the glyph and the Pen adds its point in one step ($(value components) components, $(value contours) contours, $(value undo) steps)" \
+  test "$(value components):$(value contours):$(value undo)" = "0:$((contours + 1)):1"
 
 finish

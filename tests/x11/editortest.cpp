@@ -102,6 +102,15 @@ void writestate() {
          i < outline.cstart[outline.ncontours] + outline.ccount[outline.ncontours]; ++i)
       handles += !iszero(outline.pt2[i]) || !iszero(outline.pt3[i]);
   f << "lasthandles=" << handles << "\n";
+  // Nodes of the last contour (a closed one's closing point not counted again; the implied
+  // points of quadratic pieces are none), and the glyph's components.
+  int nodes = 0;
+  if (outline.ncontours > 0) {
+    const int c = outline.ncontours, first = outline.cstart[c], count = outline.ccount[c];
+    for (int i = first; i < first + count; ++i) nodes += pointisnode(outline, std::uint32_t(i));
+    if (count >= 2 && contourclosed(outline, c)) --nodes;
+  }
+  f << "lastnodes=" << nodes << "\ncomponents=" << outline.ncomponents << "\n";
   // Closed and open contours, the glyph's box in font units, and the client-area pixels of the
   // open contours' first and last points (for the Knife, Freehand and Glue gestures).
   int closed = 0;
