@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The editor's floating windows on a desktop, under Xvfb (and under a window manager when the
 # test runs with one): at the first start the palette opens clear of the main window's menus,
-# tool bar, rulers and status bar and of the map window; fixed-size windows tell the manager
-# their size is fixed; title-bar drags move the palette and the map window, and dragging a
+# tool bar, rulers and status bar and of the map window, above the main window (also once that is
+# clicked); fixed-size windows tell the manager their size is fixed, modal dialogs that they
+# cannot be minimised; title-bar drags move the palette and the map window, and dragging a
 # modal dialog leaves both where they are (moving the focus between the program's own windows is
 # not leaving the program); they hide while another program is active or the main window is
 # minimized and come back where the user left them. A screenshot after the drags is kept in
@@ -50,6 +51,21 @@ statustop=$((my + $(xwininfo -id "$main" | awk '/^  Height:/ {print $2}') - 23))
 check "the palette ($pl $pt $pr $pb) opens on the glyph view (from $((mx + vl)),$((my + menuh + vt)) to the status bar at $statustop)" \
   test "$pl" -ge $((mx + vl)) -a "$pt" -ge $((my + menuh + vt)) -a "$pb" -le "$statustop"
 check "the palette and the map window open apart" apart "$pl $pt $pr $pb" "$(framerect "$mapwin")"
+
+# The palette stands above the main window, with or without a manager, and stays there when the
+# main window is clicked (a click on its status bar, which changes nothing in the program).
+above() {  # above WINDOW WINDOW: the first one's frame is stacked over the second one's
+  local a b
+  a=$(printf '0x%x' "$(frameof "$1")")
+  b=$(printf '0x%x' "$(frameof "$2")")
+  # The root window's children, the topmost first.
+  xwininfo -root -children | awk -v a="$a" -v b="$b" '$1 == a {print "above"; exit} $1 == b {exit}' | grep -q above
+}
+check "the palette starts above the main window" above "$palette" "$main"
+xdotool mousemove $((mx + 100)) $((statustop + 10)) click 1
+sleep 0.5
+check "the palette stays above the main window when that is clicked" above "$palette" "$main"
+screenshot "palette-start-${VORN_WM:-bare}.png"
 
 # Fixed size: the palette's minimum and maximum sizes are one, and the manager is told it can
 # neither be resized nor maximised (the functions of the frame, before the window is mapped).
@@ -149,6 +165,14 @@ timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1
 xdotool key ctrl+i
 dialog=$(waitwindow '^Glyph information' 100)
 [ -n "$dialog" ] || abort "no dialog from Ctrl+I ($(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'))"
+# A modal dialog offers no minimising (the manager would minimise the main window with it and
+# leave an empty screen): neither the manager nor the frame's functions the program asks for.
+check "the window manager allows no minimising of a modal dialog" \
+  bash -c "xprop -id $dialog _NET_WM_ALLOWED_ACTIONS | grep -q CLOSE && ! xprop -id $dialog _NET_WM_ALLOWED_ACTIONS | grep -q MINIMIZE"
+motif=$(xprop -id "$dialog" _MOTIF_WM_HINTS | awk -F' = ' '{print $2}')
+IFS=', ' read -r mflags mfunctions mdecorations _ <<<"$motif"
+check "a modal dialog asks for no minimise function or button ('$motif')" \
+  test -n "$mdecorations" -a $((mflags & 3)) -eq 3 -a $((mfunctions & 0x08)) -eq 0 -a $((mdecorations & 0x20)) -eq 0
 maximisetries "Glyph information dialog" "$dialog"
 dragtitle "$dialog" -120 140
 sleep 0.5
