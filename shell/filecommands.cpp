@@ -255,7 +255,7 @@ bool openfontdialog(ui::FileDialog &dialog) {
     std::string path;
     if (!askopenpath(
             dialog,
-            "TrueType or OpenType fonts (*.ttf *.otf *.ttc )|*.ttf;*.otf;*.ttc|TrueType or "
+            "TrueType or OpenType fonts (*.ttf *.otf *.ttc)|*.ttf;*.otf;*.ttc|TrueType or "
             "OpenType TT fonts (*.ttf *.ttc)|*.ttf;*.ttc|OpenType PS fonts (*.otf)|*.otf",
             path))
       return false;
@@ -296,7 +296,7 @@ bool openfontdialog(ui::FileDialog &dialog) {
     setfontpath(path);
     curglyph = 4;
     if (openoverflow != 0) {
-      showmessagebox("Buffer oveflow - unable to open", "Error", mbOK | mbIconWarning);
+      showmessagebox("Buffer overflow - unable to open", "Error", mbOK | mbIconWarning);
       return false;
     }
     if (cutglyphs != 0)

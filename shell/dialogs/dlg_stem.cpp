@@ -56,8 +56,8 @@ bool parsestemlist(const std::string &text, std::int32_t &standard, tdeltastore 
 TForm_stem::TForm_stem() {
   name = "Form_stem";
   setcaption("Stem widths");
-  d_hstem = addfield(this, "d_hstem", "Horizontal:", 12, 12, 72, 320);
-  d_vstem = addfield(this, "d_vstem", "Vertical:", 12, 44, 72, 320);
+  d_hstem = addfield(this, "d_hstem", "Horizontal:", 12, 12, 84, 308);
+  d_vstem = addfield(this, "d_vstem", "Vertical:", 12, 44, 84, 308);
   d_hint = addlabel(this, "d_hint", "Place spaces between entries. Put StdHW and StdVW first.", 12,
                     76, 400);
   d_forcebold = addcheckbox(this, "d_forcebold", "Force bold", 12, 100, 120);

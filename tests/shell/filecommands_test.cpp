@@ -209,7 +209,7 @@ TEST_F(FileCommands, OpenThroughTheDialog) {
   EXPECT_EQ(d.title, "Open");
   EXPECT_EQ(d.initialdir, folder);
   EXPECT_EQ(d.filter,
-            "TrueType or OpenType fonts (*.ttf *.otf *.ttc )|*.ttf;*.otf;*.ttc|TrueType or "
+            "TrueType or OpenType fonts (*.ttf *.otf *.ttc)|*.ttf;*.otf;*.ttc|TrueType or "
             "OpenType TT fonts (*.ttf *.ttc)|*.ttf;*.ttc|OpenType PS fonts (*.otf)|*.otf");
   EXPECT_EQ(d.filterindex, 1);
   EXPECT_TRUE(d.filemustexist);
