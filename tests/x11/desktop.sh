@@ -3,7 +3,7 @@
 # test runs with one): at the first start the palette opens clear of the main window's menus,
 # tool bar, rulers and status bar and of the map window, above the main window (also once that is
 # clicked); fixed-size windows tell the manager their size is fixed, modal dialogs that they
-# cannot be minimised; title-bar drags move the palette and the map window, and dragging a
+# cannot be minimised; Find (Ctrl+F) takes typing at once; title-bar drags move the palette and the map window, and dragging a
 # modal dialog leaves both where they are (moving the focus between the program's own windows is
 # not leaving the program); they hide while another program is active or the main window is
 # minimized and come back where the user left them. A screenshot after the drags is kept in
@@ -128,6 +128,21 @@ moveback() {  # moveback WHEN: the floating windows hide and come back in place
   wait "$OTHER_PID" 2>/dev/null
   OTHER_PID=""
 }
+
+# Find (Ctrl+F) takes typing at once: a glyph index typed straight away and Return go to that
+# glyph.
+timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
+xdotool key ctrl+f
+find=$(waitwindow '^Find glyph$' 100)
+[ -n "$find" ] || abort "no Find glyph dialog from Ctrl+F"
+sleep 0.5
+screenshot "find-${VORN_WM:-bare}.png"
+xdotool type --delay 50 "5"
+xdotool key Return
+waitgone '^Find glyph$' || abort "Find glyph stayed"
+readstate || abort "no state from the program"
+# The current glyph counts from 1: glyph index 5 is the sixth.
+check "typing into Find at once found glyph index 5 (now at glyph $(value curglyph))" test "$(value curglyph)" = 6
 
 if ! under_wm; then
   moveback "without a window manager"
