@@ -51,6 +51,11 @@ statustop=$((my + $(xwininfo -id "$main" | awk '/^  Height:/ {print $2}') - 23))
 check "the palette ($pl $pt $pr $pb) opens on the glyph view (from $((mx + vl)),$((my + menuh + vt)) to the status bar at $statustop)" \
   test "$pl" -ge $((mx + vl)) -a "$pt" -ge $((my + menuh + vt)) -a "$pb" -le "$statustop"
 check "the palette and the map window open apart" apart "$pl $pt $pr $pb" "$(framerect "$mapwin")"
+# The glyph is fitted to the view the window gives it (under a manager the window is maximised
+# after the font opened).
+check "the glyph is fitted to the glyph view ($(value view)): zoom $(value zoom), fitted $(value fitzoom)" \
+  test "$(value zoom)" = "$(value fitzoom)"
+screenshot "first-start-${VORN_WM:-bare}.png"
 
 # The palette stands above the main window, with or without a manager, and stays there when the
 # main window is clicked (a click on its status bar, which changes nothing in the program).

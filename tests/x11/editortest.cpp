@@ -31,6 +31,7 @@
 #include "shell/filecommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/folders.h"
+#include "shell/keyboard.h"
 #include "shell/mapselection.h"
 #include "shell/progress.h"
 #include "shell/menustates.h"
@@ -79,6 +80,8 @@ void writestate() {
   f << "fontpath=" << fontpath << "\n";
   f << "formheight=" << hwindow->height() << "\n";
   f << "zoom=" << zoom << "\n";
+  // The zoom that fits the glyph to the view as it now is (Centre glyph view).
+  f << "fitzoom=" << (fontopen ? centreview(viewsize.width, viewsize.height).zoom : 0) << "\n";
   if (glyphview.panel && glyphview.rulerx && glyphview.rulery) {
     // Where font 0 stands on both axes, and the rulers' and the view's rectangles.
     ui::Rect v = clientrect(glyphview.panel);
