@@ -482,6 +482,7 @@ class Formpeer : public Gtkpeer {
     }
     int w = std::max(c_.width(), 1), h = std::max(c_.height(), 1) + menuh;
     sizeclient();
+    sizelimits(menuh);
     if (gtk_widget_get_realized(window_))
       gtk_window_resize(GTK_WINDOW(window_), w, h);
     else
@@ -560,6 +561,22 @@ class Formpeer : public Gtkpeer {
       gtk_widget_set_size_request(fixed_, 1, 1);
     else
       gtk_widget_set_size_request(fixed_, std::max(c_.width(), 1), std::max(c_.height(), 1));
+  }
+
+  // A resizable window's client area asks for no size of its own (sizeclient): the form's size
+  // limits bound what the user may drag it to, the menu bar added to the heights.
+  void sizelimits(int menuh) {
+    const bool min = c_.minwidth() > 0 || c_.minheight() > 0;
+    const bool max = c_.maxwidth() > 0 || c_.maxheight() > 0;
+    if (!resizable(f_.borderstyle()) || !(min || max)) return;
+    GdkGeometry g{};
+    g.min_width = std::max(c_.minwidth(), 1);
+    g.min_height = std::max(c_.minheight(), 1) + menuh;
+    g.max_width = c_.maxwidth() > 0 ? c_.maxwidth() : G_MAXSHORT;
+    g.max_height = c_.maxheight() > 0 ? c_.maxheight() + menuh : G_MAXSHORT;
+    gtk_window_set_geometry_hints(
+        GTK_WINDOW(window_), nullptr, &g,
+        GdkWindowHints((min ? GDK_HINT_MIN_SIZE : 0) | (max ? GDK_HINT_MAX_SIZE : 0)));
   }
 
   void applyborder() {

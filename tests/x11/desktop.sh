@@ -3,7 +3,9 @@
 # test runs with one): at the first start the palette opens clear of the main window's menus,
 # tool bar, rulers and status bar and of the map window, above the main window (also once that is
 # clicked); fixed-size windows tell the manager their size is fixed, modal dialogs that they
-# cannot be minimised; Find (Ctrl+F) takes typing at once; title-bar drags move the palette and the map window, and dragging a
+# cannot be minimised; the glyph is fitted to the glyph view the window gives it; Find (Ctrl+F)
+# takes typing at once; the map window cannot be shrunk below its minimum and its list and scroll
+# bar fill its width; title-bar drags move the palette and the map window, and dragging a
 # modal dialog leaves both where they are (moving the focus between the program's own windows is
 # not leaving the program); they hide while another program is active or the main window is
 # minimized and come back where the user left them. A screenshot after the drags is kept in
@@ -172,6 +174,27 @@ dragcheck() {  # dragcheck NAME WINDOW DX DY
   check "the $name stayed on the screen in its frame through the drag" \
     test "$(mapstate "$w"):$(frameof "$w")" = "IsViewable:$f0"
 }
+# The map window keeps a usable size, and its list and scroll bar fill its width.
+mapfills() {  # mapfills WHEN
+  local when=$1 wx ww ll lr bl br
+  readstate || abort "no state from the program"
+  IFS=, read -r wx _ <<<"$(placeof "$mapwin")"
+  ww=$(xwininfo -id "$mapwin" | awk '/^  Width:/ {print $2}')
+  read -r ll _ lr _ <<<"$(value maplist)"
+  read -r bl _ br _ <<<"$(value mapbar)"
+  check "$when: the map window's list and scroll bar fill its width (window $wx..$((wx + ww)), list $ll..$lr, bar $bl..$br)" \
+    test "$ll" = "$wx" -a "$lr" = "$bl" -a "$br" = $((wx + ww))
+}
+xdotool windowsize --sync "$mapwin" 1 1 >/dev/null 2>&1
+sleep 0.5
+IFS=x read -r mw mh <<<"$(windowsize "$mapwin")"
+check "the map window cannot be shrunk below 230 x 230 (${mw}x${mh})" test "$mw" -ge 230 -a "$mh" -ge 230
+mapfills "shrunk"
+screenshot map-shrunk.png
+xdotool windowsize --sync "$mapwin" 600 500 >/dev/null 2>&1
+sleep 0.5
+mapfills "widened"
+screenshot map-widened.png
 maximisetries palette "$palette"
 dragcheck palette "$palette" 150 120
 dragcheck "map window" "$mapwin" -200 90

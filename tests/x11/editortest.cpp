@@ -141,6 +141,9 @@ void writestate() {
     ui::Rect r = ui::gtktesting::screenrect(*hcmapwnd->hcombo);
     f << "combo=" << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << "\n";
     f << "hcombo2=" << int(hcmapwnd->hcombo2->visible()) << "\n";
+    // The screen rectangles of the list and of its scroll bar.
+    f << "maplist=" << rectvalue(ui::gtktesting::screenrect(*hcmapwnd->hclist)) << "\n";
+    f << "mapbar=" << rectvalue(ui::gtktesting::screenrect(*hcmapwnd->hcScrollBar)) << "\n";
   }
   f << "curpoint=" << curpoint << "\n";
   if (curcontour >= 1 && curcontour <= outline.ncontours && curpoint >= 1 &&
