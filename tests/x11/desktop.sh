@@ -151,6 +151,13 @@ readstate || abort "no state from the program"
 # The current glyph counts from 1: glyph index 5 is the sixth.
 check "typing into Find at once found glyph index 5 (now at glyph $(value curglyph))" test "$(value curglyph)" = 6
 
+# A selected row of the map window, kept for a look at its colours: the second row (an unmapped
+# code, its first line grey) clicked.
+read -r ll lt _ _ <<<"$(value maplist)"
+xdotool mousemove $((ll + 120)) $((lt + 75)) click 1
+sleep 0.3
+screenshot "map-selected-${VORN_WM:-bare}.png"
+
 if ! under_wm; then
   moveback "without a window manager"
   finish
