@@ -827,6 +827,9 @@ class Labelpeer : public Gtkpeer {
   void describe(gtktesting::Valueview &v) override {
     v.text = gtk_label_get_text(GTK_LABEL(label_));
     v.bold = labelisbold(label_);
+    GtkRequisition r;
+    gtk_widget_size_request(label_, &r);
+    v.textwidth = r.width;
   }
 
  private:
