@@ -347,36 +347,30 @@ readstate || abort "no state from the program"
 check "Undo takes the trace away ($(value contours) contours, cubic $(value cubic))" \
   test "$(value contours),$(value cubic),$(value undo)" = "$contours0,0,$steps"
 
-# Save as through the real file dialog, the path typed into its name field.
-xdotool key ctrl+shift+s
-dialog=$(waitwindow '^Save$' 100)
-[ -n "$dialog" ] || abort "no Save dialog"
-timeout 10 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
-xdotool key ctrl+a
-xdotool type --delay 5 "$root/out/saved.ttf"
-xdotool key Return
-for i in $(seq 1 600); do
-  [ -f "$root/out/saved.ttf" ] && [ -z "$(xdotool search --onlyvisible --name '^Save$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
-readstate || abort "no state from the program"
+# Save as through the real file dialog, the path typed into its name field; waits for the file
+# and the box to go: saveas PATH.
+saveas() {
+  local dialog i
+  xdotool key ctrl+shift+s
+  dialog=$(waitwindow '^Save$' 100)
+  [ -n "$dialog" ] || abort "no Save dialog"
+  timeout 10 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  for i in $(seq 1 600); do
+    [ -f "$1" ] && [ -z "$(xdotool search --onlyvisible --name '^Save$' 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  readstate || abort "no state from the program"
+}
+saveas "$root/out/saved.ttf"
 check "the font was saved where the path was typed" test "$(value fontpath)" = "$root/out/saved.ttf"
 check "ots-sanitize accepts the saved font" ots-sanitize "$root/out/saved.ttf"
 
 # Save as again with "typed.otf" typed while the file type still shows .ttf: the name typed
 # chooses the format, and the file holds CFF outlines.
-xdotool key ctrl+shift+s
-dialog=$(waitwindow '^Save$' 100)
-[ -n "$dialog" ] || abort "no second Save dialog"
-timeout 10 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
-xdotool key ctrl+a
-xdotool type --delay 5 "$root/out/typed.otf"
-xdotool key Return
-for i in $(seq 1 600); do
-  [ -f "$root/out/typed.otf" ] && [ -z "$(xdotool search --onlyvisible --name '^Save$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
-readstate || abort "no state from the program"
+saveas "$root/out/typed.otf"
 check "Save as wrote the .otf typed ($(value fontpath)), no .ttf" \
   test "$(value fontpath)" = "$root/out/typed.otf" -a ! -e "$root/out/typed.ttf"
 check "fontTools finds CFF outlines in typed.otf" /usr/bin/python3 -c \
