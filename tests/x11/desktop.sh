@@ -4,7 +4,8 @@
 # tool bar, rulers and status bar and of the map window, above the main window (also once that is
 # clicked); fixed-size windows tell the manager their size is fixed, modal dialogs that they
 # cannot be minimised; the glyph is fitted to the glyph view the window gives it; Find (Ctrl+F)
-# takes typing at once; the map window cannot be shrunk below its minimum and its list and scroll
+# takes typing at once; Save as with a name typed with .otf writes that name with CFF outlines
+# whatever the file type shows; the map window cannot be shrunk below its minimum and its list and scroll
 # bar fill its width; title-bar drags move the palette and the map window, and dragging a
 # modal dialog leaves both where they are (moving the focus between the program's own windows is
 # not leaving the program); they hide while another program is active or the main window is
@@ -150,6 +151,16 @@ waitgone '^Find glyph$' || abort "Find glyph stayed"
 readstate || abort "no state from the program"
 # The current glyph counts from 1: glyph index 5 is the sixth.
 check "typing into Find at once found glyph index 5 (now at glyph $(value curglyph))" test "$(value curglyph)" = 6
+
+# Save as with "typed.otf" typed while the file type shows .ttf (the font opened is one): the
+# name typed chooses the format, and the file holds CFF outlines.
+timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
+saveas "$root/out/typed.otf"
+check "Save as wrote the .otf typed ($(value fontpath)), no .ttf" \
+  test "$(value fontpath)" = "$root/out/typed.otf" -a ! -e "$root/out/typed.ttf"
+check "fontTools finds CFF outlines in typed.otf" /usr/bin/python3 -c \
+  "import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); sys.exit(0 if 'CFF ' in f and 'glyf' not in f else 1)" \
+  "$root/out/typed.otf"
 
 # A selected row of the map window, kept for a look at its colours: the second row (an unmapped
 # code, its first line grey) clicked.

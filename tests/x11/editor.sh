@@ -13,8 +13,7 @@
 # node with the Select tool opens the point pop-up, whose Properties item brings up the Point
 # properties dialog, Trace graphic from the tool bar loads a generated PNG through its picture
 # box and traces it into the glyph after clicks on its pages' bars, Save as through the real file
-# dialog writes a .ttf that ots-sanitize accepts, and a name typed with .otf while the file type
-# shows .ttf is written as typed with CFF outlines (as fontTools reads it); the map window is on the screen, Ctrl+Y there
+# dialog writes a .ttf that ots-sanitize accepts; the map window is on the screen, Ctrl+Y there
 # steps its modes, its drop-down lists the Unicode blocks (the window staying on the screen while
 # it is open) and a line chosen in it with the keys shows that block. A screenshot of the editor
 # with a glyph shown is kept in <build>/tests/x11-artefacts/editor.png.
@@ -347,35 +346,10 @@ readstate || abort "no state from the program"
 check "Undo takes the trace away ($(value contours) contours, cubic $(value cubic))" \
   test "$(value contours),$(value cubic),$(value undo)" = "$contours0,0,$steps"
 
-# Save as through the real file dialog, the path typed into its name field; waits for the file
-# and the box to go: saveas PATH.
-saveas() {
-  local dialog i
-  xdotool key ctrl+shift+s
-  dialog=$(waitwindow '^Save$' 100)
-  [ -n "$dialog" ] || abort "no Save dialog"
-  timeout 10 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
-  xdotool key ctrl+a
-  xdotool type --delay 5 "$1"
-  xdotool key Return
-  for i in $(seq 1 600); do
-    [ -f "$1" ] && [ -z "$(xdotool search --onlyvisible --name '^Save$' 2>/dev/null)" ] && break
-    sleep 0.1
-  done
-  readstate || abort "no state from the program"
-}
+# Save as through the real file dialog, the path typed into its name field.
 saveas "$root/out/saved.ttf"
 check "the font was saved where the path was typed" test "$(value fontpath)" = "$root/out/saved.ttf"
 check "ots-sanitize accepts the saved font" ots-sanitize "$root/out/saved.ttf"
-
-# Save as again with "typed.otf" typed while the file type still shows .ttf: the name typed
-# chooses the format, and the file holds CFF outlines.
-saveas "$root/out/typed.otf"
-check "Save as wrote the .otf typed ($(value fontpath)), no .ttf" \
-  test "$(value fontpath)" = "$root/out/typed.otf" -a ! -e "$root/out/typed.ttf"
-check "fontTools finds CFF outlines in typed.otf" /usr/bin/python3 -c \
-  "import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); sys.exit(0 if 'CFF ' in f and 'glyf' not in f else 1)" \
-  "$root/out/typed.otf"
 
 # The map window: Ctrl+Y there steps the mode from code pages to glyph lists to Unicode blocks,
 # whose drop-down lists every block; a line chosen in the real drop-down with the keys shows that
