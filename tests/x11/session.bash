@@ -1,7 +1,7 @@
 # Sourced by the window tests that drive the editor (vorn_editortest): a temporary folder tree
 # with the installed data, the X server (and the window manager when asked for), the program's
-# log, the tally of checks, the helpers that find windows and read the program's state, and the Save
-# as step.
+# log, the tally of checks, the helpers that find windows and read the program's state, and the
+# Save as step.
 # Sets builddir, here, prog, artefacts, root, log, screen; the test sets main and PROG_PID.
 builddir=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
