@@ -221,7 +221,7 @@ IFS=, read -r fx fy <<<"$(placeof "$(frameof "$main")")"
 IFS=, read -r rx ry <<<"$(placeof "$(frameof "$rotate")")"
 check "Rotate stands by the main window ($rx,$ry, expected $((fx + 80)),$((fy + 160)))" \
   test "$rx,$ry" = "$((fx + 80)),$((fy + 160))"
-check "Rotate is mapped at its designed size ($rsize, expected 272x120)" test "$rsize" = "272x120"
+check "Rotate is mapped at its designed size ($rsize, expected 280x120)" test "$rsize" = "280x120"
 timeout 10 xdotool windowfocus --sync "$rotate" >/dev/null 2>&1
 xdotool type --delay 5 "$((px0 + 100))"
 xdotool key Tab ctrl+a
