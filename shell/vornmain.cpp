@@ -488,8 +488,9 @@ void setPanel() {
                     ? hwindow->hStatusBar->height()
                     : 0;
   const bool centred = viewascentred();
+  const Tviewsize was = viewsize;
   hPanelMain->setbounds(0, top, hwindow->clientwidth(), hwindow->clientheight() - statush - top);
-  if (centred) centerglyph();
+  if (centred && (viewsize.width != was.width || viewsize.height != was.height)) centerglyph();
 }
 
 // Room a window manager's title bar and the menu bar take above the main window's client area,

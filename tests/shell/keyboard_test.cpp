@@ -288,6 +288,13 @@ TEST_F(Keys, ACentredGlyphStaysCentredWhenTheWindowGrows) {
     EXPECT_EQ(viewy, v.viewy) << when;
   };
   const Tviewsize small = viewsize;
+  // Another glyph shown, the window laid out again at the same size: the view stays.
+  outline.advancex = std::int16_t(outline.advancex + 400);
+  const double z0 = zoom;
+  const std::int32_t x0 = viewx;
+  setPanel();
+  EXPECT_DOUBLE_EQ(zoom, z0);
+  EXPECT_EQ(viewx, x0);
   hwindow->setbounds(hwindow->left(), hwindow->top(), 1280, 960);
   ASSERT_GT(viewsize.width, small.width);
   expectcentred("grown");
