@@ -11,7 +11,7 @@ extern std::uint16_t failglyph;
 // Glyphs of the last read whose data the file or its glyf table ended before (read as far as
 // the bytes go); the Open command tells the user how many.
 extern std::uint32_t cutglyphs;
-// Bit 0x80: the work buffer of a glyph could not be obtained ("Buffer oveflow").
+// Bit 0x80: the work buffer of a glyph could not be obtained ("Buffer overflow").
 extern std::uint32_t openoverflow;
 
 // Reads every glyph of the font (glyf located through the directory, loca, numglyphs) into a

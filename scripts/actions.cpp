@@ -314,7 +314,7 @@ const Tcommand commands[] = {
     {"PASTE", 1, 0, actionrejected, "Invalid PASTE parameter: line #", cmdpaste},
     {"CLEAR", 1, 0, actionrejected, "Invalid CLEAR parameter: line #", cmdclear},
     {"DECOMPOSE", 1, 0, actionrejected, "Invalid DECOMPOSE parameter: line #", cmddecompose},
-    {"TRUETYPE", 1, 0, actionrejected, "Invalid TRRUETYPE parameter: line #", cmdtruetype},
+    {"TRUETYPE", 1, 0, actionrejected, "Invalid TRUETYPE parameter: line #", cmdtruetype},
     {"ROTATE", 2, 2, actionrejected, "Invalid ROTATE parameter: line #", cmdrotate},
     {"SKEWX", 2, 2, actionrejected, "Invalid SKEWX parameter: line #", cmdskewx},
     {"SELECTREGION", 5, 2, actionrejected, "Invalid SELECTREGION parameter: line #",

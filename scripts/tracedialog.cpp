@@ -145,7 +145,7 @@ TForm_Tracer::TForm_Tracer() {
   PaintBox3 = addview(DLG_TAB3, "PaintBox3");
   PaintBox3->onpaint = [this](ui::Object &, ui::Canvas &c) { PaintView3(c); };
   dt_step3 = addpicture(DLG_TAB3, "dt_step3", 78);
-  dt_nodes = addfield(DLG_TAB3, "dt_nodes", "Node count:", sideleft, 112, 80, 80);
+  dt_nodes = addfield(DLG_TAB3, "dt_nodes", "Node count:", sideleft, 112, 88, 80);
   dt_nodes->setreadonly(true);
   dt_rescale =
       addslider(DLG_TAB3, "dt_rescale", "Input resolution:", 150, 10, 100, 5, 0, "Low", "High", 34);

@@ -33,7 +33,7 @@
 namespace {
 
 const char *const rangequestion =
-    "This operation cannot be reversed or undone.\r\nIt is recommmended that you save the entire "
+    "This operation cannot be reversed or undone.\r\nIt is recommended that you save the entire "
     "font as a .gfs file first.\r\nDo you want to continue?";
 
 // What every run of a script needs from the program around it.

@@ -50,6 +50,8 @@ const ui::Colour black = ui::rgbcolour(0, 0, 0);
 const ui::Colour selectioncolour = ui::rgbcolour(0, 200, 255);
 const ui::Colour samplegrey = ui::rgbcolour(170, 170, 170);
 const ui::Colour textgrey = ui::rgbcolour(128, 128, 128);
+// The grey of a selected row: the plain grey is hard to read on the selection colour.
+const ui::Colour selectedtextgrey = ui::rgbcolour(64, 64, 64);
 const ui::Colour usernameblue = ui::rgbcolour(1, 40, 255);
 
 // While drawmapglyph maps a glyph's points: its origin line (positions count from it).
@@ -642,7 +644,8 @@ void Thcmapwnd::paintrow(draw::Canvas &c, std::int32_t row, std::int32_t top) {
   const bool own = mode(3) && !externallistshown();
   const bool unmapped = mode(3) && code == 0 && g > 0;
   const bool missing = !mode(3) && g == 0 && code > 0;
-  c.textout(x, top + 1, "Glyph: " + std::to_string(g), font, unmapped || missing ? textgrey : black);
+  const ui::Colour grey = selected ? selectedtextgrey : textgrey;
+  c.textout(x, top + 1, "Glyph: " + std::to_string(g), font, unmapped || missing ? grey : black);
   if (mode(2) && (m.charnumber != 0 || code == 0xF000))
     c.textout(x, top + 13, "Character #: " + std::to_string(m.charnumber), font, black);
   if (!unmapped) c.textout(x, top + 24, "Unicode: " + codehex(code), font, black);

@@ -117,12 +117,17 @@ void clearcollection() {
   ttcfonts.chosenfont = 0;
 }
 
+// The extension of the path's name (from its last ".", not a leading one) is ext, a..z case
+// aside.
+bool hasextension(const std::string &path, std::string_view ext) {
+  const std::string e = fs::path(path).extension().string();
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+  return std::equal(e.begin(), e.end(), ext.begin(), ext.end(),
+                    [&](char a, char b) { return upper(a) == upper(b); });
+}
+
 bool iscollectionpath(const std::string &path) {
-  if (path.size() <= 3) return false;
-  std::string ext = fs::path(path).extension().string();
-  if (ext.size() != 4) return false;
-  for (char &c : ext) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return ext == ".TTC";
+  return path.size() > 3 && hasextension(path, ".ttc");
 }
 
 // The toolkit's usual question before a file is replaced, naming the file.
@@ -160,15 +165,18 @@ int fontkindofpath(const std::string &path) {
   return c == 'o' || c == 'O' ? 2 : 1;
 }
 
-std::string savetargetpath(const std::string &chosen, int filterindex) {
+Savetarget savetarget(const std::string &chosen, int filterindex) {
   std::size_t slash = chosen.rfind('/');
   std::size_t namestart = slash == std::string::npos ? 0 : slash + 1;
   std::size_t dot = chosen.rfind('.');
+  if (hasextension(chosen, ".otf")) return {chosen, true};
+  if (hasextension(chosen, ".ttf")) return {chosen, false};
+  const bool cff = filterindex == 2;
   std::string remains = chosen;
   if (dot != std::string::npos && dot >= namestart) remains = chosen.substr(0, dot);
   // A name that still has an extension is written as it is.
-  if (remains.find('.', namestart) != std::string::npos) return remains;
-  return remains + (filterindex == 2 ? ".otf" : ".ttf");
+  if (remains.find('.', namestart) != std::string::npos) return {remains, cff};
+  return {remains + (cff ? ".otf" : ".ttf"), cff};
 }
 
 Tsaveresult dosavefont(const std::string &path) {
@@ -195,17 +203,18 @@ bool savefontas(ui::FileDialog &dialog) {
                         ? "OpenType TT font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf"
                         : "TrueType font (*.ttf)|*.ttf|OpenType PS font (*.otf)|*.otf",
                     fontInfo.filekind + 1);
-    // The file really written (the filter's extension decides it) is replaced only when the
-    // user says so; otherwise the box comes back with the name typed.
-    std::string path;
+    // The file really written (the extension typed, else the filter's, decides it) is replaced
+    // only when the user says so; otherwise the box comes back with the name typed.
+    Savetarget target;
     for (;;) {
       if (!askforfile(dialog)) return false;
-      path = savetargetpath(dialog.filename, dialog.filterindex);
+      target = savetarget(dialog.filename, dialog.filterindex);
       std::error_code eec;
-      if (!fs::exists(path, eec) || askreplace(path)) break;
+      if (!fs::exists(target.path, eec) || askreplace(target.path)) break;
     }
+    const std::string &path = target.path;
 
-    saveascff = dialog.filterindex == 2 ? 1 : 0;
+    saveascff = target.cff ? 1 : 0;
     fontInfo.modified = secondssince1904();
 
     if (saveascff == 0 && anycubicglyph()) {
@@ -255,7 +264,7 @@ bool openfontdialog(ui::FileDialog &dialog) {
     std::string path;
     if (!askopenpath(
             dialog,
-            "TrueType or OpenType fonts (*.ttf *.otf *.ttc )|*.ttf;*.otf;*.ttc|TrueType or "
+            "TrueType or OpenType fonts (*.ttf *.otf *.ttc)|*.ttf;*.otf;*.ttc|TrueType or "
             "OpenType TT fonts (*.ttf *.ttc)|*.ttf;*.ttc|OpenType PS fonts (*.otf)|*.otf",
             path))
       return false;
@@ -296,7 +305,7 @@ bool openfontdialog(ui::FileDialog &dialog) {
     setfontpath(path);
     curglyph = 4;
     if (openoverflow != 0) {
-      showmessagebox("Buffer oveflow - unable to open", "Error", mbOK | mbIconWarning);
+      showmessagebox("Buffer overflow - unable to open", "Error", mbOK | mbIconWarning);
       return false;
     }
     if (cutglyphs != 0)
@@ -407,9 +416,7 @@ void opencommand() {
 }
 
 std::string gfstargetpath(const std::string &chosen) {
-  std::string ext = fs::path(chosen).extension().string();
-  for (char &c : ext) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return ext == ".GFS" ? chosen : chosen + ".gfs";
+  return hasextension(chosen, ".gfs") ? chosen : chosen + ".gfs";
 }
 
 bool saveglyphdata(ui::FileDialog &dialog) {

@@ -30,10 +30,17 @@ bool askforfile(ui::FileDialog &dialog);
 // 2 when the character after the path's last "." is "o" or "O", otherwise 1.
 int fontkindofpath(const std::string &path);
 
-// Where Save as writes the chosen file with filter 1 (.ttf) or 2 (.otf): the name loses its
-// extension; when what remains has none, the filter's extension is appended ("font" and
-// "font.otf" with filter 1 give "font.ttf"; "my.font.ttf" gives "my.font").
-std::string savetargetpath(const std::string &chosen, int filterindex);
+// Where Save as writes the chosen file, and whether as CFF outlines (.otf).
+struct Savetarget {
+  std::string path;
+  bool cff = false;
+};
+// A name typed with a font extension (.ttf or .otf, either case) is written as typed, in the
+// format of its extension, whatever the filter shows. Otherwise filter 1 (.ttf) or 2 (.otf)
+// decides the format, and the name loses any other extension; when what remains has none, the
+// filter's extension is appended ("font" and "font.abc" with filter 1 give "font.ttf";
+// "my.font.abc" gives "my.font").
+Savetarget savetarget(const std::string &chosen, int filterindex);
 
 // Stamps the modification time and saves the font with the two automatic-metrics options.
 Tsaveresult dosavefont(const std::string &path);

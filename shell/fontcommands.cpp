@@ -24,7 +24,7 @@
 #include "shell/vornmain.h"
 
 const char *const renamequestion =
-    "This operation cannot be reversed or undone.\r\nIt is recommmended that you save the font as a "
+    "This operation cannot be reversed or undone.\r\nIt is recommended that you save the font as a "
     "backup first.\r\nDo you want to continue?";
 
 namespace {

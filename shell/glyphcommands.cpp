@@ -35,10 +35,10 @@
 #include "shell/settings.h"
 
 const char *const deletequestion =
-    "This operation cannot be reversed or undone.\r\nIt is recommmended that you save the font as a "
+    "This operation cannot be reversed or undone.\r\nIt is recommended that you save the font as a "
     "backup first.\r\nDo you want to continue?";
 const char *const convertquestion =
-    "This operation cannot be reversed or undone.\r\nIt is recommmended that you save the font as a "
+    "This operation cannot be reversed or undone.\r\nIt is recommended that you save the font as a "
     "backup first. Do you want to continue?";
 const char *const monospacequestion =
     "This is a monospaced font. Do you want to alter the Advance Width for the entire font?";

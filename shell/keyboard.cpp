@@ -325,6 +325,18 @@ Tcentreview centreview(std::int32_t w, std::int32_t h) {
   return v;
 }
 
+namespace {
+
+// The zoom and scroll positions the last centring left (zooming, scrolling and a new size of
+// the view change them).
+struct {
+  bool set = false;
+  double zoom = 0;
+  std::int32_t hscroll = 0, vscroll = 0;
+} centred;
+
+}  // namespace
+
 void centerglyph() {
   if (!fontopen) return;
   Tcentreview v = centreview(viewsize.width, viewsize.height);
@@ -333,7 +345,13 @@ void centerglyph() {
   viewx = v.viewx;
   viewy = v.viewy;
   doscrolls(false);
+  centred = {true, zoom, hscrollpos, vscrollpos};
   // At the toolkit's next paint: a command that centres on its way (Open) has set its final
   // state by then, so no passing state (Open's current point 1) is painted.
   invalidateview();
+}
+
+bool viewascentred() {
+  return fontopen && centred.set && centred.zoom == zoom && centred.hscroll == hscrollpos &&
+         centred.vscroll == vscrollpos;
 }

@@ -55,6 +55,11 @@ void findglyphresult();
 void ButtonMapClick();
 // Centres the glyph in the view and fits its advance width or the font's height.
 void centerglyph();
+// The view is as the last centring left it: neither zoomed, scrolled nor resized since. The
+// main window centres such a view again for the size it gives the view, so a glyph centred
+// before the window took its size (a font opened at start-up, the window then maximised) fills
+// the view it gets.
+bool viewascentred();
 // The step of an arrow-key nudge in font units at the current zoom.
 std::int32_t nudgestep(bool shift);
 

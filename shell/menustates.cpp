@@ -189,7 +189,7 @@ void setcontrol(int id, ui::MenuItem *control) {
 
 const char *const designtoolhints[18] = {
     "Select", "Pen", "Corner curve", "Smooth curve", "On curve", "Off curve",
-    "Glue", "Line", "Rectangle", "Elipse", "Ruler", "Rotate",
+    "Glue", "Line", "Rectangle", "Ellipse", "Ruler", "Rotate",
     "Stretch", "Skew", "Freehand", "Knife", "Touch-up: smooth", "Stroke",
 };
 

@@ -487,7 +487,10 @@ void setPanel() {
   int statush = hwindow->hStatusBar && hwindow->hStatusBar->visible()
                     ? hwindow->hStatusBar->height()
                     : 0;
+  const bool centred = viewascentred();
+  const Tviewsize was = viewsize;
   hPanelMain->setbounds(0, top, hwindow->clientwidth(), hwindow->clientheight() - statush - top);
+  if (centred && (viewsize.width != was.width || viewsize.height != was.height)) centerglyph();
 }
 
 // Room a window manager's title bar and the menu bar take above the main window's client area,

@@ -93,6 +93,10 @@ class Control : public Object {
   void setalign(Align a);
   // Size limits; 0 means none.
   void setconstraints(int minwidth, int minheight, int maxwidth, int maxheight);
+  int minwidth() const { return minwidth_; }
+  int minheight() const { return minheight_; }
+  int maxwidth() const { return maxwidth_; }
+  int maxheight() const { return maxheight_; }
 
   const std::string &caption() const { return caption_; }
   void setcaption(const std::string &s);

@@ -41,6 +41,7 @@ struct Valueview {
   bool checkboxes = false;                // a list view shows its check boxes
   Colour textcolour = 0;                  // an edit's text
   int imagewidth = 0, imageheight = 0;    // a picture (0 x 0: none shown)
+  int textwidth = 0;                      // the width a label's text asks for
   std::string text;                       // an edit's, a drop-down's, a caption
   std::vector<std::string> lines;         // the lines, rows' captions or tabs
   std::vector<std::string> headers;       // a list view's column headers

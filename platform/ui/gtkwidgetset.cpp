@@ -384,6 +384,13 @@ Control *controlofwidget(GtkWidget *w) {
 // ---------------------------------------------------------------------------------------------
 // Forms
 
+// A modal window (a form's modal run, a message box, a file box) is typed as a torn-off tool
+// bar, not as a dialog: managers offer to minimise a dialog, and minimising one transient for
+// the main window minimises the main window with it, which leaves nothing on the screen while
+// the run waits for an answer. No manager offers minimising a tool bar; it keeps its title bar
+// and close box.
+constexpr GdkWindowTypeHint modalwindowtype = GDK_WINDOW_TYPE_HINT_TOOLBAR;
+
 class Formpeer : public Gtkpeer {
  public:
   explicit Formpeer(Form &f) : Gtkpeer(f), f_(f) {
@@ -404,6 +411,7 @@ class Formpeer : public Gtkpeer {
       connect(window_, "focus-in-event", onfocusin);
       connect(window_, "focus-out-event", onfocusout);
       connect(window_, "window-state-event", onwindowstate);
+      connect(window_, "map-event", onmap);
       g_signal_connect_after(window_, "realize", G_CALLBACK(onrealize), this);
       connect(window_, "key-press-event", onkeypress);
       connect(window_, "key-release-event", onkeyrelease);
@@ -427,7 +435,23 @@ class Formpeer : public Gtkpeer {
   GtkWidget *window() { return window_; }
 
   void bringtofront() override {
-    if (window_) gtk_window_present(GTK_WINDOW(window_));
+    if (!window_) return;
+    gtk_window_present(GTK_WINDOW(window_));
+    if (f_.formstyle() != Formstyle::stayontop) raisestayontop();
+  }
+
+  // Stacks the program's stay-on-top windows over its other windows, the modal ones last. A
+  // window manager keeps them there itself; without one nothing does, and a window raised or
+  // mapped later would cover them.
+  static void raisestayontop() {
+    for (bool modal : {false, true})
+      for (Form *f : application.forms()) {
+        auto *p = dynamic_cast<Formpeer *>(f->peer());
+        if (!p || !p->window_ || !gtk_widget_get_mapped(p->window_) || f->inmodal() != modal)
+          continue;
+        if (f->formstyle() == Formstyle::stayontop || modal)
+          gdk_window_raise(gtk_widget_get_window(p->window_));
+      }
   }
 
   void runmodal() override {
@@ -458,6 +482,7 @@ class Formpeer : public Gtkpeer {
     }
     int w = std::max(c_.width(), 1), h = std::max(c_.height(), 1) + menuh;
     sizeclient();
+    sizelimits(menuh);
     if (gtk_widget_get_realized(window_))
       gtk_window_resize(GTK_WINDOW(window_), w, h);
     else
@@ -473,6 +498,12 @@ class Formpeer : public Gtkpeer {
       if (f_.owner()) {
         if (auto *op = dynamic_cast<Formpeer *>(f_.owner()->peer()); op && op->window_)
           gtk_window_set_transient_for(GTK_WINDOW(window_), GTK_WINDOW(op->window_));
+      }
+      // A form shown modally is told to the manager as such before it maps (the manager reads
+      // the window's type and functions then); the same form may later be shown without a run.
+      if (!gtk_widget_get_mapped(window_)) {
+        gtk_window_set_type_hint(GTK_WINDOW(window_), windowtype());
+        if (gtk_widget_get_realized(window_)) applyfunctions();
       }
       placebounds();
       gtk_widget_show(window_);
@@ -532,40 +563,68 @@ class Formpeer : public Gtkpeer {
       gtk_widget_set_size_request(fixed_, std::max(c_.width(), 1), std::max(c_.height(), 1));
   }
 
+  // A resizable window's client area asks for no size of its own (sizeclient): the form's size
+  // limits bound what the user may drag it to, the menu bar added to the heights.
+  void sizelimits(int menuh) {
+    const bool min = c_.minwidth() > 0 || c_.minheight() > 0;
+    const bool max = c_.maxwidth() > 0 || c_.maxheight() > 0;
+    if (!resizable(f_.borderstyle()) || !(min || max)) return;
+    GdkGeometry g{};
+    g.min_width = std::max(c_.minwidth(), 1);
+    g.min_height = std::max(c_.minheight(), 1) + menuh;
+    g.max_width = c_.maxwidth() > 0 ? c_.maxwidth() : G_MAXSHORT;
+    g.max_height = c_.maxheight() > 0 ? c_.maxheight() + menuh : G_MAXSHORT;
+    gtk_window_set_geometry_hints(
+        GTK_WINDOW(window_), nullptr, &g,
+        GdkWindowHints((min ? GDK_HINT_MIN_SIZE : 0) | (max ? GDK_HINT_MAX_SIZE : 0)));
+  }
+
   void applyborder() {
     Borderstyle b = f_.borderstyle();
     GtkWindow *w = GTK_WINDOW(window_);
     gtk_window_set_decorated(w, b != Borderstyle::none);
     gtk_window_set_resizable(w, resizable(b));
     sizeclient();
-    if (!gtk_widget_get_realized(window_)) {
-      GdkWindowTypeHint hint = GDK_WINDOW_TYPE_HINT_NORMAL;
-      if (b == Borderstyle::toolwindow || b == Borderstyle::sizetoolwin)
-        hint = GDK_WINDOW_TYPE_HINT_UTILITY;
-      else if (b == Borderstyle::dialog)
-        hint = GDK_WINDOW_TYPE_HINT_DIALOG;
-      gtk_window_set_type_hint(w, hint);
+    if (!gtk_widget_get_mapped(window_)) gtk_window_set_type_hint(w, windowtype());
+  }
+
+  GdkWindowTypeHint windowtype() const {
+    if (f_.inmodal()) return modalwindowtype;
+    switch (f_.borderstyle()) {
+      case Borderstyle::toolwindow:
+      case Borderstyle::sizetoolwin:
+        return GDK_WINDOW_TYPE_HINT_UTILITY;
+      case Borderstyle::dialog:
+        return GDK_WINDOW_TYPE_HINT_DIALOG;
+      default:
+        return GDK_WINDOW_TYPE_HINT_NORMAL;
     }
   }
 
   // What the window manager offers on the frame, told before the window is mapped (a manager
-  // may read it only then): a window of fixed size offers neither resizing nor maximising.
+  // may read it only then): a window of fixed size offers neither resizing nor maximising, a
+  // modal one no minimising.
   void applyfunctions() {
     GdkWindow *g = gtk_widget_get_window(window_);
     if (!g) return;
     Borderstyle b = f_.borderstyle();
+    const bool modal = f_.inmodal();
     if (resizable(b)) {
-      gdk_window_set_functions(g, GDK_FUNC_ALL);
-      gdk_window_set_decorations(g, GDK_DECOR_ALL);
+      // GDK_FUNC_ALL and GDK_DECOR_ALL with other bits name what is left out.
+      gdk_window_set_functions(
+          g, modal ? GdkWMFunction(GDK_FUNC_ALL | GDK_FUNC_MINIMIZE) : GDK_FUNC_ALL);
+      gdk_window_set_decorations(
+          g, modal ? GdkWMDecoration(GDK_DECOR_ALL | GDK_DECOR_MINIMIZE) : GDK_DECOR_ALL);
     } else {
-      gdk_window_set_functions(g,
-                               GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE));
+      const int minimise = modal ? 0 : GDK_FUNC_MINIMIZE;
+      gdk_window_set_functions(g, GdkWMFunction(GDK_FUNC_MOVE | minimise | GDK_FUNC_CLOSE));
       // Managers draw the frame's buttons from the decorations asked for, not from what the
       // window can do.
-      gdk_window_set_decorations(g, b == Borderstyle::none
-                                        ? GdkWMDecoration(0)
-                                        : GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE |
-                                                          GDK_DECOR_MENU | GDK_DECOR_MINIMIZE));
+      gdk_window_set_decorations(
+          g, b == Borderstyle::none
+                 ? GdkWMDecoration(0)
+                 : GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU |
+                                   (modal ? 0 : GDK_DECOR_MINIMIZE)));
     }
   }
 
@@ -588,6 +647,12 @@ class Formpeer : public Gtkpeer {
 
   static void onrealize(GtkWidget *, gpointer data) {
     static_cast<Formpeer *>(data)->applyfunctions();
+  }
+
+  static gboolean onmap(GtkWidget *, GdkEvent *, gpointer data) {
+    auto *p = static_cast<Formpeer *>(data);
+    if (p->f_.formstyle() != Formstyle::stayontop) raisestayontop();
+    return FALSE;
   }
 
   static gboolean ondelete(GtkWidget *, GdkEvent *, gpointer data) {
@@ -762,6 +827,9 @@ class Labelpeer : public Gtkpeer {
   void describe(gtktesting::Valueview &v) override {
     v.text = gtk_label_get_text(GTK_LABEL(label_));
     v.bold = labelisbold(label_);
+    GtkRequisition r;
+    gtk_widget_size_request(label_, &r);
+    v.textwidth = r.width;
   }
 
  private:
@@ -2209,6 +2277,7 @@ class Widgets : public Widgetset {
                                           utf8(plainlines(text)).c_str());
     gtk_window_set_title(GTK_WINDOW(d), utf8(caption).c_str());
     gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(d), modalwindowtype);
     gtk_window_set_position(GTK_WINDOW(d), GTK_WIN_POS_CENTER);
     int closed = IDOK;
     switch (buttons) {
@@ -2249,6 +2318,7 @@ class Widgets : public Widgetset {
     GtkFileChooser *fc = GTK_FILE_CHOOSER(dlg);
     gtk_dialog_set_default_response(GTK_DIALOG(dlg), GTK_RESPONSE_ACCEPT);
     gtk_window_set_keep_above(GTK_WINDOW(dlg), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(dlg), modalwindowtype);
     gtk_file_chooser_set_do_overwrite_confirmation(fc, d.overwriteprompt);
     gtk_file_chooser_set_local_only(fc, TRUE);
     if (d.picturepreview) {

@@ -51,7 +51,7 @@ Tform_advm::Tform_advm() {
   d_carangle = addfield(caret, "d_carangle", "Angle:", 8, 4, 70, 80);
   d_ncaroff = addfield(caret, "d_ncaroff", "Offset:", 8, 31, 70, 80);
 
-  addlabel(this, "d_nfdirect_label", "Font direction hint:", 12, 252, 130);
+  addlabel(this, "d_nfdirect_label", "Font direction hint:", 12, 252, 134);
   d_nfdirect = addlist(this, "d_nfdirect",
                        {"Strong right to left & neutrals [-2]", "Strong right to left [-1]",
                         "Mixed directional glyphs [0]", "Strong left to right [1]",

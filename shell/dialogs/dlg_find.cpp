@@ -39,6 +39,8 @@ Tform_find::Tform_find() {
   IDCancel->onclick = [this](ui::Object &s) { IDCancelClick(s); };
   setupdialogform(*this, 268, 128);
   oncreate = [this](ui::Object &s) { FormCreate(s); };
+  // What is looked for is typed at once; the list keeps the kind of the last search.
+  onshow = [this](ui::Object &) { d_add->setfocus(); };
 }
 
 void Tform_find::FormCreate(ui::Object &) {

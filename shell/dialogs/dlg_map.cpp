@@ -21,8 +21,8 @@ Tform_map::Tform_map() {
   name = "form_map";
   setcaption("Map glyph");
   maptext = addlabel(this, "maptext", "", 16, 14, 228);
-  maptext1 = addlabel(this, "maptext1", "unicode:", 16, 49, 60);
-  D_mapping = addedit(this, "D_mapping", 80, 46, 100);
+  maptext1 = addlabel(this, "maptext1", "unicode:", 16, 49, 64);
+  D_mapping = addedit(this, "D_mapping", 84, 46, 100);
   IDOk = addbutton(this, "IDOk", "OK", 76, 86, 80, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };
   IDCancel = addbutton(this, "IDCancel", "Cancel", 164, 86, 80, false, true);

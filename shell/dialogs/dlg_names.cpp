@@ -19,18 +19,18 @@ lname &english() { return languages.names[langdefault]; }
 Tform_names::Tform_names() {
   name = "form_names";
   setcaption("Font names");
-  addlabel(this, "d_namelist_label", "Language:", 12, 17, 90);
-  d_namelist = addlist(this, "d_namelist", {}, 106, 12, 240);
+  addlabel(this, "d_namelist_label", "Language:", 12, 17, 96);
+  d_namelist = addlist(this, "d_namelist", {}, 112, 12, 234);
   d_namelist->onchange = [this](ui::Object &s) { d_namelistChange(s); };
   d_len = addcheckbox(this, "d_len", "Use language", 362, 16, 130);
   d_len->onchange = [this](ui::Object &s) { d_lenClick(s); };
-  D_name1 = addfield(this, "D_name1", "Family name:", 12, 52, 90, 240);
-  D_name2 = addfield(this, "D_name2", "Sub family:", 12, 84, 90, 240);
-  D_name3 = addfield(this, "D_name3", "Full name:", 12, 116, 90, 240);
-  addlabel(this, "d_namecr_label", "Copyright:", 12, 151, 90);
+  D_name1 = addfield(this, "D_name1", "Family name:", 12, 52, 96, 234);
+  D_name2 = addfield(this, "D_name2", "Sub family:", 12, 84, 96, 234);
+  D_name3 = addfield(this, "D_name3", "Full name:", 12, 116, 96, 234);
+  addlabel(this, "d_namecr_label", "Copyright:", 12, 151, 96);
   d_namecr = new ui::Memo(this);
   d_namecr->name = "d_namecr";
-  d_namecr->setbounds(106, 148, 240, 80);
+  d_namecr->setbounds(112, 148, 234, 80);
   fields_[0] = D_name1;
   fields_[1] = D_name2;
   fields_[2] = D_name3;

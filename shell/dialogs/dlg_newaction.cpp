@@ -17,7 +17,7 @@ bool newactioncreated = false;
 TForm_newaction::TForm_newaction() {
   name = "Form_newaction";
   setcaption("New Action");
-  d_Aname = addfield(this, "d_Aname", "Action name:", 12, 14, 88, 200);
+  d_Aname = addfield(this, "d_Aname", "Action name:", 12, 14, 96, 192);
   IDOk = addbutton(this, "IDOk", "OK", 140, 52, 78, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };
   IDCancel = addbutton(this, "IDCancel", "Cancel", 224, 52, 78, false, true);

@@ -17,7 +17,7 @@ Tform_preferences::Tform_preferences() {
   name = "form_preferences";
   setcaption("Preferences");
   d_editgroup = addgroup(this, "d_editgroup", "Edit window", 12, 10, 336, 160);
-  addlabel(d_editgroup, "d_senslabel", "Point sensitivity:", 10, 8, 112);
+  addlabel(d_editgroup, "d_senslabel", "Point sensitivity:", 10, 8, 114);
   addlabel(d_editgroup, "d_senslow", "Low", 126, 8, 28);
   d_sens = new ui::TrackBar(d_editgroup);
   d_sens->name = "d_sens";

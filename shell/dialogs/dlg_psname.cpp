@@ -34,8 +34,8 @@ bool validglyphname(std::string_view name) {
 TForm_PSname::TForm_PSname() {
   name = "Form_PSname";
   setcaption("Rename glyph");
-  d_pslabel = addlabel(this, "d_pslabel", "Glyph name:", 12, 15, 88);
-  d_psrename = addedit(this, "d_psrename", 104, 12, 172);
+  d_pslabel = addlabel(this, "d_pslabel", "Glyph name:", 12, 15, 92);
+  d_psrename = addedit(this, "d_psrename", 108, 12, 168);
   d_psdefault = addbutton(this, "d_psdefault", "Default", 12, 50, 80, false, false);
   d_psdefault->onclick = [this](ui::Object &s) { d_psdefaultClick(s); };
   IDOk = addbutton(this, "IDOk", "OK", 116, 50, 76, true, false);

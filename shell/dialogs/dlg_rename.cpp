@@ -13,11 +13,11 @@ Tform_rename::Tform_rename() {
   setcaption("Rename font");
   dt_neremove = addradio(this, "dt_neremove", "Remove all non-english entries", 12, 12, 320);
   dt_nerename = addradio(this, "dt_nerename", "Apply changes to non-english entries", 12, 36, 320);
-  D_name1 = addfield(this, "D_name1", "Family name:", 12, 72, 90, 200);
+  D_name1 = addfield(this, "D_name1", "Family name:", 12, 72, 96, 194);
   addlabel(this, "D_name1_example", "(eg Arial)", 312, 75, 110);
-  D_name2 = addfield(this, "D_name2", "Sub family:", 12, 104, 90, 200);
+  D_name2 = addfield(this, "D_name2", "Sub family:", 12, 104, 96, 194);
   addlabel(this, "D_name2_example", "(Bold)", 312, 107, 110);
-  D_name3 = addfield(this, "D_name3", "Full name:", 12, 136, 90, 200);
+  D_name3 = addfield(this, "D_name3", "Full name:", 12, 136, 96, 194);
   addlabel(this, "D_name3_example", "(Arial Bold)", 312, 139, 110);
   IDOk = addbutton(this, "IDOk", "Rename", 254, 176, 80, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };

@@ -56,16 +56,16 @@ bool parsestemlist(const std::string &text, std::int32_t &standard, tdeltastore 
 TForm_stem::TForm_stem() {
   name = "Form_stem";
   setcaption("Stem widths");
-  d_hstem = addfield(this, "d_hstem", "Horizontal:", 12, 12, 72, 320);
-  d_vstem = addfield(this, "d_vstem", "Vertical:", 12, 44, 72, 320);
+  d_hstem = addfield(this, "d_hstem", "Horizontal:", 12, 12, 84, 338);
+  d_vstem = addfield(this, "d_vstem", "Vertical:", 12, 44, 84, 338);
   d_hint = addlabel(this, "d_hint", "Place spaces between entries. Put StdHW and StdVW first.", 12,
-                    76, 400);
+                    76, 426);
   d_forcebold = addcheckbox(this, "d_forcebold", "Force bold", 12, 100, 120);
-  IDOk = addbutton(this, "IDOk", "OK", 253, 132, 75, true, false);
+  IDOk = addbutton(this, "IDOk", "OK", 283, 132, 75, true, false);
   IDOk->onclick = [this](ui::Object &s) { IDOkClick(s); };
-  IDCancel = addbutton(this, "IDCancel", "Cancel", 333, 132, 75, false, true);
+  IDCancel = addbutton(this, "IDCancel", "Cancel", 363, 132, 75, false, true);
   IDCancel->onclick = [this](ui::Object &s) { IDCancelClick(s); };
-  setupdialogform(*this, 420, 168);
+  setupdialogform(*this, 450, 168);
   oncreate = [this](ui::Object &s) { FormCreate(s); };
 }
 

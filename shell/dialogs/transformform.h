@@ -21,8 +21,8 @@ class Ttransformform : public ui::Form {
 
  protected:
   // Client size of the dialogs with an origin row and a value row.
-  static constexpr int clientwidth = 272;
-  static constexpr int labelwidth = 108;
+  static constexpr int clientwidth = 280;
+  static constexpr int labelwidth = 116;
   static constexpr int editwidth = 64;
 
   // The "Origin (x,y)" row at the top, then the value row with its label and one edit; the OK

@@ -217,7 +217,7 @@ TEST_F(Actions, RejectedLines) {
       {"PASTE 1", 10, "Invalid PASTE parameter: line #1 of t"},
       {"CLEAR 1", 10, "Invalid CLEAR parameter: line #1 of t"},
       {"DECOMPOSE 1", 10, "Invalid DECOMPOSE parameter: line #1 of t"},
-      {"TRUETYPE 1", 10, "Invalid TRRUETYPE parameter: line #1 of t"},
+      {"TRUETYPE 1", 10, "Invalid TRUETYPE parameter: line #1 of t"},
       {"ROTATE 361", 10, "Invalid ROTATE parameter: line #1 of t"},
       {"ROTATE -361", 10, "Invalid ROTATE parameter: line #1 of t"},
       {"SKEWX 81", 10, "Invalid SKEWX parameter: line #1 of t"},

@@ -137,3 +137,50 @@ TEST_F(MapPaint, NoUnitsPerEmDrawsNoPictures) {
   // The row's text is still there.
   EXPECT_FALSE(pictureink(4, w.hclist->width(), 50).empty());
 }
+
+namespace {
+
+// The relative luminance of a colour and the contrast ratio of two, as the accessibility
+// guidelines define them.
+double luminance(const draw::Pixel &p) {
+  auto linear = [](int c) {
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(p.red) + 0.7152 * linear(p.green) + 0.0722 * linear(p.blue);
+}
+double contrast(const draw::Pixel &a, const draw::Pixel &b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The lowest contrast between the text of row r's first line ("Glyph: N") and the row's band.
+double firstlinecontrast(int r) {
+  const draw::Bitmap &b = ui::headless::lastpaint(*hcmapwnd->hclist);
+  const int top = (r - 1) * maprowheight() - hcmapwnd->hcScrollBar->position();
+  const draw::Pixel back = b.pixel(b.width() - 2, top + 5);
+  double lowest = 0;
+  for (int y = top + 1; y < top + 12; ++y)
+    for (int x = mapcolumnwidth(); x < b.width() - 1; ++x) {
+      const draw::Pixel p = b.pixel(x, y);
+      if (p == back) continue;
+      const double c = contrast(p, back);
+      if (lowest == 0 || c < lowest) lowest = c;
+    }
+  return lowest;
+}
+
+}  // namespace
+
+// An unmapped glyph's grey "Glyph: N" line stays as readable on a selected row as on a plain
+// one.
+TEST_F(MapPaint, GreyLineOfASelectedRowIsReadable) {
+  startfont(8);
+  openfont();
+  setmapmode(3);
+  selstart = selend = 3;
+  hcmapwnd->InvalidateRect(ui::Rect{});
+  const double plain = firstlinecontrast(2), selected = firstlinecontrast(3);
+  ASSERT_GT(plain, 1.0) << "no text on the plain row";
+  EXPECT_GE(selected, plain) << "plain row " << plain << ":1, selected row " << selected << ":1";
+}

@@ -113,17 +113,28 @@ class FileCommands : public ::testing::Test {
 }  // namespace
 
 TEST(FilePaths, SaveTargetsAndKinds) {
+  // A font extension typed chooses the format whatever the filter shows; without one the filter
+  // (1 .ttf, 2 .otf) does.
   struct Case {
     const char *chosen;
     int filter;
     const char *target;
+    bool cff;
   } cases[] = {
-      {"/d/font.ttf", 2, "/d/font.otf"},   {"/d/font", 1, "/d/font.ttf"},
-      {"/d/font.otf", 1, "/d/font.ttf"},   {"/d/my.font.ttf", 1, "/d/my.font"},
-      {"/d.x/font", 2, "/d.x/font.otf"},   {"font.TTF", 1, "font.ttf"},
-      {"/d/font.", 1, "/d/font.ttf"},
+      {"/d/x.otf", 1, "/d/x.otf", true},         {"/d/x.otf", 2, "/d/x.otf", true},
+      {"/d/x.ttf", 1, "/d/x.ttf", false},        {"/d/x.ttf", 2, "/d/x.ttf", false},
+      {"/d/x.OTF", 1, "/d/x.OTF", true},         {"font.TTF", 2, "font.TTF", false},
+      {"/d/font", 1, "/d/font.ttf", false},      {"/d/font", 2, "/d/font.otf", true},
+      {"/d/font.abc", 1, "/d/font.ttf", false},  {"/d/font.abc", 2, "/d/font.otf", true},
+      {"/d/my.font.ttf", 2, "/d/my.font.ttf", false}, {"/d/my.font.abc", 1, "/d/my.font", false},
+      {"/d.otf/font", 1, "/d.otf/font.ttf", false},   {"/d.x/font", 2, "/d.x/font.otf", true},
+      {"/d/font.", 1, "/d/font.ttf", false},     {"/d/.otf", 1, "/d/.ttf", false},
   };
-  for (const Case &c : cases) EXPECT_EQ(savetargetpath(c.chosen, c.filter), c.target) << c.chosen;
+  for (const Case &c : cases) {
+    const Savetarget t = savetarget(c.chosen, c.filter);
+    EXPECT_EQ(t.path, c.target) << c.chosen << " filter " << c.filter;
+    EXPECT_EQ(t.cff, c.cff) << c.chosen << " filter " << c.filter;
+  }
 
   struct Kind {
     const char *path;
@@ -209,7 +220,7 @@ TEST_F(FileCommands, OpenThroughTheDialog) {
   EXPECT_EQ(d.title, "Open");
   EXPECT_EQ(d.initialdir, folder);
   EXPECT_EQ(d.filter,
-            "TrueType or OpenType fonts (*.ttf *.otf *.ttc )|*.ttf;*.otf;*.ttc|TrueType or "
+            "TrueType or OpenType fonts (*.ttf *.otf *.ttc)|*.ttf;*.otf;*.ttc|TrueType or "
             "OpenType TT fonts (*.ttf *.ttc)|*.ttf;*.ttc|OpenType PS fonts (*.otf)|*.otf");
   EXPECT_EQ(d.filterindex, 1);
   EXPECT_TRUE(d.filemustexist);
@@ -353,7 +364,7 @@ TEST_F(FileCommands, AFontCutInsideItsGlyphDataOpensWithAWord) {
 TEST_F(FileCommands, SaveAsWritesTheChosenTarget) {
   start();
   openfile(fontfile("basic.ttf"));
-  queuefiledialog(choose(out("copy.otf"), 1));  // filter 1: written as .ttf
+  queuefiledialog(choose(out("copy"), 1));  // no extension typed: filter 1 writes a .ttf
   EXPECT_TRUE(savecommand());
   ASSERT_EQ(filedialogs().size(), 2u);
   const ui::FileDialog &d = filedialogs()[1];
@@ -385,7 +396,23 @@ TEST_F(FileCommands, SaveAsWritesTheChosenTarget) {
   EXPECT_EQ(filedialogs()[2].filename, "copy");
 }
 
-// The file really written is the one asked about: "ps1.ttf" typed with the .otf filter names
+// A name typed with .otf while the filter shows .ttf is written as typed, with CFF outlines.
+TEST_F(FileCommands, SaveAsTakesTheFormatOfTheExtensionTyped) {
+  start();
+  openfile(fontfile("basic.ttf"));
+  queuefiledialog(choose(out("typed.otf"), 1));
+  EXPECT_TRUE(savecommand());
+  EXPECT_EQ(saveascff, 1);
+  EXPECT_EQ(fontpath, out("typed.otf"));
+  EXPECT_FALSE(fs::exists(out("typed.ttf")));
+  EXPECT_EQ(fontInfo.filekind, 1);
+  const std::string cmd = "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; "
+                          "f = TTFont(sys.argv[1]); sys.exit(0 if 'CFF ' in f and 'glyf' not "
+                          "in f else 1)\" '" + out("typed.otf") + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << "fontTools finds no CFF outlines in typed.otf";
+}
+
+// The file really written is the one asked about: "ps1" typed with the .otf filter names
 // ps1.otf. No keeps the file and brings the box back; Yes replaces it.
 TEST_F(FileCommands, SaveAsAsksBeforeReplacingTheFileWritten) {
   start();
@@ -394,7 +421,7 @@ TEST_F(FileCommands, SaveAsAsksBeforeReplacingTheFileWritten) {
   tree.write("out/ps1.otf", "an earlier font");
   tree.write("out/ps1.ttf", "the .ttf is not the one written");
   const std::size_t asked = filedialogs().size();
-  queuefiledialog(choose(out("ps1.ttf"), 2));
+  queuefiledialog(choose(out("ps1"), 2));
   queueanswer(ui::IDNO);
   queuefiledialog(cancel);
   EXPECT_FALSE(savecommand());
@@ -408,7 +435,7 @@ TEST_F(FileCommands, SaveAsAsksBeforeReplacingTheFileWritten) {
   EXPECT_EQ(fontpath, fontfile("basic.ttf"));
   expectrestored();
 
-  queuefiledialog(choose(out("ps1.ttf"), 2));
+  queuefiledialog(choose(out("ps1"), 2));
   queueanswer(ui::IDYES);
   EXPECT_TRUE(savecommand());
   EXPECT_EQ(messages().size(), 2u);

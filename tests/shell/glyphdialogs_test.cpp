@@ -134,6 +134,8 @@ TEST_F(GlyphDialogs, FindReadsEachKindAndNeverRefuses) {
       EXPECT_EQ(d.caption(), "Find glyph");
       EXPECT_EQ(d.D_encoding->itemindex(), c.kind - 1);
       EXPECT_EQ(dlgvalue, -2);
+      // Typing goes into the text box at once.
+      EXPECT_EQ(ui::headless::focusedcontrol(), d.d_add);
       typeinto(d.d_add, c.text);
       d.IDOk->click();
       EXPECT_FALSE(d.inmodal());

@@ -276,6 +276,40 @@ TEST_F(Keys, CentreWithNothingToFitFallsBackToTheEm) {
   EXPECT_EQ(vieworiginy, 400);
 }
 
+// A glyph centred before the window took its size (a font opened at start-up, the window then
+// maximised) is centred again for the view's new size, until the user zooms or scrolls.
+TEST_F(Keys, ACentredGlyphStaysCentredWhenTheWindowGrows) {
+  hwindow->setbounds(hwindow->left(), hwindow->top(), 800, 480);
+  centerglyph();
+  auto expectcentred = [](const char *when) {
+    const Tcentreview v = centreview(viewsize.width, viewsize.height);
+    EXPECT_DOUBLE_EQ(zoom, v.zoom) << when;
+    EXPECT_EQ(viewx, v.viewx) << when;
+    EXPECT_EQ(viewy, v.viewy) << when;
+  };
+  const Tviewsize small = viewsize;
+  // Another glyph shown, the window laid out again at the same size: the view stays.
+  outline.advancex = std::int16_t(outline.advancex + 400);
+  const double z0 = zoom;
+  const std::int32_t x0 = viewx;
+  setPanel();
+  EXPECT_DOUBLE_EQ(zoom, z0);
+  EXPECT_EQ(viewx, x0);
+  hwindow->setbounds(hwindow->left(), hwindow->top(), 1280, 960);
+  ASSERT_GT(viewsize.width, small.width);
+  expectcentred("grown");
+  hwindow->setbounds(hwindow->left(), hwindow->top(), 900, 500);
+  expectcentred("shrunk");
+
+  // Once zoomed, a new size keeps the user's view.
+  press(ui::VK_ADD);
+  const double zoomed = zoom;
+  const std::int32_t x = viewx;
+  hwindow->setbounds(hwindow->left(), hwindow->top(), 1280, 960);
+  EXPECT_DOUBLE_EQ(zoom, zoomed);
+  EXPECT_EQ(viewx, x);
+}
+
 namespace {
 
 // A real font opened through File > Open: glyph names and character maps as read.

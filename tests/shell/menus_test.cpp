@@ -491,7 +491,7 @@ TEST_F(Menus, ToolNameAndHoverFlag) {
   curtool = toolellipse;
   hovering = true;
   showtoolname();
-  EXPECT_EQ(paneltext(3), "Elipse");
+  EXPECT_EQ(paneltext(3), "Ellipse");
   EXPECT_FALSE(hovering);
   curtool = 0;
   showtoolname();

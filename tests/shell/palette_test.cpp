@@ -58,7 +58,7 @@ TEST_F(Palette, EighteenButtonsInTwoRowsWithTheirHintsAndPictures) {
   EXPECT_EQ(htoolbox->formstyle(), ui::Formstyle::stayontop);
   const std::vector<std::string> order{
       "Select", "Pen",       "Corner curve", "Smooth curve", "On curve",         "Off curve",
-      "Line",   "Rectangle", "Elipse",       "Ruler",        "Freehand",         "Knife",
+      "Line",   "Rectangle", "Ellipse",       "Ruler",        "Freehand",         "Knife",
       "Glue",   "Rotate",    "Stretch",      "Skew",         "Touch-up: smooth", "Stroke"};
   std::vector<std::string> hints;
   int k = 0;
@@ -103,7 +103,7 @@ TEST_F(Palette, EachButtonChoosesItsToolPressedAndNamed) {
       {"ToolStraight", toolon, "On curve", 2},
       {"ToolLine", toolline, "Line", 2},
       {"ToolRectangle", toolrectangle, "Rectangle", 2},
-      {"ToolEllipse", toolellipse, "Elipse", 2},
+      {"ToolEllipse", toolellipse, "Ellipse", 2},
       {"ToolRuler", toolruler, "Ruler", 2},
       {"ToolFreehand", toolfreehand, "Freehand", 2},
       {"ToolKnife", toolknife, "Knife", 2},

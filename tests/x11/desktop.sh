@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The editor's floating windows on a desktop, under Xvfb (and under a window manager when the
 # test runs with one): at the first start the palette opens clear of the main window's menus,
-# tool bar, rulers and status bar and of the map window; fixed-size windows tell the manager
-# their size is fixed; title-bar drags move the palette and the map window, and dragging a
+# tool bar, rulers and status bar and of the map window, above the main window (also once that is
+# clicked); fixed-size windows tell the manager their size is fixed, modal dialogs that they
+# cannot be minimised; the glyph is fitted to the glyph view the window gives it; Find (Ctrl+F)
+# takes typing at once; Save as with a name typed with .otf writes that name with CFF outlines
+# whatever the file type shows; the map window cannot be shrunk below its minimum and its list and scroll
+# bar fill its width; title-bar drags move the palette and the map window, and dragging a
 # modal dialog leaves both where they are (moving the focus between the program's own windows is
 # not leaving the program); they hide while another program is active or the main window is
 # minimized and come back where the user left them. A screenshot after the drags is kept in
@@ -50,6 +54,26 @@ statustop=$((my + $(xwininfo -id "$main" | awk '/^  Height:/ {print $2}') - 23))
 check "the palette ($pl $pt $pr $pb) opens on the glyph view (from $((mx + vl)),$((my + menuh + vt)) to the status bar at $statustop)" \
   test "$pl" -ge $((mx + vl)) -a "$pt" -ge $((my + menuh + vt)) -a "$pb" -le "$statustop"
 check "the palette and the map window open apart" apart "$pl $pt $pr $pb" "$(framerect "$mapwin")"
+# The glyph is fitted to the view the window gives it (under a manager the window is maximised
+# after the font opened).
+check "the glyph is fitted to the glyph view ($(value view)): zoom $(value zoom), fitted $(value fitzoom)" \
+  test "$(value zoom)" = "$(value fitzoom)"
+screenshot "first-start-${VORN_WM:-bare}.png"
+
+# The palette stands above the main window, with or without a manager, and stays there when the
+# main window is clicked (a click on its status bar, which changes nothing in the program).
+above() {  # above WINDOW WINDOW: the first one's frame is stacked over the second one's
+  local a b
+  a=$(printf '0x%x' "$(frameof "$1")")
+  b=$(printf '0x%x' "$(frameof "$2")")
+  # The root window's children, the topmost first.
+  xwininfo -root -children | awk -v a="$a" -v b="$b" '$1 == a {print "above"; exit} $1 == b {exit}' | grep -q above
+}
+check "the palette starts above the main window" above "$palette" "$main"
+xdotool mousemove $((mx + 100)) $((statustop + 10)) click 1
+sleep 0.5
+check "the palette stays above the main window when that is clicked" above "$palette" "$main"
+screenshot "palette-start-${VORN_WM:-bare}.png"
 
 # Fixed size: the palette's minimum and maximum sizes are one, and the manager is told it can
 # neither be resized nor maximised (the functions of the frame, before the window is mapped).
@@ -113,6 +137,38 @@ moveback() {  # moveback WHEN: the floating windows hide and come back in place
   OTHER_PID=""
 }
 
+# Find (Ctrl+F) takes typing at once: a glyph index typed straight away and Return go to that
+# glyph.
+timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
+xdotool key ctrl+f
+find=$(waitwindow '^Find glyph$' 100)
+[ -n "$find" ] || abort "no Find glyph dialog from Ctrl+F"
+sleep 0.5
+screenshot "find-${VORN_WM:-bare}.png"
+xdotool type --delay 50 "5"
+xdotool key Return
+waitgone '^Find glyph$' || abort "Find glyph stayed"
+readstate || abort "no state from the program"
+# The current glyph counts from 1: glyph index 5 is the sixth.
+check "typing into Find at once found glyph index 5 (now at glyph $(value curglyph))" test "$(value curglyph)" = 6
+
+# Save as with "typed.otf" typed while the file type shows .ttf (the font opened is one): the
+# name typed chooses the format, and the file holds CFF outlines.
+timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
+saveas "$root/out/typed.otf"
+check "Save as wrote the .otf typed ($(value fontpath)), no .ttf" \
+  test "$(value fontpath)" = "$root/out/typed.otf" -a ! -e "$root/out/typed.ttf"
+check "fontTools finds CFF outlines in typed.otf" /usr/bin/python3 -c \
+  "import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); sys.exit(0 if 'CFF ' in f and 'glyf' not in f else 1)" \
+  "$root/out/typed.otf"
+
+# A selected row of the map window, kept for a look at its colours: the second row (an unmapped
+# code, its first line grey) clicked.
+read -r ll lt _ _ <<<"$(value maplist)"
+xdotool mousemove $((ll + 120)) $((lt + 75)) click 1
+sleep 0.3
+screenshot "map-selected-${VORN_WM:-bare}.png"
+
 if ! under_wm; then
   moveback "without a window manager"
   finish
@@ -136,6 +192,27 @@ dragcheck() {  # dragcheck NAME WINDOW DX DY
   check "the $name stayed on the screen in its frame through the drag" \
     test "$(mapstate "$w"):$(frameof "$w")" = "IsViewable:$f0"
 }
+# The map window keeps a usable size, and its list and scroll bar fill its width.
+mapfills() {  # mapfills WHEN
+  local when=$1 wx ww ll lr bl br
+  readstate || abort "no state from the program"
+  IFS=, read -r wx _ <<<"$(placeof "$mapwin")"
+  ww=$(xwininfo -id "$mapwin" | awk '/^  Width:/ {print $2}')
+  read -r ll _ lr _ <<<"$(value maplist)"
+  read -r bl _ br _ <<<"$(value mapbar)"
+  check "$when: the map window's list and scroll bar fill its width (window $wx..$((wx + ww)), list $ll..$lr, bar $bl..$br)" \
+    test "$ll" = "$wx" -a "$lr" = "$bl" -a "$br" = $((wx + ww))
+}
+xdotool windowsize --sync "$mapwin" 1 1 >/dev/null 2>&1
+sleep 0.5
+IFS=x read -r mw mh <<<"$(windowsize "$mapwin")"
+check "the map window cannot be shrunk below 230 x 230 (${mw}x${mh})" test "$mw" -ge 230 -a "$mh" -ge 230
+mapfills "shrunk"
+screenshot map-shrunk.png
+xdotool windowsize --sync "$mapwin" 600 500 >/dev/null 2>&1
+sleep 0.5
+mapfills "widened"
+screenshot map-widened.png
 maximisetries palette "$palette"
 dragcheck palette "$palette" 150 120
 dragcheck "map window" "$mapwin" -200 90
@@ -149,6 +226,14 @@ timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1
 xdotool key ctrl+i
 dialog=$(waitwindow '^Glyph information' 100)
 [ -n "$dialog" ] || abort "no dialog from Ctrl+I ($(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'))"
+# A modal dialog offers no minimising (the manager would minimise the main window with it and
+# leave an empty screen): neither the manager nor the frame's functions the program asks for.
+check "the window manager allows no minimising of a modal dialog" \
+  bash -c "xprop -id $dialog _NET_WM_ALLOWED_ACTIONS | grep -q CLOSE && ! xprop -id $dialog _NET_WM_ALLOWED_ACTIONS | grep -q MINIMIZE"
+motif=$(xprop -id "$dialog" _MOTIF_WM_HINTS | awk -F' = ' '{print $2}')
+IFS=', ' read -r mflags mfunctions mdecorations _ <<<"$motif"
+check "a modal dialog asks for no minimise function or button ('$motif')" \
+  test -n "$mdecorations" -a $((mflags & 3)) -eq 3 -a $((mfunctions & 0x08)) -eq 0 -a $((mdecorations & 0x20)) -eq 0
 maximisetries "Glyph information dialog" "$dialog"
 dragtitle "$dialog" -120 140
 sleep 0.5

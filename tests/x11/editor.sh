@@ -221,7 +221,7 @@ IFS=, read -r fx fy <<<"$(placeof "$(frameof "$main")")"
 IFS=, read -r rx ry <<<"$(placeof "$(frameof "$rotate")")"
 check "Rotate stands by the main window ($rx,$ry, expected $((fx + 80)),$((fy + 160)))" \
   test "$rx,$ry" = "$((fx + 80)),$((fy + 160))"
-check "Rotate is mapped at its designed size ($rsize, expected 272x120)" test "$rsize" = "272x120"
+check "Rotate is mapped at its designed size ($rsize, expected 280x120)" test "$rsize" = "280x120"
 timeout 10 xdotool windowfocus --sync "$rotate" >/dev/null 2>&1
 xdotool type --delay 5 "$((px0 + 100))"
 xdotool key Tab ctrl+a
@@ -347,18 +347,7 @@ check "Undo takes the trace away ($(value contours) contours, cubic $(value cubi
   test "$(value contours),$(value cubic),$(value undo)" = "$contours0,0,$steps"
 
 # Save as through the real file dialog, the path typed into its name field.
-xdotool key ctrl+shift+s
-dialog=$(waitwindow '^Save$' 100)
-[ -n "$dialog" ] || abort "no Save dialog"
-timeout 10 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
-xdotool key ctrl+a
-xdotool type --delay 5 "$root/out/saved.ttf"
-xdotool key Return
-for i in $(seq 1 600); do
-  [ -f "$root/out/saved.ttf" ] && [ -z "$(xdotool search --onlyvisible --name '^Save$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
-readstate || abort "no state from the program"
+saveas "$root/out/saved.ttf"
 check "the font was saved where the path was typed" test "$(value fontpath)" = "$root/out/saved.ttf"
 check "ots-sanitize accepts the saved font" ots-sanitize "$root/out/saved.ttf"
 

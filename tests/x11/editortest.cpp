@@ -31,6 +31,7 @@
 #include "shell/filecommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/folders.h"
+#include "shell/keyboard.h"
 #include "shell/mapselection.h"
 #include "shell/progress.h"
 #include "shell/menustates.h"
@@ -79,6 +80,8 @@ void writestate() {
   f << "fontpath=" << fontpath << "\n";
   f << "formheight=" << hwindow->height() << "\n";
   f << "zoom=" << zoom << "\n";
+  // The zoom that fits the glyph to the view as it now is (Centre glyph view).
+  f << "fitzoom=" << (fontopen ? centreview(viewsize.width, viewsize.height).zoom : 0) << "\n";
   if (glyphview.panel && glyphview.rulerx && glyphview.rulery) {
     // Where font 0 stands on both axes, and the rulers' and the view's rectangles.
     ui::Rect v = clientrect(glyphview.panel);
@@ -147,6 +150,9 @@ void writestate() {
     ui::Rect r = ui::gtktesting::screenrect(*hcmapwnd->hcombo);
     f << "combo=" << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << "\n";
     f << "hcombo2=" << int(hcmapwnd->hcombo2->visible()) << "\n";
+    // The screen rectangles of the list and of its scroll bar.
+    f << "maplist=" << rectvalue(ui::gtktesting::screenrect(*hcmapwnd->hclist)) << "\n";
+    f << "mapbar=" << rectvalue(ui::gtktesting::screenrect(*hcmapwnd->hcScrollBar)) << "\n";
   }
   f << "curpoint=" << curpoint << "\n";
   if (curcontour >= 1 && curcontour <= outline.ncontours && curpoint >= 1 &&

@@ -331,28 +331,28 @@ const std::vector<Formcase> formcases = {
        transformstart(toolstretch);
        showstretchdialog();
      },
-     [] { return static_cast<ui::Form *>(Form_Stretch); }, nullptr, 272, 120, "Stretch",
+     [] { return static_cast<ui::Form *>(Form_Stretch); }, nullptr, 280, 120, "Stretch",
      {"d_x1_label", "d_x1", "d_y1", "d_x2_label", "d_x2", "d_y2", "IDOk", "IDCancel"}},
     {"skew",
      [] {
        transformstart(toolskew);
        showstretchdialog();
      },
-     [] { return static_cast<ui::Form *>(Form_Stretch); }, nullptr, 272, 120, "Skew",
+     [] { return static_cast<ui::Form *>(Form_Stretch); }, nullptr, 280, 120, "Skew",
      {"d_x1_label", "d_x1", "d_y1", "d_x2_label", "d_x2", "d_y2", "IDOk", "IDCancel"}},
     {"rotate",
      [] {
        transformstart(toolrotate);
        showrotatedialog();
      },
-     [] { return static_cast<ui::Form *>(Form_rotate); }, nullptr, 272, 120, "Rotate",
+     [] { return static_cast<ui::Form *>(Form_rotate); }, nullptr, 280, 120, "Rotate",
      {"d_x1_label", "d_x1", "d_y1", "d_x2_label", "d_x2", "IDOk", "IDCancel"}},
     {"stroke",
      [] {
        transformstart(toolstroke);
        showstrokedialog();
      },
-     [] { return static_cast<ui::Form *>(Form_Stroke); }, nullptr, 272, 88, "Stroke",
+     [] { return static_cast<ui::Form *>(Form_Stroke); }, nullptr, 280, 88, "Stroke",
      {"d_x2_label", "d_x2", "IDOk", "IDCancel"}},
     {"progress", [] { createprogress(); }, [] { return static_cast<ui::Form *>(Thprogress); },
      [] { freeprogress(); }, 313, 49, "", {"hProgressBar"}},
@@ -422,7 +422,7 @@ const std::vector<Formcase> formcases = {
        psprivate.StdVW = 96;
        showstemdialog();
      },
-     [] { return static_cast<ui::Form *>(Form_stem); }, nullptr, 420, 168, "Stem widths",
+     [] { return static_cast<ui::Form *>(Form_stem); }, nullptr, 450, 168, "Stem widths",
      {"d_hstem_label", "d_hstem", "d_vstem_label", "d_vstem", "d_hint", "d_forcebold", "IDOk",
       "IDCancel"}},
     {"controls",
@@ -714,6 +714,20 @@ void inspect(const Formcase &c, ui::Form &form) {
     check(r.left >= 0 && r.top >= 0 && r.right <= c.width && r.bottom <= c.height,
           name + ": " + cn + " lies inside the window");
   }
+  // Every label shown has room for its text.
+  std::function<void(ui::Control &)> labelsfit = [&](ui::Control &parent) {
+    for (ui::Control *k : parent.children()) {
+      if (!k->visible()) continue;
+      if (dynamic_cast<ui::Label *>(k)) {
+        const ui::gtktesting::Valueview v = ui::gtktesting::describevalue(*k);
+        check(v.textwidth <= k->width(), name + ": label " + k->name + " '" + v.text + "' needs " +
+                                             std::to_string(v.textwidth) + " pixels, has " +
+                                             std::to_string(k->width()));
+      }
+      labelsfit(*k);
+    }
+  };
+  labelsfit(form);
   // The screen file is written by the server as it draws; give it a moment.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ui::application.processmessages();

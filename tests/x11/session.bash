@@ -1,6 +1,7 @@
 # Sourced by the window tests that drive the editor (vorn_editortest): a temporary folder tree
 # with the installed data, the X server (and the window manager when asked for), the program's
-# log, the tally of checks and the helpers that find windows and read the program's state.
+# log, the tally of checks, the helpers that find windows and read the program's state, and the
+# Save as step.
 # Sets builddir, here, prog, artefacts, root, log, screen; the test sets main and PROG_PID.
 builddir=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -147,3 +148,20 @@ dragtitle() {
 }
 # The window's map state: IsViewable, IsUnMapped.
 mapstate() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
+# Save as through the real file dialog, the path typed into its name field; waits for the file
+# and the box to go: saveas PATH.
+saveas() {
+  local dialog i
+  xdotool key ctrl+shift+s
+  dialog=$(waitwindow '^Save$' 100)
+  [ -n "$dialog" ] || abort "no Save dialog"
+  timeout 10 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  for i in $(seq 1 600); do
+    [ -f "$1" ] && [ -z "$(xdotool search --onlyvisible --name '^Save$' 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  readstate || abort "no state from the program"
+}
