@@ -271,6 +271,28 @@ TEST_F(FontIo, SymbolFontsAreRecognisedAndSavedAsSymbolFonts) {
   EXPECT_EQ(glyphforcode(0xF020), 3);
 }
 
+TEST_F(FontIo, TheLastCharIndexIsFFFFOnceACodeAboveTheBmpIsMapped) {
+  // fontTools reads the field as the saved file has it, in either outline format.
+  if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0) GTEST_SKIP() << "no fontTools";
+  auto last = [&](const std::string &name) {
+    const std::string cmd = "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; "
+                            "print(TTFont(sys.argv[1])['OS/2'].usLastCharIndex)\" '" +
+                            path(name) + "' > '" + path("last.txt") + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return std::stoi(readbytes(path("last.txt")));
+  };
+  newfont(1000);
+  assigncode(3, 0x41);
+  save("bmp.ttf");
+  EXPECT_EQ(last("bmp.ttf"), 0x41);
+  assignanycode(2, 0x1F600);
+  save("smp.ttf");
+  EXPECT_EQ(last("smp.ttf"), 0xFFFF);
+  installcffwriter();
+  ASSERT_EQ(savefont(path("smp.otf"), false, false), Tsaveresult::written) << "stage " << stage;
+  EXPECT_EQ(last("smp.otf"), 0xFFFF);
+}
+
 TEST_F(FontIo, MissingHeightsComeFromTheGlyphsOfXAndH) {
   newfont(1000);
   appendglyphs(2);
