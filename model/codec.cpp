@@ -367,6 +367,20 @@ bool rewriterecord(std::uint32_t slot, const std::vector<std::uint8_t> &bytes, c
   return false;
 }
 
+}  // namespace
+
+bool putrecord(std::uint32_t slot, const std::vector<std::uint8_t> &bytes) {
+  std::vector<std::uint8_t> old;
+  try {
+    readrecord(slot, old);
+  } catch (const IoError &) {
+    return false;
+  }
+  return rewriterecord(slot, bytes, old);
+}
+
+namespace {
+
 std::uint16_t hadvance(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].advanceWidth; }
 std::int16_t hlsb(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].lsb; }
 

@@ -68,6 +68,9 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid);
 // The whole record of glyph number slot (glyph ID + 1) as the store holds it; empty for a slot
 // the store has not begun.
 void readrecord(std::uint32_t slot, std::vector<std::uint8_t> &bytes);
+// Puts back a record readrecord gave: the whole record of glyph number slot becomes bytes.
+// False when the store could not take them; the record is then as it was.
+bool putrecord(std::uint32_t slot, const std::vector<std::uint8_t> &bytes);
 
 // The decoder loadglyph uses, on glyph number g (glyph ID g - 1). Leaves rec's metric lines 0.
 bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool full,
