@@ -50,7 +50,9 @@ const char *const undonetext = "\r\nThe action was undone: nothing was changed."
 // The glyph clipboard as a run found it: a run that stops leaves it so too.
 class Tclipboardkeep {
  public:
-  Tclipboardkeep() : rec_(std::make_unique<Tnodes>()), kind_(clipkind) { copynodes(*rec_, clipoutline); }
+  Tclipboardkeep() : rec_(std::make_unique<Tnodes>()), kind_(clipkind) {
+    copynodes(*rec_, clipoutline);
+  }
   void restore() {
     copynodes(clipoutline, *rec_);
     clipkind = kind_;

@@ -125,8 +125,9 @@ TEST_F(ActionCommands, AFailingRunIsShownAndUndone) {
     d.IDOk->click();
   });
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].text,
-            "Unknown command: BAD on line #3 of bad\r\nThe action was undone: nothing was changed.");
+  EXPECT_EQ(
+      messages()[0].text,
+      "Unknown command: BAD on line #3 of bad\r\nThe action was undone: nothing was changed.");
   EXPECT_EQ(messages()[0].caption, "Error");
   EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
   EXPECT_EQ(outline.ncontours, 1);
@@ -152,7 +153,8 @@ Tfontstate fontstate() {
     readrecord(id + 1, f.records.back());
     const Tglyphdata &e = glyphentry(id);
     f.entries.emplace_back(reinterpret_cast<const char *>(&e), sizeof e);
-    f.metrics.emplace_back(reinterpret_cast<const char *>(&hmtx.hmetrics[id]), sizeof(TlongHorMetric));
+    f.metrics.emplace_back(reinterpret_cast<const char *>(&hmtx.hmetrics[id]),
+                           sizeof(TlongHorMetric));
   }
   f.monoadvance = monoadvance;
   return f;
@@ -384,8 +386,9 @@ TEST_F(ActionCommands, ActionKeys) {
   queueanswer(idOK);
   KeyDown(key, 0);
   EXPECT_EQ(outline.bounds.bottom, 3);
-  EXPECT_EQ(messages().back().text,
-            "Invalid MOVE parameters: line #2 of broken\r\nThe action was undone: nothing was changed.");
+  EXPECT_EQ(
+      messages().back().text,
+      "Invalid MOVE parameters: line #2 of broken\r\nThe action was undone: nothing was changed.");
   key = ui::VK_F1 + 1;  // F2: nothing assigned
   KeyDown(key, 0);
   EXPECT_EQ(outline.bounds.bottom, 3);
