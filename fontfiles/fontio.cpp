@@ -386,6 +386,8 @@ bool openfont(const std::string &path, std::uint16_t fontnumber) {
     nhmetrics = numglyphs;
   }
   nextralsb = static_cast<std::uint16_t>(numglyphs - nhmetrics);
+  // With the metrics in place, the composites a record cannot hold become contours.
+  if (result) keepwidecomposites();
 
   fontInfo.symbolfont = (fontInfo.ulCodePageRange1 & 0x80000000u) ? -1 : 0;
   if (!fontInfo.symbolfont && fontInfo.usFirstCharIndex >= 0xF000 && fontInfo.usLastCharIndex <= 0xF0FF) {

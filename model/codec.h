@@ -88,6 +88,11 @@ std::uint32_t encodecubicglyph(const Tnodes &rec, Tglyphdata &entry, bool write)
 // The writers draw every glyph from it. 0 for an ID past the glyphs.
 std::int16_t glyphoriginx(std::uint32_t glyphid);
 
+// The origin and advance lines a load gives glyph ID glyphid as a composite of these
+// components (in order): those of the last component that lends its metrics, else its own.
+void compositelines(std::uint32_t glyphid, const std::vector<TNcomp> &components,
+                    std::int16_t &originx, std::int16_t &advancex);
+
 // originx := xMin - left side bearing; advancex := originx + the advance (monoadvance for every
 // glyph but glyph ID 1 of a monospaced font).
 void setmetriclines(Tnodes &rec, std::uint32_t glyphid);
