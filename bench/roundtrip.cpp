@@ -52,6 +52,7 @@
 #include "fontfiles/layoutwriter.h"
 #include "fontfiles/fontio.h"
 #include "fontfiles/gfsfile.h"
+#include "fontfiles/glyfreader.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "model/encoding.h"
@@ -378,7 +379,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   setfontopen(true);
-  std::printf("open   %9.1f ms  %u glyphs\n", since(t), unsigned(numglyphs));
+  std::printf("open   %9.1f ms  %u glyphs, %zu turned into contours, %zu left empty\n", since(t),
+              unsigned(numglyphs), flattenedglyphs.size(), droppedglyphs.size());
   if (!features.empty() && !assignfeatures(features)) return 1;
 
   if (view) {
