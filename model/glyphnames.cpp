@@ -125,6 +125,12 @@ std::string codeglyphname(std::uint32_t code) {
   return name;
 }
 
+std::string glyphlabel(std::uint16_t glyphid) {
+  if (hasusername(glyphid)) return glyphusername(glyphid);
+  if (const std::uint32_t code = anycodeforglyph(glyphid)) return glyphname(glyphid, code);
+  return glyphid == 0 ? ".notdef" : "glyph" + std::to_string(glyphid);
+}
+
 std::uint16_t glyphbyname(std::string_view name) {
   std::uint16_t found = findnamedglyph(name, numglyphs);
   if (found != 0) return found;

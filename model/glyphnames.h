@@ -64,6 +64,9 @@ std::string bmpglyphname(std::uint16_t code);
 std::string glyphname(std::uint16_t glyphid, std::uint32_t code);
 // A name from the code alone: "uni" + hex above U+FFFF, else blockglyphname.
 std::string codeglyphname(std::uint32_t code);
+// The name a glyph (by glyph ID) is known by: its own, else that of its first code, else
+// ".notdef" for glyph 0 and "glyph" + its ID for any other.
+std::string glyphlabel(std::uint16_t glyphid);
 
 // Glyph ID of a name: the first glyph whose own name equals it, or "glyph<ID>" for a valid ID;
 // 0 otherwise.
