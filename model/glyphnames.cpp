@@ -63,6 +63,273 @@ std::uint32_t unicodefromname(std::string_view name) {
 
 namespace {
 
+// The names of the Macintosh standard glyph order, which a post table gives by index.
+const char *const macnames[258] = {
+    ".notdef",
+    ".null",
+    "nonmarkingreturn",
+    "space",
+    "exclam",
+    "quotedbl",
+    "numbersign",
+    "dollar",
+    "percent",
+    "ampersand",
+    "quotesingle",
+    "parenleft",
+    "parenright",
+    "asterisk",
+    "plus",
+    "comma",
+    "hyphen",
+    "period",
+    "slash",
+    "zero",
+    "one",
+    "two",
+    "three",
+    "four",
+    "five",
+    "six",
+    "seven",
+    "eight",
+    "nine",
+    "colon",
+    "semicolon",
+    "less",
+    "equal",
+    "greater",
+    "question",
+    "at",
+    "A",
+    "B",
+    "C",
+    "D",
+    "E",
+    "F",
+    "G",
+    "H",
+    "I",
+    "J",
+    "K",
+    "L",
+    "M",
+    "N",
+    "O",
+    "P",
+    "Q",
+    "R",
+    "S",
+    "T",
+    "U",
+    "V",
+    "W",
+    "X",
+    "Y",
+    "Z",
+    "bracketleft",
+    "backslash",
+    "bracketright",
+    "asciicircum",
+    "underscore",
+    "grave",
+    "a",
+    "b",
+    "c",
+    "d",
+    "e",
+    "f",
+    "g",
+    "h",
+    "i",
+    "j",
+    "k",
+    "l",
+    "m",
+    "n",
+    "o",
+    "p",
+    "q",
+    "r",
+    "s",
+    "t",
+    "u",
+    "v",
+    "w",
+    "x",
+    "y",
+    "z",
+    "braceleft",
+    "bar",
+    "braceright",
+    "asciitilde",
+    "Adieresis",
+    "Aring",
+    "Ccedilla",
+    "Eacute",
+    "Ntilde",
+    "Odieresis",
+    "Udieresis",
+    "aacute",
+    "agrave",
+    "acircumflex",
+    "adieresis",
+    "atilde",
+    "aring",
+    "ccedilla",
+    "eacute",
+    "egrave",
+    "ecircumflex",
+    "edieresis",
+    "iacute",
+    "igrave",
+    "icircumflex",
+    "idieresis",
+    "ntilde",
+    "oacute",
+    "ograve",
+    "ocircumflex",
+    "odieresis",
+    "otilde",
+    "uacute",
+    "ugrave",
+    "ucircumflex",
+    "udieresis",
+    "dagger",
+    "degree",
+    "cent",
+    "sterling",
+    "section",
+    "bullet",
+    "paragraph",
+    "germandbls",
+    "registered",
+    "copyright",
+    "trademark",
+    "acute",
+    "dieresis",
+    "notequal",
+    "AE",
+    "Oslash",
+    "infinity",
+    "plusminus",
+    "lessequal",
+    "greaterequal",
+    "yen",
+    "mu",
+    "partialdiff",
+    "summation",
+    "product",
+    "pi",
+    "integral",
+    "ordfeminine",
+    "ordmasculine",
+    "Omega",
+    "ae",
+    "oslash",
+    "questiondown",
+    "exclamdown",
+    "logicalnot",
+    "radical",
+    "florin",
+    "approxequal",
+    "Delta",
+    "guillemotleft",
+    "guillemotright",
+    "ellipsis",
+    "nonbreakingspace",
+    "Agrave",
+    "Atilde",
+    "Otilde",
+    "OE",
+    "oe",
+    "endash",
+    "emdash",
+    "quotedblleft",
+    "quotedblright",
+    "quoteleft",
+    "quoteright",
+    "divide",
+    "lozenge",
+    "ydieresis",
+    "Ydieresis",
+    "fraction",
+    "currency",
+    "guilsinglleft",
+    "guilsinglright",
+    "fi",
+    "fl",
+    "daggerdbl",
+    "periodcentered",
+    "quotesinglbase",
+    "quotedblbase",
+    "perthousand",
+    "Acircumflex",
+    "Ecircumflex",
+    "Aacute",
+    "Edieresis",
+    "Egrave",
+    "Iacute",
+    "Icircumflex",
+    "Idieresis",
+    "Igrave",
+    "Oacute",
+    "Ocircumflex",
+    "apple",
+    "Ograve",
+    "Uacute",
+    "Ucircumflex",
+    "Ugrave",
+    "dotlessi",
+    "circumflex",
+    "tilde",
+    "macron",
+    "breve",
+    "dotaccent",
+    "ring",
+    "cedilla",
+    "hungarumlaut",
+    "ogonek",
+    "caron",
+    "Lslash",
+    "lslash",
+    "Scaron",
+    "scaron",
+    "Zcaron",
+    "zcaron",
+    "brokenbar",
+    "Eth",
+    "eth",
+    "Yacute",
+    "yacute",
+    "Thorn",
+    "thorn",
+    "minus",
+    "multiply",
+    "onesuperior",
+    "twosuperior",
+    "threesuperior",
+    "onehalf",
+    "onequarter",
+    "threequarters",
+    "franc",
+    "Gbreve",
+    "gbreve",
+    "Idotaccent",
+    "Scedilla",
+    "scedilla",
+    "Cacute",
+    "cacute",
+    "Ccaron",
+    "ccaron",
+    "dcroat",
+};
+
+bool namecharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_';
+}
+
 bool hasusername(std::uint16_t glyphid) {
   return glyphid < 65535 && psnames.glyphNames[glyphid + 1].length != 0;
 }
@@ -151,23 +418,79 @@ std::uint16_t findnamedglyph(std::string_view name, std::uint32_t n) {
   return 0;
 }
 
+bool portableglyphname(std::string_view name) {
+  if (name == ".notdef") return true;
+  if (name.empty() || name.size() > std::size_t(maxglyphnamelength)) return false;
+  if (name[0] == '.' || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name)
+    if (!namecharacter(c)) return false;
+  return true;
+}
+
+std::string portablename(std::string_view name) {
+  if (portableglyphname(name)) return std::string(name);
+  std::string out;
+  for (char c : name) {
+    // Periods that would start the name count among the characters a name may not have.
+    const bool keep =
+        namecharacter(c) && !(c == '.' && out.find_first_not_of('_') == std::string::npos);
+    if (keep)
+      out += c;
+    else if (out.empty() || out.back() != '_')
+      out += '_';
+  }
+  if (!out.empty() && out[0] >= '0' && out[0] <= '9') out.insert(0, 1, '_');
+  if (out.size() > std::size_t(maxglyphnamelength)) out.resize(std::size_t(maxglyphnamelength));
+  return out;
+}
+
+bool Tglyphnameset::claim(std::string_view name) { return given_.emplace(name).second; }
+
+std::string Tglyphnameset::take(std::uint16_t glyphid,
+                                std::initializer_list<std::string_view> candidates) {
+  std::string first;
+  for (std::string_view c : candidates) {
+    std::string name = c == ".notdef" ? std::string() : portablename(c);
+    if (name.empty()) continue;
+    if (given_.insert(name).second) return name;
+    if (first.empty()) first = std::move(name);
+  }
+  if (first.empty()) {
+    first = "glyph" + std::to_string(glyphid);
+    if (given_.insert(first).second) return first;
+  }
+  for (std::uint32_t k = 1;; ++k) {
+    const std::string suffix = "." + std::to_string(k);
+    std::string name = first.substr(0, std::size_t(maxglyphnamelength) - suffix.size()) + suffix;
+    if (given_.insert(name).second) return name;
+  }
+}
+
+std::string_view macstandardname(std::uint32_t index) { return index < 258 ? macnames[index] : ""; }
+
 std::uint32_t writeposttable(OutputFile &f) {
   const std::uint32_t count = numglyphs;
   std::vector<std::uint16_t> index(count, 0);
   std::vector<std::string> custom;
   // Custom names follow the 258 standard ones; an index is a 16-bit word.
-  auto addcustom = [&](std::uint16_t g, std::string name) {
+  // Every name once, and one every reader takes: the standard ones given by index first.
+  Tglyphnameset given;
+  auto addcustom = [&](std::uint16_t g, std::initializer_list<std::string_view> candidates) {
     if (258 + custom.size() > 0xFFFF) return false;
     index[g] = static_cast<std::uint16_t>(258 + custom.size());
-    if (name.size() > 255) name.resize(255);
-    custom.push_back(std::move(name));
+    custom.push_back(given.take(g, candidates));
     return true;
   };
 
+  // ".null" starts with a period: its glyph is named as the others are.
   for (std::uint16_t i = 0; i < 258; ++i) {
     std::uint16_t g = glyphforcode(macglyphorder[i]);
-    if (g != 0 && g < count && !hasusername(g)) index[g] = i;
+    if (g != 0 && g < count && !hasusername(g) && portableglyphname(macstandardname(i)))
+      index[g] = i;
   }
+  given.claim(macstandardname(0));
+  for (std::uint32_t g = 1; g < count; ++g)
+    if (index[g] != 0) given.claim(macstandardname(index[g]));
   // In code order, so a glyph reached by several codes is named by its lowest one.
   for (std::uint32_t s = 2; s <= codeMap.count; ++s) {
     for (std::uint32_t c = codeMap.start[s]; c <= codeMap.end[s]; ++c) {
@@ -182,15 +505,13 @@ std::uint32_t writeposttable(OutputFile &f) {
         if (pos <= maxblocknames) name = blocktable.names[pos];
       }
       if (name.empty()) name = glyphusername(g);
-      if (name.empty()) name = "uni" + codehex(code);
-      if (!addcustom(g, std::move(name))) return postnamestoomany;
+      if (!addcustom(g, {name, "uni" + codehex(code)})) return postnamestoomany;
     }
   }
   for (std::uint32_t g = 1; g < count; ++g) {
     if (index[g] != 0) continue;
-    std::string name = glyphusername(static_cast<std::uint16_t>(g));
-    if (name.empty()) name = "glyph" + std::to_string(g);
-    if (!addcustom(static_cast<std::uint16_t>(g), std::move(name))) return postnamestoomany;
+    const auto id = static_cast<std::uint16_t>(g);
+    if (!addcustom(id, {glyphusername(id), "glyph" + std::to_string(g)})) return postnamestoomany;
   }
 
   std::vector<std::uint8_t> out;
