@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "editor/outlineops.h"
 #include "fontfiles/progress.h"
 #include "fontfiles/sfntreader.h"
 #include "model/codec.h"
@@ -113,8 +112,9 @@ std::uint32_t readsimple(const Glyfdata &glyf, std::uint64_t at, std::uint64_t n
   return pointcount;
 }
 
-// Components one glyph is read with at most: a longer list is no glyph of the file's.
-constexpr std::size_t maxreadcomponents = 10000;
+// Components a composite is kept with at most: as many as an outline record holds, so that
+// flattening one costs what expanding any composite does.
+constexpr std::size_t maxreadcomponents = componentslots;
 
 // The components of composites with more than a record keeps, by glyph ID: keepwidecomposites
 // turns them into contours once every glyph is read.
@@ -273,10 +273,7 @@ namespace {
 // The flattening of the set-aside composites, nested ones first.
 class Twideflattener {
  public:
-  Twideflattener()
-      : flat_(std::make_unique<Tnodes>()),
-        part_(std::make_unique<Tnodes>()),
-        partstored_(std::make_unique<Tempglyph>()) {
+  Twideflattener() : flat_(std::make_unique<Tnodes>()), flatstored_(std::make_unique<Tempglyph>()) {
     for (std::size_t k = 0; k < widecomposites.size(); ++k) pending_[widecomposites[k].first] = k;
   }
 
@@ -340,27 +337,20 @@ class Twideflattener {
     state_[k] = Tstate::done;
   }
 
-  // flat_ := the contours of every component, a record's worth of components at a time. False
-  // when some component could not be drawn whole or the contours pass the limits.
+  // flat_ := the contours of every component. False when some component could not be drawn
+  // whole or the contours pass the limits.
   bool contoursof(std::uint16_t glyphid, const std::vector<TNcomp> &comps) {
     clearnodes(*flat_);
-    for (std::size_t first = 0; first < comps.size(); first += componentslots) {
-      const std::size_t n = std::min<std::size_t>(componentslots, comps.size() - first);
-      clearnodes(*part_);
-      for (std::size_t i = 0; i < n; ++i) part_->comp[int(i + 1)] = comps[first + i];
-      part_->ncomponents = static_cast<std::uint16_t>(n);
-      if (expandcomponents(*partstored_, *part_, std::int32_t(glyphid) + 1, allcomponents) !=
-          Texpandresult::ok)
-        return false;
-      if (part_->pscurves) flat_->pscurves = true;
-      part_->ncomponents = 0;
-      if (part_->ncontours > 0 && pasteoutline(*flat_, *part_) == 0) return false;
-    }
-    return true;
+    for (std::size_t i = 0; i < comps.size(); ++i) flat_->comp[int(i + 1)] = comps[i];
+    flat_->ncomponents = static_cast<std::uint16_t>(comps.size());
+    const Texpandresult r =
+        expandcomponents(*flatstored_, *flat_, std::int32_t(glyphid) + 1, allcomponents);
+    flat_->ncomponents = 0;
+    return r == Texpandresult::ok;
   }
 
-  std::unique_ptr<Tnodes> flat_, part_;  // half a megabyte each
-  std::unique_ptr<Tempglyph> partstored_;
+  std::unique_ptr<Tnodes> flat_;  // half a megabyte
+  std::unique_ptr<Tempglyph> flatstored_;
   std::unordered_map<std::uint16_t, std::size_t> pending_;
   std::vector<Tstate> state_;
   std::unordered_set<std::uint16_t> visited_;

@@ -17,8 +17,8 @@ extern std::uint32_t openoverflow;
 // Glyph IDs of the last read that are not as the file has them: composites with more
 // components than a record keeps, turned into contours by keepwidecomposites (drawn the same,
 // their instructions dropped); and glyphs stored empty because they passed a limit (contours,
-// points, instructions of a composite, components, a component 0xFFFF, or contours that would
-// not fit once flattened). The Open command names them.
+// points, instructions of a composite, more than 200 components, a component 0xFFFF, or
+// contours that would not fit once flattened). The Open command names them.
 extern std::vector<std::uint16_t> flattenedglyphs;
 extern std::vector<std::uint16_t> droppedglyphs;
 

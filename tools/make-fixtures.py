@@ -779,11 +779,12 @@ def overlap_fonts():
 def wide_fonts():
     """Composites of more components than the editor's glyph records keep (20): a ligature of 34
     components (offsets, a scale, a 2x2 turn, a nested composite, use-my-metrics on its first,
-    instructions), a composite that holds the ligature, one of 250 dots, and one whose
-    flattened contours would pass 16,000 points (tests/shell/filecommands_test.cpp,
-    tests/judges/widecomposites.sh)."""
+    instructions), a composite that holds the ligature, one of 200 dots (as many as the editor
+    takes), one of 250, and one whose flattened contours would pass 16,000 points
+    (tests/shell/filecommands_test.cpp, tests/judges/widecomposites.sh)."""
     from fontTools.ttLib.tables._g_l_y_f import GlyphComponent
-    order = [".notdef", "bar", "dot", "ring", "acute", "wrap", "lig34", "dots250", "dense", "huge"]
+    order = [".notdef", "bar", "dot", "ring", "acute", "wrap", "lig34", "dots250", "dense", "huge",
+             "dots200"]
 
     def comp(name, x, y, flags=0x0004, transform=None):
         c = GlyphComponent()
@@ -820,6 +821,7 @@ def wide_fonts():
         "wrap": composite([comp("lig34", 0, 0), comp("acute", 200, 300)]),
         "lig34": composite(lig, program=b"\xb0\x01\x4b"),
         "dots250": composite([comp("dot", 70 * (i % 25), 70 * (i // 25)) for i in range(250)]),
+        "dots200": composite([comp("dot", 70 * (i % 20), 70 * (i // 20)) for i in range(200)]),
         # 701 points drawn 25 times: 17,525 points.
         "dense": pen_glyph([[(i, (i * 7) % 100, 1) for i in range(700)] + [(0, 500, 1)]]),
         "huge": composite([comp("dense", 10 * i, 0) for i in range(25)]),
@@ -834,7 +836,8 @@ def wide_fonts():
     font["maxp"].recalc(font)
     font["post"].formatType = 2.0
     cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x61: 1, 0x2E: 2, 0x6F: 3, 0xE000: 6,
-                                                       0xE001: 5, 0xE002: 7, 0xE003: 9}, order))])
+                                                       0xE001: 5, 0xE002: 7, 0xE003: 9, 0xE004: 10},
+                                              order))])
     font["cmap"] = raw_table("cmap", cmap)
     save(font, "wide.ttf")
 

@@ -353,17 +353,17 @@ TEST_F(FileCommands, AFontCutInsideItsGlyphDataOpensWithAWord) {
 }
 
 TEST_F(FileCommands, CompositesOfMoreThanTwentyComponentsAreKeptAndNamedAtOpen) {
-  // The ligature of 34 components (glyph ID 6) and the one of 250 dots become contours; the
-  // composite of 25 dense glyphs would pass the point limit and stays empty. One message says
-  // so, naming them.
+  // The ligature of 34 components (glyph ID 6) and the one of 200 dots become contours; the
+  // one of 250 dots has more components than the editor takes and the composite of 25 dense
+  // glyphs would pass the point limit: they stay empty. One message says so, naming them.
   start();
   queueanswer(ui::IDOK);
   openfile(fontfile("wide.ttf"));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text,
             "2 glyph(s) had more than 20 components and were turned into contours, which draw "
-            "the same: lig34, dots250.\r\n1 glyph(s) could not be kept within the editor's "
-            "limits and are empty: huge.");
+            "the same: lig34, dots200.\r\n2 glyph(s) could not be kept within the editor's "
+            "limits and are empty: dots250, huge.");
   EXPECT_EQ(messages()[0].caption, "Attention");
   EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
 
