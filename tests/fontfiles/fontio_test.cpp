@@ -275,11 +275,13 @@ TEST_F(FontIo, SymbolFontsAreRecognisedAndSavedAsSymbolFonts) {
 
 TEST_F(FontIo, TheLastCharIndexIsFFFFOnceACodeAboveTheBmpIsMapped) {
   // fontTools reads the field as the saved file has it, in either outline format.
-  if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0) GTEST_SKIP() << "no fontTools";
+  if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no fontTools";
   auto last = [&](const std::string &name) {
-    const std::string cmd = "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; "
-                            "print(TTFont(sys.argv[1])['OS/2'].usLastCharIndex)\" '" +
-                            path(name) + "' > '" + path("last.txt") + "'";
+    const std::string cmd =
+        "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; "
+        "print(TTFont(sys.argv[1])['OS/2'].usLastCharIndex)\" '" +
+        path(name) + "' > '" + path("last.txt") + "'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return std::stoi(readbytes(path("last.txt")));
   };
