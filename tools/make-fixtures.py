@@ -498,7 +498,7 @@ def main():
     # Glyph data cases of the TrueType glyph reader.
     order = [".notdef", "point", "repeat", "bytes", "twobytwo", "many", "hinted", "pointnum",
              "emptycontour", "decreasing", "nocomponent", "bigprogram", "base", "alloff", "toomanycontours",
-             "toomanypoints"]
+             "toomanypoints", "selfloop", "loopa", "loopb"]
     big = 9000
     hundred = 1001
     glyphs = {
@@ -538,6 +538,14 @@ def main():
                                     bytes([0x37 | 0x08, 255]) * (2 * big // 256) +
                                     bytes([0x37 | 0x08, 2 * big - 256 * (2 * big // 256) - 1]) +
                                     bytes([1]) * (2 * big) * 2),
+        # More components than a record keeps, leading back to the glyph: itself, or through
+        # the other of a pair.
+        "selfloop": composite_raw([(0x0022, 12, bytes([i, 0]), b"") for i in range(20)] +
+                                  [(0x0002, 16, bytes([0, 0]), b"")]),
+        "loopa": composite_raw([(0x0022, 12, bytes([i, 0]), b"") for i in range(20)] +
+                               [(0x0002, 18, bytes([0, 0]), b"")]),
+        "loopb": composite_raw([(0x0022, 12, bytes([i, 0]), b"") for i in range(20)] +
+                               [(0x0002, 17, bytes([0, 0]), b"")]),
     }
     save(build(order, glyphs), "glyphs.ttf")
 

@@ -21,7 +21,7 @@ using GlyfReader = FontReadTest;
 // Glyph IDs of glyphs.ttf.
 enum : std::uint32_t {
   gnotdef, gpoint, grepeat, gbytes, gtwobytwo, gmany, ghinted, gpointnum, gemptycontour, gdecreasing,
-  gnocomponent, gbigprogram, gbase, galloff, gtoomanycontours, gtoomanypoints
+  gnocomponent, gbigprogram, gbase, galloff, gtoomanycontours, gtoomanypoints, gselfloop, gloopa, gloopb
 };
 
 Quadglyph quad(std::uint32_t id) {
@@ -55,7 +55,7 @@ void expectoverflowed(std::uint32_t id) {
 
 TEST_F(GlyfReader, SimpleGlyphsAreStoredAsTheirFlagsAndPoints) {
   ASSERT_TRUE(readfixture("glyphs.ttf"));
-  ASSERT_EQ(numglyphs, 16);
+  ASSERT_EQ(numglyphs, 19);
 
   // An empty glyph: the kind byte only, and a clear header.
   EXPECT_EQ(storedrecord(gnotdef), std::string(1, '\1'));
@@ -162,7 +162,9 @@ TEST_F(GlyfReader, CompositesOfMoreComponentsThanARecordKeepsBecomeTheirContours
   EXPECT_TRUE(flattenedglyphs.empty());
   keepwidecomposites();
   EXPECT_EQ(flattenedglyphs, std::vector<std::uint16_t>{gmany});
-  EXPECT_EQ(droppedglyphs.size(), 5u);
+  // Those that lead back to themselves cannot be drawn whole: they stay empty, and are named.
+  EXPECT_EQ(droppedglyphs.size(), 8u);
+  for (std::uint32_t id : {gselfloop, gloopa, gloopb}) expectoverflowed(id);
   const Tglyphdata &e = glyphentry(gmany);
   EXPECT_EQ(e.componentcount, 0);
   ASSERT_EQ(e.glyf.numberOfContours, 21);
