@@ -363,5 +363,6 @@ void keepwidecomposites() {
   if (widecomposites.empty()) return;
   Twideflattener().run();
   widecomposites.clear();
+  std::sort(flattenedglyphs.begin(), flattenedglyphs.end());
   std::sort(droppedglyphs.begin(), droppedglyphs.end());
 }
