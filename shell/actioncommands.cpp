@@ -46,6 +46,8 @@ void prepareaction() {
 
 // Said after the message of a run that stopped and was undone.
 const char *const undonetext = "\r\nThe action was undone: nothing was changed.";
+// Said instead when the glyph store could not take every glyph back.
+const char *const notundonetext = "\r\nThe glyph store failed: the action could not be undone everywhere.";
 
 // The glyph clipboard as a run found it: a run that stops leaves it so too.
 class Tclipboardkeep {
@@ -127,13 +129,14 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last,
     if (result != actiondone) {
       // Nothing of the run stays: every glyph it stored goes back as it was.
       undoedit();
-      start->restore();
+      const bool restored = start->restore();
       start.reset();
       clipboard.restore();
       fontInfo.commonadvance = commonadvance;
       work.finish();
       statusmessage(" ");
-      showmessagebox(actionmessage + undonetext, "Error", mbOK | mbIconWarning);
+      showmessagebox(actionmessage + (restored ? undonetext : notundonetext), "Error",
+                     mbOK | mbIconWarning);
       reloadcurrent();
       return result;
     }
