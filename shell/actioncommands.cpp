@@ -47,7 +47,8 @@ void prepareaction() {
 // Said after the message of a run that stopped and was undone.
 const char *const undonetext = "\r\nThe action was undone: nothing was changed.";
 // Said instead when the glyph store could not take every glyph back.
-const char *const notundonetext = "\r\nThe glyph store failed: the action could not be undone everywhere.";
+const char *const notundonetext =
+    "\r\nThe glyph store failed: the action could not be undone everywhere.";
 
 // The glyph clipboard as a run found it: a run that stops leaves it so too.
 class Tclipboardkeep {
