@@ -104,9 +104,6 @@ class Tglyphnameset {
   std::unordered_set<std::string> given_;
 };
 
-// The Macintosh standard glyph name of a post table index below 258; "" for any other.
-std::string_view macstandardname(std::uint32_t index);
-
 // Result of writeposttable when the glyph name indexes would pass 65,535: nothing was written
 // and the font must be saved with post format 3.0 (no glyph names).
 constexpr std::uint32_t postnamestoomany = 0;
