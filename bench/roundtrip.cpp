@@ -7,7 +7,9 @@
 // as a complete glyph data file in a temporary folder and opens that file as Open (.gfs) data
 // does, so OUT is saved from it; then saves OUT as the Save as command does (.otf by its
 // extension or with --opentype, else .ttf); without OUT it only opens. Prints the time of each
-// phase. Exit 0 on success; otherwise non-zero with the stage where the work stopped.
+// phase, and with the open how many glyphs it turned into contours or left empty (the Open
+// command's message). Exit 0 on success; otherwise non-zero with the stage where the work
+// stopped.
 //
 // N is the 0-based face index of a collection (as other font tools count); it is ignored for a
 // single-font file.
@@ -18,8 +20,8 @@
 // Compile errors end the run non-zero with their text, nothing saved.
 //
 // --action runs the action script on every glyph before saving, as Global > Run Action over all
-// glyphs does (each glyph loaded, run and stored; the first failure stops the run with the
-// failing glyph left as it was). The script runs from a copy in a folder of the driver's own. A
+// glyphs does (each glyph loaded, run and stored; the first failure stops the run and puts the
+// font back as it was). The script runs from a copy in a folder of the driver's own. A
 // failing glyph ends the run non-zero with the action's message, nothing saved.
 //
 // --composites runs the composite wizard before saving, as Font > Composite wizard does: on a
@@ -49,9 +51,10 @@
 #include "fontfiles/cffwriter.h"
 #include "fontfiles/featurecompiler.h"
 #include "fontfiles/featurestore.h"
-#include "fontfiles/layoutwriter.h"
 #include "fontfiles/fontio.h"
 #include "fontfiles/gfsfile.h"
+#include "fontfiles/glyfreader.h"
+#include "fontfiles/layoutwriter.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "model/encoding.h"
@@ -378,7 +381,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   setfontopen(true);
-  std::printf("open   %9.1f ms  %u glyphs\n", since(t), unsigned(numglyphs));
+  std::printf("open   %9.1f ms  %u glyphs, %zu turned into contours, %zu left empty\n", since(t),
+              unsigned(numglyphs), flattenedglyphs.size(), droppedglyphs.size());
   if (!features.empty() && !assignfeatures(features)) return 1;
 
   if (view) {

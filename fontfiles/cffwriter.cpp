@@ -569,28 +569,19 @@ bool cffglyphnames(std::vector<std::uint16_t> &sids, std::vector<std::string> &s
   const std::uint32_t count = numglyphs;
   sids.assign(count, 0);
   strings.clear();
-  std::unordered_set<std::string> used{cffstandardstrings[0]};
+  // Every name once, and one every reader takes.
+  Tglyphnameset given;
+  given.claim(cffstandardstrings[0]);
   std::uint32_t next = firstglyphsid;
   bool room = true;
-  // The first candidate no glyph has yet, else glyph<ID> numbered on.
-  auto custom = [&](std::uint16_t g, std::initializer_list<std::string> candidates) {
-    std::string name;
-    for (const std::string &c : candidates)
-      if (!c.empty() && !used.contains(c)) {
-        name = c;
-        break;
-      }
-    for (std::uint32_t k = 1; name.empty(); ++k) {
-      std::string c = "glyph" + std::to_string(g) + "." + std::to_string(k);
-      if (!used.contains(c)) name = c;
-    }
+  auto custom = [&](std::uint16_t g, std::initializer_list<std::string_view> candidates) {
     if (next > 0xFFFF) {
       room = false;
       return;
     }
+    std::string name = given.take(g, candidates);
     sids[g] = static_cast<std::uint16_t>(next++);
     cffnames.stringbytes += std::uint32_t(name.size());
-    used.insert(name);
     strings.push_back(std::move(name));
   };
 
@@ -604,7 +595,7 @@ bool cffglyphnames(std::vector<std::uint16_t> &sids, std::vector<std::string> &s
       if (b == 0 || c < scripts.blocks[b].first || c > scripts.blocks[b].last || !loadblocknames(b)) continue;
       const std::string uni = "uni" + codehex(c);
       if (const std::uint16_t sid = standardsid(c)) {
-        if (used.insert(cffstandardstrings[sid]).second) {
+        if (given.claim(cffstandardstrings[sid])) {
           sids[g] = sid;
         } else {
           custom(g, {uni, "glyph" + std::to_string(g)});

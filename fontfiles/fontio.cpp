@@ -111,7 +111,8 @@ std::uint16_t neededlongmetrics() {
 bool keepsos2version4() { return os2Table.version.get() >= 4; }
 constexpr std::uint16_t fsselectionversion4 = 0x0380;  // typographic metrics, WWS, oblique
 
-// The first character of the BMP map at 32 or above (0 when none) and the last mapped code.
+// The first character of the BMP map at 32 or above (0 when none) and the last mapped code;
+// 0xFFFF when some code above U+FFFF is mapped, as the field cannot hold it.
 void charindexes(std::uint16_t &first, std::uint16_t &last) {
   std::uint32_t v = 0;
   for (std::uint32_t s = 1; s <= codeMap.count && v < 32; ++s) {
@@ -120,6 +121,8 @@ void charindexes(std::uint16_t &first, std::uint16_t &last) {
   }
   first = v < 32 ? 0 : static_cast<std::uint16_t>(v);
   last = (first != 0 && codeMap.count > 0) ? codeMap.end[codeMap.count] : 0;
+  for (std::uint32_t s = 1; s <= codeMapHigh.count; ++s)
+    if (codeMapHigh.glyph[s] != 0) last = 0xFFFF;
 }
 
 }  // namespace
@@ -383,6 +386,8 @@ bool openfont(const std::string &path, std::uint16_t fontnumber) {
     nhmetrics = numglyphs;
   }
   nextralsb = static_cast<std::uint16_t>(numglyphs - nhmetrics);
+  // With the metrics in place, the composites a record cannot hold become contours.
+  if (result) keepwidecomposites();
 
   fontInfo.symbolfont = (fontInfo.ulCodePageRange1 & 0x80000000u) ? -1 : 0;
   if (!fontInfo.symbolfont && fontInfo.usFirstCharIndex >= 0xF000 && fontInfo.usLastCharIndex <= 0xF0FF) {

@@ -2,18 +2,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "fontfiles/progress.h"
 #include "fontfiles/sfntreader.h"
+#include "model/codec.h"
 #include "model/glyfpoints.h"
 #include "model/glyphstore.h"
 #include "model/outline.h"
 #include "model/runfolder.h"
 #include "model/tables.h"
+#include "scripts/composites_expand.h"
 
 std::uint16_t failglyph = 0;
 std::uint32_t openoverflow = 0;
 std::uint32_t cutglyphs = 0;
+std::vector<std::uint16_t> flattenedglyphs;
+std::vector<std::uint16_t> droppedglyphs;
 
 namespace {
 
@@ -105,19 +112,36 @@ std::uint32_t readsimple(const Glyfdata &glyf, std::uint64_t at, std::uint64_t n
   return pointcount;
 }
 
-// A composite glyph whose header stands at `at`: at most 20 components, stored after the
-// instructions of the last one.
-void readcomposite(const Glyfdata &glyf, std::uint64_t at, Tglyphdata &entry, bool &overflow) {
+// Components a composite is kept with at most: as many as an outline record holds, so that
+// flattening one costs what expanding any composite does.
+constexpr std::size_t maxreadcomponents = componentslots;
+
+// The components of composites with more than a record keeps, by glyph ID: keepwidecomposites
+// turns them into contours once every glyph is read.
+std::vector<std::pair<std::uint16_t, std::vector<TNcomp>>> widecomposites;
+
+// A composite glyph whose header stands at `at` and whose data ends at `end`: at most 20
+// components are stored, after the instructions of the last one. A longer list is kept aside in
+// widecomposites (its instructions are dropped: they belong to the composite's points) and the
+// glyph is stored empty until then.
+void readcomposite(const Glyfdata &glyf, std::uint64_t at, std::uint64_t end, std::uint16_t glyphid,
+                   Tglyphdata &entry, bool &overflow) {
   std::uint64_t pos = at + 10;
-  std::uint32_t count = 0;
+  static std::vector<TNcomp> comps;
+  comps.clear();
   bool emptied = false;
   std::uint16_t flags = 0;
   for (;;) {
+    // Past what a record keeps, a component must lie within the glyph's own data.
+    if (comps.size() >= maxcomponents && (pos + 4 > end || comps.size() >= maxreadcomponents)) {
+      overflow = true;
+      return;
+    }
     flags = glyf.u16(pos);
     std::uint16_t glyph = glyf.u16(pos + 2);
     pos += 4;
     if (glyph == 0xFFFF) emptied = true;
-    TNcomp &c = work.components[count + 1];
+    TNcomp c;
     zerobytes(c);
     c.flags = flags;
     c.glyph = glyph;
@@ -157,35 +181,34 @@ void readcomposite(const Glyfdata &glyf, std::uint64_t at, Tglyphdata &entry, bo
       c.yscale = glyf.s16(pos + 6);
       pos += 8;
     }
-    ++count;
+    comps.push_back(c);
     if (!(flags & glyfmore)) break;
-    if (count == maxcomponents) {
-      overflow = true;
-      return;
-    }
+  }
+  if (emptied) {
+    overflow = true;
+    return;
+  }
+  if (comps.size() > maxcomponents) {
+    entry.glyf.numberOfContours = 0;
+    widecomposites.emplace_back(glyphid, comps);
+    return;
   }
   if (flags & glyfinstructions) {
     std::uint16_t length = glyf.u16(pos);
     pos += 2;
-    if (length <= maxinstructions && !emptied) {
-      entry.instructionlength = length;
-      if (length > 0) {
-        glyf.tostore(pos, length);
-        fontInfo.tableKeepFlags[keephinting] = keepall;
-      }
-    } else {
+    if (length > maxinstructions) {
       entry.instructionlength = 0;
       overflow = true;
       return;
     }
+    entry.instructionlength = length;
+    if (length > 0) {
+      glyf.tostore(pos, length);
+      fontInfo.tableKeepFlags[keephinting] = keepall;
+    }
   }
-  if (emptied) {
-    entry.glyf.numberOfContours = 0;
-    entry.componentcount = 0;
-    return;
-  }
-  for (std::uint32_t i = 1; i <= count; ++i) storewrite(&work.components[i], sizeof(TNcomp));
-  entry.componentcount = static_cast<std::uint16_t>(count);
+  for (const TNcomp &c : comps) storewrite(&c, sizeof(TNcomp));
+  entry.componentcount = static_cast<std::uint16_t>(comps.size());
 }
 
 }  // namespace
@@ -198,6 +221,9 @@ bool readglyftable(const ByteReader &file) {
   const std::uint64_t dataend = locaoffset(numglyphs);
   lastprogress = 0;
   cutglyphs = 0;
+  flattenedglyphs.clear();
+  droppedglyphs.clear();
+  widecomposites.clear();
   for (std::uint32_t g = 1; g <= numglyphs; ++g) {
     std::uint32_t id = g - 1;
     failglyph = static_cast<std::uint16_t>(g);
@@ -222,20 +248,121 @@ bool readglyftable(const ByteReader &file) {
     if (n > 0)
       pointcount = readsimple(glyf, start, next, dataend, n, entry, overflow);
     else if (n < 0)
-      readcomposite(glyf, start, entry, overflow);
+      readcomposite(glyf, start, std::max(start, next), static_cast<std::uint16_t>(id), entry,
+                    overflow);
 
     if (overflow) {
+      // An empty glyph, which every writer takes as such; the open names it.
       recordstart();
+      storewrite(&kindquadratic, 1);
       entry.componentcount = 0;
       entry.glyf.numberOfContours = 0;
       entry.instructionlength = 0;
       pointcount = 0;
-      entry.recordsize = 0;
-      entry.decoded = 0;
+      droppedglyphs.push_back(static_cast<std::uint16_t>(id));
     }
     entry.pointcount = static_cast<std::uint16_t>(std::min<std::uint32_t>(pointcount, maxpoints));
     endrecord();
     entry.recordsize = recordsize();
   }
   return true;
+}
+
+namespace {
+
+// The flattening of the set-aside composites, nested ones first.
+class Twideflattener {
+ public:
+  Twideflattener() : flat_(std::make_unique<Tnodes>()), flatstored_(std::make_unique<Tempglyph>()) {
+    for (std::size_t k = 0; k < widecomposites.size(); ++k) pending_[widecomposites[k].first] = k;
+  }
+
+  void run() {
+    for (std::size_t k = 0; k < widecomposites.size(); ++k) flatten(k, 0);
+  }
+
+ private:
+  enum class Tstate { waiting, working, done };
+
+  // Before glyph g is drawn from the store, the set-aside composites it leads to are flattened.
+  void prepare(std::uint16_t g, int depth) {
+    if (g >= numglyphs || depth >= maxcomponentdepth) return;
+    const auto wide = pending_.find(g);
+    if (wide != pending_.end()) {
+      flatten(wide->second, depth);
+      return;
+    }
+    const Tglyphdata &e = glyphentry(g);
+    const std::uint32_t k = e.componentcount;
+    if (k == 0 || k > maxcomponents || !visited_.insert(g).second) return;
+    std::vector<std::uint8_t> bytes;
+    try {
+      readrecord(g + 1u, bytes);
+    } catch (const IoError &) {
+      return;
+    }
+    const std::size_t at = 1 + std::size_t(e.instructionlength);
+    for (std::uint32_t c = 0; c < k && at + (c + 1) * sizeof(TNcomp) <= bytes.size(); ++c) {
+      TNcomp t;
+      std::memcpy(&t, bytes.data() + at + c * sizeof(TNcomp), sizeof t);
+      prepare(t.glyph.get(), depth + 1);
+    }
+  }
+
+  void flatten(std::size_t k, int depth) {
+    if (state_.size() < widecomposites.size())
+      state_.resize(widecomposites.size(), Tstate::waiting);
+    if (state_[k] == Tstate::working) cycle_ = true;
+    if (state_[k] != Tstate::waiting) return;
+    state_[k] = Tstate::working;
+    const auto &[glyphid, comps] = widecomposites[k];
+    // A glyph that leads back to itself through others cannot be drawn whole, nor can those on
+    // the way.
+    const bool outer = cycle_;
+    cycle_ = false;
+    for (const TNcomp &c : comps) prepare(c.glyph.get(), depth + 1);
+    const bool cyclic = cycle_;
+    cycle_ = outer || cyclic;
+    if (!cyclic && contoursof(glyphid, comps)) {
+      compositelines(glyphid, comps, flat_->originx, flat_->advancex);
+      flat_->modified = true;
+      flat_->bounds = outlinebounds(*flat_);
+      const std::uint16_t mono = monoadvance;
+      const bool stored = storeglyph(*flat_, glyphid);
+      monoadvance = mono;
+      (stored ? flattenedglyphs : droppedglyphs).push_back(glyphid);
+    } else {
+      droppedglyphs.push_back(glyphid);
+    }
+    state_[k] = Tstate::done;
+  }
+
+  // flat_ := the contours of every component. False when some component could not be drawn
+  // whole or the contours pass the limits.
+  bool contoursof(std::uint16_t glyphid, const std::vector<TNcomp> &comps) {
+    clearnodes(*flat_);
+    for (std::size_t i = 0; i < comps.size(); ++i) flat_->comp[int(i + 1)] = comps[i];
+    flat_->ncomponents = static_cast<std::uint16_t>(comps.size());
+    const Texpandresult r =
+        expandcomponents(*flatstored_, *flat_, std::int32_t(glyphid) + 1, allcomponents);
+    flat_->ncomponents = 0;
+    return r == Texpandresult::ok;
+  }
+
+  std::unique_ptr<Tnodes> flat_;  // half a megabyte
+  std::unique_ptr<Tempglyph> flatstored_;
+  std::unordered_map<std::uint16_t, std::size_t> pending_;
+  std::vector<Tstate> state_;
+  std::unordered_set<std::uint16_t> visited_;
+  bool cycle_ = false;
+};
+
+}  // namespace
+
+void keepwidecomposites() {
+  if (widecomposites.empty()) return;
+  Twideflattener().run();
+  widecomposites.clear();
+  std::sort(flattenedglyphs.begin(), flattenedglyphs.end());
+  std::sort(droppedglyphs.begin(), droppedglyphs.end());
 }

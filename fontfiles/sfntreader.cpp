@@ -414,6 +414,8 @@ bool readfontfile(const std::string &path, std::uint16_t fontnumber) {
   fontformat = formattruetype;
   openoverflow = 0;
   cutglyphs = 0;
+  flattenedglyphs.clear();
+  droppedglyphs.clear();
   nnames = 0;
   clearkeptnames();
   clearkernpairs();
@@ -547,6 +549,8 @@ void resetfontreaderstate() {
   failglyph = 0;
   openoverflow = 0;
   cutglyphs = 0;
+  flattenedglyphs.clear();
+  droppedglyphs.clear();
   resetcmapstate();
   resetcffstate();
   resetcffreaderstate();

@@ -367,6 +367,20 @@ bool rewriterecord(std::uint32_t slot, const std::vector<std::uint8_t> &bytes, c
   return false;
 }
 
+}  // namespace
+
+bool putrecord(std::uint32_t slot, const std::vector<std::uint8_t> &bytes) {
+  std::vector<std::uint8_t> old;
+  try {
+    readrecord(slot, old);
+  } catch (const IoError &) {
+    return false;
+  }
+  return rewriterecord(slot, bytes, old);
+}
+
+namespace {
+
 std::uint16_t hadvance(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].advanceWidth; }
 std::int16_t hlsb(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].lsb; }
 
@@ -383,21 +397,27 @@ std::uint32_t metricsglyph(std::uint32_t glyphid, std::uint32_t k, Component com
   return m;
 }
 
-// The origin and advance lines a load gives glyph ID glyphid, whose first ncomponents
-// components rec holds: from the glyph's own metrics, or from those of a component that lends
-// its metrics (the last such one). Nothing is written: the glyph's own metrics change only
-// when an edit of it is stored.
+// The origin and advance lines of glyph ID glyphid from the metrics of glyph m (metricsglyph).
+// Nothing is written: the glyph's own metrics change only when an edit of it is stored.
 // A lending component's origin is its own, not moved by its offset: renderers place the glyph
 // so, and the store gives the flag back to a component whose bearing plus offset is the
 // glyph's bearing. Moving the origin by the offset would shift the glyph by it at each edit.
-void loadedlines(const Tnodes &rec, std::uint32_t ncomponents, std::uint32_t glyphid, std::int16_t &originx,
-                 std::int16_t &advancex) {
-  const std::uint32_t m = metricsglyph(
-      glyphid, ncomponents, [&](std::uint32_t c) -> const TNcomp & { return rec.comp[c]; });
+void linesfrommetrics(std::uint32_t m, std::uint32_t glyphid, std::int16_t &originx,
+                      std::int16_t &advancex) {
   std::int32_t advance = hadvance(m);
   originx = cut16(std::int32_t(glyphentry(m).glyf.xMin) - hlsb(m));
   if (fontInfo.monospaced && glyphid != 1) advance = monoadvance;
   advancex = cut16(std::int32_t(originx) + advance);
+}
+
+// The origin and advance lines a load gives glyph ID glyphid, whose first ncomponents
+// components rec holds: from the glyph's own metrics, or from those of a component that lends
+// its metrics (the last such one).
+void loadedlines(const Tnodes &rec, std::uint32_t ncomponents, std::uint32_t glyphid,
+                 std::int16_t &originx, std::int16_t &advancex) {
+  const std::uint32_t m = metricsglyph(
+      glyphid, ncomponents, [&](std::uint32_t c) -> const TNcomp & { return rec.comp[c]; });
+  linesfrommetrics(m, glyphid, originx, advancex);
 }
 
 // A quadratic record whose contours may make more points than a load can place: each contour
@@ -777,6 +797,14 @@ std::int16_t glyphoriginx(std::uint32_t glyphid) {
     }
   }
   return cut16(std::int32_t(glyphentry(m).glyf.xMin) - hlsb(m));
+}
+
+void compositelines(std::uint32_t glyphid, const std::vector<TNcomp> &components,
+                    std::int16_t &originx, std::int16_t &advancex) {
+  const std::uint32_t m =
+      metricsglyph(glyphid, std::uint32_t(components.size()),
+                   [&](std::uint32_t c) -> const TNcomp & { return components[c - 1]; });
+  linesfrommetrics(m, glyphid, originx, advancex);
 }
 
 void setmetriclines(Tnodes &rec, std::uint32_t glyphid) {

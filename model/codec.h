@@ -68,6 +68,9 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid);
 // The whole record of glyph number slot (glyph ID + 1) as the store holds it; empty for a slot
 // the store has not begun.
 void readrecord(std::uint32_t slot, std::vector<std::uint8_t> &bytes);
+// Puts back a record readrecord gave: the whole record of glyph number slot becomes bytes.
+// False when the store could not take them; the record is then as it was.
+bool putrecord(std::uint32_t slot, const std::vector<std::uint8_t> &bytes);
 
 // The decoder loadglyph uses, on glyph number g (glyph ID g - 1). Leaves rec's metric lines 0.
 bool decodeglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphnumber, bool full,
@@ -84,6 +87,11 @@ std::uint32_t encodecubicglyph(const Tnodes &rec, Tglyphdata &entry, bool write)
 // bearing, or those of the last component that lends it its metrics (read from its record).
 // The writers draw every glyph from it. 0 for an ID past the glyphs.
 std::int16_t glyphoriginx(std::uint32_t glyphid);
+
+// The origin and advance lines a load gives glyph ID glyphid as a composite of these
+// components (in order): those of the last component that lends its metrics, else its own.
+void compositelines(std::uint32_t glyphid, const std::vector<TNcomp> &components,
+                    std::int16_t &originx, std::int16_t &advancex);
 
 // originx := xMin - left side bearing; advancex := originx + the advance (monoadvance for every
 // glyph but glyph ID 1 of a monospaced font).

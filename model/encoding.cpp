@@ -190,6 +190,10 @@ void setencodingdatafolder(const std::string &folder) {
 
 const std::string &encodingdatafolder() { return datafolder; }
 
+std::string_view macstandardname(std::uint32_t index) {
+  return index < 258 ? kmacnames[index] : "";
+}
+
 std::string encodingfile(std::string_view name) {
   std::string path = datafolder + "/enc/" + std::string(name);
   std::string tidy;

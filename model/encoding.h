@@ -89,6 +89,9 @@ extern Tufonts ufonts;
 
 // The Unicode value of each entry 0..257 of the standard Macintosh glyph order.
 extern std::uint16_t macglyphorder[258];
+// The name of entry index of the standard Macintosh glyph order (what a post table gives by
+// that index); "" past it.
+std::string_view macstandardname(std::uint32_t index);
 
 // The accents of accented glyph names ("eacute" = e + acute), 1..naccents.
 struct Tcmb {

@@ -63,6 +63,11 @@ std::uint32_t unicodefromname(std::string_view name) {
 
 namespace {
 
+bool namecharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_';
+}
+
 bool hasusername(std::uint16_t glyphid) {
   return glyphid < 65535 && psnames.glyphNames[glyphid + 1].length != 0;
 }
@@ -125,6 +130,12 @@ std::string codeglyphname(std::uint32_t code) {
   return name;
 }
 
+std::string glyphlabel(std::uint16_t glyphid) {
+  if (hasusername(glyphid)) return glyphusername(glyphid);
+  if (const std::uint32_t code = anycodeforglyph(glyphid)) return glyphname(glyphid, code);
+  return glyphid == 0 ? ".notdef" : "glyph" + std::to_string(glyphid);
+}
+
 std::uint16_t glyphbyname(std::string_view name) {
   std::uint16_t found = findnamedglyph(name, numglyphs);
   if (found != 0) return found;
@@ -145,23 +156,77 @@ std::uint16_t findnamedglyph(std::string_view name, std::uint32_t n) {
   return 0;
 }
 
+bool portableglyphname(std::string_view name) {
+  if (name == ".notdef") return true;
+  if (name.empty() || name.size() > std::size_t(maxglyphnamelength)) return false;
+  if (name[0] == '.' || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name)
+    if (!namecharacter(c)) return false;
+  return true;
+}
+
+std::string portablename(std::string_view name) {
+  if (portableglyphname(name)) return std::string(name);
+  std::string out;
+  for (char c : name) {
+    // Periods that would start the name count among the characters a name may not have.
+    const bool keep =
+        namecharacter(c) && !(c == '.' && out.find_first_not_of('_') == std::string::npos);
+    if (keep)
+      out += c;
+    else if (out.empty() || out.back() != '_')
+      out += '_';
+  }
+  if (!out.empty() && out[0] >= '0' && out[0] <= '9') out.insert(0, 1, '_');
+  if (out.size() > std::size_t(maxglyphnamelength)) out.resize(std::size_t(maxglyphnamelength));
+  return out;
+}
+
+bool Tglyphnameset::claim(std::string_view name) { return given_.emplace(name).second; }
+
+std::string Tglyphnameset::take(std::uint16_t glyphid,
+                                std::initializer_list<std::string_view> candidates) {
+  std::string first;
+  for (std::string_view c : candidates) {
+    std::string name = c == ".notdef" ? std::string() : portablename(c);
+    if (name.empty()) continue;
+    if (given_.insert(name).second) return name;
+    if (first.empty()) first = std::move(name);
+  }
+  if (first.empty()) {
+    first = "glyph" + std::to_string(glyphid);
+    if (given_.insert(first).second) return first;
+  }
+  for (std::uint32_t k = 1;; ++k) {
+    const std::string suffix = "." + std::to_string(k);
+    std::string name = first.substr(0, std::size_t(maxglyphnamelength) - suffix.size()) + suffix;
+    if (given_.insert(name).second) return name;
+  }
+}
+
 std::uint32_t writeposttable(OutputFile &f) {
   const std::uint32_t count = numglyphs;
   std::vector<std::uint16_t> index(count, 0);
   std::vector<std::string> custom;
   // Custom names follow the 258 standard ones; an index is a 16-bit word.
-  auto addcustom = [&](std::uint16_t g, std::string name) {
+  // Every name once, and one every reader takes: the standard ones given by index first.
+  Tglyphnameset given;
+  auto addcustom = [&](std::uint16_t g, std::initializer_list<std::string_view> candidates) {
     if (258 + custom.size() > 0xFFFF) return false;
     index[g] = static_cast<std::uint16_t>(258 + custom.size());
-    if (name.size() > 255) name.resize(255);
-    custom.push_back(std::move(name));
+    custom.push_back(given.take(g, candidates));
     return true;
   };
 
+  // ".null" starts with a period: its glyph is named as the others are.
   for (std::uint16_t i = 0; i < 258; ++i) {
     std::uint16_t g = glyphforcode(macglyphorder[i]);
-    if (g != 0 && g < count && !hasusername(g)) index[g] = i;
+    if (g != 0 && g < count && !hasusername(g) && portableglyphname(macstandardname(i)))
+      index[g] = i;
   }
+  given.claim(macstandardname(0));
+  for (std::uint32_t g = 1; g < count; ++g)
+    if (index[g] != 0) given.claim(macstandardname(index[g]));
   // In code order, so a glyph reached by several codes is named by its lowest one.
   for (std::uint32_t s = 2; s <= codeMap.count; ++s) {
     for (std::uint32_t c = codeMap.start[s]; c <= codeMap.end[s]; ++c) {
@@ -176,15 +241,13 @@ std::uint32_t writeposttable(OutputFile &f) {
         if (pos <= maxblocknames) name = blocktable.names[pos];
       }
       if (name.empty()) name = glyphusername(g);
-      if (name.empty()) name = "uni" + codehex(code);
-      if (!addcustom(g, std::move(name))) return postnamestoomany;
+      if (!addcustom(g, {name, "uni" + codehex(code)})) return postnamestoomany;
     }
   }
   for (std::uint32_t g = 1; g < count; ++g) {
     if (index[g] != 0) continue;
-    std::string name = glyphusername(static_cast<std::uint16_t>(g));
-    if (name.empty()) name = "glyph" + std::to_string(g);
-    if (!addcustom(static_cast<std::uint16_t>(g), std::move(name))) return postnamestoomany;
+    const auto id = static_cast<std::uint16_t>(g);
+    if (!addcustom(id, {glyphusername(id), "glyph" + std::to_string(g)})) return postnamestoomany;
   }
 
   std::vector<std::uint8_t> out;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 class OutputFile;
 
@@ -64,6 +66,9 @@ std::string bmpglyphname(std::uint16_t code);
 std::string glyphname(std::uint16_t glyphid, std::uint32_t code);
 // A name from the code alone: "uni" + hex above U+FFFF, else blockglyphname.
 std::string codeglyphname(std::uint32_t code);
+// The name a glyph (by glyph ID) is known by: its own, else that of its first code, else
+// ".notdef" for glyph 0 and "glyph" + its ID for any other.
+std::string glyphlabel(std::uint16_t glyphid);
 
 // Glyph ID of a name: the first glyph whose own name equals it, or "glyph<ID>" for a valid ID;
 // 0 otherwise.
@@ -72,6 +77,32 @@ std::uint16_t glyphbyname(std::string_view name);
 std::uint32_t unicodefromname(std::string_view name);
 // The ID of the first of glyph numbers 1..n whose own name equals the name; 0 when none.
 std::uint16_t findnamedglyph(std::string_view name, std::uint32_t n);
+
+// ---- The names a saved font gives its glyphs ----
+
+// A name every reader takes as it stands: 1 to 31 characters of A-Z, a-z, 0-9, "." and "_",
+// not starting with a digit or a period (".notdef" excepted).
+bool portableglyphname(std::string_view name);
+// The name made portable: each run of other characters (periods at its start among them)
+// becomes one "_", a name starting with a digit gains a "_" in front, and the result is cut to
+// 31 characters ("" stays "").
+std::string portablename(std::string_view name);
+
+// The names one save gives: no two glyphs share one and every one is portable.
+class Tglyphnameset {
+ public:
+  // Takes name as given (a standard name the file gives by its number); false when it was
+  // given already.
+  bool claim(std::string_view name);
+  // The first candidate that, made portable, is still free; when none is, the first non-empty
+  // one made portable with ".1", ".2", ... (cut to leave room for it). Without a non-empty
+  // candidate: "glyph" + glyphid, suffixed the same way when taken. ".notdef" is glyph 0's
+  // alone.
+  std::string take(std::uint16_t glyphid, std::initializer_list<std::string_view> candidates);
+
+ private:
+  std::unordered_set<std::string> given_;
+};
 
 // Result of writeposttable when the glyph name indexes would pass 65,535: nothing was written
 // and the font must be saved with post format 3.0 (no glyph names).

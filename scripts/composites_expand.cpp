@@ -177,20 +177,38 @@ Texpandresult expandcomponents(Tempglyph &stored, Tnodes &rec, std::int32_t glyp
   return expandat(stored, rec, range, 0);
 }
 
-Tstartrecords::Tstartrecords() { startrecords = &kept_; }
+Tstartrecords::Tstartrecords() : monoadvance_(monoadvance) { startrecords = &kept_; }
 
 Tstartrecords::~Tstartrecords() { startrecords = nullptr; }
 
-void Tstartrecords::keep(std::uint32_t glyphid) {
-  if (glyphid >= numglyphs || kept_.count(glyphid)) return;
+bool Tstartrecords::keep(std::uint32_t glyphid) {
+  if (glyphid >= numglyphs) return false;
+  if (kept_.count(glyphid)) return true;
   Trecord r;
   r.entry = glyphentry(glyphid);
+  r.metric = hmtx.hmetrics[glyphid];
   try {
     readrecord(glyphid + 1, r.bytes);
   } catch (const IoError &) {
-    return;  // a store that cannot be read: the expansion reads it as it stands
+    return false;
   }
   kept_.emplace(glyphid, std::move(r));
+  return true;
+}
+
+bool Tstartrecords::restore() {
+  bool all = true;
+  for (const auto &[glyphid, r] : kept_) {
+    if (glyphid >= numglyphs) continue;
+    if (!putrecord(glyphid + 1, r.bytes)) {
+      all = false;
+      continue;
+    }
+    glyphentry(glyphid) = r.entry;
+    hmtx.hmetrics[glyphid] = r.metric;
+  }
+  monoadvance = monoadvance_;
+  return all;
 }
 
 void resetcompositestate() {

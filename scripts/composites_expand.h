@@ -71,24 +71,32 @@ void shiftcontour(Tnodes &rec, int c, std::int32_t dx, std::int32_t dy);
 // composites expand from these in place of the store's records of the glyphs it has kept: a
 // run that stores each glyph in turn keeps the glyph's record just before storing it, so a
 // composite later in the range is drawn from its components as they were, not from what the run
-// made of them (which would apply the run to them twice). One object at a time.
+// made of them (which would apply the run to them twice). A run that stops puts them all back.
+// One object at a time.
 class Tstartrecords {
  public:
   Tstartrecords();
   ~Tstartrecords();
   Tstartrecords(const Tstartrecords &) = delete;
   Tstartrecords &operator=(const Tstartrecords &) = delete;
-  // Glyph ID glyphid's record and directory entry as the store holds them now, unless kept
-  // already.
-  void keep(std::uint32_t glyphid);
+  // Glyph ID glyphid's record, directory entry and metrics as the font holds them now, unless
+  // kept already. False when the record could not be read (it is not kept then, and the caller
+  // must not store the glyph: restore could not undo it).
+  bool keep(std::uint32_t glyphid);
+  // Every kept glyph back as it was kept (record, directory entry, metrics), and the common
+  // advance of a monospaced font as it was when the object was made. False when the store
+  // could not take some record back.
+  bool restore();
 
   struct Trecord {
     Tglyphdata entry;
+    TlongHorMetric metric;
     std::vector<std::uint8_t> bytes;
   };
 
  private:
   std::unordered_map<std::uint32_t, Trecord> kept_;
+  std::uint16_t monoadvance_;
 };
 
 // Releases the work records of the nesting levels (tests).

@@ -1,6 +1,7 @@
 #include "shell/actioncommands.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "editor/currentglyph.h"
@@ -43,17 +44,42 @@ void prepareaction() {
   fontInfo.commonadvance = monoadvance;
 }
 
+// Said after the message of a run that stopped and was undone.
+const char *const undonetext = "\r\nThe action was undone: nothing was changed.";
+// Said instead when the glyph store could not take every glyph back.
+const char *const notundonetext =
+    "\r\nThe glyph store failed: the action could not be undone everywhere.";
+
+// The glyph clipboard as a run found it: a run that stops leaves it so too.
+class Tclipboardkeep {
+ public:
+  Tclipboardkeep() : rec_(std::make_unique<Tnodes>()), kind_(clipkind) {
+    copynodes(*rec_, clipoutline);
+  }
+  void restore() {
+    copynodes(clipoutline, *rec_);
+    clipkind = kind_;
+  }
+
+ private:
+  std::unique_ptr<Tnodes> rec_;  // half a megabyte: on the heap
+  std::uint8_t kind_;
+};
+
 // The action on the edit buffer as one undo step; a failure is shown and undone.
 void runoncurrentglyph(const std::string &name) {
   beginedit();
+  Tclipboardkeep clipboard;
   actiondata.rangefrom = actiondata.rangeto = static_cast<std::uint16_t>(curglyph - 1);
   outline.modified = true;
   prepareaction();
   if (runaction(outline, name, 1) != actiondone) {
-    showmessagebox(actionmessage, "Error", mbOK | mbIconWarning);
+    showmessagebox(actionmessage + undonetext, "Error", mbOK | mbIconWarning);
     undoedit();
+    clipboard.restore();
+  } else {
+    clipkind = static_cast<std::uint8_t>(clipboardused);
   }
-  clipkind = static_cast<std::uint8_t>(clipboardused);
   refreshafteredit();
 }
 
@@ -77,8 +103,11 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last,
   // another glyph, so an undo never puts one glyph's outline into another.
   if (first != last || first != curglyph) clearundo();
   // The script applies once to every glyph: a composite expands from its components as they
-  // were before the run, whichever of them the run has stored already.
+  // were before the run, whichever of them the run has stored already. The same records put the
+  // font back when a glyph fails.
   std::optional<Tstartrecords> start(std::in_place);
+  Tclipboardkeep clipboard;
+  const std::uint16_t commonadvance = fontInfo.commonadvance;
   for (std::uint32_t g = first; g <= last; ++g) {
     selectglyph(std::int32_t(g));
     work.setposition(last <= first
@@ -91,18 +120,27 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last,
     beginedit();
     actionselection = pointmode;
     fontInfo.commonadvance = monoadvance;
-    const std::int32_t result = runaction(outline, actiondata.lastaction, 1);
+    std::int32_t result = runaction(outline, actiondata.lastaction, 1);
     clipkind = static_cast<std::uint8_t>(clipboardused);
+    // A glyph whose record cannot be kept is not stored: the run could not be undone then.
+    if (result == actiondone && !start->keep(g - 1)) {
+      result = actionrejected;
+      actionmessage = "The glyph store could not be read at glyph " + std::to_string(g) + ".";
+    }
     if (result != actiondone) {
+      // Nothing of the run stays: every glyph it stored goes back as it was.
+      undoedit();
+      const bool restored = start->restore();
       start.reset();
+      clipboard.restore();
+      fontInfo.commonadvance = commonadvance;
       work.finish();
       statusmessage(" ");
-      showmessagebox(actionmessage, "Error", mbOK | mbIconWarning);
-      undoedit();
+      showmessagebox(actionmessage + (restored ? undonetext : notundonetext), "Error",
+                     mbOK | mbIconWarning);
       reloadcurrent();
       return result;
     }
-    start->keep(g - 1);
     commitglyph(curglyph);
     if (progresscancelled()) break;
   }

@@ -4,8 +4,10 @@
 //
 // A run on the current glyph is one undo step: a failing script shows its message ("Error") and
 // is undone. A run over several glyphs loads, runs and stores each glyph in turn behind the
-// progress window; the first failure stops it with its message, the glyphs before it keep
-// their changes and the failing one stays as stored.
+// progress window; the first failure stops it with its message and puts the font back as the
+// run found it: every glyph's record, directory entry and metrics, the common advance and the
+// glyph clipboard. Either message then says that nothing was changed. A run the user stops
+// with the progress window's close box keeps the glyphs done so far.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +29,6 @@ void runkeyaction(int n);
 // glyph: a composite it decomposes is expanded from its components as they were when the run
 // began, not as the run left the ones before it. The status bar shows statustext
 // meanwhile. Afterwards the last glyph run is current. The result is the failing run's code (0
-// when every glyph ran).
+// when every glyph ran); a failing run leaves the font as it was before the run, the failing
+// glyph current.
 std::int32_t runactionrange(std::uint16_t first, std::uint16_t last, const std::string &statustext);

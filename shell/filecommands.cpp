@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "editor/background.h"
 #include "editor/currentglyph.h"
@@ -14,20 +15,21 @@
 #include "fontfiles/glyfreader.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
-#include "model/codec.h"
 #include "model/bookmarks.h"
+#include "model/bytes.h"
+#include "model/codec.h"
 #include "model/codemaps.h"
 #include "model/encoding.h"
+#include "model/glyphnames.h"
 #include "model/messagebox.h"
-#include "model/bytes.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_gasp.h"
 #include "shell/dialogs/dlg_ttc.h"
 #include "shell/dialogs/exchange.h"
-#include "shell/keyboard.h"
 #include "shell/kernwnd.h"
+#include "shell/keyboard.h"
 #include "shell/mapselection.h"
 #include "shell/menustates.h"
 #include "shell/panelmain.h"
@@ -256,6 +258,34 @@ bool savefontas(ui::FileDialog &dialog) {
   }
 }
 
+namespace {
+
+// A few glyphs by name, and how many more there are.
+std::string glyphlist(const std::vector<std::uint16_t> &ids) {
+  constexpr std::size_t named = 5;
+  std::string t;
+  for (std::size_t k = 0; k < ids.size() && k < named; ++k)
+    t += (k ? ", " : "") + glyphlabel(ids[k]);
+  if (ids.size() > named) t += " and " + inttext(std::int64_t(ids.size() - named)) + " more";
+  return t;
+}
+
+}  // namespace
+
+std::string changedglyphstext() {
+  std::string t;
+  if (!flattenedglyphs.empty())
+    t += inttext(std::int64_t(flattenedglyphs.size())) +
+         " glyph(s) had more than 20 components and were turned into contours, which draw the "
+         "same: " +
+         glyphlist(flattenedglyphs) + ".";
+  if (!droppedglyphs.empty())
+    t += std::string(t.empty() ? "" : "\r\n") + inttext(std::int64_t(droppedglyphs.size())) +
+         " glyph(s) could not be kept within the editor's limits and are empty: " +
+         glyphlist(droppedglyphs) + ".";
+  return t;
+}
+
 bool openfontdialog(ui::FileDialog &dialog) {
   try {
     clearcollection();
@@ -312,6 +342,8 @@ bool openfontdialog(ui::FileDialog &dialog) {
       showmessagebox("The file ends inside the glyph data.\r\n" + inttext(cutglyphs) +
                          " glyph(s) were cut short.",
                      "Attention", mbOK | mbIconWarning);
+    if (!flattenedglyphs.empty() || !droppedglyphs.empty())
+      showmessagebox(changedglyphstext(), "Attention", mbOK | mbIconWarning);
     invalidateview();
     setcaption();
     return true;

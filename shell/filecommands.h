@@ -51,6 +51,9 @@ bool doopenfont(const std::string &path);
 bool savefontas(ui::FileDialog &dialog);
 // Open through the dialog (or the command-line path, once); true when a font is loaded.
 bool openfontdialog(ui::FileDialog &dialog);
+// What the open changed, for its message: the composites turned into contours and the glyphs
+// left empty at the editor's limits (fontfiles/glyfreader.h), a few of each by name.
+std::string changedglyphstext();
 
 // Where Save (.gfs) data writes the chosen file: ".gfs" is appended unless its extension is
 // already ".gfs" in any case ("a.ttf" gives "a.ttf.gfs", "x.GFS" stays).

@@ -292,9 +292,7 @@ std::string glyphinfotext() {
   t += nl;
   if (codes.empty()) {
     // The name the font is saved with: its own, or one made from its glyph ID.
-    std::string name = glyphusername(id);
-    if (name.empty()) name = id == 0 ? ".notdef" : "glyph" + num(id);
-    t += "Mapping: none" + nl + "PostScript name: " + name;
+    t += "Mapping: none" + nl + "PostScript name: " + glyphlabel(id);
   } else {
     t += "Mapping to unicode: " + codes;
   }

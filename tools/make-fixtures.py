@@ -498,7 +498,7 @@ def main():
     # Glyph data cases of the TrueType glyph reader.
     order = [".notdef", "point", "repeat", "bytes", "twobytwo", "many", "hinted", "pointnum",
              "emptycontour", "decreasing", "nocomponent", "bigprogram", "base", "alloff", "toomanycontours",
-             "toomanypoints"]
+             "toomanypoints", "selfloop", "loopa", "loopb"]
     big = 9000
     hundred = 1001
     glyphs = {
@@ -538,6 +538,14 @@ def main():
                                     bytes([0x37 | 0x08, 255]) * (2 * big // 256) +
                                     bytes([0x37 | 0x08, 2 * big - 256 * (2 * big // 256) - 1]) +
                                     bytes([1]) * (2 * big) * 2),
+        # More components than a record keeps, leading back to the glyph: itself, or through
+        # the other of a pair.
+        "selfloop": composite_raw([(0x0022, 12, bytes([i, 0]), b"") for i in range(20)] +
+                                  [(0x0002, 16, bytes([0, 0]), b"")]),
+        "loopa": composite_raw([(0x0022, 12, bytes([i, 0]), b"") for i in range(20)] +
+                               [(0x0002, 18, bytes([0, 0]), b"")]),
+        "loopb": composite_raw([(0x0022, 12, bytes([i, 0]), b"") for i in range(20)] +
+                               [(0x0002, 17, bytes([0, 0]), b"")]),
     }
     save(build(order, glyphs), "glyphs.ttf")
 
@@ -560,6 +568,7 @@ def main():
     cff_fonts()
     overlap_fonts()
     outside_fonts()
+    wide_fonts()
 
 
 def gfs_fonts():
@@ -773,6 +782,72 @@ def overlap_fonts():
     for name in ("cross", "ring"):
         glyphs[name].flags[0] |= flagOverlapSimple
     save(build(order, glyphs), "overlap.ttf")
+
+
+def wide_fonts():
+    """Composites of more components than the editor's glyph records keep (20): a ligature of 34
+    components (offsets, a scale, a 2x2 turn, a nested composite, use-my-metrics on its first,
+    instructions), a composite that holds the ligature, one of 200 dots (as many as the editor
+    takes), one of 250, and one whose flattened contours would pass 16,000 points
+    (tests/shell/filecommands_test.cpp, tests/judges/widecomposites.sh)."""
+    from fontTools.ttLib.tables._g_l_y_f import GlyphComponent
+    order = [".notdef", "bar", "dot", "ring", "acute", "wrap", "lig34", "dots250", "dense", "huge",
+             "dots200"]
+
+    def comp(name, x, y, flags=0x0004, transform=None):
+        c = GlyphComponent()
+        c.glyphName = name
+        c.x, c.y = x, y
+        c.flags = flags
+        if transform is not None:
+            c.transform = transform
+        return c
+
+    def composite(components, program=b""):
+        g = Glyph()
+        g.numberOfContours = -1
+        g.components = components
+        g.xMin = g.yMin = g.xMax = g.yMax = 0  # set once the glyphs they hold are there
+        if program:
+            g.program = ttProgram.Program()
+            g.program.fromBytecode(program)
+        return g
+
+    ring = [(150, 0, 0), (300, 150, 0), (150, 300, 0), (0, 150, 0)]
+    lig = [comp("bar", 0, 0, 0x0204)]
+    for i in range(1, 34):
+        name = ("bar", "dot", "ring", "acute")[i % 4]
+        lig.append(comp(name, 100 * i, 40 * (i % 5)))
+    lig[5].transform = [[0.5, 0], [0, 0.5]]
+    lig[9].transform = [[0, 1], [-1, 0]]
+    glyphs = {
+        ".notdef": empty_glyph(),
+        "bar": pen_glyph([[(0, 0, 1), (0, 600, 1), (40, 700, 0), (80, 600, 1), (80, 0, 1)]]),
+        "dot": pen_glyph([square(0, 0, 60, 60)]),
+        "ring": pen_glyph([ring, [(150, 60, 1), (60, 150, 1), (150, 240, 1), (240, 150, 1)]]),
+        "acute": composite([comp("dot", 0, 700), comp("dot", 70, 760)]),
+        "wrap": composite([comp("lig34", 0, 0), comp("acute", 200, 300)]),
+        "lig34": composite(lig, program=b"\xb0\x01\x4b"),
+        "dots250": composite([comp("dot", 70 * (i % 25), 70 * (i // 25)) for i in range(250)]),
+        "dots200": composite([comp("dot", 70 * (i % 20), 70 * (i // 20)) for i in range(200)]),
+        # 701 points drawn 25 times: 17,525 points.
+        "dense": pen_glyph([[(i, (i * 7) % 100, 1) for i in range(700)] + [(0, 500, 1)]]),
+        "huge": composite([comp("dense", 10 * i, 0) for i in range(25)]),
+    }
+    font = build(order, glyphs, {name: 500 for name in order})
+    glyf = font["glyf"]
+    for name in order:
+        glyf[name].recalcBounds(glyf)
+        font["hmtx"].metrics[name] = (3400 if name == "lig34" else 500,
+                                      glyf[name].xMin if glyf[name].numberOfContours else 0)
+    font["hmtx"].metrics["bar"] = (3400, 0)
+    font["maxp"].recalc(font)
+    font["post"].formatType = 2.0
+    cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x61: 1, 0x2E: 2, 0x6F: 3, 0xE000: 6,
+                                                       0xE001: 5, 0xE002: 7, 0xE003: 9, 0xE004: 10},
+                                              order))])
+    font["cmap"] = raw_table("cmap", cmap)
+    save(font, "wide.ttf")
 
 
 def sfnt_bytes(font, last=None):

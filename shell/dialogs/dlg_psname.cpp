@@ -18,17 +18,11 @@ namespace {
 // The name the dialog opened with: what Cancel and every refusal give back.
 std::string startname;
 
-bool isalpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isdigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 bool validglyphname(std::string_view name) {
-  if (name.empty() || name.size() > std::size_t(maxglyphnamelength)) return false;
-  if (name[0] == '.' || name[0] == '_' || isdigit(name[0])) return false;
-  for (char c : name)
-    if (!isalpha(c) && !isdigit(c) && c != '.' && c != '_') return false;
-  return true;
+  // A name every reader takes, starting with a letter.
+  return portableglyphname(name) && name[0] != '_' && name[0] != '.';
 }
 
 TForm_PSname::TForm_PSname() {

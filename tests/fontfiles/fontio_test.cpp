@@ -6,11 +6,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <tuple>
-#include <sys/stat.h>
 
 #include "fontfiles/cffwriter.h"
 #include "fontfiles/fontglyphs.h"
@@ -21,6 +22,7 @@
 #include "model/binio.h"
 #include "model/codemaps.h"
 #include "model/encoding.h"
+#include "model/glyphnames.h"
 #include "model/glyphstore.h"
 #include "model/kerning.h"
 #include "model/names.h"
@@ -269,6 +271,86 @@ TEST_F(FontIo, SymbolFontsAreRecognisedAndSavedAsSymbolFonts) {
   reopen("sym2.ttf");
   EXPECT_TRUE(fontInfo.symbolfont);
   EXPECT_EQ(glyphforcode(0xF020), 3);
+}
+
+TEST_F(FontIo, TheLastCharIndexIsFFFFOnceACodeAboveTheBmpIsMapped) {
+  // fontTools reads the field as the saved file has it, in either outline format.
+  if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no fontTools";
+  auto last = [&](const std::string &name) {
+    const std::string cmd =
+        "/usr/bin/python3 -c \"import sys; from fontTools.ttLib import TTFont; "
+        "print(TTFont(sys.argv[1])['OS/2'].usLastCharIndex)\" '" +
+        path(name) + "' > '" + path("last.txt") + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return std::stoi(readbytes(path("last.txt")));
+  };
+  newfont(1000);
+  assigncode(3, 0x41);
+  save("bmp.ttf");
+  EXPECT_EQ(last("bmp.ttf"), 0x41);
+  assignanycode(2, 0x1F600);
+  save("smp.ttf");
+  EXPECT_EQ(last("smp.ttf"), 0xFFFF);
+  installcffwriter();
+  ASSERT_EQ(savefont(path("smp.otf"), false, false), Tsaveresult::written) << "stage " << stage;
+  EXPECT_EQ(last("smp.otf"), 0xFFFF);
+}
+
+TEST_F(FontIo, GlyphNamesAreSavedUniqueAndPortable) {
+  // Names that clash once cut to 31 characters, that hold characters a name may not, that start
+  // with a digit or a period, and one that is the standard name another glyph is given by
+  // number: fontTools reads every saved name as written (it marks a repeated one with "#"), each
+  // of A-Z a-z 0-9 . _ only, within 31 characters, and not starting with a digit or a period.
+  if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no fontTools";
+  installcffwriter();
+  newfont(1000);
+  for (int i = 0; i < 8; ++i) appendglyphs(1);
+  const std::string longname = "a_very_long_ligature_name_that_runs_on_";
+  setglyphusername(4, longname + "one");
+  setglyphusername(5, longname + "two");
+  setglyphusername(6, "half-width");
+  setglyphusername(7, "2nd");
+  setglyphusername(8, ".hidden");
+  setglyphusername(9, "A");
+  setglyphusername(10, "caf\xc3\xa9");
+  assigncode(11, 0x41);
+  const std::string script =
+      "import re, sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "from fontTools.ttLib.standardGlyphOrder import standardGlyphOrder\n"
+      "order = TTFont(sys.argv[1]).getGlyphOrder()\n"
+      "bad = [n for n in order[1:] if not re.fullmatch(r'[A-Za-z_][A-Za-z0-9._]{0,30}', n)]\n"
+      "print(' '.join(order))\n"
+      "print(len(set(order)) == len(order) and not bad, bad)\n"
+      "print(' '.join(standardGlyphOrder))\n";
+  tree.write("names.py", script);
+  for (const char *name : {"names.ttf", "names.otf"}) {
+    SCOPED_TRACE(name);
+    saveascff = name[6] == 'o' ? 1 : 0;
+    ASSERT_EQ(savefont(path(name), false, false), Tsaveresult::written) << "stage " << stage;
+    const std::string cmd = "/usr/bin/python3 '" + path("names.py") + "' '" + path(name) + "' > '" +
+                            path("order.txt") + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::istringstream lines(readbytes(path("order.txt")));
+    std::string order, verdict, standard;
+    std::getline(lines, order);
+    std::getline(lines, verdict);
+    std::getline(lines, standard);
+    EXPECT_EQ(verdict, "True []") << order;
+    // The first of two names that clash keeps it, the second is named from its glyph ID; the
+    // others keep what they can.
+    EXPECT_NE(order.find(" " + longname.substr(0, 31) + " glyph5 "), std::string::npos) << order;
+    EXPECT_NE(order.find(" half_width "), std::string::npos) << order;
+    EXPECT_NE(order.find(" _2nd "), std::string::npos) << order;
+    EXPECT_NE(order.find(" _hidden "), std::string::npos) << order;
+    EXPECT_NE(order.find(" glyph9 "), std::string::npos) << order;
+    // The standard names the post table gives by number are this table's.
+    std::istringstream words(standard);
+    std::string word;
+    for (std::uint32_t i = 0; words >> word; ++i) EXPECT_EQ(macstandardname(i), word) << i;
+  }
 }
 
 TEST_F(FontIo, MissingHeightsComeFromTheGlyphsOfXAndH) {

@@ -2,6 +2,7 @@
 // damaged loca offsets, and the progress steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -20,7 +21,7 @@ using GlyfReader = FontReadTest;
 // Glyph IDs of glyphs.ttf.
 enum : std::uint32_t {
   gnotdef, gpoint, grepeat, gbytes, gtwobytwo, gmany, ghinted, gpointnum, gemptycontour, gdecreasing,
-  gnocomponent, gbigprogram, gbase, galloff, gtoomanycontours, gtoomanypoints
+  gnocomponent, gbigprogram, gbase, galloff, gtoomanycontours, gtoomanypoints, gselfloop, gloopa, gloopb
 };
 
 Quadglyph quad(std::uint32_t id) {
@@ -38,22 +39,23 @@ TNcomp component(std::uint32_t id, std::uint32_t k) {
   return c;
 }
 
-// A glyph stored empty because it is beyond a limit: no bytes at all, and an entry that says
-// nothing but its bounds.
+// A glyph stored empty because it is beyond a limit: an empty glyph (the kind byte only, which
+// every writer takes), an entry that says nothing but its bounds, and the glyph named as not
+// kept.
 void expectoverflowed(std::uint32_t id) {
   const Tglyphdata &e = glyphentry(id);
-  EXPECT_EQ(storedrecord(id).size(), 0u) << id;
-  EXPECT_EQ(e.recordsize, 0u) << id;
+  EXPECT_EQ(storedrecord(id), std::string(1, '\1')) << id;
+  EXPECT_EQ(e.recordsize, 1u) << id;
   EXPECT_EQ(e.glyf.numberOfContours, 0) << id;
   EXPECT_EQ(e.componentcount, 0) << id;
   EXPECT_EQ(e.instructionlength, 0) << id;
   EXPECT_EQ(e.pointcount, 0) << id;
-  EXPECT_EQ(e.decoded, 0) << id;
+  EXPECT_EQ(std::count(droppedglyphs.begin(), droppedglyphs.end(), id), 1) << id;
 }
 
 TEST_F(GlyfReader, SimpleGlyphsAreStoredAsTheirFlagsAndPoints) {
   ASSERT_TRUE(readfixture("glyphs.ttf"));
-  ASSERT_EQ(numglyphs, 16);
+  ASSERT_EQ(numglyphs, 19);
 
   // An empty glyph: the kind byte only, and a clear header.
   EXPECT_EQ(storedrecord(gnotdef), std::string(1, '\1'));
@@ -135,19 +137,50 @@ TEST_F(GlyfReader, CompositesKeepTheirComponents) {
   EXPECT_EQ(c.dy, 3);
 
   // A component glyph of 0xFFFF empties the glyph, which is still decoded.
-  EXPECT_EQ(storedrecord(gnocomponent), std::string(1, '\1'));
-  EXPECT_EQ(glyphentry(gnocomponent).componentcount, 0);
-  EXPECT_EQ(glyphentry(gnocomponent).glyf.numberOfContours, 0);
+  expectoverflowed(gnocomponent);
   EXPECT_EQ(glyphentry(gnocomponent).decoded, -1);
 }
 
-TEST_F(GlyfReader, GlyphsBeyondALimitAreStoredEmpty) {
+TEST_F(GlyfReader, GlyphsBeyondALimitAreStoredEmptyAndNamed) {
   ASSERT_TRUE(readfixture("glyphs.ttf"));
-  for (std::uint32_t id : {gmany, gbigprogram, gdecreasing, gtoomanycontours, gtoomanypoints}) expectoverflowed(id);
+  for (std::uint32_t id :
+       {gnocomponent, gbigprogram, gdecreasing, gtoomanycontours, gtoomanypoints})
+    expectoverflowed(id);
+  EXPECT_EQ(droppedglyphs.size(), 5u);
   // The bounds stay as read.
-  EXPECT_EQ(glyphentry(gmany).glyf.xMax, 100);
+  EXPECT_EQ(glyphentry(gtoomanycontours).glyf.xMax, 0);
+  EXPECT_EQ(glyphentry(gdecreasing).glyf.xMax, 30);
   // Reading went on with the next glyph.
   EXPECT_TRUE(quad(gbase).ok);
+}
+
+TEST_F(GlyfReader, CompositesOfMoreComponentsThanARecordKeepsBecomeTheirContours) {
+  // 21 components, each the base square moved right by its number: set aside empty while the
+  // font is read, then the 21 squares as a simple glyph.
+  ASSERT_TRUE(readfixture("glyphs.ttf"));
+  EXPECT_EQ(storedrecord(gmany), std::string(1, '\1'));
+  EXPECT_TRUE(flattenedglyphs.empty());
+  keepwidecomposites();
+  EXPECT_EQ(flattenedglyphs, std::vector<std::uint16_t>{gmany});
+  // Those that lead back to themselves cannot be drawn whole: they stay empty, and are named.
+  EXPECT_EQ(droppedglyphs.size(), 8u);
+  for (std::uint32_t id : {gselfloop, gloopa, gloopb}) expectoverflowed(id);
+  const Tglyphdata &e = glyphentry(gmany);
+  EXPECT_EQ(e.componentcount, 0);
+  ASSERT_EQ(e.glyf.numberOfContours, 21);
+  EXPECT_EQ(e.instructionlength, 0);
+  EXPECT_EQ(e.glyf.xMin, 0);
+  EXPECT_EQ(e.glyf.xMax, 220);
+  EXPECT_EQ(e.glyf.yMax, 300);
+  Quadglyph g = quad(gmany);
+  ASSERT_TRUE(g.ok);
+  for (int i = 0; i < 21; ++i) {
+    ASSERT_EQ(g.points[std::size_t(i)].size(), 4u);
+    std::vector<int> xs;
+    for (const auto &p : g.points[std::size_t(i)]) xs.push_back(p.first);
+    EXPECT_EQ(*std::min_element(xs.begin(), xs.end()), i) << i;
+    EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 200 + i) << i;
+  }
 }
 
 // The font with long loca offsets.

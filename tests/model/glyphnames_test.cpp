@@ -189,6 +189,42 @@ TEST_F(GlyphNames, PostTableAtTheIndexLimit) {
   }
 }
 
+TEST_F(GlyphNames, SavedNamesArePortableAndUnique) {
+  const struct {
+    const char *name, *portable;
+  } cases[] = {
+      {"a.sc", "a.sc"},
+      {"f_f_i", "f_f_i"},
+      {".notdef", ".notdef"},
+      {"half-width", "half_width"},
+      {"a--b", "a_b"},
+      {"caf\xc3\xa9", "caf_"},
+      {"2nd", "_2nd"},
+      {".null", "_null"},
+      {"..x", "_x"},
+      {"_x", "_x"},
+      {"", ""},
+      {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz01234"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(portablename(c.name), c.portable) << c.name;
+    EXPECT_EQ(portableglyphname(c.name), *c.name && std::string(c.name) == c.portable) << c.name;
+  }
+  Tglyphnameset set;
+  EXPECT_TRUE(set.claim("A"));
+  EXPECT_FALSE(set.claim("A"));
+  EXPECT_EQ(set.take(5, {"A"}), "A.1");
+  EXPECT_EQ(set.take(6, {"A"}), "A.2");
+  EXPECT_EQ(set.take(7, {".null", "uni0008"}), "_null");
+  EXPECT_EQ(set.take(8, {".null", "uni0008"}), "uni0008");
+  EXPECT_EQ(set.take(9, {""}), "glyph9");
+  EXPECT_EQ(set.take(10, {"glyph9"}), "glyph9.1");
+  EXPECT_EQ(set.take(11, {".notdef"}), "glyph11");
+  const std::string longname(31, 'x');
+  EXPECT_EQ(set.take(12, {longname}), longname);
+  EXPECT_EQ(set.take(13, {longname + "y"}), std::string(29, 'x') + ".1");
+}
+
 TEST_F(GlyphNames, ClearedRecord) {
   setglyphusername(0, "x");
   psnames.header = 7;

@@ -1,7 +1,8 @@
 // Run Action, the action keys, Edit Actions, New Action and Action shortcuts on the headless
 // widget set, with scripts in the test's own actions folder: a run on the current glyph and its
-// undo, a failing run, a range that fails on its third glyph, all glyphs, the range checks and
-// remembered choices of the Run Action dialog, the keys, and the files the dialogs manage.
+// undo, a failing run, a range that fails part-way and leaves the font as it was, all glyphs,
+// the range checks and remembered choices of the Run Action dialog, the keys, and the files the
+// dialogs manage.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -124,7 +125,9 @@ TEST_F(ActionCommands, AFailingRunIsShownAndUndone) {
     d.IDOk->click();
   });
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].text, "Unknown command: BAD on line #3 of bad");
+  EXPECT_EQ(
+      messages()[0].text,
+      "Unknown command: BAD on line #3 of bad\r\nThe action was undone: nothing was changed.");
   EXPECT_EQ(messages()[0].caption, "Error");
   EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
   EXPECT_EQ(outline.ncontours, 1);
@@ -132,47 +135,77 @@ TEST_F(ActionCommands, AFailingRunIsShownAndUndone) {
   EXPECT_EQ(undocount(), 0);
 }
 
-TEST_F(ActionCommands, ARangeStopsAtTheFailingGlyph) {
-  // Each glyph moves by 100 / its left side (rounded); a glyph whose left side is 0 divides by
-  // zero and fails.
-  script("divide", "MOVE [100/xmin] 0");
-  actiondata.mode = 2;
+namespace {
+
+// Everything of the font a run can change: each glyph's record, directory entry and metrics,
+// and the common advance.
+struct Tfontstate {
+  std::vector<std::vector<std::uint8_t>> records;
+  std::vector<std::string> entries, metrics;
+  std::uint16_t monoadvance = 0;
+  bool operator==(const Tfontstate &) const = default;
+};
+
+Tfontstate fontstate() {
+  Tfontstate f;
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    f.records.emplace_back();
+    readrecord(id + 1, f.records.back());
+    const Tglyphdata &e = glyphentry(id);
+    f.entries.emplace_back(reinterpret_cast<const char *>(&e), sizeof e);
+    f.metrics.emplace_back(reinterpret_cast<const char *>(&hmtx.hmetrics[id]),
+                           sizeof(TlongHorMetric));
+  }
+  f.monoadvance = monoadvance;
+  return f;
+}
+
+}  // namespace
+
+TEST_F(ActionCommands, ARangeThatStopsLeavesTheFontAsItWas) {
+  // Each glyph is moved by 100 / its left side and widened, and copied to the clipboard; glyph
+  // ID 6 starts at 0, so the division fails there after glyphs 3 to 5 were stored. Glyph ID 7
+  // is a composite of glyph 4, which the run has changed by then.
+  storesimpleglyph(6, {{{0, 0}, {0, 10}, {10, 10}}});
+  storecompositeglyph(7, {{4, 5, 5}});
+  script("divide", "COPY\nSET P2 [p2+7]\nMOVE [100/xmin] 0");
+  clipkind = clipempty;
+  const Tfontstate before = fontstate();
+  for (const bool monospaced : {false, true}) {
+    SCOPED_TRACE(monospaced);
+    fontInfo.monospaced = monospaced ? -1 : 0;
+    actiondata.mode = 2;
+    const std::size_t shown = messages().size();
+    runaction([](TForm_run &d) {
+      choose(d, "divide");
+      d.d_Rrange->click();
+      d.D_from->widgettext("3");
+      d.D_to->widgettext("7");
+      queueanswer(idYes);
+      queueanswer(idOK);
+      d.IDOk->click();
+    });
+    ASSERT_EQ(messages().size(), shown + 2);
+    EXPECT_EQ(messages().back().text,
+              "Invalid MOVE parameters: line #3 of divide\r\nThe action was undone: nothing was "
+              "changed.");
+    EXPECT_TRUE(fontstate() == before);
+    EXPECT_EQ(clipkind, clipempty);
+    EXPECT_EQ(curglyph, 7);  // the failing glyph, as stored
+    EXPECT_EQ(outlinebounds(outline).left, 0);
+    EXPECT_TRUE(hwindow->enabled());
+  }
+  // The same range without the failing glyph changes them all.
   runaction([](TForm_run &d) {
-    choose(d, "divide");
-    d.d_Rrange->click();
     d.D_from->widgettext("3");
     d.D_to->widgettext("5");
     queueanswer(idYes);
     d.IDOk->click();
   });
-  // Glyph IDs 3..5 moved, the rest untouched; the last one is current.
-  EXPECT_EQ(messages().size(), 1u);  // the question only
   EXPECT_EQ(storedx(3), 30 + 3);
   EXPECT_EQ(storedx(4), 40 + 2);  // 2.5 to the even 2
   EXPECT_EQ(storedx(5), 50 + 2);
-  EXPECT_EQ(storedx(6), 60);
-  EXPECT_EQ(curglyph, 6);
-  EXPECT_EQ(undocount(), 1);  // the last glyph's run, nothing of the glyphs before
-
-  // Glyph ID 6 now starts at 0: the range 4..7 changes 4 and 5, stops at 6 with one message
-  // and leaves 6 and 7 as stored.
-  storesimpleglyph(6, {{{0, 0}, {0, 10}, {10, 10}}});
-  runaction([](TForm_run &d) {
-    d.D_from->widgettext("4");
-    d.D_to->widgettext("7");
-    queueanswer(idYes);
-    queueanswer(idOK);
-    d.IDOk->click();
-  });
-  ASSERT_EQ(messages().size(), 3u);
-  EXPECT_EQ(messages()[2].text, "Invalid MOVE parameters: line #1 of divide");
-  EXPECT_EQ(storedx(4), 42 + 2);  // 100 / 42 = 2.38
-  EXPECT_EQ(storedx(5), 52 + 2);
-  EXPECT_EQ(storedx(6), 0);
-  EXPECT_EQ(storedx(7), 70);
-  EXPECT_EQ(curglyph, 7);
-  EXPECT_EQ(outlinebounds(outline).left, 0);
-  EXPECT_TRUE(hwindow->enabled());
+  EXPECT_EQ(clipkind, clipcontours);
 }
 
 TEST_F(ActionCommands, AllGlyphs) {
@@ -353,7 +386,9 @@ TEST_F(ActionCommands, ActionKeys) {
   queueanswer(idOK);
   KeyDown(key, 0);
   EXPECT_EQ(outline.bounds.bottom, 3);
-  EXPECT_EQ(messages().back().text, "Invalid MOVE parameters: line #2 of broken");
+  EXPECT_EQ(
+      messages().back().text,
+      "Invalid MOVE parameters: line #2 of broken\r\nThe action was undone: nothing was changed.");
   key = ui::VK_F1 + 1;  // F2: nothing assigned
   KeyDown(key, 0);
   EXPECT_EQ(outline.bounds.bottom, 3);

@@ -16,22 +16,23 @@
 #include <tuple>
 
 #include "editor/currentglyph.h"
+#include "editor/outlineops.h"
 #include "editor/paint.h"
 #include "editor/undo.h"
 #include "editor/view.h"
-#include "platform/draw/bitmap.h"
 #include "fontfiles/featurestore.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "glyphfixture.h"
-#include "savedfont.h"
 #include "model/codec.h"
 #include "model/messagebox.h"
 #include "model/names.h"
 #include "model/tables.h"
+#include "platform/draw/bitmap.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/viewwidget.h"
+#include "savedfont.h"
 #include "scripts/actions.h"
 #include "shell/actioncommands.h"
 #include "shell/cmapwnd.h"
@@ -192,6 +193,7 @@ TEST_F(FileCommands, TheRulersFollowEachOpenAndGoWithTheFont) {
   PanelMagnify();
   EXPECT_TRUE(zerotick());
   queueanswer(ui::IDNO);  // "Save before closing?"
+  queueanswer(ui::IDOK);  // the glyphs the open changed
   queuefiledialog(choose(fontfile("glyphs.ttf")));
   opencommand();
   ASSERT_EQ(fontopen, 1);
@@ -359,6 +361,52 @@ TEST_F(FileCommands, AFontCutInsideItsGlyphDataOpensWithAWord) {
   for (std::size_t i = 1; i < messages().size(); ++i)
     EXPECT_NE(messages()[i].caption, "Attention") << messages()[i].text;
   expectrestored();
+}
+
+TEST_F(FileCommands, CompositesOfMoreThanTwentyComponentsAreKeptAndNamedAtOpen) {
+  // The ligature of 34 components (glyph ID 6) and the one of 200 dots become contours; the
+  // one of 250 dots has more components than the editor takes and the composite of 25 dense
+  // glyphs would pass the point limit: they stay empty. One message says so, naming them.
+  start();
+  queueanswer(ui::IDOK);
+  openfile(fontfile("wide.ttf"));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text,
+            "2 glyph(s) had more than 20 components and were turned into contours, which draw "
+            "the same: lig34, dots200.\r\n2 glyph(s) could not be kept within the editor's "
+            "limits and are empty: dots250, huge.");
+  EXPECT_EQ(messages()[0].caption, "Attention");
+  EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
+
+  // Viewed: the contours of every component (9 bars, 9 dots, 8 rings and 8 accents of two
+  // contours each), the ligature's own advance. The composite holding it draws them too.
+  const auto contours = [](int glyphnumber) {
+    curglyph = glyphnumber;
+    selectglyph(glyphnumber);
+    return int(outline.ncontours);
+  };
+  EXPECT_EQ(contours(7), 50);
+  EXPECT_EQ(outline.ncomponents, 0);
+  EXPECT_EQ(outline.advancex - outline.originx, 3400);
+  EXPECT_EQ(contours(6), 52);
+  EXPECT_EQ(contours(10), 0);
+  // Edited and saved as .ttf, that saved as .otf: opened again, nothing more to say, and the
+  // same.
+  contours(7);
+  moveoutline(outline, 10, 0);
+  outline.modified = true;
+  for (const char *name : {"wide.ttf", "wide.otf"}) {
+    SCOPED_TRACE(name);
+    queuefiledialog(choose(out(name), name[5] == 'o' ? 2 : 1));
+    ASSERT_TRUE(savecommand());
+    const std::size_t shown = messages().size();
+    queueanswer(ui::IDNO);  // "Save before closing?"
+    openfile(out(name));
+    EXPECT_EQ(messages().size(), shown + 1);
+    EXPECT_EQ(contours(7), 50);
+    EXPECT_EQ(outlinebounds(outline).left, 10);
+    EXPECT_EQ(contours(6), 52);
+  }
 }
 
 TEST_F(FileCommands, SaveAsWritesTheChosenTarget) {
