@@ -1,5 +1,5 @@
 // Pictures from files: the four kinds, transparency over white, and files that must give
-// nothing (damaged, empty, of another kind, or claiming a size beyond the limits).
+// nothing (damaged, empty, of another kind, or claiming a size beyond the limits or the file).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,7 +23,9 @@ std::string filebytes(const std::string &path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-Pixel rgb(int r, int g, int b) { return Pixel{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 255}; }
+Pixel rgb(int r, int g, int b) {
+  return Pixel{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 255};
+}
 
 std::uint32_t crc32(const std::string &s, std::size_t from, std::size_t to) {
   std::uint32_t c = 0xFFFFFFFFu;
@@ -56,13 +58,19 @@ TEST(Picture, EachKindLoadsWithTransparencyOverWhite) {
   const Pixel white = rgb(255, 255, 255);
   const Case cases[] = {
       // Half-transparent black keeps its grey: (255 * 127) / 255 and (255 * 191) / 255.
-      {"alpha.png", 4, 2,
+      {"alpha.png",
+       4,
+       2,
        {rgb(255, 0, 0), white, rgb(127, 127, 127), rgb(0, 0, 255), rgb(0, 255, 0), white,
         rgb(191, 191, 191), rgb(10, 20, 30)}},
       // Stored bottom-up: the first row read is the picture's top.
-      {"rgb.bmp", 3, 2,
+      {"rgb.bmp",
+       3,
+       2,
        {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(0, 0, 0), white, rgb(200, 100, 50)}},
-      {"tiny.gif", 3, 2,
+      {"tiny.gif",
+       3,
+       2,
        {rgb(255, 0, 0), rgb(0, 255, 0), white, rgb(0, 0, 255), rgb(255, 0, 0), rgb(0, 255, 0)}},
   };
   for (const Case &c : cases) {
@@ -98,6 +106,44 @@ TEST(Picture, KindComesFromTheBytesNotTheName) {
   EXPECT_EQ(pic->width(), 4);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_HAS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_HAS_ASAN 1
+#endif
+
+#ifdef VORN_HAS_ASAN
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *,
+                                                                  std::size_t),
+                                                         void (*)(const volatile void *));
+namespace {
+std::size_t largestallocation = 0;
+void notemalloc(const volatile void *, std::size_t size) {
+  if (size > largestallocation) largestallocation = size;
+}
+void notefree(const volatile void *) {}
+}  // namespace
+#endif
+
+namespace {
+// The file gives no picture, and (where the sanitizer lets us watch the allocator) the decoder
+// never made room for more than a small file could fill.
+void expectrefused(const std::string &path, const std::string &name) {
+#ifdef VORN_HAS_ASAN
+  largestallocation = 0;
+  __sanitizer_install_malloc_and_free_hooks(notemalloc, notefree);
+#endif
+  EXPECT_FALSE(draw::loadpicture(path)) << name;
+#ifdef VORN_HAS_ASAN
+  __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+  EXPECT_LT(largestallocation, std::size_t(4) << 20) << name;
+#endif
+}
+}  // namespace
+
 TEST(Picture, DamagedEmptyOrOversizedFilesGiveNothing) {
   const std::string png = filebytes(picturefile("alpha.png"));
   ASSERT_GT(png.size(), 40u);
@@ -123,8 +169,35 @@ TEST(Picture, DamagedEmptyOrOversizedFilesGiveNothing) {
   TempTree tree;
   for (const auto &c : cases) {
     tree.write("p", c.bytes);
-    EXPECT_FALSE(draw::loadpicture(tree.file("p"))) << c.name;
+    expectrefused(tree.file("p"), c.name);
   }
   EXPECT_FALSE(draw::loadpicture(tree.file("missing.png")));
   EXPECT_FALSE(draw::loadpicture(tree.path()));  // a folder
+}
+
+// A header whose sizes reach past the file is refused before the decoder makes room for what
+// they claim.
+TEST(Picture, HeaderSizesPastTheFileReserveNothing) {
+  auto setword = [](std::string &s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + std::size_t(i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  const std::string good = bmpbytes(2, 2, [](int, int) { return 0u; });
+  struct Case {
+    const char *name;
+    std::size_t at;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"info header of 3 GiB", 14, 0xC0000000u},
+      {"info header of 2 GiB", 14, 0x80000000u},
+      {"pixels 3 GiB on", 10, 0xC0000000u},
+      {"pixels 4 GiB on", 10, 0xFFFFFFF0u},
+  };
+  TempTree tree;
+  for (const Case &c : cases) {
+    std::string bytes = good;
+    setword(bytes, c.at, c.value);
+    tree.write("p.bmp", bytes);
+    expectrefused(tree.file("p.bmp"), c.name);
+  }
 }
