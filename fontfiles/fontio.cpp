@@ -606,6 +606,7 @@ void preparemetrics(bool automaticvertical, bool automaticclassification) {
 Tsaveresult savefont(const std::string &path, bool automaticvertical, bool automaticclassification) {
   fontInfo.reserved238[0] = fontInfo.reserved238[1] = 0;
   stage = savingfile;
+  failcause.clear();
   const std::uint16_t glyphs = numglyphs;
 
   if (layoutcompiler.resetcounters) layoutcompiler.resetcounters();
@@ -645,7 +646,8 @@ Tsaveresult savefont(const std::string &path, bool automaticvertical, bool autom
   bool ok;
   try {
     ok = writefontfile(path);
-  } catch (const std::exception &) {
+  } catch (const std::exception &e) {
+    if (failcause.empty()) failcause = e.what();
     ok = false;
   }
   numglyphs = glyphs;

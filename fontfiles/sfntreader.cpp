@@ -16,6 +16,7 @@
 #include "model/names.h"
 
 std::int32_t stage = 0;
+std::string failcause;
 Tttcheader ttcheader;
 Toffsettable sourceoffsettable;
 std::uint16_t dircount = 0;

@@ -365,6 +365,38 @@ TEST_F(SfntWriter, ASavedFileGetsThePermissionsAPlainCreateWould) {
   EXPECT_NE(readbytes(tree.file("out/new.ttf")), "old");
 }
 
+// The new file is written through the descriptor that made it: a link planted in its place
+// while it is written is neither written through nor put in place of the target.
+TEST_F(SfntWriter, TheNewFileNeverFollowsALinkPlantedInItsPlace) {
+  writebytes(tree.file("out/font.ttf"), "the user's file");
+  writebytes(tree.file("victim"), "someone else's file");
+  {
+    Tsavefile f;
+    OutputFile file;
+    ASSERT_TRUE(createsavefile(f, tree.file("out/font.ttf"), file));
+    ASSERT_EQ(::unlink(f.temp.c_str()), 0);
+    ASSERT_EQ(::symlink(tree.file("victim").c_str(), f.temp.c_str()), 0);
+    file.write("new bytes", 9);
+    file.close();
+    failcause.clear();
+    EXPECT_FALSE(placesavefile(f));
+    EXPECT_NE(failcause.find("replaced by another one"), std::string::npos) << failcause;
+  }
+  EXPECT_EQ(readbytes(tree.file("victim")), "someone else's file");
+  EXPECT_EQ(readbytes(tree.file("out/font.ttf")), "the user's file");
+  EXPECT_FALSE(fs::is_symlink(tree.file("out/font.ttf")));
+
+  // Unswapped, the same steps put the new bytes in place.
+  Tsavefile f;
+  OutputFile file;
+  ASSERT_TRUE(createsavefile(f, tree.file("out/font.ttf"), file));
+  EXPECT_FALSE(fs::is_symlink(f.temp));
+  file.write("new bytes", 9);
+  file.close();
+  EXPECT_TRUE(placesavefile(f));
+  EXPECT_EQ(readbytes(tree.file("out/font.ttf")), "new bytes");
+}
+
 TEST_F(SfntWriter, SourceTablesAreFoundAmongEveryRecordRead) {
   Sfnttables t;
   const char *tags[] = {"AAA0", "AAA1", "AAA2", "AAA3", "AAA4", "AAA5", "AAA6", "AAA7", "AAA8", "AAA9",
