@@ -1,14 +1,14 @@
 #include "fontfiles/sfntwriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "fontfiles/cmap.h"
@@ -35,10 +35,11 @@ constexpr std::uint32_t headmagic = 0x5F0F3CF5;
 constexpr std::uint32_t checksummagic = 0xB1B0AFBA;
 
 // Every tag the writer may put in a file, in ascending byte order: the directory order.
-constexpr const char *alltags[] = {
-    "BASE", "CFF ", "COLR", "CPAL", "DSIG", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF",
-    "LTSH", "MATH", "OS/2", "PCLT", "VDMX", "VORG", "cmap", "cvt ", "fpgm", "gasp", "glyf", "hdmx",
-    "head", "hhea", "hmtx", "kern", "loca", "maxp", "meta", "name", "post", "prep", "vhea", "vmtx"};
+constexpr const char *alltags[] = {"BASE", "CFF ", "COLR", "CPAL", "DSIG", "EBDT", "EBLC", "EBSC",
+                                   "GDEF", "GPOS", "GSUB", "JSTF", "LTSH", "MATH", "OS/2", "PCLT",
+                                   "VDMX", "VORG", "cmap", "cvt ", "fpgm", "gasp", "glyf", "hdmx",
+                                   "head", "hhea", "hmtx", "kern", "loca", "maxp", "meta", "name",
+                                   "post", "prep", "vhea", "vmtx"};
 
 // Tables copied whole by the rule of the layout tables that refer only to glyph IDs (or to
 // nothing): math layout, colour layers and palettes, metadata. The variation tables are not
@@ -71,16 +72,14 @@ bool chosen(const char *t) {
   if (is("GDEF") || is("GPOS") || is("GSUB")) {
     if (source(t) && n && layout && !features) return true;
     if (!compiling) return false;
-    std::uint32_t gsub = compiled(layoutcompiler.gsublookups),
-                  gpos = compiled(layoutcompiler.gposlookups);
+    std::uint32_t gsub = compiled(layoutcompiler.gsublookups), gpos = compiled(layoutcompiler.gposlookups);
     if (is("GSUB")) return gsub > 0;
     if (is("GPOS")) return gpos > 0;
-    return (gsub > 0 || gpos > 0) && layoutcompiler.hasgdefclasses &&
-           layoutcompiler.hasgdefclasses();
+    return (gsub > 0 || gpos > 0) && layoutcompiler.hasgdefclasses && layoutcompiler.hasgdefclasses();
   }
   if (is("LTSH")) return source(t) && instructionskept();
-  if (is("OS/2") || is("cmap") || is("head") || is("hhea") || is("hmtx") || is("maxp") ||
-      is("name") || is("post"))
+  if (is("OS/2") || is("cmap") || is("head") || is("hhea") || is("hmtx") || is("maxp") || is("name") ||
+      is("post"))
     return true;
   if (is("PCLT")) return source(t) && keep[keeppcl] == keepall;
   if (is("VDMX")) return source(t) && keep[keepvdmx] == keepall;
@@ -91,8 +90,7 @@ bool chosen(const char *t) {
   if (is("hdmx")) return source(t) && n && fontInfo.hdmxkeep == keepall;
   if (is("kern")) return nkernpairs > 0 && keep[keepkerning] == keepall;
   // vhea and vmtx need at least one long vertical metric of a glyph still there.
-  if (is("vhea") || is("vmtx"))
-    return keep[keepvertical] == keepall && source(t) && vmtxlongmetrics() > 0;
+  if (is("vhea") || is("vmtx")) return keep[keepvertical] == keepall && source(t) && vmtxlongmetrics() > 0;
   return false;
 }
 
@@ -207,8 +205,7 @@ void writehmtx(OutputFile &file) {
 void writegasp(OutputFile &file) {
   if (!starttable(file, "gasp")) return;
   gaspTable.version = 1;
-  if (gaspTable.numRanges.get() > maxgaspranges)
-    gaspTable.numRanges = static_cast<std::uint16_t>(maxgaspranges);
+  if (gaspTable.numRanges.get() > maxgaspranges) gaspTable.numRanges = static_cast<std::uint16_t>(maxgaspranges);
   std::uint32_t length = 4 + 4 * std::uint32_t(gaspTable.numRanges.get());
   file.write(&gaspTable, length);
   endtable(file, length, "gasp");
@@ -262,8 +259,7 @@ bool writevertical(OutputFile &file) {
 // The kept name records of IDs 256 and above go back into the name table while a table that may
 // refer to them is copied from the source.
 bool carrieskeptnames() {
-  if (fontInfo.featureoption == 0 && (findoutputtable("GSUB") || findoutputtable("GPOS")))
-    return true;
+  if (fontInfo.featureoption == 0 && (findoutputtable("GSUB") || findoutputtable("GPOS"))) return true;
   return findoutputtable("CPAL") != 0;
 }
 
@@ -311,14 +307,13 @@ void writecmap(OutputFile &file) {
 std::uint32_t sumwords(const std::uint8_t *p, std::size_t n) {
   std::uint32_t sum = 0;
   std::size_t i = 0;
-  for (; i + 4 <= n; i += 4)
-    sum += (std::uint32_t(p[i]) << 24) | (std::uint32_t(p[i + 1]) << 16) |
-           (std::uint32_t(p[i + 2]) << 8) | std::uint32_t(p[i + 3]);
+  for (; i + 4 <= n; i += 4) sum += (std::uint32_t(p[i]) << 24) | (std::uint32_t(p[i + 1]) << 16) |
+                                    (std::uint32_t(p[i + 2]) << 8) | std::uint32_t(p[i + 3]);
   if (i < n) {
     std::uint8_t last[4] = {0, 0, 0, 0};
     std::memcpy(last, p + i, n - i);
-    sum += (std::uint32_t(last[0]) << 24) | (std::uint32_t(last[1]) << 16) |
-           (std::uint32_t(last[2]) << 8) | std::uint32_t(last[3]);
+    sum += (std::uint32_t(last[0]) << 24) | (std::uint32_t(last[1]) << 16) | (std::uint32_t(last[2]) << 8) |
+           std::uint32_t(last[3]);
   }
   return sum;
 }
@@ -431,8 +426,8 @@ bool placesavefile(Tsavefile &f) {
     return false;
   }
   // The name must still hold the file this save wrote: anything else put there is left alone.
-  struct stat mine {
-  }, named{};
+  struct stat mine {};
+  struct stat named {};
   if (::fstat(f.fd, &mine) != 0 || ::lstat(f.temp.c_str(), &named) != 0 ||
       !S_ISREG(named.st_mode) || mine.st_dev != named.st_dev || mine.st_ino != named.st_ino) {
     failcause =
@@ -518,8 +513,7 @@ void recomputefontmetrics() {
   std::int32_t xmin = 16000, ymin = 16000, xmax = -16000, ymax = -16000;
   std::int32_t minlsb = 16000, minrsb = 16000, maxextent = -16000;
   bool outlines = false, lsbatxmin = true;
-  std::uint32_t maxpoints = 0, maxcontours = 0, maxcomppoints = 0, maxcompcontours = 0,
-                maxelements = 0;
+  std::uint32_t maxpoints = 0, maxcontours = 0, maxcomppoints = 0, maxcompcontours = 0, maxelements = 0;
   std::vector<Tcompositesize> sizes(numglyphs);
 
   for (std::uint32_t id = 0; id < numglyphs; ++id) {
@@ -534,8 +528,7 @@ void recomputefontmetrics() {
     const Tglyphdata &e = glyphentry(id);
     std::int32_t contours = e.glyf.numberOfContours.get();
     if (contours == 0) continue;
-    std::int32_t gx0 = e.glyf.xMin.get(), gy0 = e.glyf.yMin.get(), gx1 = e.glyf.xMax.get(),
-                 gy1 = e.glyf.yMax.get();
+    std::int32_t gx0 = e.glyf.xMin.get(), gy0 = e.glyf.yMin.get(), gx1 = e.glyf.xMax.get(), gy1 = e.glyf.yMax.get();
     outlines = true;
     xmin = std::min(xmin, gx0);
     ymin = std::min(ymin, gy0);
@@ -569,10 +562,8 @@ void recomputefontmetrics() {
   hheaTable.xMaxExtent = static_cast<std::int16_t>(maxextent);
   maxpTable.maxPoints = static_cast<std::uint16_t>(maxpoints);
   maxpTable.maxContours = static_cast<std::uint16_t>(maxcontours);
-  maxpTable.maxCompositePoints =
-      static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcomppoints, 0xFFFF));
-  maxpTable.maxCompositeContours =
-      static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcompcontours, 0xFFFF));
+  maxpTable.maxCompositePoints = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcomppoints, 0xFFFF));
+  maxpTable.maxCompositeContours = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcompcontours, 0xFFFF));
   maxpTable.maxComponentElements = static_cast<std::uint16_t>(maxelements);
 
   fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags & ~0x0002u);
@@ -582,8 +573,7 @@ void recomputefontmetrics() {
     double average = double(sum) / double(counted);
     // Advances run to 65,535; the field is signed 16-bit, so an average past it is held at its
     // largest value.
-    os2Table.xAvgCharWidth =
-        static_cast<std::int16_t>(std::min(std::nearbyint(average + 0.5) - 1, 32767.0));
+    os2Table.xAvgCharWidth = static_cast<std::int16_t>(std::min(std::nearbyint(average + 0.5) - 1, 32767.0));
   }
 
   // A TrueType maxp has one or two zones; a font without instructions still has the glyph zone.
@@ -623,8 +613,7 @@ bool finishfontfile(OutputFile &file) {
   }
   total += sumwords(reinterpret_cast<const std::uint8_t *>(&offsettable), sizeof offsettable);
   for (std::uint32_t i = 1; i <= dircount; ++i)
-    total +=
-        sumwords(reinterpret_cast<const std::uint8_t *>(&tabledir[i]), sizeof(Ttabledirectory));
+    total += sumwords(reinterpret_cast<const std::uint8_t *>(&tabledir[i]), sizeof(Ttabledirectory));
   headTable.checkSumAdjustment = checksummagic - total;
 
   std::uint64_t end = file.pos();
@@ -659,8 +648,8 @@ bool writefontfile(const std::string &path) {
 
   // Every copy of this save reads the source once; a save that copies nothing never reads it.
   bool copies = false;
-  for (const char *tag : {"BASE", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "LTSH",
-                          "PCLT", "VDMX", "VORG", "cvt ", "fpgm", "hdmx", "prep", "vmtx"})
+  for (const char *tag : {"BASE", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "LTSH", "PCLT", "VDMX",
+                          "VORG", "cvt ", "fpgm", "hdmx", "prep", "vmtx"})
     copies = copies || findoutputtable(tag) != 0;
   for (const char *tag : glyphlayouttags) copies = copies || findoutputtable(tag) != 0;
   struct Tsourcehold {

@@ -23,9 +23,7 @@ std::string filebytes(const std::string &path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-Pixel rgb(int r, int g, int b) {
-  return Pixel{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 255};
-}
+Pixel rgb(int r, int g, int b) { return Pixel{std::uint8_t(b), std::uint8_t(g), std::uint8_t(r), 255}; }
 
 std::uint32_t crc32(const std::string &s, std::size_t from, std::size_t to) {
   std::uint32_t c = 0xFFFFFFFFu;
@@ -58,19 +56,13 @@ TEST(Picture, EachKindLoadsWithTransparencyOverWhite) {
   const Pixel white = rgb(255, 255, 255);
   const Case cases[] = {
       // Half-transparent black keeps its grey: (255 * 127) / 255 and (255 * 191) / 255.
-      {"alpha.png",
-       4,
-       2,
+      {"alpha.png", 4, 2,
        {rgb(255, 0, 0), white, rgb(127, 127, 127), rgb(0, 0, 255), rgb(0, 255, 0), white,
         rgb(191, 191, 191), rgb(10, 20, 30)}},
       // Stored bottom-up: the first row read is the picture's top.
-      {"rgb.bmp",
-       3,
-       2,
+      {"rgb.bmp", 3, 2,
        {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(0, 0, 0), white, rgb(200, 100, 50)}},
-      {"tiny.gif",
-       3,
-       2,
+      {"tiny.gif", 3, 2,
        {rgb(255, 0, 0), rgb(0, 255, 0), white, rgb(0, 0, 255), rgb(255, 0, 0), rgb(0, 255, 0)}},
   };
   for (const Case &c : cases) {
