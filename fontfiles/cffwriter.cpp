@@ -283,7 +283,8 @@ bool Charencoder::glyph(std::int32_t width) {
   if (stemsok_) stems();
   for (std::uint32_t c = 1; c <= rec_.ncontours; ++c) {
     const std::uint32_t n = rec_.ccount[c], first = rec_.cstart[c];
-    if (n == 0) continue;
+    // A lone point draws nothing; the store drops such contours, and no box counts them.
+    if (!keptcontour(rec_, int(c))) continue;
     masks(first);
     num(rec_.pt[first].x - x_);
     num(rec_.pt[first].y - y_);
@@ -462,13 +463,15 @@ std::uint32_t writeprivate(OutputFile &file, bool nominal, std::int32_t nominalw
 Tnodes workoutline;
 Tempglyph workstored;
 
-// Every glyph's charstring into data, element g - 1 ending at ends[g - 1]. False when a glyph
-// cannot be written.
-bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &ends, std::int32_t nominalwidth) {
+// Every glyph's charstring into data, element g - 1 ending at ends[g - 1], and its box as drawn
+// from its origin line into boxes. False when a glyph cannot be written.
+bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &ends,
+                  std::vector<Twrittenbox> &boxes, std::int32_t nominalwidth) {
   const std::uint32_t count = numglyphs;
   const bool hinted = fontInfo.tableKeepFlags[keephinting] == keepall;
   data.clear();
   ends.clear();
+  boxes.assign(count, Twrittenbox{});
   data.reserve(std::size_t(count) * 64);
   ends.reserve(count);
   lastprogress = 0;
@@ -498,11 +501,58 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
       return false;
     }
     linkhintpoints(workoutline);
+    Twrittenbox &written = boxes[id];
+    for (int c = 1; c <= contourcount(workoutline) && !written.drawn; ++c)
+      written.drawn = keptcontour(workoutline, c);
+    if (written.drawn) {
+      const Tbound b = savedbounds(workoutline, true);
+      const std::int32_t origin = workoutline.originx;
+      written.box = Tbound{b.top, b.bottom, cut16(b.right - origin), cut16(b.left - origin)};
+    }
     const std::size_t start = data.size();
     if (!writecharstring(data, workoutline, width, hinted)) return false;
     if (data.size() - start > maxcharstringbytes || data.size() > 0xFFFFFFF0u) return false;
     ends.push_back(std::uint32_t(data.size()));
   }
+  return true;
+}
+
+// The charstrings of every glyph and the nominal width they count from, kept from the moment
+// a save prepares them until its CFF table is written.
+struct Tencodedfont {
+  bool ready = false;
+  bool nominal = false;
+  std::int32_t nominalwidth = 0;
+  std::vector<std::uint8_t> charstrings;
+  std::vector<std::uint32_t> ends;
+  std::vector<Twrittenbox> boxes;
+};
+Tencodedfont prepared;
+
+// Every glyph encoded into prepared, the glyph boxes into boxes. False when the font cannot be
+// written as CFF.
+bool encodefont(std::vector<Twrittenbox> &boxes) {
+  prepared.ready = false;
+  // A width is an operand too: only when some advance passes the operand range, the widths are
+  // written from a nominal width in the middle of the font's advances.
+  std::uint32_t least = 0xFFFF, most = 0;
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    const std::uint32_t a = hmtx.hmetrics[id].advanceWidth.get();
+    least = std::min(least, a);
+    most = std::max(most, a);
+  }
+  prepared.nominal = most > operandmax;
+  prepared.nominalwidth = prepared.nominal ? std::int32_t((least + most + 1) / 2) : 0;
+  return encodeglyphs(prepared.charstrings, prepared.ends, boxes, prepared.nominalwidth);
+}
+
+bool preparecffglyphs() {
+  cffglyphboxes.clear();
+  if (!encodefont(cffglyphboxes)) {
+    cffglyphboxes.clear();
+    return false;
+  }
+  prepared.ready = true;
   return true;
 }
 
@@ -628,21 +678,16 @@ std::uint32_t writecfftable(OutputFile &file) {
   std::vector<std::string> custom;
   if (!cffglyphnames(sids, custom)) return 0;
 
-  // A width is an operand too: only when some advance passes the operand range, the widths are
-  // written from a nominal width in the middle of the font's advances.
-  std::uint32_t least = 0xFFFF, most = 0;
-  for (std::uint32_t id = 0; id < numglyphs; ++id) {
-    const std::uint32_t a = hmtx.hmetrics[id].advanceWidth.get();
-    least = std::min(least, a);
-    most = std::max(most, a);
-  }
-  const bool nominal = most > operandmax;
-  const std::int32_t nominalwidth = nominal ? std::int32_t((least + most + 1) / 2) : 0;
+  // The charstrings a CFF save prepared, or made now.
+  if (!(prepared.ready && cffglyphboxes.size() == numglyphs && prepared.ends.size() == numglyphs) &&
+      !encodefont(prepared.boxes))
+    return 0;
+  prepared.ready = false;
+  const bool nominal = prepared.nominal;
+  const std::int32_t nominalwidth = prepared.nominalwidth;
   cffnames.nominalWidthX = nominalwidth;
-
-  static std::vector<std::uint8_t> charstrings;
-  static std::vector<std::uint32_t> ends;
-  if (!encodeglyphs(charstrings, ends, nominalwidth)) return 0;
+  const std::vector<std::uint8_t> &charstrings = prepared.charstrings;
+  const std::vector<std::uint32_t> &ends = prepared.ends;
 
   const std::uint64_t start = file.pos();
   auto here = [&] { return std::int32_t(file.pos() - start); };
@@ -752,4 +797,7 @@ std::uint32_t writecfftable(OutputFile &file) {
   return std::uint32_t(end - start);
 }
 
-void installcffwriter() { cffwriter = writecfftable; }
+void installcffwriter() {
+  cffwriter = writecfftable;
+  cffprepare = preparecffglyphs;
+}

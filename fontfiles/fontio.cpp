@@ -639,17 +639,27 @@ Tsaveresult savefont(const std::string &path, bool automaticvertical, bool autom
   // The name records just built are what the name table gets.
   openoverflow = 0;
   fontInfo.openedmark = 1;
-  recomputefontmetrics();
-  packfontinfo();
-
   savepath = path;
-  bool ok;
+  bool ok = true;
   try {
-    ok = writefontfile(path);
+    // An .otf's glyph boxes, and with them its bearings and the font's extents, are those its
+    // charstrings draw, known once they are encoded.
+    cffglyphboxes.clear();
+    if (saveascff && cffprepare) {
+      stage = writingcopies;
+      ok = cffprepare();
+    }
+    if (ok) {
+      stage = savingfile;
+      recomputefontmetrics();
+      packfontinfo();
+      ok = writefontfile(path);
+    }
   } catch (const std::exception &e) {
     if (failcause.empty()) failcause = e.what();
     ok = false;
   }
+  cffglyphboxes.clear();
   numglyphs = glyphs;
   return ok ? Tsaveresult::written : Tsaveresult::failed;
 }

@@ -25,6 +25,8 @@ std::string sourcefile;
 std::int32_t saveascff = 0;
 std::uint16_t intactglyphs = 0;
 Tcffwriter cffwriter = nullptr;
+Tcffprepare cffprepare = nullptr;
+std::vector<Twrittenbox> cffglyphboxes;
 Tlayoutcompiler layoutcompiler;
 
 namespace {
@@ -180,6 +182,26 @@ bool writeltsh(OutputFile &file) {
   return true;
 }
 
+// The box glyph ID id has in the file being written, from its origin line: as the .otf's
+// charstrings draw it when a CFF save prepared them, else the directory's box placed at the
+// glyph's left side bearing (the glyf writer moves every glyph to its origin line). False for a
+// glyph that draws nothing.
+bool writtenbox(std::uint32_t id, Tbound &box) {
+  if (cffglyphboxes.size() == numglyphs) {
+    if (!cffglyphboxes[id].drawn) return false;
+    box = cffglyphboxes[id].box;
+    return true;
+  }
+  const Tglyphdata &e = glyphentry(id);
+  if (e.glyf.numberOfContours.get() == 0) return false;
+  const std::int32_t lsb = hmtx.hmetrics[id].lsb.get();
+  box.left = static_cast<std::int16_t>(lsb);
+  box.right = cut16(lsb + std::int32_t(e.glyf.xMax.get()) - e.glyf.xMin.get());
+  box.bottom = e.glyf.yMin.get();
+  box.top = e.glyf.yMax.get();
+  return true;
+}
+
 // Long horizontal metrics written: never more than the glyphs, never none while there are glyphs.
 std::uint16_t longhmetrics() {
   std::uint16_t longs = std::min(nhmetrics, numglyphs);
@@ -196,7 +218,11 @@ void writehmtx(OutputFile &file) {
   for (std::uint32_t i = 0; i < numglyphs; ++i) {
     const TlongHorMetric &m = hmtx.hmetrics[i];
     if (i < longs) bytes.insert(bytes.end(), m.advanceWidth.b, m.advanceWidth.b + 2);
-    bytes.insert(bytes.end(), m.lsb.b, m.lsb.b + 2);
+    // The bearing is the xMin of the outline as written.
+    bes16 lsb = m.lsb;
+    Tbound box;
+    if (writtenbox(i, box)) lsb = box.left;
+    bytes.insert(bytes.end(), lsb.b, lsb.b + 2);
   }
   file.write(bytes.data(), bytes.size());
   endtable(file, std::uint32_t(bytes.size()), "hmtx");
@@ -512,7 +538,7 @@ void recomputefontmetrics() {
   std::uint32_t counted = 0, advancemax = 0;
   std::int32_t xmin = 16000, ymin = 16000, xmax = -16000, ymax = -16000;
   std::int32_t minlsb = 16000, minrsb = 16000, maxextent = -16000;
-  bool outlines = false, lsbatxmin = true;
+  bool outlines = false;
   std::uint32_t maxpoints = 0, maxcontours = 0, maxcomppoints = 0, maxcompcontours = 0, maxelements = 0;
   std::vector<Tcompositesize> sizes(numglyphs);
 
@@ -527,8 +553,10 @@ void recomputefontmetrics() {
     advancemax = std::max(advancemax, advance);
     const Tglyphdata &e = glyphentry(id);
     std::int32_t contours = e.glyf.numberOfContours.get();
-    if (contours == 0) continue;
-    std::int32_t gx0 = e.glyf.xMin.get(), gy0 = e.glyf.yMin.get(), gx1 = e.glyf.xMax.get(), gy1 = e.glyf.yMax.get();
+    Tbound box;
+    if (!writtenbox(id, box)) continue;
+    lsb = box.left;
+    std::int32_t gx0 = box.left, gy0 = box.bottom, gx1 = box.right, gy1 = box.top;
     outlines = true;
     xmin = std::min(xmin, gx0);
     ymin = std::min(ymin, gy0);
@@ -537,7 +565,6 @@ void recomputefontmetrics() {
     minlsb = std::min(minlsb, lsb);
     minrsb = std::min(minrsb, std::int32_t(advance) - lsb - (gx1 - gx0));
     maxextent = std::max(maxextent, lsb + (gx1 - gx0));
-    if (lsb != gx0) lsbatxmin = false;
     if (contours > 0) {
       maxpoints = std::max<std::uint32_t>(maxpoints, e.pointcount);
       maxcontours = std::max<std::uint32_t>(maxcontours, std::uint32_t(contours));
@@ -566,8 +593,8 @@ void recomputefontmetrics() {
   maxpTable.maxCompositeContours = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcompcontours, 0xFFFF));
   maxpTable.maxComponentElements = static_cast<std::uint16_t>(maxelements);
 
-  fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags & ~0x0002u);
-  if (lsbatxmin) fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags | 0x0002u);
+  // Every glyph is written from its origin line, so its left side bearing is its xMin.
+  fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags | 0x0002u);
 
   if (counted > 0) {
     double average = double(sum) / double(counted);
@@ -742,6 +769,8 @@ void resetsfntwriterstate() {
   saveascff = 0;
   intactglyphs = 0;
   cffwriter = nullptr;
+  cffprepare = nullptr;
+  cffglyphboxes.clear();
   layoutcompiler = Tlayoutcompiler{};
   closesourcefile();
 }

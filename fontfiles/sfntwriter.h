@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/binio.h"
+#include "model/outline.h"
 #include "model/tables.h"
 
 // ---- State of the save and of the source font ------------------------------------------------
@@ -41,6 +43,22 @@ class OutputFile;
 // Writes the CFF table at the file's position and returns its length (0 = failure).
 using Tcffwriter = std::uint32_t (*)(OutputFile &file);
 extern Tcffwriter cffwriter;
+
+// The box of a glyph in the file being written, from its origin line; drawn is false for a
+// glyph that draws nothing.
+struct Twrittenbox {
+  bool drawn = false;
+  Tbound box{0, 0, 0, 0};
+};
+// Encodes every glyph's charstring ahead of the tables that tell its box (head, hhea, hmtx):
+// fills cffglyphboxes with the box of each charstring (the box renderers report, whose xMin is
+// the glyph's left side bearing in an .otf) and keeps the charstrings for the CFF step of the
+// same save. False, with nothing kept, when the font cannot be written as CFF.
+using Tcffprepare = bool (*)();
+extern Tcffprepare cffprepare;
+// One box per glyph while a CFF save that prepared them is under way; else empty, and the
+// boxes come from the glyph directory and the left side bearings.
+extern std::vector<Twrittenbox> cffglyphboxes;
 
 // The OpenType feature compiler and its GDEF, GSUB and GPOS writers.
 struct Tlayoutcompiler {

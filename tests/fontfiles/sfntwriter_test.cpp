@@ -290,9 +290,15 @@ TEST_F(SfntWriter, RecomputedMetrics) {
   EXPECT_EQ(hheaTable.xMaxExtent, 310);
   EXPECT_EQ(hheaTable.minRightSideBearing, 500 - 10 - 300);
   EXPECT_TRUE(fontInfo.headflags & 0x0002) << "every outline starts at its left side bearing";
+  // A glyph whose origin line stands right of x = 0 is written from it: its box in the file
+  // starts at its bearing, and the font's box follows.
   hmtx.hmetrics[6].lsb = 0;
   recomputefontmetrics();
-  EXPECT_FALSE(fontInfo.headflags & 0x0002);
+  EXPECT_TRUE(fontInfo.headflags & 0x0002);
+  EXPECT_EQ(headTable.xMin, 0);
+  EXPECT_EQ(headTable.xMax, 310);
+  EXPECT_EQ(hheaTable.minLeftSideBearing, 0);
+  EXPECT_EQ(hheaTable.xMaxExtent, 310);
 
   // A composite that contains itself counts once, and the sum stops.
   putcompositerecord(5, {makecomponent(5, 0, 0, 0x0002), makecomponent(4, 0, 0, 0x0002)});
