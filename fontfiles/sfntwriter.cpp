@@ -54,6 +54,13 @@ bool instructionskept() { return fontInfo.tableKeepFlags[keephinting] == keepall
 
 std::uint32_t compiled(std::uint32_t (*count)()) { return count ? count() : 0; }
 
+// vmtx is written: the source has it, the vertical keep flag is set and at least one long
+// vertical metric of a glyph is still there.
+bool verticalmetrics() {
+  return fontInfo.tableKeepFlags[keepvertical] == keepall && source("vmtx") &&
+         vmtxlongmetrics() > 0;
+}
+
 // Whether the current font model writes the table.
 bool chosen(const char *t) {
   auto is = [t](const char *tag) { return std::memcmp(t, tag, 4) == 0; };
@@ -85,14 +92,17 @@ bool chosen(const char *t) {
     return true;
   if (is("PCLT")) return source(t) && keep[keeppcl] == keepall;
   if (is("VDMX")) return source(t) && keep[keepvdmx] == keepall;
-  if (is("VORG")) return source(t) && n && layout;
+  // An .otf with vertical metrics needs its glyphs' vertical origins, which a TrueType glyph's
+  // top and top side bearing give.
+  if (is("VORG")) return (source(t) && n && layout) || (cff && verticalmetrics());
   if (is("cvt ") || is("fpgm") || is("prep")) return source(t) && !cff && instructionskept();
   if (is("gasp")) return keep[keepgasp] == keepall;
   if (is("glyf") || is("loca")) return !cff;
   if (is("hdmx")) return source(t) && n && fontInfo.hdmxkeep == keepall;
   if (is("kern")) return nkernpairs > 0 && keep[keepkerning] == keepall;
   // vhea and vmtx need at least one long vertical metric of a glyph still there.
-  if (is("vhea") || is("vmtx")) return keep[keepvertical] == keepall && source(t) && vmtxlongmetrics() > 0;
+  if (is("vhea")) return keep[keepvertical] == keepall && source(t) && vmtxlongmetrics() > 0;
+  if (is("vmtx")) return verticalmetrics();
   return false;
 }
 
@@ -265,6 +275,18 @@ bool writelayouttable(OutputFile &file, const char *tag, int table) {
   if (table != 0 && layoutcompiler.writelayout) length = layoutcompiler.writelayout(file, table);
   if (length == 0) return false;
   endtable(file, length, tag);
+  return true;
+}
+
+// VORG: the source's while it describes the glyphs (the layout rule), else made from vmtx.
+bool writevorg(OutputFile &file) {
+  if (!findoutputtable("VORG")) return true;
+  if (source("VORG") && sourceglyphsintact() && fontInfo.layoutkeep == keepall)
+    return copytable(file, "VORG");
+  if (!starttable(file, "VORG")) return false;
+  std::uint32_t length = 0;
+  if (!writevorgtable(file, length)) return false;
+  endtable(file, length, "VORG");
   return true;
 }
 
@@ -741,8 +763,7 @@ bool writefontfile(const std::string &path) {
   stage = writinggsub;
   if (!writelayouttable(file, "GSUB", 1)) return false;
   stage = writingvertical;
-  for (const char *tag : {"JSTF", "VORG"})
-    if (!copytable(file, tag)) return false;
+  if (!copytable(file, "JSTF") || !writevorg(file)) return false;
   for (const char *tag : glyphlayouttags)
     if (!copytable(file, tag)) return false;
   if (!writevertical(file)) return false;

@@ -1,17 +1,19 @@
 #include "fontfiles/tablewriters.h"
 
-#include <algorithm>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstring>
+#include <map>
 
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "model/binio.h"
 #include "model/kerning.h"
 #include "model/names.h"
+#include "model/numbers.h"
 #include "model/tables.h"
 
 namespace {
@@ -212,6 +214,65 @@ std::uint16_t vmtxlongmetrics() {
   v = std::min(v, intactglyphs);
   v = std::min(v, numglyphs);
   return v;
+}
+
+bool vmtxtopbearings(std::vector<std::int16_t> &tsb) {
+  tsb.assign(numglyphs, 0);
+  const std::uint32_t source = std::min<std::uint32_t>(intactglyphs, sourceglyphcount());
+  const std::uint32_t v = vmtxlongmetrics(), copied = std::min<std::uint32_t>(source, numglyphs);
+  std::uint32_t index;
+  InputFile local;
+  const ByteReader *src = nullptr;
+  const bool held = sourcetable("vmtx", index, local, src);
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    if (v < numglyphs && id >= std::max(copied, v)) {
+      tsb[id] = cut16(std::int32_t(fontInfo.usWinAscent) - glyphentry(id).glyf.yMax.get());
+      continue;
+    }
+    // As writevmtxtable copies them: long metrics first, then the bearings alone.
+    if (!held) return false;
+    const Ttabledirectory &rec = sourceDirectory(index);
+    const std::uint64_t at = id < v ? 4ull * id + 2 : 4ull * v + 2ull * (id - v);
+    if (at + 2 > rec.length.get() || std::uint64_t(rec.offset.get()) + at + 2 > src->size())
+      return false;
+    const std::uint8_t *p = src->data() + rec.offset.get() + at;
+    tsb[id] = static_cast<std::int16_t>((p[0] << 8) | p[1]);
+  }
+  return true;
+}
+
+bool writevorgtable(OutputFile &file, std::uint32_t &length) {
+  std::vector<std::int16_t> origin;
+  if (!vmtxtopbearings(origin)) return false;
+  for (std::uint32_t id = 0; id < numglyphs; ++id)
+    origin[id] = cut16(std::int32_t(origin[id]) + glyphentry(id).glyf.yMax.get());
+  // The commonest origin is the default (the lowest of equally common ones); the others are
+  // listed by glyph ID.
+  std::map<std::int16_t, std::uint32_t> counts;
+  for (std::int16_t y : origin) ++counts[y];
+  std::int16_t common = 0;
+  std::uint32_t most = 0;
+  for (const auto &[y, n] : counts)
+    if (n > most) {
+      common = y;
+      most = n;
+    }
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t listed = 0;
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    if (origin[id] == common) continue;
+    const std::uint16_t y = static_cast<std::uint16_t>(origin[id]);
+    bytes.insert(bytes.end(),
+                 {std::uint8_t(id >> 8), std::uint8_t(id), std::uint8_t(y >> 8), std::uint8_t(y)});
+    ++listed;
+  }
+  file.u16(1);  // majorVersion
+  file.u16(0);  // minorVersion
+  file.s16(common);
+  file.u16(static_cast<std::uint16_t>(listed));
+  file.write(bytes.data(), bytes.size());
+  length += 8 + std::uint32_t(bytes.size());
+  return true;
 }
 
 bool writevmtxtable(OutputFile &file, std::uint32_t &length) {
