@@ -489,15 +489,24 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
     const std::int32_t width = std::int32_t(hmtx.hmetrics[id].advanceWidth.get()) - nominalwidth;
     // A record that cannot be read is no empty glyph, nor is one loaded in part the glyph: the
     // save fails rather than write either.
+    const std::string glyph = "Glyph " + std::to_string(g);
     Tdecodeinfo info;
     loadglyph(workoutline, workstored, id, true, &info);
-    if (!info.valid || info.truncated) return false;
-    if (workoutline.ncomponents > 0 &&
-        decomposecomposite(workstored, workoutline, std::int32_t(g), allcomponents) != Texpandresult::ok)
+    if (!info.valid || info.truncated) {
+      failcause =
+          glyph + (info.valid ? " has more points than the editor holds." : " cannot be read.");
       return false;
+    }
+    if (workoutline.ncomponents > 0 && decomposecomposite(workstored, workoutline, std::int32_t(g),
+                                                          allcomponents) != Texpandresult::ok) {
+      failcause =
+          glyph + ": its components cannot be turned into contours, as CFF outlines must be.";
+      return false;
+    }
     // A coordinate past 16 bits is not written: the save fails at this glyph's stage.
     if (!outlinefits(workoutline)) {
       stage = std::int32_t(writingglyph + g);
+      failcause = glyph + " has a point outside the coordinate range.";
       return false;
     }
     linkhintpoints(workoutline);
@@ -510,8 +519,14 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
       written.box = Tbound{b.top, b.bottom, cut16(b.right - origin), cut16(b.left - origin)};
     }
     const std::size_t start = data.size();
-    if (!writecharstring(data, workoutline, width, hinted)) return false;
-    if (data.size() - start > maxcharstringbytes || data.size() > 0xFFFFFFF0u) return false;
+    if (!writecharstring(data, workoutline, width, hinted)) {
+      failcause = glyph + " has a step between two points too long for a CFF outline.";
+      return false;
+    }
+    if (data.size() - start > maxcharstringbytes || data.size() > 0xFFFFFFF0u) {
+      failcause = glyph + " is too complex for a CFF outline (more than 65,535 bytes).";
+      return false;
+    }
     ends.push_back(std::uint32_t(data.size()));
   }
   return true;
@@ -676,7 +691,10 @@ std::uint32_t writecfftable(OutputFile &file) {
   writecfftopdict();
   std::vector<std::uint16_t> sids;
   std::vector<std::string> custom;
-  if (!cffglyphnames(sids, custom)) return 0;
+  if (!cffglyphnames(sids, custom)) {
+    failcause = "The glyph names need more names than a CFF table holds.";
+    return 0;
+  }
 
   // The charstrings a CFF save prepared, or made now.
   if (!(prepared.ready && cffglyphboxes.size() == numglyphs && prepared.ends.size() == numglyphs) &&

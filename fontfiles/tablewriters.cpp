@@ -89,6 +89,13 @@ bool copyrange(OutputFile &out, const ByteReader &src, std::uint64_t offset, std
   return true;
 }
 
+// A copy that failed, with its cause for the user.
+bool refusedcopy(const char *tag) {
+  failcause =
+      "The " + std::string(tag, 4) + " table of the font opened cannot be read to be copied.";
+  return false;
+}
+
 // Largest power of two not above n (n > 0) and its exponent.
 std::uint32_t powerbelow(std::uint32_t n, std::uint16_t &exponent) {
   std::uint32_t p = 1;
@@ -131,7 +138,7 @@ bool copysourcetable(OutputFile &file, std::uint32_t &length, const char *tag) {
   std::uint32_t index;
   InputFile local;
   const ByteReader *src = nullptr;
-  if (!sourcetable(tag, index, local, src)) return false;
+  if (!sourcetable(tag, index, local, src)) return refusedcopy(tag);
   std::uint32_t out = findoutputtable(tag);
   if (out == 0) return false;
   const Ttabledirectory &rec = sourceDirectory(index);
@@ -139,7 +146,7 @@ bool copysourcetable(OutputFile &file, std::uint32_t &length, const char *tag) {
   dst.offset = std::uint32_t(file.pos());
   dst.checkSum = rec.checkSum.get();
   dst.length = rec.length.get();
-  if (!copyrange(file, *src, rec.offset, rec.length)) return false;
+  if (!copyrange(file, *src, rec.offset, rec.length)) return refusedcopy(tag);
   length = rec.length;
   return true;
 }
@@ -149,11 +156,11 @@ bool copysourcetablepart(OutputFile &file, std::uint32_t start, std::uint32_t co
   std::uint32_t index;
   InputFile local;
   const ByteReader *src = nullptr;
-  if (!sourcetable(tag, index, local, src)) return false;
+  if (!sourcetable(tag, index, local, src)) return refusedcopy(tag);
   const Ttabledirectory &rec = sourceDirectory(index);
   // Only bytes of the table itself are taken, never what follows it in the file.
-  if (std::uint64_t(start) + count > rec.length) return false;
-  if (!copyrange(file, *src, std::uint64_t(rec.offset) + start, count)) return false;
+  if (std::uint64_t(start) + count > rec.length) return refusedcopy(tag);
+  if (!copyrange(file, *src, std::uint64_t(rec.offset) + start, count)) return refusedcopy(tag);
   length += count;
   return true;
 }
@@ -230,7 +237,7 @@ bool vmtxtopbearings(std::vector<std::int16_t> &tsb) {
       continue;
     }
     // As writevmtxtable copies them: long metrics first, then the bearings alone.
-    if (!held) return false;
+    if (!held) return refusedcopy("vmtx");
     const Ttabledirectory &rec = sourceDirectory(index);
     const std::uint64_t at = id < v ? 4ull * id + 2 : 4ull * v + 2ull * (id - v);
     if (at + 2 > rec.length.get() || std::uint64_t(rec.offset.get()) + at + 2 > src->size())

@@ -311,22 +311,33 @@ TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
     const char *what;
     std::function<void()> setup;
     std::int32_t stage;
+    const char *cause;  // in words, for the user
   } cases[] = {
-      {"an .otf without a CFF writer", [] { saveascff = 1; cffwriter = nullptr; }, 56},
-      {"a source table too short to copy", [this] {
+      {"an .otf without a CFF writer",
+       [] {
+         saveascff = 1;
+         cffwriter = nullptr;
+       },
+       56, "The save stopped while writing the PCLT, VDMX, BASE, CFF and DSIG tables."},
+      {"a source table too short to copy",
+       [this] {
          Sfnttables t;
          t.set("LTSH", be16s(0) + be16s(8) + "\x01");
          setsourcefont(tree.file("source.ttf"), t);
          setsourcecountword(4);
          intactglyphs = 4;
          fontInfo.tableKeepFlags[keephinting] = keepall;
-       }, 3},
-      {"a glyph record that cannot be written", [] { putrecordbytes(2, std::string(1, '\7')); }, 2003},
-      {"features asked for without the layout writers", [] {
+       },
+       3, "The LTSH table of the font opened cannot be read to be copied."},
+      {"a glyph record that cannot be written", [] { putrecordbytes(2, std::string(1, '\7')); },
+       2003, "Glyph 3 could not be written: a glyph with cubic curves cannot be written as glyf"},
+      {"features asked for without the layout writers",
+       [] {
          fontInfo.featureoption = 1;
          fontInfo.layoutkeep = keepall;
          layoutcompiler.writelayout = nullptr;
-       }, 57},
+       },
+       57, "The save stopped while writing the GDEF table."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -338,6 +349,7 @@ TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
     writebytes(tree.file("out/font.ttf"), "the user's file");
     EXPECT_EQ(savefont(tree.file("out/font.ttf"), false, false), Tsaveresult::failed);
     EXPECT_EQ(stage, c.stage);
+    EXPECT_EQ(savefailuretext(), c.cause);
     EXPECT_EQ(readbytes(tree.file("out/font.ttf")), "the user's file");
     EXPECT_EQ(outfiles(), std::vector<std::string>{"font.ttf"}) << "no partial file is left";
   }
@@ -347,6 +359,7 @@ TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
   newfont(1000);
   EXPECT_EQ(savefont(tree.file("nowhere/font.ttf"), false, false), Tsaveresult::failed);
   EXPECT_EQ(stage, 0);
+  EXPECT_EQ(savefailuretext(), tree.file("nowhere/font.ttf") + ": No such file or directory");
 }
 
 TEST_F(SfntWriter, ASavedFileGetsThePermissionsAPlainCreateWould) {
