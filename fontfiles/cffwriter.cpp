@@ -283,8 +283,7 @@ bool Charencoder::glyph(std::int32_t width) {
   if (stemsok_) stems();
   for (std::uint32_t c = 1; c <= rec_.ncontours; ++c) {
     const std::uint32_t n = rec_.ccount[c], first = rec_.cstart[c];
-    // A lone point draws nothing; the store drops such contours, and no box counts them.
-    if (!keptcontour(rec_, int(c))) continue;
+    if (n == 0) continue;
     masks(first);
     num(rec_.pt[first].x - x_);
     num(rec_.pt[first].y - y_);
@@ -510,13 +509,32 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
       return false;
     }
     linkhintpoints(workoutline);
+    // The box of the charstring as written: its kept contours, and the lone points of a glyph
+    // as read (the store drops them from an edited one), which FreeType and fontTools count too.
     Twrittenbox &written = boxes[id];
-    for (int c = 1; c <= contourcount(workoutline) && !written.drawn; ++c)
-      written.drawn = keptcontour(workoutline, c);
-    if (written.drawn) {
+    Trect r{0, 0, 0, 0};
+    auto take = [&](const Trect &k) {
+      r = written.drawn ? Trect{std::min(r.xmin, k.xmin), std::min(r.ymin, k.ymin),
+                                std::max(r.xmax, k.xmax), std::max(r.ymax, k.ymax)}
+                        : k;
+      written.drawn = true;
+    };
+    bool kept = false;
+    for (int c = 1; c <= contourcount(workoutline); ++c) {
+      if (!validcontour(workoutline, c) || countof(workoutline, c) == 0) continue;
+      if (keptcontour(workoutline, c))
+        kept = true;
+      else
+        take(pointrect(workoutline.pt[firstslot(workoutline, c)]));
+    }
+    if (kept) {
       const Tbound b = savedbounds(workoutline, true);
+      take(Trect{b.left, b.bottom, b.right, b.top});
+    }
+    if (written.drawn) {
       const std::int32_t origin = workoutline.originx;
-      written.box = Tbound{b.top, b.bottom, cut16(b.right - origin), cut16(b.left - origin)};
+      written.box =
+          Tbound{cut16(r.ymax), cut16(r.ymin), cut16(r.xmax - origin), cut16(r.xmin - origin)};
     }
     const std::size_t start = data.size();
     if (!writecharstring(data, workoutline, width, hinted)) {
