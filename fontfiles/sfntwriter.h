@@ -111,8 +111,9 @@ bool placesavefile(Tsavefile &f);
 bool writefontfile(const std::string &path);
 
 // The glyph-derived values of head, hhea, maxp and OS/2 (bounds, extents, maxima, average
-// advance) from the glyph directory, hmtx and the composite records. Clears head, hhea and maxp
-// first; savefont packs the rest of fontInfo afterwards.
+// advance) from the boxes the glyphs have in the file written (cffglyphboxes, else the glyph
+// directory placed at each left side bearing), hmtx and the composite records. Clears head,
+// hhea and maxp first; savefont packs the rest of fontInfo afterwards.
 void recomputefontmetrics();
 
 // 1-based index of the tag among the source font's directory records (at most 50 of them, as
