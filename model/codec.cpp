@@ -644,7 +644,14 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
     if (sameglyphoutline(rec, storedoutline)) {
       std::int16_t originx, advancex;
       loadedlines(storedoutline, storedform.ncomponents, glyphid, originx, advancex);
-      if (rec.originx != originx || rec.advancex != advancex) applymetrics(entry);
+      if (rec.originx != originx || rec.advancex != advancex) {
+        // The record stays byte for byte, lone points and all, and so does its box: only the
+        // metric lines move.
+        rec.bounds = Tbound{entry.glyf.yMax.get(), entry.glyf.yMin.get(), entry.glyf.xMax.get(),
+                            entry.glyf.xMin.get()};
+        lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
+        applymetrics(entry);
+      }
       return true;
     }
   } else if (mayoverfill(old, entry)) {
