@@ -67,7 +67,7 @@ void setfontopen(bool open) { fontopen = open ? 1 : 0; }
 
 void commitoutline(Tnodes &rec, std::int32_t n) {
   if (!isglyphnumber(n)) return;
-  rec.bounds = outlinebounds(rec);
+  rec.bounds = savedbounds(rec, rec.pscurves);
   storeglyph(rec, static_cast<std::uint16_t>(n - 1));
 }
 

@@ -492,9 +492,9 @@ bool readglyph(ByteReader &cff, std::uint32_t g) {
     if (!readcharstring(cff, width, haswidth, length, outline)) return false;
   }
   outline.pscurves = true;
-  // The box of the curves as drawn, which the font's left side bearings are measured from: the
-  // handle box would put the glyph's origin off by as much as its handles reach past the curves.
-  outline.bounds = outlinecurvebounds(outline);
+  // The box renderers report for the charstring (its points and handle ends), which the left
+  // side bearing is the xMin of.
+  outline.bounds = savedbounds(outline, true);
 
   if (beginrecord() != g) return false;
   const std::uint16_t hints = hintsize();

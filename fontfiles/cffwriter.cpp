@@ -462,13 +462,15 @@ std::uint32_t writeprivate(OutputFile &file, bool nominal, std::int32_t nominalw
 Tnodes workoutline;
 Tempglyph workstored;
 
-// Every glyph's charstring into data, element g - 1 ending at ends[g - 1]. False when a glyph
-// cannot be written.
-bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &ends, std::int32_t nominalwidth) {
+// Every glyph's charstring into data, element g - 1 ending at ends[g - 1], and its box as drawn
+// from its origin line into boxes. False when a glyph cannot be written.
+bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &ends,
+                  std::vector<Twrittenbox> &boxes, std::int32_t nominalwidth) {
   const std::uint32_t count = numglyphs;
   const bool hinted = fontInfo.tableKeepFlags[keephinting] == keepall;
   data.clear();
   ends.clear();
+  boxes.assign(count, Twrittenbox{});
   data.reserve(std::size_t(count) * 64);
   ends.reserve(count);
   lastprogress = 0;
@@ -486,23 +488,104 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
     const std::int32_t width = std::int32_t(hmtx.hmetrics[id].advanceWidth.get()) - nominalwidth;
     // A record that cannot be read is no empty glyph, nor is one loaded in part the glyph: the
     // save fails rather than write either.
+    const std::string glyph = "Glyph " + std::to_string(g);
     Tdecodeinfo info;
     loadglyph(workoutline, workstored, id, true, &info);
-    if (!info.valid || info.truncated) return false;
-    if (workoutline.ncomponents > 0 &&
-        decomposecomposite(workstored, workoutline, std::int32_t(g), allcomponents) != Texpandresult::ok)
+    if (!info.valid || info.truncated) {
+      failcause =
+          glyph + (info.valid ? " has more points than the editor holds." : " cannot be read.");
       return false;
+    }
+    if (workoutline.ncomponents > 0 && decomposecomposite(workstored, workoutline, std::int32_t(g),
+                                                          allcomponents) != Texpandresult::ok) {
+      failcause =
+          glyph + ": its components cannot be turned into contours, as CFF outlines must be.";
+      return false;
+    }
     // A coordinate past 16 bits is not written: the save fails at this glyph's stage.
     if (!outlinefits(workoutline)) {
       stage = std::int32_t(writingglyph + g);
+      failcause = glyph + " has a point outside the coordinate range.";
       return false;
     }
     linkhintpoints(workoutline);
+    // The box of the charstring as written: its kept contours, and the lone points of a glyph
+    // as read (the store drops them from an edited one), which FreeType and fontTools count too.
+    Twrittenbox &written = boxes[id];
+    Trect r{0, 0, 0, 0};
+    auto take = [&](const Trect &k) {
+      r = written.drawn ? Trect{std::min(r.xmin, k.xmin), std::min(r.ymin, k.ymin),
+                                std::max(r.xmax, k.xmax), std::max(r.ymax, k.ymax)}
+                        : k;
+      written.drawn = true;
+    };
+    bool kept = false;
+    for (int c = 1; c <= contourcount(workoutline); ++c) {
+      if (!validcontour(workoutline, c) || countof(workoutline, c) == 0) continue;
+      if (keptcontour(workoutline, c))
+        kept = true;
+      else
+        take(pointrect(workoutline.pt[firstslot(workoutline, c)]));
+    }
+    if (kept) {
+      const Tbound b = savedbounds(workoutline, true);
+      take(Trect{b.left, b.bottom, b.right, b.top});
+    }
+    if (written.drawn) {
+      const std::int32_t origin = workoutline.originx;
+      written.box =
+          Tbound{cut16(r.ymax), cut16(r.ymin), cut16(r.xmax - origin), cut16(r.xmin - origin)};
+    }
     const std::size_t start = data.size();
-    if (!writecharstring(data, workoutline, width, hinted)) return false;
-    if (data.size() - start > maxcharstringbytes || data.size() > 0xFFFFFFF0u) return false;
+    if (!writecharstring(data, workoutline, width, hinted)) {
+      failcause = glyph + " has a step between two points too long for a CFF outline.";
+      return false;
+    }
+    if (data.size() - start > maxcharstringbytes || data.size() > 0xFFFFFFF0u) {
+      failcause = glyph + " is too complex for a CFF outline (more than 65,535 bytes).";
+      return false;
+    }
     ends.push_back(std::uint32_t(data.size()));
   }
+  return true;
+}
+
+// The charstrings of every glyph and the nominal width they count from, kept from the moment
+// a save prepares them until its CFF table is written.
+struct Tencodedfont {
+  bool ready = false;
+  bool nominal = false;
+  std::int32_t nominalwidth = 0;
+  std::vector<std::uint8_t> charstrings;
+  std::vector<std::uint32_t> ends;
+  std::vector<Twrittenbox> boxes;
+};
+Tencodedfont prepared;
+
+// Every glyph encoded into prepared, the glyph boxes into boxes. False when the font cannot be
+// written as CFF.
+bool encodefont(std::vector<Twrittenbox> &boxes) {
+  prepared.ready = false;
+  // A width is an operand too: only when some advance passes the operand range, the widths are
+  // written from a nominal width in the middle of the font's advances.
+  std::uint32_t least = 0xFFFF, most = 0;
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    const std::uint32_t a = hmtx.hmetrics[id].advanceWidth.get();
+    least = std::min(least, a);
+    most = std::max(most, a);
+  }
+  prepared.nominal = most > operandmax;
+  prepared.nominalwidth = prepared.nominal ? std::int32_t((least + most + 1) / 2) : 0;
+  return encodeglyphs(prepared.charstrings, prepared.ends, boxes, prepared.nominalwidth);
+}
+
+bool preparecffglyphs() {
+  cffglyphboxes.clear();
+  if (!encodefont(cffglyphboxes)) {
+    cffglyphboxes.clear();
+    return false;
+  }
+  prepared.ready = true;
   return true;
 }
 
@@ -617,23 +700,21 @@ std::uint32_t writecfftable(OutputFile &file) {
   writecfftopdict();
   std::vector<std::uint16_t> sids;
   std::vector<std::string> custom;
-  if (!cffglyphnames(sids, custom)) return 0;
-
-  // A width is an operand too: only when some advance passes the operand range, the widths are
-  // written from a nominal width in the middle of the font's advances.
-  std::uint32_t least = 0xFFFF, most = 0;
-  for (std::uint32_t id = 0; id < numglyphs; ++id) {
-    const std::uint32_t a = hmtx.hmetrics[id].advanceWidth.get();
-    least = std::min(least, a);
-    most = std::max(most, a);
+  if (!cffglyphnames(sids, custom)) {
+    failcause = "The glyph names need more names than a CFF table holds.";
+    return 0;
   }
-  const bool nominal = most > operandmax;
-  const std::int32_t nominalwidth = nominal ? std::int32_t((least + most + 1) / 2) : 0;
-  cffnames.nominalWidthX = nominalwidth;
 
-  static std::vector<std::uint8_t> charstrings;
-  static std::vector<std::uint32_t> ends;
-  if (!encodeglyphs(charstrings, ends, nominalwidth)) return 0;
+  // The charstrings a CFF save prepared, or made now.
+  if (!(prepared.ready && cffglyphboxes.size() == numglyphs && prepared.ends.size() == numglyphs) &&
+      !encodefont(prepared.boxes))
+    return 0;
+  prepared.ready = false;
+  const bool nominal = prepared.nominal;
+  const std::int32_t nominalwidth = prepared.nominalwidth;
+  cffnames.nominalWidthX = nominalwidth;
+  const std::vector<std::uint8_t> &charstrings = prepared.charstrings;
+  const std::vector<std::uint32_t> &ends = prepared.ends;
 
   const std::uint64_t start = file.pos();
   auto here = [&] { return std::int32_t(file.pos() - start); };
@@ -743,4 +824,7 @@ std::uint32_t writecfftable(OutputFile &file) {
   return std::uint32_t(end - start);
 }
 
-void installcffwriter() { cffwriter = writecfftable; }
+void installcffwriter() {
+  cffwriter = writecfftable;
+  cffprepare = preparecffglyphs;
+}

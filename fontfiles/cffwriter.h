@@ -5,7 +5,9 @@
 // masks and flex places come from each glyph's hint store.
 //
 // Every glyph is drawn from its origin line (the editor's, which the left side bearing counts
-// from), so the charstring's outline and hmtx agree.
+// from). A save encodes every charstring before hmtx, head and hhea are written (cffprepare,
+// fontfiles/sfntwriter.h), so each left side bearing is the xMin of its charstring's box as
+// renderers report it (points and handle ends), whatever curves the glyph was stored with.
 //
 // Every glyph is encoded before anything is written, so a font the table cannot hold writes
 // nothing and the save fails at the CFF table's stage: a glyph record that cannot be read or

@@ -40,9 +40,13 @@ std::int32_t nearest(double v) { return static_cast<std::int32_t>(std::nearbyint
 // Copies the user's file into a new file of the run folder, created exclusively.
 bool copytorunfolder(const std::string &from, const std::string &to) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
+  if (in < 0) {
+    failcause = from + ": " + std::strerror(errno);
+    return false;
+  }
   int out = createrunfile(to);
   if (out < 0) {
+    failcause = "The temporary copy cannot be made: " + std::string(std::strerror(errno));
     ::close(in);
     return false;
   }
@@ -52,6 +56,7 @@ bool copytorunfolder(const std::string &from, const std::string &to) {
     ssize_t n = ::read(in, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      failcause = from + ": " + std::strerror(errno);
       ok = false;
       break;
     }
@@ -60,6 +65,8 @@ bool copytorunfolder(const std::string &from, const std::string &to) {
       ssize_t w = ::write(out, block.data() + done, std::size_t(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) {
+        failcause = "The temporary copy cannot be made: " +
+                    std::string(std::strerror(w < 0 ? errno : ENOSPC));
         ok = false;
         break;
       }
@@ -140,7 +147,10 @@ void clearfontrecords() {
 bool copysourcefile(const std::string &path, const char *extension) {
   ++tempcounter;
   if (runfolder().empty()) openrunfolder(defaulttempfolder);
-  if (runfolder().empty()) return false;
+  if (runfolder().empty()) {
+    failcause = "No temporary folder can be made in " + std::string(defaulttempfolder) + ".";
+    return false;
+  }
   sourcefile = tidypath(runfolder() + "/tmp" + std::to_string(tempcounter) + runtag + extension);
   return copytorunfolder(path, sourcefile);
 }
@@ -342,6 +352,7 @@ void packfontinfo() {
 
 bool openfont(const std::string &path, std::uint16_t fontnumber) {
   stage = readingdirectory;
+  failcause.clear();
   fontInfo.featureoption = 0;
   if (layoutcompiler.clearfeaturefiles) layoutcompiler.clearfeaturefiles();
   zerobytes(glyphHeaders);
@@ -611,6 +622,7 @@ void preparemetrics(bool automaticvertical, bool automaticclassification) {
 Tsaveresult savefont(const std::string &path, bool automaticvertical, bool automaticclassification) {
   fontInfo.reserved238[0] = fontInfo.reserved238[1] = 0;
   stage = savingfile;
+  failcause.clear();
   const std::uint16_t glyphs = numglyphs;
 
   if (layoutcompiler.resetcounters) layoutcompiler.resetcounters();
@@ -643,18 +655,45 @@ Tsaveresult savefont(const std::string &path, bool automaticvertical, bool autom
   // The name records just built are what the name table gets.
   openoverflow = 0;
   fontInfo.openedmark = 1;
-  recomputefontmetrics();
-  packfontinfo();
-
   savepath = path;
-  bool ok;
+  bool ok = true;
   try {
-    ok = writefontfile(path);
-  } catch (const std::exception &) {
+    // An .otf's glyph boxes, and with them its bearings and the font's extents, are those its
+    // charstrings draw, known once they are encoded.
+    cffglyphboxes.clear();
+    if (saveascff && cffprepare) {
+      stage = writingcopies;
+      ok = cffprepare();
+    }
+    if (ok) {
+      stage = savingfile;
+      recomputefontmetrics();
+      packfontinfo();
+      ok = writefontfile(path);
+    }
+  } catch (const std::exception &e) {
+    if (failcause.empty())
+      failcause = (stage >= writingglyph
+                       ? "Glyph " + std::to_string(stage - writingglyph) + " could not be written: "
+                       : std::string()) +
+                  e.what();
     ok = false;
   }
+  cffglyphboxes.clear();
   numglyphs = glyphs;
   return ok ? Tsaveresult::written : Tsaveresult::failed;
+}
+
+std::string openfailuretext() {
+  if (!failcause.empty()) return failcause;
+  return "The file is damaged where its " + stagewords(stage) + " should be.";
+}
+
+std::string savefailuretext() {
+  if (!failcause.empty()) return failcause;
+  if (stage >= writingglyph)
+    return "Glyph " + std::to_string(stage - writingglyph) + " could not be written.";
+  return "The save stopped while writing the " + savestagewords(stage) + ".";
 }
 
 void resetfontiostate() {

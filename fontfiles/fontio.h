@@ -65,5 +65,12 @@ enum class Tsaveresult : int {
 // Saves the font to path: .otf with CFF outlines when saveascff is set, else .ttf.
 Tsaveresult savefont(const std::string &path, bool automaticvertical, bool automaticclassification);
 
+// The cause of the last failed open in words: what the reader named (failcause), else where
+// the file is damaged.
+std::string openfailuretext();
+// The cause of the last failed save in words: what the writer named (failcause: a file's name
+// and the system's reason, a glyph that cannot be written), else what was being written.
+std::string savefailuretext();
+
 // Start-up state of this module and of the sfnt writer (tests).
 void resetfontiostate();

@@ -602,9 +602,8 @@ bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t la
   }
 
   Tsavefile target;
-  if (!createsavefile(target, path)) return false;
   OutputFile file;
-  file.create(target.temp);
+  if (!createsavefile(target, path, file)) return false;
   file.writerecord(h);
 
   if (complete) preparemetrics(false, false);
@@ -669,7 +668,7 @@ bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t la
   file.seek(0);
   file.writerecord(h);
   file.close();
-  if (!placesavefile(target)) throw IoError("the glyph data file cannot be put in place");
+  if (!placesavefile(target)) throw IoError(failcause);
   return true;
 }
 

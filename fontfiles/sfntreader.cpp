@@ -16,6 +16,83 @@
 #include "model/names.h"
 
 std::int32_t stage = 0;
+std::string failcause;
+
+std::string stagewords(std::int32_t at) {
+  if (at >= writingglyph) return "glyph " + std::to_string(at - writingglyph);
+  if (at >= stageexception && at != copyfailed) at -= stageexception;
+  switch (at) {
+    case readingdirectory:
+      return "table directory";
+    case readingnames:
+      return "names (name table)";
+    case readingcmap:
+      return "character map (cmap table)";
+    case readingmetrics:
+      return "metrics (hhea and maxp tables)";
+    case readinghinting:
+      return "hinting tables";
+    case readinghmtx:
+      return "horizontal metrics (hmtx and head tables)";
+    case findingos2:
+    case readingos2:
+      return "OS/2 table";
+    case readingpost:
+      return "glyph names (post table)";
+    case readinghdmx:
+      return "hdmx table";
+    case readingtables:
+      return "glyph locations and the tables kept (gasp, loca, kern, vhea, vmtx)";
+    case readingglyf:
+      return "glyph outlines (glyf table)";
+    case readingcff:
+    case cffreadfailed:
+    case cffreadraised:
+      return "glyph outlines (CFF table)";
+    default:
+      return "data";
+  }
+}
+
+std::string savestagewords(std::int32_t at) {
+  if (at >= writingglyph) return "glyph " + std::to_string(at - writingglyph);
+  switch (at) {
+    case savingfile:
+      return "file";
+    case writingos2:
+      return "OS/2 table";
+    case writingpost:
+      return "post, fpgm, prep, cvt, hhea and maxp tables";
+    case writingglyf:
+      return "glyph outlines (glyf table)";
+    case writingloca:
+      return "loca and LTSH tables";
+    case writinghead:
+      return "head, hmtx and gasp tables";
+    case writingbitmaps:
+      return "bitmaps and the hdmx table";
+    case writingkern:
+      return "kerning (kern table)";
+    case writingcopies:
+      return "PCLT, VDMX, BASE, CFF and DSIG tables";
+    case writinggdef:
+      return "GDEF table";
+    case writinggpos:
+      return "GPOS table";
+    case writinggsub:
+      return "GSUB table";
+    case writingvertical:
+      return "JSTF, VORG, vhea and vmtx tables";
+    case writingname:
+      return "names (name table)";
+    case writingcmap:
+      return "character map (cmap table)";
+    case writingchecksums:
+      return "checksums";
+    default:
+      return "file";
+  }
+}
 Tttcheader ttcheader;
 Toffsettable sourceoffsettable;
 std::uint16_t dircount = 0;
@@ -300,11 +377,15 @@ bool readvhea(ByteReader &file) {
 
 bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   stage = readingdirectory;
-  if (!readdirectory(file, fontnumber)) return false;
+  if (!readdirectory(file, fontnumber)) {
+    failcause = "This is not a TrueType or OpenType font, or its table directory is damaged.";
+    return false;
+  }
   // The editor edits static fonts: a variable one would lose its variations, or (CFF2) every
   // outline, on the first save.
   if (hastable("fvar") || hastable("CFF2")) {
     stage = variablefont;
+    failcause = "This is a variable font. Only static fonts can be opened.";
     return false;
   }
 
@@ -371,7 +452,10 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   }
   // TrueType outlines need both glyph tables: without them every glyph would open empty.
   const bool truetype = !hastable("CFF ");
-  if (truetype && !tableinfile(file, "loca")) return false;
+  if (truetype && !tableinfile(file, "loca")) {
+    failcause = "The font has no glyph locations (loca table) in the file.";
+    return false;
+  }
   if (hastable("loca"))
     readloca(file);
   else
@@ -386,7 +470,10 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   if (hastable("vhea") && !readvhea(file)) return false;
 
   stage = readingglyf;
-  if (truetype && !tableinfile(file, "glyf")) return false;
+  if (truetype && !tableinfile(file, "glyf")) {
+    failcause = "The font has no glyph outlines (glyf or CFF table) in the file.";
+    return false;
+  }
   if (hastable("glyf") && !readglyftable(file)) return false;
 
   stage = readingcff;
@@ -400,6 +487,8 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
     }
     if (!read) {
       stage = cffreadfailed;
+      if (cffnames.cidkeyed)
+        failcause = "This is a CID-keyed font. Only name-keyed CFF fonts can be opened.";
       return false;
     }
   }

@@ -22,6 +22,13 @@
 // file commands show after "Error"), a read stage + stageexception when the read raised an error,
 // or, while a save writes glyf, writingglyph + the glyph number.
 extern std::int32_t stage;
+// The cause of the last failure of a read or write in words, for the user ("font.otf: No space
+// left on device", "This is a CID-keyed font."); empty when only the stage tells it.
+extern std::string failcause;
+// What a read stage (stageexception added or not) or a save stage was at, in words: "character
+// map (cmap table)", "glyph 12".
+std::string stagewords(std::int32_t at);
+std::string savestagewords(std::int32_t at);
 
 // Stages of reading a font.
 enum Treadstage : std::int32_t {

@@ -25,6 +25,8 @@ std::string sourcefile;
 std::int32_t saveascff = 0;
 std::uint16_t intactglyphs = 0;
 Tcffwriter cffwriter = nullptr;
+Tcffprepare cffprepare = nullptr;
+std::vector<Twrittenbox> cffglyphboxes;
 Tlayoutcompiler layoutcompiler;
 
 namespace {
@@ -51,6 +53,13 @@ bool source(const char *tag) { return findsourcetable(tag) != 0; }
 bool instructionskept() { return fontInfo.tableKeepFlags[keephinting] == keepall; }
 
 std::uint32_t compiled(std::uint32_t (*count)()) { return count ? count() : 0; }
+
+// vmtx is written: the source has it, the vertical keep flag is set and at least one long
+// vertical metric of a glyph is still there.
+bool verticalmetrics() {
+  return fontInfo.tableKeepFlags[keepvertical] == keepall && source("vmtx") &&
+         vmtxlongmetrics() > 0;
+}
 
 // Whether the current font model writes the table.
 bool chosen(const char *t) {
@@ -83,14 +92,17 @@ bool chosen(const char *t) {
     return true;
   if (is("PCLT")) return source(t) && keep[keeppcl] == keepall;
   if (is("VDMX")) return source(t) && keep[keepvdmx] == keepall;
-  if (is("VORG")) return source(t) && n && layout;
+  // An .otf with vertical metrics needs its glyphs' vertical origins, which a TrueType glyph's
+  // top and top side bearing give.
+  if (is("VORG")) return (source(t) && n && layout) || (cff && verticalmetrics());
   if (is("cvt ") || is("fpgm") || is("prep")) return source(t) && !cff && instructionskept();
   if (is("gasp")) return keep[keepgasp] == keepall;
   if (is("glyf") || is("loca")) return !cff;
   if (is("hdmx")) return source(t) && n && fontInfo.hdmxkeep == keepall;
   if (is("kern")) return nkernpairs > 0 && keep[keepkerning] == keepall;
   // vhea and vmtx need at least one long vertical metric of a glyph still there.
-  if (is("vhea") || is("vmtx")) return keep[keepvertical] == keepall && source(t) && vmtxlongmetrics() > 0;
+  if (is("vhea")) return keep[keepvertical] == keepall && source(t) && vmtxlongmetrics() > 0;
+  if (is("vmtx")) return verticalmetrics();
   return false;
 }
 
@@ -180,6 +192,26 @@ bool writeltsh(OutputFile &file) {
   return true;
 }
 
+// The box glyph ID id has in the file being written, from its origin line: as the .otf's
+// charstrings draw it when a CFF save prepared them, else the directory's box placed at the
+// glyph's left side bearing (the glyf writer moves every glyph to its origin line). False for a
+// glyph that draws nothing.
+bool writtenbox(std::uint32_t id, Tbound &box) {
+  if (cffglyphboxes.size() == numglyphs) {
+    if (!cffglyphboxes[id].drawn) return false;
+    box = cffglyphboxes[id].box;
+    return true;
+  }
+  const Tglyphdata &e = glyphentry(id);
+  if (e.glyf.numberOfContours.get() == 0) return false;
+  const std::int32_t lsb = hmtx.hmetrics[id].lsb.get();
+  box.left = static_cast<std::int16_t>(lsb);
+  box.right = cut16(lsb + std::int32_t(e.glyf.xMax.get()) - e.glyf.xMin.get());
+  box.bottom = e.glyf.yMin.get();
+  box.top = e.glyf.yMax.get();
+  return true;
+}
+
 // Long horizontal metrics written: never more than the glyphs, never none while there are glyphs.
 std::uint16_t longhmetrics() {
   std::uint16_t longs = std::min(nhmetrics, numglyphs);
@@ -196,7 +228,11 @@ void writehmtx(OutputFile &file) {
   for (std::uint32_t i = 0; i < numglyphs; ++i) {
     const TlongHorMetric &m = hmtx.hmetrics[i];
     if (i < longs) bytes.insert(bytes.end(), m.advanceWidth.b, m.advanceWidth.b + 2);
-    bytes.insert(bytes.end(), m.lsb.b, m.lsb.b + 2);
+    // The bearing is the xMin of the outline as written.
+    bes16 lsb = m.lsb;
+    Tbound box;
+    if (writtenbox(i, box)) lsb = box.left;
+    bytes.insert(bytes.end(), lsb.b, lsb.b + 2);
   }
   file.write(bytes.data(), bytes.size());
   endtable(file, std::uint32_t(bytes.size()), "hmtx");
@@ -239,6 +275,18 @@ bool writelayouttable(OutputFile &file, const char *tag, int table) {
   if (table != 0 && layoutcompiler.writelayout) length = layoutcompiler.writelayout(file, table);
   if (length == 0) return false;
   endtable(file, length, tag);
+  return true;
+}
+
+// VORG: the source's while it describes the glyphs (the layout rule), else made from vmtx.
+bool writevorg(OutputFile &file) {
+  if (!findoutputtable("VORG")) return true;
+  if (source("VORG") && sourceglyphsintact() && fontInfo.layoutkeep == keepall)
+    return copytable(file, "VORG");
+  if (!starttable(file, "VORG")) return false;
+  std::uint32_t length = 0;
+  if (!writevorgtable(file, length)) return false;
+  endtable(file, length, "VORG");
   return true;
 }
 
@@ -371,10 +419,11 @@ Tcompositesize compositesize(std::uint32_t id, int depth, std::vector<Tcomposite
 }  // namespace
 
 Tsavefile::~Tsavefile() {
+  if (fd >= 0) ::close(fd);
   if (!placed && !temp.empty()) ::unlink(temp.c_str());
 }
 
-bool createsavefile(Tsavefile &f, const std::string &path) {
+bool createsavefile(Tsavefile &f, const std::string &path, OutputFile &file) {
   static unsigned counter = 0;
   f.target = path;
   struct stat st {};
@@ -394,30 +443,49 @@ bool createsavefile(Tsavefile &f, const std::string &path) {
     folder = slash == 0 ? "/" : f.target.substr(0, slash);
     name = f.target.substr(slash + 1);
   }
-  if (name.empty()) return false;
+  if (name.empty()) {
+    failcause = path + ": " + std::strerror(EISDIR);
+    return false;
+  }
   bool existing = ::stat(f.target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = folder + (folder == "/" ? "" : "/") + "." + name + "." + std::to_string(::getpid()) + "-" +
-                       std::to_string(++counter) + ".part";
-    int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+    std::string temp = folder + (folder == "/" ? "" : "/") + "." + name + "." +
+                       std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".part";
+    int fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
+      failcause = path + ": " + std::strerror(errno);
       return false;
     }
     if (existing) (void)::fchmod(fd, st.st_mode & 0777);
-    ::close(fd);
+    f.fd = fd;
     f.temp = temp;
+    file.attach(::dup(fd), path);
     return true;
   }
+  failcause = path + ": " + std::strerror(EEXIST);
   return false;
 }
 
 bool placesavefile(Tsavefile &f) {
-  int fd = ::open(f.temp.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  if (!synced || ::rename(f.temp.c_str(), f.target.c_str()) != 0) return false;
+  if (f.fd < 0) return false;
+  if (::fsync(f.fd) != 0) {
+    failcause = f.target + ": " + std::strerror(errno);
+    return false;
+  }
+  // The name must still hold the file this save wrote: anything else put there is left alone.
+  struct stat mine {};
+  struct stat named {};
+  if (::fstat(f.fd, &mine) != 0 || ::lstat(f.temp.c_str(), &named) != 0 ||
+      !S_ISREG(named.st_mode) || mine.st_dev != named.st_dev || mine.st_ino != named.st_ino) {
+    failcause =
+        f.target + ": the new file was replaced by another one before it could be put in place";
+    return false;
+  }
+  if (::rename(f.temp.c_str(), f.target.c_str()) != 0) {
+    failcause = f.target + ": " + std::strerror(errno);
+    return false;
+  }
   f.placed = true;
   return true;
 }
@@ -492,7 +560,7 @@ void recomputefontmetrics() {
   std::uint32_t counted = 0, advancemax = 0;
   std::int32_t xmin = 16000, ymin = 16000, xmax = -16000, ymax = -16000;
   std::int32_t minlsb = 16000, minrsb = 16000, maxextent = -16000;
-  bool outlines = false, lsbatxmin = true;
+  bool outlines = false;
   std::uint32_t maxpoints = 0, maxcontours = 0, maxcomppoints = 0, maxcompcontours = 0, maxelements = 0;
   std::vector<Tcompositesize> sizes(numglyphs);
 
@@ -507,8 +575,10 @@ void recomputefontmetrics() {
     advancemax = std::max(advancemax, advance);
     const Tglyphdata &e = glyphentry(id);
     std::int32_t contours = e.glyf.numberOfContours.get();
-    if (contours == 0) continue;
-    std::int32_t gx0 = e.glyf.xMin.get(), gy0 = e.glyf.yMin.get(), gx1 = e.glyf.xMax.get(), gy1 = e.glyf.yMax.get();
+    Tbound box;
+    if (!writtenbox(id, box)) continue;
+    lsb = box.left;
+    std::int32_t gx0 = box.left, gy0 = box.bottom, gx1 = box.right, gy1 = box.top;
     outlines = true;
     xmin = std::min(xmin, gx0);
     ymin = std::min(ymin, gy0);
@@ -517,7 +587,6 @@ void recomputefontmetrics() {
     minlsb = std::min(minlsb, lsb);
     minrsb = std::min(minrsb, std::int32_t(advance) - lsb - (gx1 - gx0));
     maxextent = std::max(maxextent, lsb + (gx1 - gx0));
-    if (lsb != gx0) lsbatxmin = false;
     if (contours > 0) {
       maxpoints = std::max<std::uint32_t>(maxpoints, e.pointcount);
       maxcontours = std::max<std::uint32_t>(maxcontours, std::uint32_t(contours));
@@ -546,8 +615,8 @@ void recomputefontmetrics() {
   maxpTable.maxCompositeContours = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcompcontours, 0xFFFF));
   maxpTable.maxComponentElements = static_cast<std::uint16_t>(maxelements);
 
-  fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags & ~0x0002u);
-  if (lsbatxmin) fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags | 0x0002u);
+  // Every glyph is written from its origin line, so its left side bearing is its xMin.
+  fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags | 0x0002u);
 
   if (counted > 0) {
     double average = double(sum) / double(counted);
@@ -621,9 +690,8 @@ bool writefontfile(const std::string &path) {
   offsettable.rangeShift = static_cast<std::uint16_t>(16 * n - range);
 
   Tsavefile target;
-  if (!createsavefile(target, path)) return false;
   OutputFile file;
-  file.create(target.temp);
+  if (!createsavefile(target, path, file)) return false;
   file.writerecord(offsettable);
   for (std::uint32_t i = 1; i <= n; ++i) file.writerecord(tabledir[i]);
 
@@ -695,8 +763,7 @@ bool writefontfile(const std::string &path) {
   stage = writinggsub;
   if (!writelayouttable(file, "GSUB", 1)) return false;
   stage = writingvertical;
-  for (const char *tag : {"JSTF", "VORG"})
-    if (!copytable(file, tag)) return false;
+  if (!copytable(file, "JSTF") || !writevorg(file)) return false;
   for (const char *tag : glyphlayouttags)
     if (!copytable(file, tag)) return false;
   if (!writevertical(file)) return false;
@@ -723,6 +790,8 @@ void resetsfntwriterstate() {
   saveascff = 0;
   intactglyphs = 0;
   cffwriter = nullptr;
+  cffprepare = nullptr;
+  cffglyphboxes.clear();
   layoutcompiler = Tlayoutcompiler{};
   closesourcefile();
 }

@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/binio.h"
+#include "model/outline.h"
 #include "model/tables.h"
 
 // ---- State of the save and of the source font ------------------------------------------------
@@ -42,6 +44,22 @@ class OutputFile;
 using Tcffwriter = std::uint32_t (*)(OutputFile &file);
 extern Tcffwriter cffwriter;
 
+// The box of a glyph in the file being written, from its origin line; drawn is false for a
+// glyph that draws nothing.
+struct Twrittenbox {
+  bool drawn = false;
+  Tbound box{0, 0, 0, 0};
+};
+// Encodes every glyph's charstring ahead of the tables that tell its box (head, hhea, hmtx):
+// fills cffglyphboxes with the box of each charstring (the box renderers report, whose xMin is
+// the glyph's left side bearing in an .otf) and keeps the charstrings for the CFF step of the
+// same save. False, with nothing kept, when the font cannot be written as CFF.
+using Tcffprepare = bool (*)();
+extern Tcffprepare cffprepare;
+// One box per glyph while a CFF save that prepared them is under way; else empty, and the
+// boxes come from the glyph directory and the left side bearings.
+extern std::vector<Twrittenbox> cffglyphboxes;
+
 // The OpenType feature compiler and its GDEF, GSUB and GPOS writers.
 struct Tlayoutcompiler {
   void (*clearfeaturefiles)() = nullptr;        // empties the font's feature-file list
@@ -67,10 +85,14 @@ bool layoutcompileravailable();
 
 // A saved file is written under a new name in the target's folder (through a link: in the
 // folder of the file it names) and put in place only when it is complete: a failed save leaves
-// the user's file as it was. The new file is removed when the object goes before placing.
+// the user's file as it was. The new file is created exclusively, never through a link, and
+// written through the descriptor that created it; it is put in place only while its name still
+// holds that same file, so a link planted there in the meantime is never followed nor moved in.
+// The new file is removed when the object goes before placing.
 struct Tsavefile {
   std::string target;
   std::string temp;
+  int fd = -1;
   bool placed = false;
   Tsavefile() = default;
   Tsavefile(const Tsavefile &) = delete;
@@ -78,17 +100,20 @@ struct Tsavefile {
   ~Tsavefile();
 };
 // Creates the new file beside the target with the mode a plain create would give it (an
-// existing target's own mode). False when it cannot be created.
-bool createsavefile(Tsavefile &f, const std::string &path);
-// Puts the complete file in place of the target (flushed to the disk first).
+// existing target's own mode) and makes file write into it. False, with failcause set, when it
+// cannot be created.
+bool createsavefile(Tsavefile &f, const std::string &path, OutputFile &file);
+// Puts the complete file (closed) in place of the target, flushed to the disk first. False,
+// with failcause set, when it cannot be, or when its name no longer holds the file written.
 bool placesavefile(Tsavefile &f);
 
 // Writes the whole font to path. True when the file is complete and in place.
 bool writefontfile(const std::string &path);
 
 // The glyph-derived values of head, hhea, maxp and OS/2 (bounds, extents, maxima, average
-// advance) from the glyph directory, hmtx and the composite records. Clears head, hhea and maxp
-// first; savefont packs the rest of fontInfo afterwards.
+// advance) from the boxes the glyphs have in the file written (cffglyphboxes, else the glyph
+// directory placed at each left side bearing), hmtx and the composite records. Clears head,
+// hhea and maxp first; savefont packs the rest of fontInfo afterwards.
 void recomputefontmetrics();
 
 // 1-based index of the tag among the source font's directory records (at most 50 of them, as

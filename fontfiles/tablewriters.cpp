@@ -1,17 +1,19 @@
 #include "fontfiles/tablewriters.h"
 
-#include <algorithm>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstring>
+#include <map>
 
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "model/binio.h"
 #include "model/kerning.h"
 #include "model/names.h"
+#include "model/numbers.h"
 #include "model/tables.h"
 
 namespace {
@@ -87,6 +89,13 @@ bool copyrange(OutputFile &out, const ByteReader &src, std::uint64_t offset, std
   return true;
 }
 
+// A copy that failed, with its cause for the user.
+bool refusedcopy(const char *tag) {
+  failcause =
+      "The " + std::string(tag, 4) + " table of the font opened cannot be read to be copied.";
+  return false;
+}
+
 // Largest power of two not above n (n > 0) and its exponent.
 std::uint32_t powerbelow(std::uint32_t n, std::uint16_t &exponent) {
   std::uint32_t p = 1;
@@ -129,7 +138,7 @@ bool copysourcetable(OutputFile &file, std::uint32_t &length, const char *tag) {
   std::uint32_t index;
   InputFile local;
   const ByteReader *src = nullptr;
-  if (!sourcetable(tag, index, local, src)) return false;
+  if (!sourcetable(tag, index, local, src)) return refusedcopy(tag);
   std::uint32_t out = findoutputtable(tag);
   if (out == 0) return false;
   const Ttabledirectory &rec = sourceDirectory(index);
@@ -137,7 +146,7 @@ bool copysourcetable(OutputFile &file, std::uint32_t &length, const char *tag) {
   dst.offset = std::uint32_t(file.pos());
   dst.checkSum = rec.checkSum.get();
   dst.length = rec.length.get();
-  if (!copyrange(file, *src, rec.offset, rec.length)) return false;
+  if (!copyrange(file, *src, rec.offset, rec.length)) return refusedcopy(tag);
   length = rec.length;
   return true;
 }
@@ -147,11 +156,11 @@ bool copysourcetablepart(OutputFile &file, std::uint32_t start, std::uint32_t co
   std::uint32_t index;
   InputFile local;
   const ByteReader *src = nullptr;
-  if (!sourcetable(tag, index, local, src)) return false;
+  if (!sourcetable(tag, index, local, src)) return refusedcopy(tag);
   const Ttabledirectory &rec = sourceDirectory(index);
   // Only bytes of the table itself are taken, never what follows it in the file.
-  if (std::uint64_t(start) + count > rec.length) return false;
-  if (!copyrange(file, *src, std::uint64_t(rec.offset) + start, count)) return false;
+  if (std::uint64_t(start) + count > rec.length) return refusedcopy(tag);
+  if (!copyrange(file, *src, std::uint64_t(rec.offset) + start, count)) return refusedcopy(tag);
   length += count;
   return true;
 }
@@ -212,6 +221,65 @@ std::uint16_t vmtxlongmetrics() {
   v = std::min(v, intactglyphs);
   v = std::min(v, numglyphs);
   return v;
+}
+
+bool vmtxtopbearings(std::vector<std::int16_t> &tsb) {
+  tsb.assign(numglyphs, 0);
+  const std::uint32_t source = std::min<std::uint32_t>(intactglyphs, sourceglyphcount());
+  const std::uint32_t v = vmtxlongmetrics(), copied = std::min<std::uint32_t>(source, numglyphs);
+  std::uint32_t index;
+  InputFile local;
+  const ByteReader *src = nullptr;
+  const bool held = sourcetable("vmtx", index, local, src);
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    if (v < numglyphs && id >= std::max(copied, v)) {
+      tsb[id] = cut16(std::int32_t(fontInfo.usWinAscent) - glyphentry(id).glyf.yMax.get());
+      continue;
+    }
+    // As writevmtxtable copies them: long metrics first, then the bearings alone.
+    if (!held) return refusedcopy("vmtx");
+    const Ttabledirectory &rec = sourceDirectory(index);
+    const std::uint64_t at = id < v ? 4ull * id + 2 : 4ull * v + 2ull * (id - v);
+    if (at + 2 > rec.length.get() || std::uint64_t(rec.offset.get()) + at + 2 > src->size())
+      return false;
+    const std::uint8_t *p = src->data() + rec.offset.get() + at;
+    tsb[id] = static_cast<std::int16_t>((p[0] << 8) | p[1]);
+  }
+  return true;
+}
+
+bool writevorgtable(OutputFile &file, std::uint32_t &length) {
+  std::vector<std::int16_t> origin;
+  if (!vmtxtopbearings(origin)) return false;
+  for (std::uint32_t id = 0; id < numglyphs; ++id)
+    origin[id] = cut16(std::int32_t(origin[id]) + glyphentry(id).glyf.yMax.get());
+  // The commonest origin is the default (the lowest of equally common ones); the others are
+  // listed by glyph ID.
+  std::map<std::int16_t, std::uint32_t> counts;
+  for (std::int16_t y : origin) ++counts[y];
+  std::int16_t common = 0;
+  std::uint32_t most = 0;
+  for (const auto &[y, n] : counts)
+    if (n > most) {
+      common = y;
+      most = n;
+    }
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t listed = 0;
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    if (origin[id] == common) continue;
+    const std::uint16_t y = static_cast<std::uint16_t>(origin[id]);
+    bytes.insert(bytes.end(),
+                 {std::uint8_t(id >> 8), std::uint8_t(id), std::uint8_t(y >> 8), std::uint8_t(y)});
+    ++listed;
+  }
+  file.u16(1);  // majorVersion
+  file.u16(0);  // minorVersion
+  file.s16(common);
+  file.u16(static_cast<std::uint16_t>(listed));
+  file.write(bytes.data(), bytes.size());
+  length += 8 + std::uint32_t(bytes.size());
+  return true;
 }
 
 bool writevmtxtable(OutputFile &file, std::uint32_t &length) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class ByteReader;
 class OutputFile;
@@ -21,6 +22,16 @@ bool writekerntable(OutputFile &file, std::uint32_t &length);
 // then for every later glyph the bearing usWinAscent - yMax. Uses the long-metric count of the
 // vhea written (vmtxlongmetrics). Adds the bytes written to length; false when a copy fails.
 bool writevmtxtable(OutputFile &file, std::uint32_t &length);
+
+// The top side bearing each glyph gets in the vmtx written (writevmtxtable). False when the
+// source's vmtx does not hold them.
+bool vmtxtopbearings(std::vector<std::int16_t> &tsb);
+
+// VORG for an .otf whose vmtx is written: each glyph's vertical origin is its top side bearing
+// above its top (yMax), where renderers put a TrueType glyph's; the commonest origin is the
+// default, the others are listed. Adds the bytes written to length; false when the top side
+// bearings cannot be read.
+bool writevorgtable(OutputFile &file, std::uint32_t &length);
 
 // The number of long vertical metrics vhea and vmtx get.
 std::uint16_t vmtxlongmetrics();

@@ -1,6 +1,10 @@
 #include "model/binio.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 bool InputFile::open(const std::string &path) {
   close();
@@ -38,32 +42,65 @@ OutputFile::~OutputFile() {
   if (f_) std::fclose(f_);
 }
 
+// The file's name and the system's reason for the failure just seen (errno), or what failed
+// when the system gave none.
+void OutputFile::fail(const char *what) const {
+  const int e = errno;
+  throw IoError(name_ + ": " + (e != 0 ? std::strerror(e) : what));
+}
+
 void OutputFile::create(const std::string &path) {
   if (f_) {
     std::fclose(f_);
     f_ = nullptr;
   }
+  name_ = path;
+  errno = 0;
   f_ = std::fopen(path.c_str(), "w+b");
-  if (!f_) throw IoError("cannot create " + path);
+  if (!f_) fail("cannot be created");
+  pos_ = size_ = 0;
+}
+
+void OutputFile::attach(int fd, const std::string &name) {
+  if (f_) {
+    std::fclose(f_);
+    f_ = nullptr;
+  }
+  name_ = name;
+  errno = 0;
+  f_ = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+  if (!f_) {
+    if (fd >= 0) ::close(fd);
+    fail("cannot be written");
+  }
   pos_ = size_ = 0;
 }
 
 void OutputFile::close() {
   if (!f_) return;
+  errno = 0;
   int rc = std::fclose(f_);
   f_ = nullptr;
-  if (rc != 0) throw IoError("close failed");
+  if (rc != 0) fail("could not be closed");
+}
+
+void OutputFile::sync() {
+  if (!f_) fail("is not open");
+  errno = 0;
+  if (std::fflush(f_) != 0 || ::fsync(fileno(f_)) != 0) fail("could not be written to the disk");
 }
 
 void OutputFile::seek(std::uint64_t p) {
   if (!f_ || p > size_) throw IoError("seek past end");
-  if (std::fseek(f_, static_cast<long>(p), SEEK_SET) != 0) throw IoError("seek failed");
+  errno = 0;
+  if (std::fseek(f_, static_cast<long>(p), SEEK_SET) != 0) fail("seek failed");
   pos_ = p;
 }
 
 void OutputFile::write(const void *src, std::size_t n) {
   if (!f_) throw IoError("file not open");
-  if (n && std::fwrite(src, 1, n, f_) != n) throw IoError("write failed");
+  errno = 0;
+  if (n && std::fwrite(src, 1, n, f_) != n) fail("write failed");
   pos_ += n;
   if (pos_ > size_) size_ = pos_;
 }
@@ -82,7 +119,8 @@ void OutputFile::pad4() { zeros(static_cast<std::size_t>((4 - pos_ % 4) % 4)); }
 void OutputFile::readback(std::uint64_t at, void *dst, std::size_t n) {
   if (!f_ || at > size_ || n > size_ - at) throw IoError("read past end");
   std::uint64_t back = pos_;
+  errno = 0;
   if (std::fflush(f_) != 0 || std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0 ||
       std::fread(dst, 1, n, f_) != n || std::fseek(f_, static_cast<long>(back), SEEK_SET) != 0)
-    throw IoError("read back failed");
+    fail("read back failed");
 }

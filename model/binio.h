@@ -141,7 +141,8 @@ class InputFile : public ByteReader {
 };
 
 // Checked writer to a file: buffered, with seek-back patching of placeholders. Every failure
-// raises IoError; close() reports a failed flush the same way.
+// raises IoError, whose text names the file and the system's reason ("font.otf: No space left
+// on device"); close() reports a failed flush the same way.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -150,7 +151,11 @@ class OutputFile {
   OutputFile &operator=(const OutputFile &) = delete;
 
   void create(const std::string &path);  // created or emptied; IoError on failure
+  // Writes through a descriptor already open for reading and writing (taken over, closed with
+  // the file); name is the file's name in messages. IoError when fd cannot be used.
+  void attach(int fd, const std::string &name);
   void close();                          // flushes; IoError on failure
+  void sync();                           // flushes to the disk; IoError on failure
   bool isopen() const { return f_ != nullptr; }
 
   std::uint64_t pos() const { return pos_; }
@@ -184,7 +189,9 @@ class OutputFile {
   void readback(std::uint64_t at, void *dst, std::size_t n);
 
  private:
+  [[noreturn]] void fail(const char *what) const;
   std::FILE *f_ = nullptr;
+  std::string name_;
   std::uint64_t pos_ = 0;
   std::uint64_t size_ = 0;
 };

@@ -636,10 +636,11 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
     return false;
   }
 
-  // A cubic outline's box is the box of its curves as drawn, as the CFF reader gives it:
-  // handles that reach past a curve's extremes widen neither the glyph's box (and with it the
-  // font's) nor its bearing. A composite's is that of its expanded contours, when it holds them.
-  if (rec.pscurves && rec.ncontours > 0) rec.bounds = outlinecurvebounds(rec);
+  // The box, and with it the bearing, is that of what a save writes (savedbounds), as the CFF
+  // reader gives it: contours too small to keep do not count. A cubic composite's is that of its
+  // expanded contours, when it holds them.
+  if (rec.ncomponents == 0 || (rec.pscurves && rec.ncontours > 0))
+    rec.bounds = savedbounds(rec, rec.pscurves);
   // New metrics (applied only once the record is in place).
   std::int16_t lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
   const std::uint16_t advance = std::uint16_t(std::int32_t(rec.advancex) - rec.originx);
@@ -663,7 +664,14 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
     if (sameglyphoutline(rec, storedoutline)) {
       std::int16_t originx, advancex;
       loadedlines(storedoutline, storedform.ncomponents, glyphid, originx, advancex);
-      if (rec.originx != originx || rec.advancex != advancex) applymetrics(entry);
+      if (rec.originx != originx || rec.advancex != advancex) {
+        // The record stays byte for byte, lone points and all, and so does its box: only the
+        // metric lines move.
+        rec.bounds = Tbound{entry.glyf.yMax.get(), entry.glyf.yMin.get(), entry.glyf.xMax.get(),
+                            entry.glyf.xMin.get()};
+        lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
+        applymetrics(entry);
+      }
       return true;
     }
   } else if (mayoverfill(old, entry)) {
@@ -676,11 +684,8 @@ bool storeglyph(Tnodes &rec, std::uint32_t glyphid) {
     return false;
   }
 
-  // Contours too small to keep go before the bounds are taken.
-  if (rec.ncomponents == 0 && removeemptycontours(rec)) {
-    rec.bounds = outlinecurvebounds(rec);
-    lsb = cut16(std::int32_t(rec.bounds.left) - rec.originx);
-  }
+  // Contours too small to keep go; the box never counted them.
+  if (rec.ncomponents == 0) removeemptycontours(rec);
   const bool composite = rec.ncomponents > 0;
   const std::uint8_t kind = (!composite && rec.pscurves) ? recordcubic : recordquadratic;
   const int oldkind = old.empty() ? -1 : old[0];

@@ -58,9 +58,9 @@ bool loadglyph(Tnodes &rec, Tempglyph &stored, std::uint32_t glyphid, bool full,
 // Stores rec as glyph ID glyphid and updates the directory, hmtx and monoadvance. An unmodified
 // record that still holds exactly what the stored record decodes to keeps that record byte for
 // byte; with its metric lines where a load puts them nothing changes at all, else only the
-// directory's bounds, hmtx and monoadvance do. The bounds are rec's; those of a cubic record
-// with contours (a composite's expanded ones) are first set to the box of its curves as drawn
-// (outlinecurvebounds).
+// directory's bounds, hmtx and monoadvance do. The bounds are rec's; those of a simple record,
+// and of a cubic record with contours (a composite's expanded ones), are first set to the box of
+// what a save writes of it (savedbounds), and the left side bearing is its xMin less originx.
 // False (and "error" shown) when the record could not be read or resized; false (and a message
 // shown) for a change to a glyph whose points a load could not all place. Nothing changed then.
 bool storeglyph(Tnodes &rec, std::uint32_t glyphid);

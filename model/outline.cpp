@@ -182,12 +182,17 @@ void deletecontour(Tnodes &rec, int c) {
   setnpoints(rec, long(rec.npoints) - removed);
 }
 
+bool keptcontour(const Tnodes &rec, int c) {
+  if (!validcontour(rec, c)) return false;
+  const int cnt = countof(rec, c);
+  return cnt > 2 || (cnt == 2 && !contourclosed(rec, c));
+}
+
 bool removeemptycontours(Tnodes &rec) {
   bool removed = false;
   int c = 1;
   while (c <= contourcount(rec)) {
-    int cnt = countof(rec, c);
-    if (cnt <= 1 || (cnt == 2 && contourclosed(rec, c))) {
+    if (validcontour(rec, c) && !keptcontour(rec, c)) {
       int before = rec.ncontours;
       deletecontour(rec, c);
       removed = true;
@@ -259,66 +264,27 @@ bool outlinefits(const Tnodes &rec) {
 Trect contourbounds(const Tnodes &rec, int c) { return boundsrule(rec, c, false); }
 Trect contourboundsnoimplied(const Tnodes &rec, int c) { return boundsrule(rec, c, true); }
 
-namespace {
-
-// Lowest and highest value a cubic Bezier coordinate takes over t in [0, 1] (ends p0, p3,
-// controls p1, p2): its ends and the roots of its derivative that lie inside.
-void cubicrange(double p0, double p1, double p2, double p3, double &lo, double &hi) {
-  lo = std::min(p0, p3);
-  hi = std::max(p0, p3);
-  if (std::min(p1, p2) >= lo && std::max(p1, p2) <= hi) return;  // controls inside: ends bound it
-  const double a = -p0 + 3 * p1 - 3 * p2 + p3, b = 2 * (p0 - 2 * p1 + p2), c = p1 - p0;
-  auto at = [&](double t) {
-    if (t <= 0 || t >= 1) return;
-    const double u = 1 - t;
-    const double v = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-  };
-  if (std::fabs(a) < 1e-12) {
-    if (std::fabs(b) > 1e-12) at(-c / b);
-    return;
-  }
-  const double d = b * b - 4 * a * c;
-  if (d < 0) return;
-  const double r = std::sqrt(d);
-  at((-b + r) / (2 * a));
-  at((-b - r) / (2 * a));
-}
-
-}  // namespace
-
-Tbound outlinecurvebounds(const Tnodes &rec) {
-  if (!rec.pscurves) return outlinebounds(rec);
-  Tbound b{0, 0, 0, 0};
+Tbound savedbounds(const Tnodes &rec, bool cubic) {
   Trect u{0, 0, 0, 0};
   for (int c = 1; c <= contourcount(rec); ++c) {
-    if (!validcontour(rec, c)) continue;
+    if (!keptcontour(rec, c)) continue;
+    if (!cubic) {
+      u = unionrect(u, contourboundsnoimplied(rec, c));
+      continue;
+    }
+    // The charstring draws each segment from its node to the next; the first node's in-handle
+    // and the last one's out-handle are not drawn.
     const int first = firstslot(rec, c), n = countof(rec, c);
-    if (n <= 0) continue;
-    double xlo = rec.pt[first].x, xhi = xlo, ylo = rec.pt[first].y, yhi = ylo;
+    Trect r = pointrect(rec.pt[first]);
     for (int i = first; i < first + n - 1; ++i) {
       const TPoint p0 = rec.pt[i], p3 = rec.pt[i + 1];
-      const TPoint p1 = addp(p0, rec.pt2[i]), p2 = addp(p3, rec.pt3[i + 1]);
-      double lo, hi;
-      cubicrange(p0.x, p1.x, p2.x, p3.x, lo, hi);
-      xlo = std::min(xlo, lo);
-      xhi = std::max(xhi, hi);
-      cubicrange(p0.y, p1.y, p2.y, p3.y, lo, hi);
-      ylo = std::min(ylo, lo);
-      yhi = std::max(yhi, hi);
+      extendrect(r, p3);
+      extendrect(r, addp(p0, rec.pt2[i]));
+      extendrect(r, addp(p3, rec.pt3[i + 1]));
     }
-    // Whole units that hold the curve; a hair past a whole unit is rounding, not ink.
-    const Trect r{std::int32_t(std::floor(xlo + 1e-6)), std::int32_t(std::floor(ylo + 1e-6)),
-                  std::int32_t(std::ceil(xhi - 1e-6)), std::int32_t(std::ceil(yhi - 1e-6))};
     u = unionrect(u, r);
   }
-  if (contourcount(rec) == 0) return b;
-  b.top = cut16(u.ymax);
-  b.bottom = cut16(u.ymin);
-  b.right = cut16(u.xmax);
-  b.left = cut16(u.xmin);
-  return b;
+  return Tbound{cut16(u.ymax), cut16(u.ymin), cut16(u.xmax), cut16(u.xmin)};
 }
 
 Tbound outlinebounds(const Tnodes &rec) {

@@ -198,7 +198,10 @@ int topslot(const Tnodes &r, int room);
 void movepoints(Tnodes &r, int first, int last, int delta);
 
 void deletecontour(Tnodes &rec, int c);
-// Removes contours of fewer than two points and closed contours of two; true when any went.
+// A contour a store keeps, and so the only kind a save writes: two points or more, but not a
+// closed contour of two (one point drawn twice).
+bool keptcontour(const Tnodes &rec, int c);
+// Removes the contours that are not kept; true when any went.
 bool removeemptycontours(Tnodes &rec);
 // Node flags from the handles: 0x80 on every point but a symmetric one and the last.
 bool flagsfromhandles(Tnodes &rec);
@@ -227,10 +230,13 @@ Trect contourbounds(const Tnodes &rec, int c);
 Trect contourboundsnoimplied(const Tnodes &rec, int c);
 // Union of contourboundsnoimplied over all contours, each side cut to 16 bits; all zero without contours.
 Tbound outlinebounds(const Tnodes &rec);
-// For a cubic record: the box of the curves as drawn (handles that reach past a curve's extremes
-// do not widen it), in whole units that hold the curves, each side cut to 16 bits; all zero
-// without contours. A quadratic record: outlinebounds.
-Tbound outlinecurvebounds(const Tnodes &rec);
+// The box of what a save writes of rec, which is the box renderers report for it (and a font's
+// left side bearings and bounding boxes must tell): of the kept contours only (keptcontour). In
+// cubic form, as an .otf's charstrings draw any record: every point and the two handle ends of
+// every curve, the control box, which a handle reaching past a curve's extreme widens. In
+// quadratic form (cubic false; a quadratic record in glyf): its on-curve points and control
+// points. Each side cut to 16 bits; all zero without kept contours.
+Tbound savedbounds(const Tnodes &rec, bool cubic);
 
 // ---- The coordinate range ----
 //

@@ -43,7 +43,7 @@ Tnodes &targetrecord(Tnodes &rec) { return actiontarget == targetclipboard ? cli
 
 // Bounds recomputed and the variables taken from the record.
 void refresh(Tnodes &rec) {
-  rec.bounds = outlinebounds(rec);
+  rec.bounds = savedbounds(rec, rec.pscurves);
   updateactionvars(rec);
 }
 
@@ -273,7 +273,7 @@ std::int32_t cmduse(Trun &r, Tnodes &rec, Params) {
   else
     return steprejected;
   Tnodes &t = targetrecord(rec);
-  if (actiontarget == targetclipboard) t.bounds = outlinebounds(t);
+  if (actiontarget == targetclipboard) t.bounds = savedbounds(t, t.pscurves);
   updateactionvars(t);
   return stepok;
 }
@@ -282,7 +282,7 @@ std::int32_t cmdset(Trun &r, Tnodes &rec, Params p) {
   Tnodes &t = targetrecord(rec);
   const int result = setactionvar(t, r.tokens.word(2), p[0]);
   if (result == 2) return fail(actionrejected, "Unknown variable: line #" + lineof(r));
-  if (result == 1) t.bounds = outlinebounds(t);
+  if (result == 1) t.bounds = savedbounds(t, t.pscurves);
   updateactionvars(t);
   return stepok;
 }

@@ -239,9 +239,12 @@ bool savefontas(ui::FileDialog &dialog) {
     if (result == Tsaveresult::declined) return false;  // the user chose not to save
     if (result != Tsaveresult::written) {
       shown = true;
-      showmessagebox(stage == savingfile ? "Could not save file here. Try a different directory."
-                                : "Could not save file.",
-                     "Error " + stagetext(), mbOK | mbIconWarning);
+      // The cause follows in words: a stage number alone tells the user nothing.
+      showmessagebox(
+          std::string(stage == savingfile ? "Could not save file here. Try a different directory."
+                                          : "Could not save file.") +
+              "\r\n" + savefailuretext(),
+          "Error " + stagetext(), mbOK | mbIconWarning);
       return false;
     }
 
@@ -250,10 +253,13 @@ bool savefontas(ui::FileDialog &dialog) {
     std::error_code cec;
     fs::current_path(folderof(path), cec);
     return true;
+  } catch (const std::exception &e) {
+    if (!shown)
+      showmessagebox("Unable to save\r\n" + std::string(e.what()), "Error" + stagetext(),
+                     mbOK | mbIconWarning);
+    return false;
   } catch (...) {
-    if (!shown) {
-      showmessagebox("Unable to save", "Error" + stagetext(), mbOK | mbIconWarning);
-    }
+    if (!shown) showmessagebox("Unable to save", "Error" + stagetext(), mbOK | mbIconWarning);
     return false;
   }
 }
@@ -324,10 +330,9 @@ bool openfontdialog(ui::FileDialog &dialog) {
       work.finish();
     }
     if (!ok) {
-      showmessagebox(stage == variablefont
-                         ? "This is a variable font. Only static fonts can be opened."
-                         : "Could not open file",
-                     "Error #" + stagetext(), mbOK | mbIconWarning);
+      showmessagebox(
+          stage == variablefont ? openfailuretext() : "Could not open file\r\n" + openfailuretext(),
+          "Error #" + stagetext(), mbOK | mbIconWarning);
       return false;
     }
 
@@ -462,16 +467,19 @@ bool saveglyphdata(ui::FileDialog &dialog) {
   bool ok;
   {
     Working work("Saving . . .");
+    failcause.clear();
     try {
       ok = writegfsfile(path, std::uint32_t(std::max<std::int32_t>(rangefrom, 0)),
                         std::uint32_t(std::max<std::int32_t>(rangeto, 0)), savewholefont != 0);
-    } catch (...) {
+    } catch (const std::exception &e) {
+      if (failcause.empty()) failcause = e.what();
       ok = false;
     }
     work.finish();
   }
   if (!ok) {
-    showmessagebox("Could not save file", "Error", mbOK | mbIconWarning);
+    showmessagebox("Could not save file" + (failcause.empty() ? std::string() : "\r\n" + failcause),
+                   "Error", mbOK | mbIconWarning);
     return false;
   }
   setfontpath(path);
@@ -488,30 +496,36 @@ bool openglyphdata(ui::FileDialog &dialog) {
   int code;
   {
     Working work("Opening . . .");
+    failcause.clear();
     try {
       code = int(readgfsfile(fontopen != 0, path));
+    } catch (const std::exception &e) {
+      failcause = e.what();
+      code = 100;
     } catch (...) {
       code = 100;
     }
     // The bar is shown full only when the file was read.
     if (code == 0) work.finish();
   }
-  const char *message = nullptr;
+  std::string message;
   switch (code) {
     case 0:
       break;
     case 1:
-      message = "Could not open file";
+      message = "Could not open file\r\n" +
+                (failcause.empty() ? std::string("It is not a glyph data file, or it is damaged.")
+                                   : failcause);
       break;
     case 2:
       message = fontopen ? "This .gfs file contains a complete font.\n\rClose the current font before opening."
                          : "This .gfs file contains a partial font.\n\rThis can only be added to an open font.";
       break;
     default:
-      message = "Exception";
+      message = "Exception" + (failcause.empty() ? std::string() : "\r\n" + failcause);
       break;
   }
-  if (message) {
+  if (!message.empty()) {
     showmessagebox(message, "Error", mbOK | mbIconWarning);
     return false;
   }

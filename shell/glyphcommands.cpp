@@ -179,7 +179,7 @@ void topostscriptcommand() {
 }
 
 void fillglyphmetrics() {
-  outline.bounds = outlinebounds(outline);
+  outline.bounds = savedbounds(outline, outline.pscurves);
   tgmetrics &m = gmetricsorig;
   m.xmin = outline.bounds.left;
   m.xmax = outline.bounds.right;
@@ -267,7 +267,7 @@ std::string glyphinfotext() {
          nl;
   }
   // 6.
-  const Tbound b = outlinebounds(o);
+  const Tbound b = savedbounds(o, o.pscurves);
   const std::int32_t xmin = b.left, xmax = b.right;
   t += nl;
   t += "P1 (magenta): " + num(o.originx) + nl;

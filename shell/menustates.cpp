@@ -325,9 +325,9 @@ std::string readouttext(std::int16_t x, std::int16_t y, bool line) {
     // The bounds are taken from the outline as it is now: the record's own are refreshed
     // only when it is stored.
     case dmorigin:  // 6.
-      t = "p1 @ x=" + num(outline.originx) + "  " + "  AW=" +
-          num(std::int64_t(outline.advancex) - outline.originx) + "  LSB=" +
-          num(std::int64_t(outlinebounds(outline).left) - outline.originx);
+      t = "p1 @ x=" + num(outline.originx) + "  " +
+          "  AW=" + num(std::int64_t(outline.advancex) - outline.originx) + "  LSB=" +
+          num(std::int64_t(savedbounds(outline, outline.pscurves).left) - outline.originx);
       break;
     case toolruler: {  // 7.
       std::uint16_t dx = std::uint16_t(std::llabs(std::int64_t(x) - downpos.x));
@@ -338,9 +338,9 @@ std::string readouttext(std::int16_t x, std::int16_t y, bool line) {
       break;
     }
     case dmadvance:  // 8.
-      t = "p2 @ x=" + num(outline.advancex) + "  " + "  AW=" +
-          num(std::int64_t(outline.advancex) - outline.originx) + "  RSB=" +
-          num(std::int64_t(outline.advancex) - outlinebounds(outline).right);
+      t = "p2 @ x=" + num(outline.advancex) + "  " +
+          "  AW=" + num(std::int64_t(outline.advancex) - outline.originx) + "  RSB=" +
+          num(std::int64_t(outline.advancex) - savedbounds(outline, outline.pscurves).right);
       break;
     case toolrotate:  // 9.
       t = "angle=" + rounded(readoutvalues.angle);

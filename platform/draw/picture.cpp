@@ -2,6 +2,8 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,19 @@ const char *picturekind(const unsigned char *head, std::size_t n) {
   if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "gif";
   if (starts("BM", 2)) return "bmp";
   return nullptr;
+}
+
+// A BMP's file header names where its pixels start and its info header how long it is; the
+// decoder makes room for both before it looks further. Sizes that reach past the file are
+// damage, refused before the decoder reserves gigabytes for them.
+bool bmpsizesfit(const unsigned char *head, std::size_t n, std::uint64_t filesize) {
+  if (n < 18) return false;
+  auto word = [&](std::size_t at) {
+    return std::uint32_t(head[at]) | (std::uint32_t(head[at + 1]) << 8) |
+           (std::uint32_t(head[at + 2]) << 16) | (std::uint32_t(head[at + 3]) << 24);
+  };
+  const std::uint64_t pixelsat = word(10), infosize = word(14);
+  return pixelsat <= filesize && 14 + infosize <= filesize;
 }
 
 struct Sizecheck {
@@ -95,10 +110,14 @@ std::unique_ptr<Bitmap> overwhite(GdkPixbuf *pb) {
 std::unique_ptr<Bitmap> loadpicture(const std::string &path) {
   std::unique_ptr<std::FILE, Fileclose> f(std::fopen(path.c_str(), "rb"));
   if (!f) return nullptr;
-  unsigned char head[8];
+  unsigned char head[18];
   std::size_t headlen = std::fread(head, 1, sizeof head, f.get());
   const char *kind = picturekind(head, headlen);
   if (!kind) return nullptr;
+  struct stat st {};
+  if (::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  if (std::strcmp(kind, "bmp") == 0 && !bmpsizesfit(head, headlen, std::uint64_t(st.st_size)))
+    return nullptr;
   GdkPixbufLoader *loader = gdk_pixbuf_loader_new_with_type(kind, nullptr);
   if (!loader) return nullptr;
   Sizecheck check;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "fontfiles/sfntwriter.h"
 #include "fontfiles/words.h"
 #include "model/binio.h"
 #include "model/messagebox.h"
@@ -107,13 +108,18 @@ void TForm_action::saveactiontext() {
   if (trimmedtext(shownaction).empty() || !actionfilepath(settingsfolder, shownaction, path))
     return;
   const std::string text = withlineends(d_Ascript->text(), lineend);
-  // Written beside the file and put in its place, so a failed write keeps the old contents.
-  const std::string temporary = path + ".new";
-  std::FILE *f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0)
-    std::remove(temporary.c_str());
+  // Written beside the file and put in its place, so a failed write keeps the old contents; the
+  // new file never follows a link planted in the shared folder.
+  try {
+    Tsavefile target;
+    OutputFile file;
+    if (!createsavefile(target, path, file)) return;
+    file.write(text.data(), text.size());
+    file.close();
+    placesavefile(target);
+  } catch (const IoError &) {
+    // The old contents stay.
+  }
 }
 
 void TForm_action::d_AactionsChange(ui::Object &) {

@@ -135,18 +135,27 @@ TEST_F(OutlineOps, BoundsRulesQuadraticAndCubic) {
   EXPECT_EQ(b.top, 60);
   EXPECT_EQ(b.right, 105);
   EXPECT_EQ(b.bottom, 10);
-  // The curves as drawn: the segment's up-handle bulges it to y = 32.2, no further; handles do
-  // not widen it sideways; a quadratic record keeps the rule above.
-  b = outlinecurvebounds(r);
+  // What a save writes: the handle ends of the segment drawn (the first node's out-handle up to
+  // y = 60, the second node's in-handle at the node), the lone point not at all; the first node's
+  // in-handle and the last one's out-handle draw nothing.
+  b = savedbounds(r, true);
   EXPECT_EQ(b.left, 10);
-  EXPECT_EQ(b.top, 33);
+  EXPECT_EQ(b.top, 60);
   EXPECT_EQ(b.right, 100);
   EXPECT_EQ(b.bottom, 10);
+  // A closed contour of two (one point drawn twice) is not kept either, whatever its handles.
+  buildoutline(
+      r, {square(0, 0, 10), {Ph(500, 500, {0, 0}, {0, 0}), Ph(500, 500, {0, 0}, {-900, 0})}}, true);
+  b = savedbounds(r, true);
+  EXPECT_EQ(b.left, 0);
+  EXPECT_EQ(b.right, 10);
   r.pscurves = false;
-  EXPECT_EQ(outlinecurvebounds(r).left, outlinebounds(r).left);
+  b = savedbounds(r, false);
+  EXPECT_EQ(b.left, 0);
+  EXPECT_EQ(b.top, 10);
 
   buildoutline(r, {});
-  EXPECT_EQ(outlinecurvebounds(r).left | outlinecurvebounds(r).top, 0);
+  EXPECT_EQ(savedbounds(r, true).left | savedbounds(r, false).top, 0);
   b = outlinebounds(r);
   EXPECT_EQ(b.top | b.bottom | b.left | b.right, 0);
 

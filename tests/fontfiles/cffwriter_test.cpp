@@ -590,8 +590,9 @@ TEST_F(CffWriter, GlyphsAreSavedFromTheirOriginLine) {
     }
 }
 
-TEST_F(CffWriter, AnEditedGlyphsBoxIsTheBoxOfItsCurves) {
-  // One curve whose handles reach 25 units above its top, closed by a line.
+TEST_F(CffWriter, AnEditedGlyphsBoxIsTheBoxRenderersReport) {
+  // One curve whose handles reach 25 units above its top, closed by a line: the box of the
+  // charstring's points and handles, as FreeType and HarfBuzz report it, reaches them too.
   newfontwith(1000, 1);
   loadglyph(outline, glyphbuf, 4, true);
   buildoutline(outline,
@@ -603,14 +604,14 @@ TEST_F(CffWriter, AnEditedGlyphsBoxIsTheBoxOfItsCurves) {
   const std::string path = saveotf("box.otf");
   Cffdump d = dumpcff(path);
   ASSERT_TRUE(d.ok);
-  EXPECT_EQ(d.top["FontBBox"], "0 0 100 75");
+  EXPECT_EQ(d.top["FontBBox"], "0 0 100 100");
   int status = 0;
   const std::string head = runcommand(
       "/usr/bin/python3 -c 'import sys\nfrom fontTools.ttLib import TTFont\n"
       "h = TTFont(sys.argv[1])[\"head\"]\nprint(h.xMin, h.yMin, h.xMax, h.yMax)' '" +
           path + "' 2>/dev/null",
       status);
-  EXPECT_EQ(head, "0 0 100 75\n");
+  EXPECT_EQ(head, "0 0 100 100\n");
   EXPECT_EQ(hmtx.hmetrics[4].lsb, 0);
 }
 

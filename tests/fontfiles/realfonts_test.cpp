@@ -5,7 +5,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_BBOX_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cstdio>
@@ -193,11 +193,11 @@ void comparecubicoutlines(FT_Face face, std::int32_t tolerance) {
     Cubicglyph g = decodecubicrecord(storedrecord(id), std::uint32_t(e.glyf.numberOfContours.get()),
                                      e.instructionlength);
     ASSERT_TRUE(g.ok) << id;
-    // The glyph's box is that of its curves as FreeType draws them (the font's side bearings
-    // are measured from it), not that of their handles; a unit more for rounded positions.
-    // Lone points (a moveto closed at once) stay in the record and its box but draw nothing.
+    // The glyph's box is the one FreeType reports for it (its glyph metrics are the box of the
+    // outline's points and handles), which the font's side bearings are measured from; a unit
+    // more for rounded positions. Lone points (a moveto closed at once) draw nothing.
     FT_BBox box;
-    ASSERT_EQ(FT_Outline_Get_BBox(const_cast<FT_Outline *>(&o), &box), 0) << id;
+    FT_Outline_Get_CBox(&o, &box);
     const bool lonepoints = std::any_of(g.contours.begin(), g.contours.end(),
                                         [](const auto &c) { return c.size() < 3; });
     if (o.n_points && !lonepoints) {

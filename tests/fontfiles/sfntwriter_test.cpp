@@ -290,9 +290,15 @@ TEST_F(SfntWriter, RecomputedMetrics) {
   EXPECT_EQ(hheaTable.xMaxExtent, 310);
   EXPECT_EQ(hheaTable.minRightSideBearing, 500 - 10 - 300);
   EXPECT_TRUE(fontInfo.headflags & 0x0002) << "every outline starts at its left side bearing";
+  // A glyph whose origin line stands right of x = 0 is written from it: its box in the file
+  // starts at its bearing, and the font's box follows.
   hmtx.hmetrics[6].lsb = 0;
   recomputefontmetrics();
-  EXPECT_FALSE(fontInfo.headflags & 0x0002);
+  EXPECT_TRUE(fontInfo.headflags & 0x0002);
+  EXPECT_EQ(headTable.xMin, 0);
+  EXPECT_EQ(headTable.xMax, 310);
+  EXPECT_EQ(hheaTable.minLeftSideBearing, 0);
+  EXPECT_EQ(hheaTable.xMaxExtent, 310);
 
   // A composite that contains itself counts once, and the sum stops.
   putcompositerecord(5, {makecomponent(5, 0, 0, 0x0002), makecomponent(4, 0, 0, 0x0002)});
@@ -305,22 +311,33 @@ TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
     const char *what;
     std::function<void()> setup;
     std::int32_t stage;
+    const char *cause;  // in words, for the user
   } cases[] = {
-      {"an .otf without a CFF writer", [] { saveascff = 1; cffwriter = nullptr; }, 56},
-      {"a source table too short to copy", [this] {
+      {"an .otf without a CFF writer",
+       [] {
+         saveascff = 1;
+         cffwriter = nullptr;
+       },
+       56, "The save stopped while writing the PCLT, VDMX, BASE, CFF and DSIG tables."},
+      {"a source table too short to copy",
+       [this] {
          Sfnttables t;
          t.set("LTSH", be16s(0) + be16s(8) + "\x01");
          setsourcefont(tree.file("source.ttf"), t);
          setsourcecountword(4);
          intactglyphs = 4;
          fontInfo.tableKeepFlags[keephinting] = keepall;
-       }, 3},
-      {"a glyph record that cannot be written", [] { putrecordbytes(2, std::string(1, '\7')); }, 2003},
-      {"features asked for without the layout writers", [] {
+       },
+       3, "The LTSH table of the font opened cannot be read to be copied."},
+      {"a glyph record that cannot be written", [] { putrecordbytes(2, std::string(1, '\7')); },
+       2003, "Glyph 3 could not be written: a glyph with cubic curves cannot be written as glyf"},
+      {"features asked for without the layout writers",
+       [] {
          fontInfo.featureoption = 1;
          fontInfo.layoutkeep = keepall;
          layoutcompiler.writelayout = nullptr;
-       }, 57},
+       },
+       57, "The save stopped while writing the GDEF table."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -332,6 +349,7 @@ TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
     writebytes(tree.file("out/font.ttf"), "the user's file");
     EXPECT_EQ(savefont(tree.file("out/font.ttf"), false, false), Tsaveresult::failed);
     EXPECT_EQ(stage, c.stage);
+    EXPECT_EQ(savefailuretext(), c.cause);
     EXPECT_EQ(readbytes(tree.file("out/font.ttf")), "the user's file");
     EXPECT_EQ(outfiles(), std::vector<std::string>{"font.ttf"}) << "no partial file is left";
   }
@@ -341,6 +359,7 @@ TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
   newfont(1000);
   EXPECT_EQ(savefont(tree.file("nowhere/font.ttf"), false, false), Tsaveresult::failed);
   EXPECT_EQ(stage, 0);
+  EXPECT_EQ(savefailuretext(), tree.file("nowhere/font.ttf") + ": No such file or directory");
 }
 
 TEST_F(SfntWriter, ASavedFileGetsThePermissionsAPlainCreateWould) {
@@ -363,6 +382,38 @@ TEST_F(SfntWriter, ASavedFileGetsThePermissionsAPlainCreateWould) {
   save("out/link.ttf");
   EXPECT_TRUE(fs::is_symlink(tree.file("out/link.ttf")));
   EXPECT_NE(readbytes(tree.file("out/new.ttf")), "old");
+}
+
+// The new file is written through the descriptor that made it: a link planted in its place
+// while it is written is neither written through nor put in place of the target.
+TEST_F(SfntWriter, TheNewFileNeverFollowsALinkPlantedInItsPlace) {
+  writebytes(tree.file("out/font.ttf"), "the user's file");
+  writebytes(tree.file("victim"), "someone else's file");
+  {
+    Tsavefile f;
+    OutputFile file;
+    ASSERT_TRUE(createsavefile(f, tree.file("out/font.ttf"), file));
+    ASSERT_EQ(::unlink(f.temp.c_str()), 0);
+    ASSERT_EQ(::symlink(tree.file("victim").c_str(), f.temp.c_str()), 0);
+    file.write("new bytes", 9);
+    file.close();
+    failcause.clear();
+    EXPECT_FALSE(placesavefile(f));
+    EXPECT_NE(failcause.find("replaced by another one"), std::string::npos) << failcause;
+  }
+  EXPECT_EQ(readbytes(tree.file("victim")), "someone else's file");
+  EXPECT_EQ(readbytes(tree.file("out/font.ttf")), "the user's file");
+  EXPECT_FALSE(fs::is_symlink(tree.file("out/font.ttf")));
+
+  // Unswapped, the same steps put the new bytes in place.
+  Tsavefile f;
+  OutputFile file;
+  ASSERT_TRUE(createsavefile(f, tree.file("out/font.ttf"), file));
+  EXPECT_FALSE(fs::is_symlink(f.temp));
+  file.write("new bytes", 9);
+  file.close();
+  EXPECT_TRUE(placesavefile(f));
+  EXPECT_EQ(readbytes(tree.file("out/font.ttf")), "new bytes");
 }
 
 TEST_F(SfntWriter, SourceTablesAreFoundAmongEveryRecordRead) {

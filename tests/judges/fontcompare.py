@@ -58,7 +58,7 @@ import subprocess
 import sys
 import tempfile
 
-from fontTools.pens.boundsPen import BoundsPen
+from fontTools.pens.boundsPen import BoundsPen, ControlBoundsPen
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.sfnt import SFNTWriter
@@ -458,11 +458,12 @@ def os2(a, b):
 
 
 def cffxmin(font, name):
-    """Where a CFF glyph's curves start, in whole units: its left side bearing, where its origin
-    is its charstring's (renderers put it there whatever hmtx says), so a source whose bearing
-    is not its curves' is saved with the curves' (None for an empty glyph)."""
+    """Where a CFF glyph's outline starts as renderers report it (FreeType and HarfBuzz take the
+    box of its points and handle ends): its left side bearing, where its origin is its
+    charstring's, so a source whose bearing is measured otherwise is saved with this one (None
+    for an empty glyph)."""
     gs = font.getGlyphSet()
-    pen = BoundsPen(gs)
+    pen = ControlBoundsPen(gs)
     gs[name].draw(pen)
     return None if pen.bounds is None else math.floor(pen.bounds[0] + 1e-6)
 

@@ -60,3 +60,24 @@ TEST(OutputFile, WritesPatchesAndPads) {
   EXPECT_FALSE(in.isopen());
   EXPECT_THROW(o.create(t.file("no/such/dir")), IoError);
 }
+
+// A failed write names the file and the system's reason in words.
+TEST(OutputFile, FailuresNameTheFileAndTheReason) {
+  OutputFile o;
+  o.create("/dev/full");
+  const std::string block(1 << 16, 'x');
+  try {
+    for (int i = 0; i < 4; ++i) o.write(block.data(), block.size());
+    o.close();
+    ADD_FAILURE() << "writing to a full device succeeded";
+  } catch (const IoError &e) {
+    EXPECT_EQ(std::string(e.what()), "/dev/full: No space left on device");
+  }
+  TempTree t;
+  try {
+    o.create(t.file("no/such/dir"));
+    ADD_FAILURE() << "a file was created in a missing folder";
+  } catch (const IoError &e) {
+    EXPECT_EQ(std::string(e.what()), t.file("no/such/dir") + ": No such file or directory");
+  }
+}

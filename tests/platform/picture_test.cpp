@@ -1,5 +1,5 @@
 // Pictures from files: the four kinds, transparency over white, and files that must give
-// nothing (damaged, empty, of another kind, or claiming a size beyond the limits).
+// nothing (damaged, empty, of another kind, or claiming a size beyond the limits or the file).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -98,6 +98,44 @@ TEST(Picture, KindComesFromTheBytesNotTheName) {
   EXPECT_EQ(pic->width(), 4);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_HAS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_HAS_ASAN 1
+#endif
+
+#ifdef VORN_HAS_ASAN
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *,
+                                                                  std::size_t),
+                                                         void (*)(const volatile void *));
+namespace {
+std::size_t largestallocation = 0;
+void notemalloc(const volatile void *, std::size_t size) {
+  if (size > largestallocation) largestallocation = size;
+}
+void notefree(const volatile void *) {}
+}  // namespace
+#endif
+
+namespace {
+// The file gives no picture, and (where the sanitizer lets us watch the allocator) the decoder
+// never made room for more than a small file could fill.
+void expectrefused(const std::string &path, const std::string &name) {
+#ifdef VORN_HAS_ASAN
+  largestallocation = 0;
+  __sanitizer_install_malloc_and_free_hooks(notemalloc, notefree);
+#endif
+  EXPECT_FALSE(draw::loadpicture(path)) << name;
+#ifdef VORN_HAS_ASAN
+  __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+  EXPECT_LT(largestallocation, std::size_t(4) << 20) << name;
+#endif
+}
+}  // namespace
+
 TEST(Picture, DamagedEmptyOrOversizedFilesGiveNothing) {
   const std::string png = filebytes(picturefile("alpha.png"));
   ASSERT_GT(png.size(), 40u);
@@ -123,8 +161,35 @@ TEST(Picture, DamagedEmptyOrOversizedFilesGiveNothing) {
   TempTree tree;
   for (const auto &c : cases) {
     tree.write("p", c.bytes);
-    EXPECT_FALSE(draw::loadpicture(tree.file("p"))) << c.name;
+    expectrefused(tree.file("p"), c.name);
   }
   EXPECT_FALSE(draw::loadpicture(tree.file("missing.png")));
   EXPECT_FALSE(draw::loadpicture(tree.path()));  // a folder
+}
+
+// A header whose sizes reach past the file is refused before the decoder makes room for what
+// they claim.
+TEST(Picture, HeaderSizesPastTheFileReserveNothing) {
+  auto setword = [](std::string &s, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + std::size_t(i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  const std::string good = bmpbytes(2, 2, [](int, int) { return 0u; });
+  struct Case {
+    const char *name;
+    std::size_t at;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"info header of 3 GiB", 14, 0xC0000000u},
+      {"info header of 2 GiB", 14, 0x80000000u},
+      {"pixels 3 GiB on", 10, 0xC0000000u},
+      {"pixels 4 GiB on", 10, 0xFFFFFFF0u},
+  };
+  TempTree tree;
+  for (const Case &c : cases) {
+    std::string bytes = good;
+    setword(bytes, c.at, c.value);
+    tree.write("p.bmp", bytes);
+    expectrefused(tree.file("p.bmp"), c.name);
+  }
 }

@@ -5,13 +5,15 @@
 // from a glyph data file, saved and opened again.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -319,10 +321,37 @@ TEST_F(FileCommands, OpenFailuresAreReportedWithTheirStage) {
   queueanswer(ui::IDOK);
   opencommand();
   ASSERT_EQ(messages().size(), 2u);
-  EXPECT_EQ(messages()[1].text, "Could not open file");
+  EXPECT_EQ(messages()[1].text,
+            "Could not open file\r\nThis is not a TrueType or OpenType font, or its table "
+            "directory is damaged.");
   EXPECT_EQ(messages()[1].caption, "Error #" + std::to_string(stage));
   EXPECT_EQ(messages()[1].flags, mbOK | mbIconWarning);
   EXPECT_EQ(fontopen, 0);
+
+  // Each refusal says its cause in words beside its stage number.
+  struct Refused {
+    std::string path, text, caption;
+  } refused[] = {
+      {fontfile("cff_cid.otf"),
+       "Could not open file\r\nThis is a CID-keyed font. Only name-keyed CFF fonts can be opened.",
+       "Error #11"},
+      {fontfile("cut_glyf.ttf").substr(0, fontfile("cut_glyf.ttf").size() - 4) + "-missing.ttf",
+       "Could not open file\r\n" +
+           fontfile("cut_glyf.ttf").substr(0, fontfile("cut_glyf.ttf").size() - 4) +
+           "-missing.ttf: No such file or directory",
+       "Error #9999"},
+  };
+  for (const Refused &r : refused) {
+    SCOPED_TRACE(r.path);
+    const std::size_t before = messages().size();
+    startupfontpath = r.path;
+    queueanswer(ui::IDOK);
+    opencommand();
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_EQ(messages().back().text, r.text);
+    EXPECT_EQ(messages().back().caption, r.caption);
+    EXPECT_EQ(fontopen, 0);
+  }
 
   // A variable font, and a collection's variable face, are refused with a message of their own.
   for (auto [file, face] : {std::pair{"variable.ttf", 0}, {"variable.ttc", 2}}) {
@@ -517,12 +546,33 @@ TEST_F(FileCommands, SaveFailureKeepsTheFontAndTellsTheStage) {
   queueanswer(ui::IDOK);
   EXPECT_FALSE(savecommand());
   ASSERT_EQ(messages().size(), 1u);
-  const std::string expected = stage == 0 ? "Could not save file here. Try a different directory."
-                                          : "Could not save file.";
-  EXPECT_EQ(messages()[0].text, expected);
-  EXPECT_EQ(messages()[0].caption, "Error " + std::to_string(stage));
+  EXPECT_EQ(messages()[0].text, "Could not save file here. Try a different directory.\r\n" +
+                                    tree.file("missing/folder/x.ttf") +
+                                    ": No such file or directory");
+  EXPECT_EQ(messages()[0].caption, "Error 0");
   EXPECT_EQ(fontpath, fontfile("basic.ttf"));
   EXPECT_EQ(fontopen, 1);
+
+  // A write that fails halfway (the file may grow no larger than 512 bytes here, as a full disk
+  // would stop it) names the file and the system's reason; the target is left as it was.
+  tree.write("out/small.ttf", "the user's file");
+  queuefiledialog(choose(out("small.ttf"), 1));
+  queueanswer(ui::IDYES);
+  queueanswer(ui::IDOK);
+  struct rlimit was {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+  struct rlimit small = was;
+  small.rlim_cur = 512;
+  void (*oldhandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = savecommand();
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, oldhandler);
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(messages().size(), 3u);  // the question before replacing it, the failure
+  EXPECT_EQ(messages()[2].text, "Could not save file.\r\n" + out("small.ttf") + ": File too large");
+  EXPECT_EQ(messages()[2].caption.substr(0, 6), "Error ");
+  EXPECT_EQ(tree.read("out/small.ttf"), "the user's file");
   expectrestored();
 }
 
@@ -699,7 +749,7 @@ TEST_F(FileCommands, AnExceptionWhileSavingIsReportedAndEverythingRestored) {
   layoutcompiler = saved;
   EXPECT_FALSE(result);
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].text, "Unable to save");
+  EXPECT_EQ(messages()[0].text, "Unable to save\r\ncompiler broke");
   EXPECT_EQ(messages()[0].caption, "Error" + std::to_string(stage));
   EXPECT_EQ(fontpath, fontfile("basic.ttf"));
   EXPECT_EQ(fontopen, 1);
@@ -817,7 +867,8 @@ TEST_F(FileCommands, ABadRangeKeepsTheDialogAndCancelSavesNothing) {
   queueanswer(ui::IDOK);
   hwindow->hmSaveglyps_1004Click(*hwindow);
   ASSERT_EQ(messages().size(), 2u);
-  EXPECT_EQ(messages()[1].text, "Could not save file");
+  EXPECT_EQ(messages()[1].text,
+            "Could not save file\r\n" + tree.file("missing/x.gfs") + ": No such file or directory");
   EXPECT_EQ(messages()[1].caption, "Error");
   EXPECT_EQ(fontpath, fontfile("basic.ttf"));
   expectrestored();
@@ -882,13 +933,16 @@ TEST_F(FileCommands, GlyphDataThatCannotBeOpenedIsReported) {
   struct Case {
     bool fontopen;
     const char *file;
-    const char *message;
+    std::string message;
   } cases[] = {
-      {true, "font.gfs", "This .gfs file contains a complete font.\n\rClose the current font before opening."},
-      {true, "other.gfs", "Could not open file"},
-      {false, "set.gfs", "This .gfs file contains a partial font.\n\rThis can only be added to an open font."},
-      {false, "damaged.gfs", "Exception"},
-      {false, "missing.gfs", "Could not open file"},
+      {true, "font.gfs",
+       "This .gfs file contains a complete font.\n\rClose the current font before opening."},
+      {true, "other.gfs", "Could not open file\r\nIt is not a glyph data file, or it is damaged."},
+      {false, "set.gfs",
+       "This .gfs file contains a partial font.\n\rThis can only be added to an open font."},
+      {false, "damaged.gfs", "Exception\r\nglyph data file: a glyph entry runs past the file"},
+      {false, "missing.gfs",
+       "Could not open file\r\n" + out("missing.gfs") + ": No such file or directory"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);

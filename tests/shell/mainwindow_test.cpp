@@ -87,7 +87,7 @@ TEST_F(MainWindow, CommandLineFontIsOpenedAtStartUp) {
   start("", {"/fonts/a b.ttf"});
   EXPECT_EQ(startupfontpath, "");
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_EQ(messages()[0].text, "Could not open file");
+  EXPECT_EQ(messages()[0].text, "Could not open file\r\n/fonts/a b.ttf: No such file or directory");
   EXPECT_EQ(fontopen, 0);
   EXPECT_EQ(msgshowing, 0);
 }
