@@ -157,7 +157,7 @@ std::uint16_t findnamedglyph(std::string_view name, std::uint32_t n) {
 }
 
 bool portableglyphname(std::string_view name) {
-  if (name == ".notdef") return true;
+  if (name == ".notdef" || name == ".null") return true;
   if (name.empty() || name.size() > std::size_t(maxglyphnamelength)) return false;
   if (name[0] == '.' || (name[0] >= '0' && name[0] <= '9')) return false;
   for (char c : name)
@@ -218,7 +218,6 @@ std::uint32_t writeposttable(OutputFile &f) {
     return true;
   };
 
-  // ".null" starts with a period: its glyph is named as the others are.
   for (std::uint16_t i = 0; i < 258; ++i) {
     std::uint16_t g = glyphforcode(macglyphorder[i]);
     if (g != 0 && g < count && !hasusername(g) && portableglyphname(macstandardname(i)))

@@ -81,7 +81,8 @@ std::uint16_t findnamedglyph(std::string_view name, std::uint32_t n);
 // ---- The names a saved font gives its glyphs ----
 
 // A name every reader takes as it stands: 1 to 31 characters of A-Z, a-z, 0-9, "." and "_",
-// not starting with a digit or a period (".notdef" excepted).
+// not starting with a digit or a period (".notdef" and ".null", the standard names of the first
+// two glyphs, excepted).
 bool portableglyphname(std::string_view name);
 // The name made portable: each run of other characters (periods at its start among them)
 // becomes one "_", a name starting with a digit gains a "_" in front, and the result is cut to

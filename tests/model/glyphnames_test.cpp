@@ -200,7 +200,8 @@ TEST_F(GlyphNames, SavedNamesArePortableAndUnique) {
       {"a--b", "a_b"},
       {"caf\xc3\xa9", "caf_"},
       {"2nd", "_2nd"},
-      {".null", "_null"},
+      {".null", ".null"},
+      {".nul", "_nul"},
       {"..x", "_x"},
       {"_x", "_x"},
       {"", ""},
@@ -215,7 +216,7 @@ TEST_F(GlyphNames, SavedNamesArePortableAndUnique) {
   EXPECT_FALSE(set.claim("A"));
   EXPECT_EQ(set.take(5, {"A"}), "A.1");
   EXPECT_EQ(set.take(6, {"A"}), "A.2");
-  EXPECT_EQ(set.take(7, {".null", "uni0008"}), "_null");
+  EXPECT_EQ(set.take(7, {".null", "uni0008"}), ".null");
   EXPECT_EQ(set.take(8, {".null", "uni0008"}), "uni0008");
   EXPECT_EQ(set.take(9, {""}), "glyph9");
   EXPECT_EQ(set.take(10, {"glyph9"}), "glyph9.1");
