@@ -520,6 +520,11 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
       {"stroke-mirrored", 2, 2 * 60 * 10},
       {"stroke-dashed", 7, 2 * 30 * 10},
       {"styles", 3, 70 * 70 - 50 * 50 + pi * 10 * 10},
+      // Contours that cross themselves or one another, cut into loops that do not.
+      {"bowtie", 2, 2 * 80 * 40 / 2},
+      {"pentagram-nonzero", 2, 2273.204},  // the star
+      {"pentagram-evenodd", 2, 1570.745},  // the star less its inner pentagon
+      {"saltire", 5, 100 * 100},
   };
   for (const Case &c : cases) {
     const std::string file = testdatadir() + "/svg/table/" + c.name + ".svg";
