@@ -929,9 +929,13 @@ bool switchable(const std::string &n) {
 
 class Reader {
  public:
+  // uncross: contours that cross are cut into loops that do not (see uncrossed).
   Reader(const xmlkit::Document &doc, std::int32_t upem, std::int32_t descender,
-         const Tsvglimits &limits)
-      : doc_(doc), upem_(upem), descender_(descender), limits_(limits) {}
+         const Tsvglimits &limits, bool uncross)
+      : doc_(doc), upem_(upem), descender_(descender), limits_(limits), uncross_(uncross) {}
+
+  // Whether some shape's contours were cut.
+  bool cut() const { return cut_; }
 
   std::vector<Tsvgcontour> read() {
     const xmlkit::Element &root = doc_.elements[0];
@@ -973,6 +977,8 @@ class Reader {
   const xmlkit::Document &doc_;
   const std::int32_t upem_, descender_;
   const Tsvglimits limits_;
+  const bool uncross_;
+  bool cut_ = false;
   Matrix place_;  // user space of the root to font units
   double framew_ = 0, frameh_ = 0;
   double vw_ = 0, vh_ = 0;  // the viewport percentages refer to
@@ -1657,12 +1663,14 @@ class Reader {
     // Contours that cross are cut into loops that do not, unless that makes more than a glyph
     // holds (they are then turned as wholes, as far as that goes).
     std::vector<Tsvgcontour> loops;
-    if (uncrossed(cs, loops)) {
+    if (uncross_ && uncrossed(cs, loops)) {
       std::size_t points = 0;
       for (const Tsvgcontour &l : loops) points += l.segments.size() + 1;
       if (contours_.size() + loops.size() <= limits_.contours &&
-          std::size_t(points_) + points <= limits_.points)
+          std::size_t(points_) + points <= limits_.points) {
         cs = std::move(loops);
+        cut_ = true;
+      }
     }
     std::vector<Tsvgcontour> kept;
     for (Tsvgcontour &c : cs) {
@@ -2184,13 +2192,20 @@ Tsvgresult readsvg(const char *data, std::size_t size, std::int32_t unitsperem,
     return result;
   }
   if (unitsperem < 1) unitsperem = 1000;
-  try {
-    result.contours = Reader(doc, unitsperem, descender, limits).read();
-    result.status = Tsvgstatus::imported;
-  } catch (const Refusal &r) {
-    result.status = r.status;
-    result.message = r.message;
-    result.contours.clear();
+  // Cut contours take more room: a drawing that fits a glyph only as drawn is read again uncut.
+  for (const bool uncross : {true, false}) {
+    Reader reader(doc, unitsperem, descender, limits, uncross);
+    try {
+      result.contours = reader.read();
+      result.status = Tsvgstatus::imported;
+      result.message.clear();
+      break;
+    } catch (const Refusal &r) {
+      result.status = r.status;
+      result.message = r.message;
+      result.contours.clear();
+      if (r.status != Tsvgstatus::toomany || !reader.cut()) break;
+    }
   }
   return result;
 }

@@ -541,6 +541,23 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
   }
 }
 
+TEST(SvgImport, ADrawingThatFitsAGlyphOnlyUncutIsReadUncut) {
+  // Pentagrams under nonzero: cut, each is its outline and its inner pentagon; as drawn, one
+  // contour. 600 take 1,200 contours cut, more than a glyph holds.
+  auto stars = [](int n) {
+    std::string body;
+    for (int i = 0; i < n; ++i)
+      body += "<path d=\"M" + std::to_string((i % 30) * 33 + 16) + " " +
+              std::to_string((i / 30) * 33 + 1) + " l10 30 l-25 -19 h30 l-25 19 z\"/>";
+    return drawing(body);
+  };
+  const Tsvgresult few = stars(100), many = stars(600);
+  ASSERT_EQ(few.status, Tsvgstatus::imported) << few.message;
+  EXPECT_EQ(few.contours.size(), 200u);
+  ASSERT_EQ(many.status, Tsvgstatus::imported) << many.message;
+  EXPECT_EQ(many.contours.size(), 600u);
+}
+
 TEST(SvgImport, PaintingPropertiesCascadeAndInherit) {
   // Each drawing paints the square 0..10 or nothing.
   struct Case {
