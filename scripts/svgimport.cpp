@@ -240,9 +240,10 @@ Tsvgsegment part(P p0, const Tsvgsegment &s, double t0, double t1) {
 constexpr double crossflatness = 0.01;
 constexpr double crossnear = 0.05;
 // Past these a shape keeps its contours as they are: the most crossings, and the most steps
-// spent looking for them.
+// spent looking for them in one shape and in the whole drawing.
 constexpr std::size_t maxcrossings = 1000;
 constexpr long maxcrosssteps = 200000;
+constexpr long maxdrawingcrosssteps = 4000000;
 
 double cross(P a, P b) { return a.x * b.y - a.y * b.x; }
 double dot(P a, P b) { return a.x * b.x + a.y * b.y; }
@@ -260,7 +261,7 @@ struct Crossfinder {
     P at;
   };
   std::vector<Hit> hits;
-  long steps = 0;
+  long steps = 0, maxsteps = maxcrosssteps;
   bool overflow = false;
 
   static bool flat(const Piece &c) {
@@ -328,7 +329,7 @@ struct Crossfinder {
   // Every point where a and b meet, by halving the larger until both are flat.
   void find(const Piece &a, const Piece &b, int depth) {
     if (overflow) return;
-    if (++steps > maxcrosssteps || hits.size() > maxcrossings) {
+    if (++steps > maxsteps || hits.size() > maxcrossings) {
       overflow = true;
       return;
     }
@@ -358,8 +359,9 @@ struct Crossfinder {
 
 // The closed contours cs cut where they cross and joined again into loops
 // that cross neither themselves nor one another; false, loops untouched, when nothing crosses
-// or there are more crossings than are followed.
-bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loops) {
+// or there are more crossings than are followed. budget: the steps left for the search, less
+// those this one takes.
+bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loops, long &budget) {
   // Every segment, numbered through all the contours.
   struct Seg {
     P p0;
@@ -381,6 +383,7 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
     return Crossfinder::Piece{{pointat(segs[i].p0, segs[i].s, t0), p.c1, p.c2, p.end}, t0, t1, i};
   };
   Crossfinder finder;
+  finder.maxsteps = std::min(maxcrosssteps, budget);
   std::vector<std::array<double, 4>> boxes(n);
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -410,7 +413,7 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
     for (std::size_t oj = oi + 1; oj < n && !finder.overflow; ++oj) {
       const std::size_t j = order[oj];
       if (boxes[j][0] > boxes[i][2] + crossnear) break;
-      if (++finder.steps > maxcrosssteps) finder.overflow = true;
+      if (++finder.steps > finder.maxsteps) finder.overflow = true;
       if (boxes[j][1] > boxes[i][3] + crossnear || boxes[i][1] > boxes[j][3] + crossnear) continue;
       const std::size_t from = finder.hits.size();
       finder.find(piece(i, 0, 1), piece(j, 0, 1), 0);
@@ -422,6 +425,7 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
       }
     }
   }
+  budget -= std::min(finder.steps, budget);
   if (finder.overflow || finder.hits.empty()) return false;
 
   // The points where pieces meet, points nearer than crossnear taken as one.
@@ -979,7 +983,8 @@ class Reader {
   const Tsvglimits limits_;
   const bool uncross_;
   bool cut_ = false;
-  Matrix place_;  // user space of the root to font units
+  long crosssteps_ = maxdrawingcrosssteps;  // left for finding crossings
+  Matrix place_;                            // user space of the root to font units
   double framew_ = 0, frameh_ = 0;
   double vw_ = 0, vh_ = 0;  // the viewport percentages refer to
   std::vector<Tsvgcontour> contours_;
@@ -1663,7 +1668,7 @@ class Reader {
     // Contours that cross are cut into loops that do not, unless that makes more than a glyph
     // holds (they are then turned as wholes, as far as that goes).
     std::vector<Tsvgcontour> loops;
-    if (uncross_ && uncrossed(cs, loops)) {
+    if (uncross_ && uncrossed(cs, loops, crosssteps_)) {
       std::size_t points = 0;
       for (const Tsvgcontour &l : loops) points += l.segments.size() + 1;
       if (contours_.size() + loops.size() <= limits_.contours &&
