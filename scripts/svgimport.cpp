@@ -237,8 +237,8 @@ Tsvgsegment part(P p0, const Tsvgsegment &s, double t0, double t1) {
 
 // How far a curve may bow from its chord and still be taken as the chord, and how near two
 // points must be to count as one, in font units.
-constexpr double crossflatness = 0.01;
-constexpr double crossnear = 0.05;
+constexpr double crossflatness = 2e-4;
+constexpr double crossnear = 1e-3;
 // Past these a shape keeps its contours as they are: the most crossings, and the most steps
 // spent looking for them in one shape and in the whole drawing.
 constexpr std::size_t maxcrossings = 1000;
@@ -357,8 +357,8 @@ struct Crossfinder {
   }
 };
 
-// The closed contours cs cut where they cross and joined again into loops
-// that cross neither themselves nor one another; false, loops untouched, when nothing crosses
+// The closed contours cs cut where they cross and joined again into loops that cross neither
+// themselves nor one another; false, loops untouched, when nothing crosses (contours may touch)
 // or there are more crossings than are followed. budget: the steps left for the search, less
 // those this one takes.
 bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loops, long &budget) {
@@ -459,7 +459,10 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
     Tsvgsegment s;  // ending on its node
   };
   std::vector<Edge> edges;
+  std::vector<int> drawn;  // the piece after each along its contour
+  int firstofcontour = -1;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i == segs[i].first) firstofcontour = int(edges.size());
     std::vector<std::pair<double, int>> &c = cuts[i];
     std::stable_sort(c.begin(), c.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -477,18 +480,23 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
       s.end = nodes[std::size_t(to)];
       if (!s.curve) s.c1 = nodes[std::size_t(from)], s.c2 = s.end;
       edges.push_back({from, to, s});
+      drawn.push_back(int(edges.size()));
     }
+    if (i == segs[i].last && int(edges.size()) > firstofcontour) drawn.back() = firstofcontour;
   }
   if (edges.empty()) return false;
 
-  // At each point every piece arriving goes on along a piece leaving it: taken round the point,
-  // arrivals and departures pair as brackets do, so no two pairs cross.
+  // At each point every piece arriving goes on along a piece leaving it. Where two strands pass,
+  // each goes on along the other's piece if they cross there, along its own if they only touch;
+  // where more meet, arrivals and departures taken round the point pair as brackets do. Either
+  // way no two pairs cross.
   std::vector<std::vector<int>> at(nodes.size());
   for (std::size_t e = 0; e < edges.size(); ++e) {
     at[std::size_t(edges[e].from)].push_back(int(e));
     at[std::size_t(edges[e].to)].push_back(int(e));
   }
   std::vector<int> next(edges.size(), -1);
+  bool rejoined = false;
   for (std::size_t k = 0; k < nodes.size(); ++k) {
     const P o = nodes[k];
     struct End {
@@ -511,6 +519,37 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
     }
     std::sort(ends.begin(), ends.end(),
               [](const End &a, const End &b) { return a.angle < b.angle; });
+    if (ends.size() == 2) {
+      const int in = ends[0].arrives ? ends[0].edge : ends[1].edge;
+      next[std::size_t(in)] = drawn[std::size_t(in)];
+      continue;
+    }
+    if (ends.size() == 4) {
+      // The strands as drawn, and whether the ends of one part those of the other round the
+      // point (ends in the same direction: they touch).
+      std::size_t a[2], b[2], na = 0, nb = 0;
+      const int ina =
+          ends[0].arrives ? ends[0].edge : (ends[1].arrives ? ends[1].edge : ends[2].edge);
+      for (std::size_t m = 0; m < 4; ++m) {
+        const bool ofa =
+            ends[m].arrives ? ends[m].edge == ina : ends[m].edge == drawn[std::size_t(ina)];
+        (ofa ? a[na++ % 2] : b[nb++ % 2]) = m;
+      }
+      if (na == 2 && nb == 2) {
+        bool tie = false;
+        for (std::size_t x : a)
+          for (std::size_t y : b) tie = tie || std::fabs(ends[x].angle - ends[y].angle) < 1e-9;
+        const bool crosses = !tie && ((a[0] < b[0] && b[0] < a[1]) != (a[0] < b[1] && b[1] < a[1]));
+        const int inb = ends[b[0]].arrives ? ends[b[0]].edge : ends[b[1]].edge;
+        const int outa = drawn[std::size_t(ina)], outb = drawn[std::size_t(inb)];
+        if (edges[std::size_t(outb)].from == int(k) && edges[std::size_t(outa)].from == int(k)) {
+          next[std::size_t(ina)] = crosses ? outb : outa;
+          next[std::size_t(inb)] = crosses ? outa : outb;
+          rejoined = rejoined || crosses;
+          continue;
+        }
+      }
+    }
     // Start just past the lowest running count of arrivals less departures.
     int run = 0, low = 0;
     std::size_t first = 0;
@@ -527,10 +566,13 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
       } else {
         if (open.empty()) return false;
         next[std::size_t(open.back())] = e.edge;
+        rejoined = rejoined || drawn[std::size_t(open.back())] != e.edge;
         open.pop_back();
       }
     }
   }
+
+  if (!rejoined) return false;  // contours that only touch stay as drawn
 
   std::vector<bool> used(edges.size(), false);
   std::vector<Tsvgcontour> out;

@@ -27,10 +27,11 @@
 // nothing is left out.
 //
 // The fill of a shape: each subpath closed (as a fill closes it); where its contours cross
-// themselves or one another (within 0.05 font units, a point of one on another's edge
-// counting), they are cut there and joined again into loops that cross neither themselves nor
-// one another, each piece arriving at a crossing going on along the other strand's piece, which
-// leaves the winding of every area as it was; loops (and contours) without area left out; each
+// themselves or one another (within a thousandth of a font unit, a point of one on another's
+// edge counting), they are cut there and joined again into loops that cross neither themselves
+// nor one another, each piece arriving at a crossing going on along the other strand's piece,
+// which leaves the winding of every area as it was (contours that only touch stay as drawn);
+// loops (and contours) without area left out; each
 // loop turned so that the shape's own fill rule is met under nonzero winding with every painted
 // area winding positively (counter-clockwise, y up): for even-odd, a loop inside an odd number
 // of the shape's other loops is a hole and the others are outer; for nonzero, a loop runs
