@@ -525,6 +525,7 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
       {"pentagram-nonzero", 2, 2273.204},  // the star
       {"pentagram-evenodd", 2, 1570.745},  // the star less its inner pentagon
       {"saltire", 5, 100 * 100},
+      {"disc-across", 3, 100 * 100},
   };
   for (const Case &c : cases) {
     const std::string file = testdatadir() + "/svg/table/" + c.name + ".svg";
