@@ -26,13 +26,20 @@
 // around it paint nothing. Any other opacity counts as ink. A line has no fill. A shape that paints
 // nothing is left out.
 //
-// The fill of a shape: each subpath closed (as a fill closes it); contours without area left
-// out; each contour turned so that the shape's own fill rule is met under nonzero winding with
-// every painted area winding positively (counter-clockwise, y up): for even-odd, a contour
-// inside an odd number of the shape's other contours is a hole and the others are outer; for
-// nonzero, a contour runs positively where its inside winds more (in magnitude) than its
-// outside. For contours that cross one another the winding of the others is taken at a few
-// points of each contour, the most voting. The stroke of a shape: strokepath
+// The fill of a shape: each subpath closed (as a fill closes it); where its contours cross
+// themselves or one another (within a thousandth of a font unit, a point of one on another's
+// edge counting), they are cut there and joined again into loops that cross neither themselves
+// nor one another, each piece arriving at a crossing going on along the other strand's piece,
+// which leaves the winding of every area as it was (contours that only touch stay as drawn);
+// loops (and contours) without area left out; each
+// loop turned so that the shape's own fill rule is met under nonzero winding with every painted
+// area winding positively (counter-clockwise, y up): for even-odd, a loop inside an odd number
+// of the shape's other loops is a hole and the others are outer; for nonzero, a loop runs
+// positively where its inside winds more (in magnitude) than its outside, the winding of the
+// others taken at a few points of each loop, the most voting. A shape whose contours cross at
+// more than 1,000 points (or take too long to search) is not cut and its contours are turned as
+// wholes; so are a shape's contours when its loops would pass a glyph's limits, and a whole
+// drawing's when cutting made it pass them. The stroke of a shape: strokepath
 // (scripts/svgstroke.h) with the shape's width, caps, joins and miter limit, in the shape's own
 // coordinates within a tolerance of 0.2 font units (a dashed stroke: of each dash, the pattern
 // running on along each subpath from the offset), then transformed (and reversed when the

@@ -520,6 +520,12 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
       {"stroke-mirrored", 2, 2 * 60 * 10},
       {"stroke-dashed", 7, 2 * 30 * 10},
       {"styles", 3, 70 * 70 - 50 * 50 + pi * 10 * 10},
+      // Contours that cross themselves or one another, cut into loops that do not.
+      {"bowtie", 2, 2 * 80 * 40 / 2},
+      {"pentagram-nonzero", 2, 2273.204},  // the star
+      {"pentagram-evenodd", 2, 1570.745},  // the star less its inner pentagon
+      {"saltire", 5, 100 * 100},
+      {"disc-across", 3, 100 * 100},
   };
   for (const Case &c : cases) {
     const std::string file = testdatadir() + "/svg/table/" + c.name + ".svg";
@@ -534,6 +540,23 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
     // Every painted area winds the same way: nothing cancels.
     EXPECT_EQ(cov.lowest, 0) << c.name;
   }
+}
+
+TEST(SvgImport, ADrawingThatFitsAGlyphOnlyUncutIsReadUncut) {
+  // Pentagrams under nonzero: cut, each is its outline and its inner pentagon; as drawn, one
+  // contour. 600 take 1,200 contours cut, more than a glyph holds.
+  auto stars = [](int n) {
+    std::string body;
+    for (int i = 0; i < n; ++i)
+      body += "<path d=\"M" + std::to_string((i % 30) * 33 + 16) + " " +
+              std::to_string((i / 30) * 33 + 1) + " l10 30 l-25 -19 h30 l-25 19 z\"/>";
+    return drawing(body);
+  };
+  const Tsvgresult few = stars(100), many = stars(600);
+  ASSERT_EQ(few.status, Tsvgstatus::imported) << few.message;
+  EXPECT_EQ(few.contours.size(), 200u);
+  ASSERT_EQ(many.status, Tsvgstatus::imported) << many.message;
+  EXPECT_EQ(many.contours.size(), 600u);
 }
 
 TEST(SvgImport, PaintingPropertiesCascadeAndInherit) {
