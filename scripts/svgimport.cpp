@@ -111,9 +111,6 @@ bool fraction(std::string_view text, double &v) {
 
 using P = Tsvgpoint;
 
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator*(double k, P a) { return {k * a.x, k * a.y}; }
 bool operator==(P a, P b) { return a.x == b.x && a.y == b.y; }
 
 // x' = a x + c y + e, y' = b x + d y + f.
@@ -245,8 +242,6 @@ constexpr std::size_t maxcrossings = 1000;
 constexpr long maxcrosssteps = 200000;
 constexpr long maxdrawingcrosssteps = 4000000;
 
-double cross(P a, P b) { return a.x * b.y - a.y * b.x; }
-double dot(P a, P b) { return a.x * b.x + a.y * b.y; }
 
 struct Crossfinder {
   // A piece of segment seg between parameters t0 and t1, as its four control points.

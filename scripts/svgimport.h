@@ -82,6 +82,12 @@ constexpr double svgstroketolerance = 0.2;
 struct Tsvgpoint {
   double x = 0, y = 0;
 };
+// Vector arithmetic on drawing positions, shared by the reader and the stroke outliner.
+inline Tsvgpoint operator+(Tsvgpoint a, Tsvgpoint b) { return {a.x + b.x, a.y + b.y}; }
+inline Tsvgpoint operator-(Tsvgpoint a, Tsvgpoint b) { return {a.x - b.x, a.y - b.y}; }
+inline Tsvgpoint operator*(double k, Tsvgpoint a) { return {k * a.x, k * a.y}; }
+inline double dot(Tsvgpoint a, Tsvgpoint b) { return a.x * b.x + a.y * b.y; }
+inline double cross(Tsvgpoint a, Tsvgpoint b) { return a.x * b.y - a.y * b.x; }
 // The point rounds (halves to even) to whole coordinates a glyph can hold (16 bits).
 bool fitspoint(Tsvgpoint p);
 

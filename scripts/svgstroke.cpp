@@ -20,11 +20,6 @@ namespace {
 
 using P = Tsvgpoint;
 
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator*(double k, P a) { return {k * a.x, k * a.y}; }
-double dot(P a, P b) { return a.x * b.x + a.y * b.y; }
-double cross(P a, P b) { return a.x * b.y - a.y * b.x; }
 double length(P a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 // The left normal of a direction (y up).
 P leftof(P d) { return {-d.y, d.x}; }
