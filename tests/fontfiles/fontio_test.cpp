@@ -301,7 +301,8 @@ TEST_F(FontIo, GlyphNamesAreSavedUniqueAndPortable) {
   // Names that clash once cut to 31 characters, that hold characters a name may not, that start
   // with a digit or a period, and one that is the standard name another glyph is given by
   // number: fontTools reads every saved name as written (it marks a repeated one with "#"), each
-  // of A-Z a-z 0-9 . _ only, within 31 characters, and not starting with a digit or a period.
+  // of A-Z a-z 0-9 . _ only, within 31 characters, and not starting with a digit or a period
+  // (".null", the second glyph's standard name, aside).
   if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0)
     GTEST_SKIP() << "no fontTools";
   installcffwriter();
@@ -321,7 +322,8 @@ TEST_F(FontIo, GlyphNamesAreSavedUniqueAndPortable) {
       "from fontTools.ttLib import TTFont\n"
       "from fontTools.ttLib.standardGlyphOrder import standardGlyphOrder\n"
       "order = TTFont(sys.argv[1]).getGlyphOrder()\n"
-      "bad = [n for n in order[1:] if not re.fullmatch(r'[A-Za-z_][A-Za-z0-9._]{0,30}', n)]\n"
+      "bad = [n for n in order[1:]\n"
+      "       if n != '.null' and not re.fullmatch(r'[A-Za-z_][A-Za-z0-9._]{0,30}', n)]\n"
       "print(' '.join(order))\n"
       "print(len(set(order)) == len(order) and not bad, bad)\n"
       "print(' '.join(standardGlyphOrder))\n";
