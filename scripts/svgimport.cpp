@@ -197,8 +197,8 @@ int winding(const std::vector<P> &poly, P p) {
 
 P pointat(P p0, const Tsvgsegment &s, double t) {
   if (!s.curve) return p0 + t * (s.end - p0);
-  const double u = 1 - t;
-  return (u * u * u) * p0 + (3 * u * u * t) * s.c1 + (3 * u * t * t) * s.c2 + (t * t * t) * s.end;
+  const P c[4] = {p0, s.c1, s.c2, s.end};
+  return cubicpoint(c, t);
 }
 
 // The piece of the segment from p0 between parameters t0 and t1.
@@ -208,18 +208,10 @@ Tsvgsegment part(P p0, const Tsvgsegment &s, double t0, double t1) {
     return Tsvgsegment{false, a, b, b};
   }
   // Split at t1, then the first part at t0 / t1.
-  auto split = [](P a, P b, P c, P d, double t, bool first, P out[4]) {
-    const P ab = a + t * (b - a), bc = b + t * (c - b), cd = c + t * (d - c);
-    const P abc = ab + t * (bc - ab), bcd = bc + t * (cd - bc), m = abc + t * (bcd - abc);
-    if (first) {
-      out[0] = a, out[1] = ab, out[2] = abc, out[3] = m;
-    } else {
-      out[0] = m, out[1] = bcd, out[2] = cd, out[3] = d;
-    }
-  };
-  P left[4], piece[4];
-  split(p0, s.c1, s.c2, s.end, t1, true, left);
-  split(left[0], left[1], left[2], left[3], t1 > 0 ? t0 / t1 : 0, false, piece);
+  const P c[4] = {p0, s.c1, s.c2, s.end};
+  P left[4], rest[4], before[4], piece[4];
+  splitcubic(c, t1, left, rest);
+  splitcubic(left, t1 > 0 ? t0 / t1 : 0, before, piece);
   return Tsvgsegment{true, piece[1], piece[2], piece[3]};
 }
 
@@ -280,12 +272,10 @@ struct Crossfinder {
     }
   }
   static void halves(const Piece &c, Piece &l, Piece &r) {
-    const P m01 = 0.5 * (c.p[0] + c.p[1]), m12 = 0.5 * (c.p[1] + c.p[2]),
-            m23 = 0.5 * (c.p[2] + c.p[3]);
-    const P m012 = 0.5 * (m01 + m12), m123 = 0.5 * (m12 + m23), mid = 0.5 * (m012 + m123);
     const double tm = 0.5 * (c.t0 + c.t1);
-    l = Piece{{c.p[0], m01, m012, mid}, c.t0, tm, c.seg};
-    r = Piece{{mid, m123, m23, c.p[3]}, tm, c.t1, c.seg};
+    l = Piece{{}, c.t0, tm, c.seg};
+    r = Piece{{}, tm, c.t1, c.seg};
+    splitcubic(c.p, 0.5, l.p, r.p);
   }
 
   // Where the chords of a and b meet, within crossnear (ends lying on the other chord count).
@@ -2198,6 +2188,20 @@ std::string xmlmessage(const xmlkit::Document &doc) {
 }
 
 }  // namespace
+
+Tsvgpoint cubicpoint(const Tsvgpoint p[4], double t) {
+  const double u = 1 - t;
+  return (u * u * u) * p[0] + (3 * u * u * t) * p[1] + (3 * u * t * t) * p[2] + (t * t * t) * p[3];
+}
+
+void splitcubic(const Tsvgpoint p[4], double t, Tsvgpoint left[4], Tsvgpoint right[4]) {
+  // (1 - t) a + t b: exact halves at t = 1/2.
+  const auto mix = [t](Tsvgpoint a, Tsvgpoint b) { return (1 - t) * a + t * b; };
+  const Tsvgpoint m01 = mix(p[0], p[1]), m12 = mix(p[1], p[2]), m23 = mix(p[2], p[3]);
+  const Tsvgpoint m012 = mix(m01, m12), m123 = mix(m12, m23), mid = mix(m012, m123);
+  left[0] = p[0], left[1] = m01, left[2] = m012, left[3] = mid;
+  right[0] = mid, right[1] = m123, right[2] = m23, right[3] = p[3];
+}
 
 bool fitspoint(Tsvgpoint p) {
   return roundable(p.x) && roundable(p.y) && fits16(roundhalfeven(p.x)) &&

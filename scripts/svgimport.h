@@ -88,6 +88,11 @@ inline Tsvgpoint operator-(Tsvgpoint a, Tsvgpoint b) { return {a.x - b.x, a.y - 
 inline Tsvgpoint operator*(double k, Tsvgpoint a) { return {k * a.x, k * a.y}; }
 inline double dot(Tsvgpoint a, Tsvgpoint b) { return a.x * b.x + a.y * b.y; }
 inline double cross(Tsvgpoint a, Tsvgpoint b) { return a.x * b.y - a.y * b.x; }
+// The point at t of the cubic with control points p[0..3].
+Tsvgpoint cubicpoint(const Tsvgpoint p[4], double t);
+// The cubic's two parts either side of t (de Casteljau): left runs p[0] to the point at t,
+// right from there to p[3].
+void splitcubic(const Tsvgpoint p[4], double t, Tsvgpoint left[4], Tsvgpoint right[4]);
 // The point rounds (halves to even) to whole coordinates a glyph can hold (16 bits).
 bool fitspoint(Tsvgpoint p);
 

@@ -32,8 +32,8 @@ struct Cubic {
 };
 
 P pointat(const Cubic &c, double t) {
-  const double u = 1 - t;
-  return (u * u * u) * c.p0 + (3 * u * u * t) * c.p1 + (3 * u * t * t) * c.p2 + (t * t * t) * c.p3;
+  const P p[4] = {c.p0, c.p1, c.p2, c.p3};
+  return cubicpoint(p, t);
 }
 P firstderivative(const Cubic &c, double t) {
   const double u = 1 - t;
@@ -44,10 +44,11 @@ P secondderivative(const Cubic &c, double t) {
 }
 // The two halves at t = 1/2.
 void halves(const Cubic &c, Cubic &a, Cubic &b) {
-  const P m01 = 0.5 * (c.p0 + c.p1), m12 = 0.5 * (c.p1 + c.p2), m23 = 0.5 * (c.p2 + c.p3);
-  const P m012 = 0.5 * (m01 + m12), m123 = 0.5 * (m12 + m23), mid = 0.5 * (m012 + m123);
-  a = {c.p0, m01, m012, mid};
-  b = {mid, m123, m23, c.p3};
+  const P p[4] = {c.p0, c.p1, c.p2, c.p3};
+  P l[4], r[4];
+  splitcubic(p, 0.5, l, r);
+  a = {l[0], l[1], l[2], l[3]};
+  b = {r[0], r[1], r[2], r[3]};
 }
 // The distance from p to the segment a-b.
 double segmentdistance(P p, P a, P b) {
