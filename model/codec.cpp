@@ -381,6 +381,8 @@ bool putrecord(std::uint32_t slot, const std::vector<std::uint8_t> &bytes) {
 
 namespace {
 
+Tkeptmetrics keptmetrics = nullptr;
+
 std::uint16_t hadvance(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].advanceWidth; }
 std::int16_t hlsb(std::uint32_t glyphid) { return hmtx.hmetrics[glyphid].lsb; }
 
@@ -404,8 +406,11 @@ std::uint32_t metricsglyph(std::uint32_t glyphid, std::uint32_t k, Component com
 // glyph's bearing. Moving the origin by the offset would shift the glyph by it at each edit.
 void linesfrommetrics(std::uint32_t m, std::uint32_t glyphid, std::int16_t &originx,
                       std::int16_t &advancex) {
-  std::int32_t advance = hadvance(m);
-  originx = cut16(std::int32_t(glyphentry(m).glyf.xMin) - hlsb(m));
+  std::int16_t xmin = glyphentry(m).glyf.xMin;
+  TlongHorMetric metric = hmtx.hmetrics[m];
+  if (keptmetrics) keptmetrics(m, xmin, metric);
+  std::int32_t advance = metric.advanceWidth;
+  originx = cut16(std::int32_t(xmin) - metric.lsb);
   if (fontInfo.monospaced && glyphid != 1) advance = monoadvance;
   advancex = cut16(std::int32_t(originx) + advance);
 }
@@ -779,6 +784,8 @@ std::uint32_t encodecubicglyph(const Tnodes &rec, Tglyphdata &entry, bool write)
   }
   return entry.recordsize;
 }
+
+void setkeptmetrics(Tkeptmetrics lookup) { keptmetrics = lookup; }
 
 std::int16_t glyphoriginx(std::uint32_t glyphid) {
   if (glyphid >= numglyphs) return 0;

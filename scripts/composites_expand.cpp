@@ -41,6 +41,16 @@ void loadcomponent(std::uint16_t g, Tnodes &rec, Tempglyph &stored) {
   loadglyph(rec, stored, g, false);
 }
 
+// A kept glyph's xMin and metrics as the run found them.
+bool startmetrics(std::uint32_t glyphid, std::int16_t &xmin, TlongHorMetric &metric) {
+  if (!startrecords) return false;
+  const auto kept = startrecords->find(glyphid);
+  if (kept == startrecords->end()) return false;
+  xmin = kept->second.entry.glyf.xMin;
+  metric = kept->second.metric;
+  return true;
+}
+
 Tworklevel &worklevel(int depth) {
   Tworklevel &w = levels[static_cast<std::size_t>(depth)];
   if (!w.rec) {
@@ -177,9 +187,15 @@ Texpandresult expandcomponents(Tempglyph &stored, Tnodes &rec, std::int32_t glyp
   return expandat(stored, rec, range, 0);
 }
 
-Tstartrecords::Tstartrecords() : monoadvance_(monoadvance) { startrecords = &kept_; }
+Tstartrecords::Tstartrecords() : monoadvance_(monoadvance) {
+  startrecords = &kept_;
+  setkeptmetrics(startmetrics);
+}
 
-Tstartrecords::~Tstartrecords() { startrecords = nullptr; }
+Tstartrecords::~Tstartrecords() {
+  setkeptmetrics(nullptr);
+  startrecords = nullptr;
+}
 
 bool Tstartrecords::keep(std::uint32_t glyphid) {
   if (glyphid >= numglyphs) return false;

@@ -70,7 +70,8 @@ void shiftcontour(Tnodes &rec, int c, std::int32_t dx, std::int32_t dy);
 // The records glyphs had when a run over a range of glyphs began. While an object lives,
 // composites expand from these in place of the store's records of the glyphs it has kept: a
 // run that stores each glyph in turn keeps the glyph's record just before storing it, so a
-// composite later in the range is drawn from its components as they were, not from what the run
+// composite later in the range is drawn from its components as they were, and takes the metric
+// lines a component lends it from the component's metrics as they were, not from what the run
 // made of them (which would apply the run to them twice). A run that stops puts them all back.
 // One object at a time.
 class Tstartrecords {

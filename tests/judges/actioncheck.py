@@ -1,14 +1,14 @@
 #!/usr/bin/python3
 """Judges a font saved after an action script ran on every glyph (roundtrip --action).
 
-actioncheck.py SAVED SOURCE OPERATION...
+actioncheck.py [--appended] SAVED SOURCE OPERATION...
 
 Every glyph of SAVED must be its glyph of SOURCE with the operations applied once, in order,
 composites included (drawn with their components expanded, in both fonts). An operation is one
 argument, the command's words:
     "move DX DY", "stretch SX SY" (per cent), "rotate A", "skewx A", "skewy A" (degrees, about
     (0, 0), as the script's commands turn and slant), "lsb V", "rsb V", "aw V" (the side
-    bearings and advance the script sets).
+    bearings and advance the script sets), "sides V" (V units more on either side).
 The expected outline is computed with fontTools' transforms from the source's points, rounded
 to whole units after each transform; the saved one must have the same contours point for point
 (implied on-curve points made explicit, a contour may start on another point of its cycle,
@@ -18,7 +18,8 @@ to quadratic curves split a curve, draw the same path to within as much. Advance
 left side bearings must be those the operations give (a glyph without contours counts as a box
 at (0, 0)); transforms keep both lines where they were. Drawings are compared from their origin
 lines, and every saved glyph has its origin at x = 0.
-Exits non-zero with a reason at the first difference.
+With --appended, SAVED may hold glyphs after those of SOURCE (made after the script ran), which
+are not judged. Exits non-zero with a reason at the first difference.
 """
 import math
 import sys
@@ -154,11 +155,14 @@ def origin(font, name):
 
 
 def main():
-    saved, source = TTFont(sys.argv[1]), TTFont(sys.argv[2])
-    ops = [(w[0], [int(v) for v in w[1:]]) for w in (a.split() for a in sys.argv[3:])]
-    transforms = sum(op not in ("lsb", "rsb", "aw") for op, _ in ops)
+    args = sys.argv[1:]
+    appended = args[:1] == ["--appended"]
+    args = args[appended:]
+    saved, source = TTFont(args[0]), TTFont(args[1])
+    ops = [(w[0], [int(v) for v in w[1:]]) for w in (a.split() for a in args[2:])]
+    transforms = sum(op not in ("lsb", "rsb", "aw", "sides") for op, _ in ops)
     names, got = source.getGlyphOrder(), saved.getGlyphOrder()
-    if len(names) != len(got):
+    if len(names) != len(got) and not (appended and len(got) > len(names)):
         fail(f"{len(got)} glyphs, source {len(names)}")
     hs, hg = source["hmtx"].metrics, saved["hmtx"].metrics
     checked = composites = 0
@@ -174,6 +178,8 @@ def main():
                 right = xmax + args[0]
             elif op == "aw":
                 right = left + args[0]
+            elif op == "sides":
+                left, right = left - args[0], right + args[0]
             else:
                 contours = transformed(contours, op, args)
         # Both drawings from their origin lines: a glyph is saved with its origin at x = 0.

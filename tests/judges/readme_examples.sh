@@ -1,12 +1,18 @@
 # The README's example scripts, taken from README.md as they stand (fenced blocks whose first
-# line is "# NAME.atn", "# NAME.cwz" or "# NAME.feax"), run on Liberation Sans before saving
-# (roundtrip --action --composites --features): ots-sanitize accepts the font; fontTools finds
-# both side bearings 20 units wider, the caron letters Liberation lacks made of their base and
-# the caron, and the liga feature's two ligatures; HarfBuzz shapes "fi" and "fl" into them.
+# line is "# NAME.atn", "# NAME.cwz" or "# NAME.feax"). The action script runs alone over every
+# glyph of DejaVu Sans, whose composites take their metrics from components earlier in the font
+# (some of them composites themselves): fontTools finds every glyph, composites included, drawn
+# as before with both side bearings 20 units wider, once. Then all three run on Liberation Sans
+# before saving (roundtrip --action --composites --features): ots-sanitize accepts the font;
+# fontTools finds every glyph of the source 20 units wider on either side, the caron letters
+# Liberation lacks made of their base and the caron, and the liga feature's two ligatures;
+# HarfBuzz shapes "fi" and "fl" into them.
 source "$(dirname "$0")/common.bash" "$1"
 SRC="$(cd "$HERE/../.." && pwd)"
 LIBERATION=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
+SANS=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 need "$LIBERATION"
+need "$SANS"
 
 # Each example block into a file of its own name.
 awk -v dir="$WORK" '
@@ -18,9 +24,35 @@ for f in sidebearings.atn carons.cwz liga.feax; do
   [ -s "$WORK/$f" ] || { echo "FAIL: README.md has no example $f"; exit 1; }
 done
 
+# What makes DejaVu Sans the font to try: composites that take their metrics from an earlier
+# glyph, simple or composite, so a run reaches the lender before the composite.
+/usr/bin/python3 - "$SANS" <<'PY'
+import sys
+from fontTools.ttLib import TTFont
+
+font = TTFont(sys.argv[1])
+glyf, order = font["glyf"], {n: i for i, n in enumerate(font.getGlyphOrder())}
+lent = {"simple": 0, "composite": 0}
+for name in font.getGlyphOrder():
+    g = glyf[name]
+    for c in g.components if g.isComposite() else ():
+        if c.flags & 0x0200 and order[c.glyphName] < order[name]:
+            lent["composite" if glyf[c.glyphName].isComposite() else "simple"] += 1
+print(f"DejaVu Sans: composites lent metrics by an earlier glyph: {lent}")
+if lent["simple"] < 100 or lent["composite"] < 10:
+    sys.exit("FAIL: the font no longer holds the composites this judge needs")
+PY
+
+echo "== sidebearings.atn over DejaVu Sans"
+"$ROUNDTRIP" "$SANS" "$WORK/sans.ttf" --action "$WORK/sidebearings.atn" >/dev/null
+clean "$WORK/sans.ttf"
+/usr/bin/python3 "$HERE/actioncheck.py" "$WORK/sans.ttf" "$SANS" "sides 20"
+
+echo "== all three on Liberation Sans"
 "$ROUNDTRIP" "$LIBERATION" "$WORK/out.ttf" --action "$WORK/sidebearings.atn" \
   --composites "$WORK/carons.cwz" --features "$WORK/liga.feax"
 clean "$WORK/out.ttf"
+/usr/bin/python3 "$HERE/actioncheck.py" --appended "$WORK/out.ttf" "$LIBERATION" "sides 20"
 
 /usr/bin/python3 - "$LIBERATION" "$WORK/out.ttf" <<'PY'
 import subprocess
@@ -30,14 +62,6 @@ from fontTools.ttLib import TTFont
 src, out = TTFont(sys.argv[1]), TTFont(sys.argv[2])
 failures = []
 scmap, ocmap = src.getBestCmap(), out.getBestCmap()
-
-# Side bearings: 20 more on either side of letters with contours.
-for ch in "HOon":
-    sg, og = scmap[ord(ch)], ocmap[ord(ch)]
-    sw, sl = src["hmtx"][sg]
-    ow, ol = out["hmtx"][og]
-    if (ow - sw, ol - sl) != (40, 20):
-        failures.append(f"{ch}: advance {sw}->{ow}, lsb {sl}->{ol} (want +40, +20)")
 
 # Caron letters: made, from the base letter and the caron.
 glyf = out["glyf"]

@@ -243,25 +243,42 @@ TEST_F(ActionCommands, AllGlyphs) {
 
 TEST_F(ActionCommands, ARangeAppliesTheScriptOnceToComposites) {
   // Glyph ID 6 holds glyphs 2 and 3, glyph 7 holds glyph 6 and glyph 4, and glyph 1 holds
-  // glyph 5, which comes after it in the range. After a run over every glyph each one is drawn
-  // as before with the script applied once: the composites the script decomposes are expanded
-  // from their components as they were, not from the components the run changed before them.
+  // glyph 5, which comes after it in the range; each takes its metrics from its first component
+  // (use my metrics: the store gives the flag to a component whose lines are the glyph's), so
+  // glyph 7 takes them from a composite. After a run over every glyph each one is drawn as
+  // before with the script applied once, and its metric lines moved once: the composites are
+  // expanded from their components as they were, and take the lines their first component had,
+  // not those the run gave it before reaching them.
   const struct {
     const char *script;
     int xscale, dx;
-    bool kept;  // the composites stay composites
+    int left, right;  // how far the origin and advance lines move
+    bool kept;        // the composites stay composites
   } cases[] = {
-      {"MOVE 5 0", 1, 5, false},
-      {"STRETCH 200 100", 2, 0, false},
-      {"SET P2 [p2+1]", 1, 0, true},
+      {"MOVE 5 0", 1, 5, 0, 0, false},
+      {"STRETCH 200 100", 2, 0, 0, 0, false},
+      {"SET P2 [p2+1]", 1, 0, 0, 1, true},
+      {"SET P1 [p1-3]\nSET AW [aw+4]", 1, 0, -3, 4, true},
+      // README's sidebearings.atn: 20 units more on either side.
+      {"SET F0 [rsb+20]\nSET LSB [lsb+20]\nSET RSB F0", 1, 0, -20, 20, true},
+      {"SET XMIN [xmin+9]", 1, 9, 0, 0, false},
   };
   using Drawing = std::vector<std::vector<TPoint>>;
-  auto drawing = [](int g) {
+  struct Tglyph {
+    Drawing drawing;
+    std::int16_t originx, advancex;
+    bool operator==(const Tglyph &) const = default;
+  };
+  auto glyph = [](int g) {
     curglyph = g;
     selectglyph(g);
-    Drawing d;
-    for (int c = 1; c <= outline.ncontours; ++c) d.push_back(contourpoints(outline, c));
+    Tglyph d{{}, outline.originx, outline.advancex};
+    for (int c = 1; c <= outline.ncontours; ++c) d.drawing.push_back(contourpoints(outline, c));
     return d;
+  };
+  auto lender = [](std::uint16_t id) {
+    selectglyph(id + 1);
+    return outline.ncomponents > 0 && compflagset(outline.comp[1], compmetrics);
   };
   for (const auto &k : cases) {
     SCOPED_TRACE(k.script);
@@ -272,8 +289,9 @@ TEST_F(ActionCommands, ARangeAppliesTheScriptOnceToComposites) {
     storecompositeglyph(6, {{2, 100, 0}, {3, 0, 200}});
     storecompositeglyph(7, {{6, 0, 500}, {4}});
     storecompositeglyph(1, {{5, 7, 7}});
-    std::vector<Drawing> before;
-    for (int g = 1; g <= glyphs; ++g) before.push_back(drawing(g));
+    for (const std::uint16_t id : {1, 6, 7}) ASSERT_TRUE(lender(id)) << id;
+    std::vector<Tglyph> before;
+    for (int g = 1; g <= glyphs; ++g) before.push_back(glyph(g));
     script("once", k.script);
     actiondata.mode = 1;
     runaction([](TForm_run &d) {
@@ -282,10 +300,15 @@ TEST_F(ActionCommands, ARangeAppliesTheScriptOnceToComposites) {
       d.IDOk->click();
     });
     for (int g = 1; g <= glyphs; ++g) {
-      Drawing want = before[std::size_t(g - 1)];
-      for (auto &contour : want)
+      Tglyph want = before[std::size_t(g - 1)];
+      for (auto &contour : want.drawing)
         for (TPoint &p : contour) p.x = p.x * k.xscale + k.dx;
-      EXPECT_EQ(drawing(g), want) << "glyph ID " << g - 1;
+      want.originx = std::int16_t(want.originx + k.left);
+      want.advancex = std::int16_t(want.advancex + k.right);
+      const Tglyph got = glyph(g);
+      EXPECT_EQ(got.drawing, want.drawing) << "glyph ID " << g - 1;
+      EXPECT_EQ(got.originx, want.originx) << "glyph ID " << g - 1;
+      EXPECT_EQ(got.advancex, want.advancex) << "glyph ID " << g - 1;
       const bool composite = g == 2 || g == 7 || g == 8;
       EXPECT_EQ(iscompositeglyph(std::uint32_t(g - 1)), composite && k.kept)
           << "glyph ID " << g - 1;
