@@ -280,13 +280,17 @@ int Control::keydown(int key, Shiftstate s) {
     if (top && top != this && top->keypreview && top->onkeydown) top->onkeydown(*top, key, s);
     if (key != 0 && onkeydown) onkeydown(*this, key, s);
     // Return presses the dialog's default button, Escape its cancel button; a memo that takes
-    // typing keeps Return as a new line.
+    // typing keeps Return as a new line. A dialog without a cancel button is closed by Escape as
+    // by its close box, which leaves the values a cancel leaves.
     auto *memo = dynamic_cast<Memo *>(this);
     const bool newline = key == VK_RETURN && memo && !memo->readonly() && memo->enabled();
     if (top && (key == VK_RETURN || key == VK_ESCAPE) && s == 0 && !newline) {
       if (Button *b = findbutton(top, key == VK_RETURN)) {
         key = 0;
         b->click();
+      } else if (key == VK_ESCAPE && top->inmodal()) {
+        key = 0;
+        top->close();
       }
     }
   });

@@ -182,6 +182,41 @@ TEST_F(Controls, KeysGoToThePreviewingFormFirst) {
   EXPECT_EQ(oks, 2);
 }
 
+TEST_F(Controls, EscapeClosesADialogWithoutACancelButtonAsItsCloseBox) {
+  auto *dlg = new Form();
+  auto *edit = new Edit(dlg);
+  auto *ok = new Button(dlg);
+  ok->setdefault(true);
+  int closes = 0, oks = 0;
+  bool refuse = false;
+  ok->onclick = [&](Object &) { ++oks; };
+  dlg->onclosequery = [&](Object &, bool &canclose) { canclose = !refuse; };
+  dlg->onclose = [&](Object &, Closeaction &) { ++closes; };
+  headless::queuemodal([&](Form &f) {
+    EXPECT_EQ(edit->keydown(VK_ESCAPE, ssShift), VK_ESCAPE);  // with a modifier: not a cancel
+    EXPECT_TRUE(f.inmodal());
+    refuse = true;  // a dialog that refuses to close stays up, as with its close box
+    EXPECT_EQ(edit->keydown(VK_ESCAPE, 0), 0);
+    EXPECT_TRUE(f.inmodal());
+    refuse = false;
+    EXPECT_EQ(edit->keydown(VK_ESCAPE, 0), 0);
+    EXPECT_FALSE(f.inmodal());
+  });
+  EXPECT_EQ(dlg->showmodal(), mrCancel);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(oks, 0);
+  EXPECT_FALSE(dlg->visible());
+
+  // A window that is not shown modally keeps Escape for its own handlers.
+  auto *w = new Form();
+  w->show();
+  auto *box = new Edit(w);
+  EXPECT_EQ(box->keydown(VK_ESCAPE, 0), VK_ESCAPE);
+  EXPECT_TRUE(w->visible());
+  delete w;
+  delete dlg;
+}
+
 TEST_F(Controls, APressGivesTheFocusToABoxThatTakesIt) {
   auto *f = new Form();
   f->show();

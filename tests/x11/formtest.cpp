@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -299,6 +300,32 @@ void samplecomposites(const std::string &folder) {
   compositereport[2] = "1 unable to be created due";
 }
 
+// Ends a dialog with the Escape key, pressed on the real keyboard (xdotool) in its window, and
+// checks that the dialog closed; one that stays up is closed by its close box so the run goes
+// on. change, done first, is what the user typed or chose, which Escape must not keep.
+std::function<void()> escapekey(const char *name, std::function<ui::Form *()> form,
+                                std::function<void()> change) {
+  return [name, form, change] {
+    ui::Form *f = form();
+    if (change) change();
+    const std::string id = std::to_string(ui::gtktesting::windowid(*f));
+    check(std::system(
+              ("xdotool windowfocus --sync " + id + " key Escape >/dev/null 2>&1").c_str()) == 0,
+          std::string(name) + ": xdotool presses Escape");
+    for (int i = 0; i < 150 && f->inmodal(); ++i) {
+      ui::application.processmessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    check(!f->inmodal(), std::string(name) + ": Escape closes the dialog");
+    if (f->inmodal()) ui::gtktesting::senddelete(*f);
+  };
+}
+
+std::string actionfile(const char *action) {
+  std::ifstream in(settingsfolder + "/actions/" + action + ".atn", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 const std::vector<Formcase> formcases = {
     {"ttc",
      [] {
@@ -536,6 +563,65 @@ const std::vector<Formcase> formcases = {
     {"akeys", [] { showakeysdialog(); }, [] { return static_cast<ui::Form *>(Form_akeys); },
      nullptr, 296, 276, "Action shortcuts",
      {"d_ak1", "d_ak2", "d_ak3", "d_ak4", "d_ak5", "d_ak6", "d_ak7", "d_akkeys", "IDOk"}},
+    // Dialogs without a Cancel button: Escape closes them as their close box does. Font names
+    // stores the language shown however it is closed; the others keep nothing of what was
+    // changed.
+    {"namesescape",
+     [] {
+       languages.names[langdefault].name[1] = u"Sample Sans";
+       shownamesdialog();
+       check(languages.names[langdefault].name[1] == u"Typed Family",
+             "namesescape: closed by Escape, the names are stored as by any close");
+     },
+     [] { return static_cast<ui::Form *>(form_names); },
+     escapekey("namesescape", [] { return static_cast<ui::Form *>(form_names); },
+               [] { form_names->D_name1->settext("Typed Family"); }),
+     504, 280, "Font names", {"D_name1", "IDOk"}},
+    {"opentypeescape",
+     [] {
+       showopentypedialog();
+       check(otsettings.count == 1 && std::string(otsettings.otname[1]) == "ligatures",
+             "opentypeescape: the assigned feature files are as they were");
+     },
+     [] { return static_cast<ui::Form *>(Form_opentype); },
+     escapekey("opentypeescape", [] { return static_cast<ui::Form *>(Form_opentype); },
+               [] { Form_opentype->D_snone->click(); }),
+     520, 362, "OpenType", {"D_features", "IDOk"}},
+    {"actionsescape",
+     [] {
+       const std::string before = actionfile("centre");
+       showactiondialog();
+       check(!before.empty() && actionfile("centre") == before,
+             "actionsescape: the script shown is as it was on disk");
+     },
+     [] { return static_cast<ui::Form *>(Form_action); },
+     escapekey("actionsescape", [] { return static_cast<ui::Form *>(Form_action); },
+               [] { Form_action->d_Ascript->settext("MOVE 1 1\n"); }),
+     480, 398, "Edit Actions", {"d_Ascript", "IDOk"}},
+    {"akeysescape",
+     [] {
+       showakeysdialog();
+       check(actiondata.keyactions[0].empty() && actiondata.keyactions[1] == "slant",
+             "akeysescape: the keys keep their actions");
+     },
+     [] { return static_cast<ui::Form *>(Form_akeys); },
+     escapekey("akeysescape", [] { return static_cast<ui::Form *>(Form_akeys); },
+               [] {
+                 Form_akeys->d_ak[0]->setitemindex(1);
+                 Form_akeys->d_ak[1]->setitemindex(0);
+               }),
+     296, 276, "Action shortcuts", {"d_ak1", "IDOk"}},
+    {"nodeescape",
+     [] {
+       pointdlgparams = samplepoint(1);
+       shownodedialog();
+       check(!pointdlgresult.changed && pointdlgresult.x == 120,
+             "nodeescape: nothing changed, as by the close box");
+     },
+     [] { return static_cast<ui::Form *>(Form_node); },
+     escapekey("nodeescape", [] { return static_cast<ui::Form *>(Form_node); },
+               [] { Form_node->d_x1->settext("999"); }),
+     288, 148, "Node properties", {"d_x1", "IDOk"}},
     {"grid",
      [] {
        dlggridsize = 100;
