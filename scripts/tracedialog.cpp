@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "editor/currentglyph.h"
@@ -12,6 +13,7 @@
 #include "model/outline.h"
 #include "scripts/tracer.h"
 #include "shell/dialogs/launch.h"
+#include "shell/filecommands.h"
 #include "shell/folders.h"
 #include "shell/menustates.h"
 
@@ -326,6 +328,12 @@ void TForm_Tracer::Create(ui::Object &) {
 }
 
 void TForm_Tracer::dt_loadClick(ui::Object &) {
+  // The folder of the last picture loaded (also by an earlier opening of the dialog), else the
+  // font's.
+  std::string last = OpenPictureDialog1.initialdir;
+  if (last.empty() && !engine().filename.empty())
+    last = std::filesystem::path(engine().filename).parent_path().string();
+  OpenPictureDialog1.initialdir = companionfolder(last);
   if (engine().loadtracerimage(OpenPictureDialog1) == Tloadresult::failed)
     showmessagebox("Unable to load graphic.", "Error", mbOK | mbIconWarning);
   dropresult();

@@ -25,6 +25,8 @@ void fittoview() { fitbackground(fonty(0), fontx(0), tbmp, zoom); }
 bool choosebackgroundfile(ui::FileDialog &dialog, Tbackground &rec) {
   dialog.filter = picturefilter;
   dialog.picturepreview = true;
+  // The box keeps the folder of the last picture chosen in it.
+  dialog.initialdir = companionfolder(dialog.initialdir);
   if (askforfile(dialog) && !dialog.filename.empty()) {
     dropbackground(rec);
     // The whole path is kept: a path cut short would name another file.

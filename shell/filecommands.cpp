@@ -145,6 +145,13 @@ bool askreplace(const std::string &path) {
 
 }  // namespace
 
+std::string companionfolder(const std::string &lastfolder) {
+  std::error_code ec;
+  for (const std::string &folder : {lastfolder, folderof(fontpath), lastfontfolder})
+    if (!folder.empty() && fs::is_directory(folder, ec)) return folder;
+  return fs::current_path(ec).string();
+}
+
 bool askforfile(ui::FileDialog &dialog) {
   Asking a;
   return dialog.execute();

@@ -27,6 +27,12 @@ extern ui::FileDialog SaveDialog1;
 // and the activation handlers kept away from them until it is over. True when a file was chosen.
 bool askforfile(ui::FileDialog &dialog);
 
+// Where a file box for a file that goes with the font (a drawing, a picture) opens: lastfolder,
+// the folder of the last file chosen in that box, while it is there; else the folder of the
+// font; else the folder Open starts in. Never empty, so the box lists a folder in which a typed
+// name works.
+std::string companionfolder(const std::string &lastfolder);
+
 // 2 when the character after the path's last "." is "o" or "O", otherwise 1.
 int fontkindofpath(const std::string &path);
 

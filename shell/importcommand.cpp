@@ -77,12 +77,7 @@ bool importvectors() {
   importdialog.title = "Import vectors";
   importdialog.filter = svgfilter;
   importdialog.filename.clear();
-  // The folder of the last import while it is there, else the font's.
-  std::error_code ec;
-  if (lastimportfolder.empty() || !std::filesystem::is_directory(lastimportfolder, ec))
-    importdialog.initialdir = std::filesystem::path(fontpath).parent_path().string();
-  else
-    importdialog.initialdir = lastimportfolder;
+  importdialog.initialdir = companionfolder(lastimportfolder);
   importdialog.filemustexist = true;
   importdialog.hidereadonly = true;
   if (!askforfile(importdialog) || importdialog.filename.empty()) return false;

@@ -4,6 +4,7 @@
 // glyph and its undo history when a trace goes in and when none does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "platform/ui/headless.h"
 #include "scripts/tracedialog.h"
 #include "scripts/tracer.h"
+#include "shell/filecommands.h"
 #include "shell/tracecommand.h"
 #include "shell/vornmain.h"
 
@@ -193,6 +195,38 @@ TEST_F(TraceDialog, OpensAsDesignedAndRemembersItsSettingsForTheRun) {
   }));
   EXPECT_EQ(tracersettings.threshold, 200);
   EXPECT_EQ(tracersettings.resolution, 10);
+}
+
+TEST_F(TraceDialog, TheFileBoxOpensWhereTheLastPictureWasElseInTheFontsFolder) {
+  tree.write("fonts/font.ttf", "");
+  setfontpath(tree.file("fonts/font.ttf"));
+  const std::string first = square("pictures/a.bmp", 40, 40, 10, 10, 20);
+  const std::string second = square("more/b.bmp", 40, 40, 10, 10, 20);
+  lastpicture("");
+  std::vector<std::string> shown;
+  auto load = [&shown](TForm_Tracer &f, const std::string &path) {
+    choose(path);
+    f.dt_load->click();
+    shown.push_back(ui::headless::filedialogs().back().initialdir);
+  };
+  ASSERT_TRUE(trace([&](TForm_Tracer &f) {
+    load(f, first);
+    load(f, second);
+    f.IDCancel->click();
+  }));
+  // Opened again: the folder of the picture it reloads.
+  ASSERT_TRUE(trace([&](TForm_Tracer &f) {
+    load(f, first);
+    f.IDCancel->click();
+  }));
+  // That folder gone: the font's.
+  std::filesystem::remove_all(tree.file("pictures"));
+  ASSERT_TRUE(trace([&](TForm_Tracer &f) {
+    load(f, second);
+    f.IDCancel->click();
+  }));
+  EXPECT_EQ(shown, (std::vector<std::string>{tree.file("fonts"), tree.file("pictures"),
+                                             tree.file("more"), tree.file("fonts")}));
 }
 
 TEST_F(TraceDialog, TheStepButtonsAndTabsMoveThroughThePages) {

@@ -98,6 +98,36 @@ TEST_F(BackgroundCommands, InsertShowsThePictureInTwoTonesAtTheOrigin) {
   EXPECT_EQ(r.top, screeny(0));
 }
 
+TEST_F(BackgroundCommands, TheFileBoxOpensWhereTheLastPictureWasElseInTheFontsFolder) {
+  // Never on no folder at all (a list of recent files, where a typed name does nothing): the
+  // font's folder first, then the last picture's while it is there, and where Open starts
+  // when there is neither.
+  auto picture = [this](const std::string &name) {
+    tree.write(name, bmpbytes(20, 10, [](int, int) { return 0x808080u; }));
+    return tree.file(name);
+  };
+  tree.write("fonts/font.ttf", "");
+  setfontpath(tree.file("fonts/font.ttf"));
+  OpenPictureDialog1 = ui::FileDialog(ui::FileDialog::Mode::open);
+  auto shownin = [] { return ui::headless::filedialogs().back().initialdir; };
+  insert(picture("pictures/grey.bmp"));
+  EXPECT_EQ(shownin(), tree.file("fonts"));
+  queueanswer(idOK);  // "Unable to load image file."
+  queuefiledialog([](ui::FileDialog &) { return false; });
+  hwindow->hmInsert_1700Click(*hwindow);
+  EXPECT_EQ(shownin(), tree.file("pictures"));
+  std::filesystem::remove_all(tree.file("pictures"));
+  insert(picture("grey.bmp"));
+  EXPECT_EQ(shownin(), tree.file("fonts"));
+  setfontpath("");
+  lastfontfolder = tree.file("opened");
+  std::filesystem::create_directories(lastfontfolder);
+  OpenPictureDialog1 = ui::FileDialog(ui::FileDialog::Mode::open);
+  insert(picture("grey.bmp"));
+  EXPECT_EQ(shownin(), tree.file("opened"));
+  EXPECT_TRUE(tbmp.loaded);
+}
+
 TEST_F(BackgroundCommands, APathLongerThan255CharactersIsKeptWhole) {
   const std::string folder = "deep/" + std::string(120, 'a') + "/" + std::string(120, 'b');
   tree.write(folder + "/grey.bmp", bmpbytes(20, 10, [](int, int) { return 0x808080u; }));

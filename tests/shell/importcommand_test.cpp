@@ -146,6 +146,7 @@ TEST_F(ImportVectors, ACubicOutlineKeepsTheCurvesCubic) {
 TEST_F(ImportVectors, TheFileBoxOpensWhereTheLastDrawingWasElseInTheFontsFolder) {
   go(3);
   tree.write("drawings/other.svg", drawing);
+  tree.write("fonts/font.ttf", "");
   setfontpath(tree.file("fonts/font.ttf"));
   import("drawings/other.svg");
   EXPECT_EQ(ui::headless::filedialogs().back().initialdir, tree.file("fonts"));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/background.h"
 #include "editor/currentglyph.h"
 #include "editor/hittest.h"
 #include "editor/outlineops.h"
@@ -134,6 +135,9 @@ void writestate() {
   f << "openends=" << ends << "\n";
   const Tbound b = outlinebounds(outline);
   f << "bounds=" << b.left << " " << b.bottom << " " << b.right << " " << b.top << "\n";
+  // The background picture: loaded, shown, and its file.
+  f << "background=" << int(tbmp.loaded) << " " << int(tbmp.shown) << " " << tbmp.filename << "\n";
+  f << "tracepicture=" << (tracerinstance ? tracerinstance->filename : "") << "\n";
   f << "tracesettings=" << tracersettings.threshold << " " << tracersettings.curvature << " "
     << int(tracersettings.shownodes) << "\n";
   if (hcmapwnd) {
