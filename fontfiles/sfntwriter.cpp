@@ -418,22 +418,58 @@ Tcompositesize compositesize(std::uint32_t id, int depth, std::vector<Tcomposite
 
 }  // namespace
 
-Tsavefile::~Tsavefile() {
-  if (fd >= 0) ::close(fd);
-  if (!placed && !temp.empty()) ::unlink(temp.c_str());
+namespace {
+
+// The name holds the file open as fd (not a link, nor another file put there since).
+bool holdsfile(const std::string &name, int fd) {
+  struct stat mine {};
+  struct stat named {};
+  return ::fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+         mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
 }
+
+}  // namespace
+
+Tsavefile::~Tsavefile() {
+  // Only the file this save made goes: whatever else was put under its name stays.
+  if (!placed && !temp.empty() && fd >= 0 && holdsfile(temp, fd)) ::unlink(temp.c_str());
+  if (fd >= 0) ::close(fd);
+}
+
+namespace {
+
+// The file a save onto path writes: path itself, or for a symbolic link the file the link leads
+// to, through a chain of links, also when that file does not exist yet (the save creates it
+// there, as it replaces an existing one). False, with failcause set, for a chain of links that
+// does not end or a link that cannot be read.
+bool savetarget(const std::string &path, std::string &target) {
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::vector<char> text(std::size_t(std::max<off_t>(st.st_size, 0)) + 256);
+    const ssize_t n = ::readlink(target.c_str(), text.data(), text.size());
+    if (n < 0 || std::size_t(n) >= text.size()) {
+      failcause = path + ": " + std::strerror(n < 0 ? errno : ENAMETOOLONG);
+      return false;
+    }
+    const std::string link(text.data(), std::size_t(n));
+    const std::size_t slash = target.rfind('/');
+    if (link.empty() || link.front() == '/' || slash == std::string::npos)
+      target = link;
+    else
+      target = target.substr(0, slash + 1) + link;
+  }
+  failcause = path + ": " + std::strerror(ELOOP);
+  return false;
+}
+
+}  // namespace
 
 bool createsavefile(Tsavefile &f, const std::string &path, OutputFile &file) {
   static unsigned counter = 0;
-  f.target = path;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char *real = ::realpath(path.c_str(), nullptr);
-    if (real) {
-      f.target = real;
-      std::free(real);
-    }
-  }
+  if (!savetarget(path, f.target)) return false;
   std::string folder, name;
   std::size_t slash = f.target.rfind('/');
   if (slash == std::string::npos) {
@@ -474,10 +510,7 @@ bool placesavefile(Tsavefile &f) {
     return false;
   }
   // The name must still hold the file this save wrote: anything else put there is left alone.
-  struct stat mine {};
-  struct stat named {};
-  if (::fstat(f.fd, &mine) != 0 || ::lstat(f.temp.c_str(), &named) != 0 ||
-      !S_ISREG(named.st_mode) || mine.st_dev != named.st_dev || mine.st_ino != named.st_ino) {
+  if (!holdsfile(f.temp, f.fd)) {
     failcause =
         f.target + ": the new file was replaced by another one before it could be put in place";
     return false;

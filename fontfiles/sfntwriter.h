@@ -84,8 +84,9 @@ bool layoutcompileravailable();
 // ---- Operations ------------------------------------------------------------------------------
 
 // A saved file is written under a new name in the target's folder (through a link: in the
-// folder of the file it names) and put in place only when it is complete: a failed save leaves
-// the user's file as it was. The new file is created exclusively, never through a link, and
+// folder of the file it names, which a save onto a link to no file yet creates; the link
+// stays) and put in place only when it is complete: a failed save leaves the user's file as it
+// was. The new file is created exclusively, never through a link, and
 // written through the descriptor that created it; it is put in place only while its name still
 // holds that same file, so a link planted there in the meantime is never followed nor moved in.
 // The new file is removed when the object goes before placing.
@@ -101,7 +102,7 @@ struct Tsavefile {
 };
 // Creates the new file beside the target with the mode a plain create would give it (an
 // existing target's own mode) and makes file write into it. False, with failcause set, when it
-// cannot be created.
+// cannot be created (also for links that lead round in a loop).
 bool createsavefile(Tsavefile &f, const std::string &path, OutputFile &file);
 // Puts the complete file (closed) in place of the target, flushed to the disk first. False,
 // with failcause set, when it cannot be, or when its name no longer holds the file written.

@@ -150,6 +150,23 @@ TEST_F(Gfs, FontsSaveThroughAGlyphDataFileAsTheySaveDirectly) {
   }
 }
 
+TEST_F(Gfs, ASaveOntoALinkWritesWhereItLeadsAlsoToAFileNotThereYet) {
+  open("gfs_full.ttf");
+  fs::create_directories(path("saved"));
+  fs::create_symlink("saved/data.gfs", path("data.gfs"));
+  const std::string bytes = writegfs("data.gfs", true);
+  EXPECT_TRUE(fs::is_symlink(path("data.gfs")));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path("saved/data.gfs"))));
+  EXPECT_EQ(readbytes(path("saved/data.gfs")), bytes);
+  EXPECT_GT(bytes.size(), 44u);
+  // A link that leads back to itself is refused in words, and stays.
+  fs::create_symlink("loop.gfs", path("loop.gfs"));
+  failcause.clear();
+  EXPECT_FALSE(writegfsfile(path("loop.gfs"), 0, 65534, true));
+  EXPECT_EQ(failcause, path("loop.gfs") + ": Too many levels of symbolic links");
+  EXPECT_TRUE(fs::is_symlink(path("loop.gfs")));
+}
+
 TEST_F(Gfs, WhatACompleteFileHolds) {
   open("gfs_full.ttf");
   ASSERT_EQ(numglyphs, 9);

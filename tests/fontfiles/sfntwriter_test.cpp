@@ -384,26 +384,97 @@ TEST_F(SfntWriter, ASavedFileGetsThePermissionsAPlainCreateWould) {
   EXPECT_NE(readbytes(tree.file("out/new.ttf")), "old");
 }
 
-// The new file is written through the descriptor that made it: a link planted in its place
-// while it is written is neither written through nor put in place of the target.
-TEST_F(SfntWriter, TheNewFileNeverFollowsALinkPlantedInItsPlace) {
-  writebytes(tree.file("out/font.ttf"), "the user's file");
-  writebytes(tree.file("victim"), "someone else's file");
-  {
-    Tsavefile f;
-    OutputFile file;
-    ASSERT_TRUE(createsavefile(f, tree.file("out/font.ttf"), file));
-    ASSERT_EQ(::unlink(f.temp.c_str()), 0);
-    ASSERT_EQ(::symlink(tree.file("victim").c_str(), f.temp.c_str()), 0);
-    file.write("new bytes", 9);
-    file.close();
-    failcause.clear();
-    EXPECT_FALSE(placesavefile(f));
-    EXPECT_NE(failcause.find("replaced by another one"), std::string::npos) << failcause;
+// A save onto a link writes the file the link leads to, whether or not that file is there yet,
+// and keeps the link; links that lead nowhere a file can be made are refused in words.
+TEST_F(SfntWriter, ASaveOntoALinkWritesWhereItLeadsAlsoToAFileNotThereYet) {
+  struct Case {
+    const char *what;
+    std::vector<std::pair<const char *, std::string>> links;  // out/<name> -> text
+    const char *written;  // the file the save makes, under out/; nullptr: refused
+    const char *cause;    // the refusal, after the path
+  } cases[] = {
+      {"to a file not there yet", {{"link.ttf", "new.ttf"}}, "new.ttf", nullptr},
+      {"by its whole path", {{"link.ttf", "@sub/new.ttf"}}, "sub/new.ttf", nullptr},
+      {"into another folder", {{"link.ttf", "sub/new.ttf"}}, "sub/new.ttf", nullptr},
+      {"through a chain of links",
+       {{"link.ttf", "sub/second.ttf"}, {"sub/second.ttf", "../new.ttf"}},
+       "new.ttf",
+       nullptr},
+      {"into a folder that is not there",
+       {{"link.ttf", "none/new.ttf"}},
+       nullptr,
+       ": No such file or directory"},
+      {"round in a loop",
+       {{"link.ttf", "sub/second.ttf"}, {"sub/second.ttf", "../link.ttf"}},
+       nullptr,
+       ": Too many levels of symbolic links"},
+  };
+  newfont(1000);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(tree.file("out"));
+    fs::create_directories(tree.file("out/sub"));
+    for (const auto &[name, text] : c.links)
+      fs::create_symlink(text[0] == '@' ? tree.file("out/" + text.substr(1)) : text,
+                         tree.file(std::string("out/") + name));
+    const std::string link = tree.file("out/link.ttf");
+    if (c.written) {
+      save("out/link.ttf");
+      EXPECT_TRUE(
+          fs::is_regular_file(fs::symlink_status(tree.file(std::string("out/") + c.written))));
+      EXPECT_EQ(readbytes(link), readbytes(tree.file(std::string("out/") + c.written)));
+    } else {
+      EXPECT_EQ(savefont(link, false, false), Tsaveresult::failed);
+      EXPECT_EQ(savefailuretext(), link + c.cause);
+      EXPECT_FALSE(fs::exists(tree.file("out/none")));
+    }
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    std::vector<std::string> files{"link.ttf", "sub"};
+    if (c.written && std::string(c.written) == "new.ttf")
+      files.insert(files.begin() + 1, "new.ttf");
+    EXPECT_EQ(outfiles(), files) << "nothing else is left";
   }
-  EXPECT_EQ(readbytes(tree.file("victim")), "someone else's file");
-  EXPECT_EQ(readbytes(tree.file("out/font.ttf")), "the user's file");
-  EXPECT_FALSE(fs::is_symlink(tree.file("out/font.ttf")));
+}
+
+// The new file is written through the descriptor that made it and put in place only while its
+// name still holds it: a link planted in its place, or another file, is neither written
+// through nor put in place of the target.
+TEST_F(SfntWriter, TheNewFileNeverFollowsALinkPlantedInItsPlace) {
+  const struct {
+    const char *what;
+    std::function<void(const std::string &temp)> swap;
+  } cases[] = {
+      {"a link to another file",
+       [this](const std::string &temp) {
+         ASSERT_EQ(::symlink(tree.file("victim").c_str(), temp.c_str()), 0);
+       }},
+      {"another file", [](const std::string &temp) { writebytes(temp, "someone else's bytes"); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    writebytes(tree.file("out/font.ttf"), "the user's file");
+    writebytes(tree.file("victim"), "someone else's file");
+    std::string temp;
+    {
+      Tsavefile f;
+      OutputFile file;
+      ASSERT_TRUE(createsavefile(f, tree.file("out/font.ttf"), file));
+      temp = f.temp;
+      ASSERT_EQ(::unlink(f.temp.c_str()), 0);
+      c.swap(f.temp);
+      file.write("new bytes", 9);
+      file.close();
+      failcause.clear();
+      EXPECT_FALSE(placesavefile(f));
+      EXPECT_NE(failcause.find("replaced by another one"), std::string::npos) << failcause;
+    }
+    EXPECT_EQ(readbytes(tree.file("victim")), "someone else's file");
+    EXPECT_EQ(readbytes(tree.file("out/font.ttf")), "the user's file");
+    EXPECT_FALSE(fs::is_symlink(tree.file("out/font.ttf")));
+    // What was put under the new file's name is not this save's to remove.
+    EXPECT_TRUE(fs::is_symlink(temp) || readbytes(temp) == "someone else's bytes");
+    ::unlink(temp.c_str());
+  }
 
   // Unswapped, the same steps put the new bytes in place.
   Tsavefile f;

@@ -494,6 +494,21 @@ TEST_F(ActionCommands, EditActionsKeepsTheFilesAsTheyWere) {
   EXPECT_TRUE(std::filesystem::is_directory(actions() + "/folder.atn"));
 }
 
+TEST_F(ActionCommands, EditActionsSavesThroughALinkAndKeepsIt) {
+  tree.write("elsewhere/linked.atn", "MOVE 1 0\n");
+  std::filesystem::create_symlink(tree.file("elsewhere/linked.atn"), actions() + "/linked.atn");
+  actiondata.currentaction = "linked";
+  queuemodal([](ui::Form &f) {
+    auto &d = static_cast<TForm_action &>(f);
+    EXPECT_EQ(d.d_Ascript->text(), "MOVE 1 0\n");
+    d.d_Ascript->widgettext("MOVE 2 0");
+    d.IDOk->click();
+  });
+  editactionscommand();
+  EXPECT_TRUE(std::filesystem::is_symlink(actions() + "/linked.atn"));
+  EXPECT_EQ(tree.read("elsewhere/linked.atn"), "MOVE 2 0\n");
+}
+
 TEST_F(ActionCommands, EditActionsDeletesAndCreates) {
   for (const char *n : {"a", "b", "c"}) script(n, n);
   actiondata.currentaction = "gone";
