@@ -6,8 +6,9 @@
 // row's check box and selection, a tab, a speed button that leaves the focus where it was, a
 // read-only edit that takes no typing, the Tab key's order; Return in a memo a new line; the
 // program active while its drop-down list is open and inactive once the focus leaves its
-// windows; a tool button's right-button press and the tool bar's pointer entry; the
-// picture-open dialog's preview, the chosen file and its caption. A screenshot of the dialog
+// windows; a window that stays on top kept over a window mapped after it; a tool button's
+// right-button press and the tool bar's pointer entry; the picture-open dialog's preview, the
+// chosen file and its caption. A screenshot of the dialog
 // as the user left it is kept in <artefacts>/controls-used.png.
 // Prints "N passed, N failed" and exits 0 on success.
 //
@@ -316,6 +317,33 @@ void activation(Demoform &d) {
   focuswindow(d);
 }
 
+// A window that stays on top (the tool palette, the map window) stays over a window of the
+// program that maps after it: a window manager keeps it there, and without one the program
+// raises it again itself.
+void stayontop() {
+  auto *palette = new ui::Form();
+  palette->setcaption("stays on top");
+  palette->setformstyle(ui::Formstyle::stayontop);
+  palette->setbounds(200, 200, 240, 120);
+  palette->show();
+  settle(300);
+  auto *later = new ui::Form();
+  later->setcaption("mapped later");
+  later->setbounds(150, 150, 400, 300);
+  later->show();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ui::gtktesting::ismapped(*later) && std::chrono::steady_clock::now() < deadline)
+    settle(50);
+  settle(300);
+  const unsigned long p = ui::gtktesting::windowid(*palette);
+  const unsigned long l = ui::gtktesting::windowid(*later);
+  check(p != 0 && l != 0 && stackedabove(p, l),
+        "a window that stays on top is over a window mapped after it");
+  delete later;
+  delete palette;
+  settle(200);
+}
+
 // In a memo Return is a new line, not the dialog's default button.
 void memoreturn() {
   auto *f = new ui::Form();
@@ -459,6 +487,7 @@ int main(int argc, char **argv) {
   taborder(*demo);
   activation(*demo);
   delete demo;
+  stayontop();
   memoreturn();
   toolbar();
   picturedialog();

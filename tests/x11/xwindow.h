@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 struct Xwindow {
   bool found = false;
@@ -37,6 +39,54 @@ inline Xwindow xwininfo(unsigned long id) {
   }
   pclose(p);
   return w;
+}
+
+// What an X tool prints, line by line.
+inline std::vector<std::string> toollines(const std::string &command) {
+  std::vector<std::string> lines;
+  FILE *p = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!p) return lines;
+  char line[512];
+  while (std::fgets(line, sizeof line, p)) lines.emplace_back(line);
+  pclose(p);
+  return lines;
+}
+
+// The first hexadecimal window id after key on one of the lines (0: none).
+inline unsigned long windowafter(const std::vector<std::string> &lines, const char *key) {
+  for (const std::string &s : lines) {
+    auto k = s.find(key);
+    if (k != std::string::npos) return std::strtoul(s.c_str() + k + std::strlen(key), nullptr, 16);
+  }
+  return 0;
+}
+
+// The window's frame on the screen: its ancestor just below the root window (the window
+// itself when no window manager framed it).
+inline unsigned long topframe(unsigned long id) {
+  for (int depth = 0; id != 0 && depth < 10; ++depth) {
+    auto lines = toollines("xwininfo -tree -id " + std::to_string(id));
+    unsigned long root = windowafter(lines, "Root window id: ");
+    unsigned long parent = windowafter(lines, "Parent window id: ");
+    if (parent == 0 || parent == root) return id;
+    id = parent;
+  }
+  return 0;
+}
+
+// The first window's frame is stacked over the second one's (xwininfo lists the root window's
+// children from the top of the stack down).
+inline bool stackedabove(unsigned long a, unsigned long b) {
+  const unsigned long fa = topframe(a), fb = topframe(b);
+  for (const std::string &s : toollines("xwininfo -root -children")) {
+    const char *t = s.c_str();
+    while (*t == ' ') ++t;
+    if (std::strncmp(t, "0x", 2) != 0) continue;
+    const unsigned long w = std::strtoul(t, nullptr, 16);
+    if (w == fa) return fa != 0;
+    if (w == fb) return false;
+  }
+  return false;
 }
 
 // The window's part of the screen as a PNG file; false when the tool failed.
