@@ -358,14 +358,30 @@ class RunFolderChild : public ::testing::Environment {
 const auto *const runfolderchild = ::testing::AddGlobalTestEnvironment(new RunFolderChild);
 
 TEST_F(GlyphStore, RunFolderIsRemovedOnSignalsAndExit) {
-  for (int how : {SIGTERM, SIGINT, SIGHUP, 0}) {
+  const struct {
+    int raised;    // 0: the child exits
+    bool ignored;  // the child's caller ignores it (nohup): it stays ignored, the exit cleans up
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {0, false}, {SIGHUP, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.raised) + (c.ignored ? " ignored" : ""));
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       close(fds[0]);
-      setenv("VORN_RUNFOLDER_CHILD", std::to_string(how).c_str(), 1);
+      // The child starts with the signals as a shell hands them to a program in the
+      // foreground, whatever this process was given (a background job ignores SIGINT) or left
+      // blocked: only the case says otherwise.
+      sigset_t unblock;
+      sigemptyset(&unblock);
+      for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        std::signal(sig, SIG_DFL);
+        sigaddset(&unblock, sig);
+      }
+      sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+      if (c.ignored) std::signal(c.raised, SIG_IGN);
+      setenv("VORN_RUNFOLDER_CHILD", std::to_string(c.raised).c_str(), 1);
       setenv("VORN_RUNFOLDER_FD", std::to_string(fds[1]).c_str(), 1);
       setenv("VORN_RUNFOLDER_BASE", tree.path().c_str(), 1);
       execl("/proc/self/exe", "test_model", "--gtest_filter=GlyphStore.RunFolderIsRemovedOnSignalsAndExit",
@@ -380,12 +396,12 @@ TEST_F(GlyphStore, RunFolderIsRemovedOnSignalsAndExit) {
     waitpid(pid, &status, 0);
     ASSERT_GT(n, 1);
     std::string folder(buf, std::size_t(n - 1));
-    if (how) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == how) << how;
+    if (c.raised && !c.ignored) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.raised);
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_FALSE(fs::exists(folder)) << how;
+    EXPECT_FALSE(fs::exists(folder));
   }
 }
 
