@@ -1,5 +1,6 @@
 // roundtrip IN [OUT] [--font N] [--view] [--edit] [--gfs] [--features FILE.feax]... [--opentype]
 //           [--action FILE.atn] [--composites FILE.cwz|latin|ansi] [--import FILE.svg GLYPHID]...
+//           [--addglyph]
 //
 // Opens IN as the Open command does; with --view selects every glyph in turn as paging through
 // the font does (each loaded and committed as it stands); with --edit loads every glyph into
@@ -33,6 +34,9 @@
 // FILE.svg chosen in its dialog, after the action and the composite wizard; several are run in
 // the order given. A drawing the command refuses ends the run non-zero with its message,
 // nothing saved.
+//
+// --addglyph appends an empty glyph, as Glyph > New glyph does, last before the save. The save
+// prints what it left out of the font opened after "notice: " (the Save as command's message).
 #include <unistd.h>
 
 #include <chrono>
@@ -132,7 +136,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: roundtrip IN [OUT] [--font N] [--view] [--edit] [--gfs] "
                "[--features FILE.feax]... [--opentype] [--action FILE.atn] "
-               "[--composites FILE.cwz|latin|ansi] [--import FILE.svg GLYPHID]...\n");
+               "[--composites FILE.cwz|latin|ansi] [--import FILE.svg GLYPHID]... [--addglyph]\n");
   return 2;
 }
 
@@ -323,7 +327,7 @@ bool importinto(const Timport &job) {
 int main(int argc, char **argv) {
   std::string in, out;
   long face = 0;
-  bool edit = false, view = false, opentype = false, gfs = false;
+  bool edit = false, view = false, opentype = false, gfs = false, add = false;
   std::vector<std::string> features;
   std::string action, composites;
   std::vector<Timport> imports;
@@ -333,6 +337,8 @@ int main(int argc, char **argv) {
       edit = true;
     } else if (a == "--gfs") {
       gfs = true;
+    } else if (a == "--addglyph") {
+      add = true;
     } else if (a == "--view") {
       view = true;
     } else if (a == "--opentype") {
@@ -414,6 +420,14 @@ int main(int argc, char **argv) {
   if (!composites.empty() && !runcompositewizard(composites)) return 1;
   for (const Timport &job : imports)
     if (!importinto(job)) return 1;
+  if (add) {
+    commitglyph(curglyph);
+    if (!addglyph()) {
+      std::fprintf(stderr, "roundtrip: the font holds no more glyphs\n");
+      return 1;
+    }
+    std::printf("added  glyph %u\n", unsigned(numglyphs - 1));
+  }
 
   if (out.empty()) return 0;
   t = Clock::now();
@@ -429,5 +443,10 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::printf("save   %9.1f ms\n", since(t));
+  // What the save left out of the font opened, as the Save as command shows it.
+  std::string notice = savenoticetext();
+  for (std::size_t at; (at = notice.find("\r\n")) != std::string::npos;)
+    notice.replace(at, 2, "\n");
+  if (!notice.empty()) std::printf("notice: %s\n", notice.c_str());
   return 0;
 }

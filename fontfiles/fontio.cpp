@@ -382,6 +382,8 @@ bool openfont(const std::string &path, std::uint16_t fontnumber) {
   }
 
   intactglyphs = sourceglyphcount();
+  // Every record is as the file gave it until something changes it.
+  markrecordsunchanged();
   if (os2Table.version.get() == 0 && os2Table.ulCodePageRange1.get() == 0 && os2Table.ulCodePageRange2.get() == 0)
     os2Table.ulCodePageRange1 = 1;  // Latin 1
   unpackfontinfo();
@@ -623,6 +625,7 @@ Tsaveresult savefont(const std::string &path, bool automaticvertical, bool autom
   fontInfo.reserved238[0] = fontInfo.reserved238[1] = 0;
   stage = savingfile;
   failcause.clear();
+  leftout = Tleftout{};
   const std::uint16_t glyphs = numglyphs;
 
   if (layoutcompiler.resetcounters) layoutcompiler.resetcounters();
@@ -694,6 +697,55 @@ std::string savefailuretext() {
   if (stage >= writingglyph)
     return "Glyph " + std::to_string(stage - writingglyph) + " could not be written.";
   return "The save stopped while writing the " + savestagewords(stage) + ".";
+}
+
+namespace {
+
+// The tags as a list: "A, B and C".
+std::string taglist(const std::vector<std::string> &tags) {
+  std::string t;
+  for (std::size_t i = 0; i < tags.size(); ++i)
+    t += (i == 0 ? "" : i + 1 == tags.size() ? " and " : ", ") + tags[i];
+  return t;
+}
+
+}  // namespace
+
+std::string savenoticetext() {
+  const Tleftout &l = leftout;
+  // "the table X" or "the tables X and Y", and the verb that goes with it.
+  auto tables = [](const std::vector<std::string> &tags) {
+    return (tags.size() == 1 ? "table " : "tables ") + taglist(tags);
+  };
+  auto verb = [](const std::vector<std::string> &tags, const char *one, const char *many) {
+    return std::string(tags.size() == 1 ? one : many);
+  };
+  std::vector<std::string> lines;
+  if (!l.glyphschanged.empty())
+    lines.push_back("Glyphs were added or removed since the font was opened: its " +
+                    tables(l.glyphschanged) + ", which " +
+                    verb(l.glyphschanged, "refers", "refer") + " to glyphs by number, " +
+                    verb(l.glyphschanged, "was", "were") + " left out.");
+  if (l.kernclasses)
+    lines.push_back(
+        std::string("The class kerning of the font opened (kern subtables beyond plain pairs) was "
+                    "left out: its kerning pairs or its glyphs changed since.") +
+        (nkernpairs > 0 ? " Its kerning pairs are saved." : ""));
+  if (!l.rewritten.empty())
+    lines.push_back("The " + tables(l.rewritten) + " of the font opened " +
+                    verb(l.rewritten, "describes", "describe") +
+                    " outlines or metrics the editor rewrites and " +
+                    verb(l.rewritten, "was", "were") + " left out.");
+  if (!l.directoryfull.empty())
+    lines.push_back("A font file holds at most 50 tables: the " + tables(l.directoryfull) +
+                    " of the font opened " + verb(l.directoryfull, "was", "were") + " left out.");
+  if (!l.unreadable.empty())
+    lines.push_back("The " + tables(l.unreadable) + " of the font opened " +
+                    verb(l.unreadable, "lies", "lie") + " beyond the end of its file and " +
+                    verb(l.unreadable, "was", "were") + " left out.");
+  std::string t;
+  for (const std::string &line : lines) t += (t.empty() ? "" : "\r\n") + line;
+  return t;
 }
 
 void resetfontiostate() {

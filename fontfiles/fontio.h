@@ -72,5 +72,9 @@ std::string openfailuretext();
 // and the system's reason, a glyph that cannot be written), else what was being written.
 std::string savefailuretext();
 
+// What the last save that wrote its file left out of the font opened, in words (leftout); empty
+// when it kept everything it was to keep.
+std::string savenoticetext();
+
 // Start-up state of this module and of the sfnt writer (tests).
 void resetfontiostate();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,9 +49,11 @@ constexpr Tgfstable gfstables[] = {
 
 bool sametag(const char *a, const char *b) { return std::memcmp(a, b, 4) == 0; }
 
-// A table whose record a complete file may hold: the name data and the tables above.
+// A table whose record a complete file may hold: the name data, the tables above and KWXg, the
+// list of the font's other tables the file holds (those a font save copies as they are,
+// copiedasis); a file without KWXg holds none of those.
 bool carried(const char *tag) {
-  if (sametag(tag, "name")) return true;
+  if (sametag(tag, "name") || sametag(tag, "KWXg")) return true;
   for (const Tgfstable &t : gfstables)
     if (sametag(tag, t.tag)) return true;
   return false;
@@ -74,6 +77,8 @@ void progressstep(std::int32_t p) {
 struct Tgfsdirectory {
   Ttabledirectory records[maxtables];
   std::uint32_t count = 0;
+  // The tags of the font's other tables this file holds (KWXg).
+  std::vector<std::string> others;
 
   // 1-based index of the tag; 0 when absent.
   std::uint32_t find(const char *tag) const {
@@ -90,7 +95,9 @@ struct Tgfsdirectory {
       slot = ++count;
     } else {
       for (std::uint32_t i = 0; i < count && slot == 0; ++i)
-        if (!carried(records[i].tag)) slot = i + 1;
+        if (!carried(records[i].tag) &&
+            std::find(others.begin(), others.end(), std::string(records[i].tag, 4)) == others.end())
+          slot = i + 1;
       if (slot == 0) return 0;
     }
     Ttabledirectory &r = records[slot - 1];
@@ -169,6 +176,27 @@ void writegfsvariations(OutputFile &file, Tgfsdirectory &dir) {
     return;
   }
   writeowntable(file, dir, "KWXf", [&] { writecmap14(file); });
+}
+
+// The font's other tables (those a save copies as they are) as copies, then KWXg: their tags,
+// 4 bytes each. Without room for KWXg the copies count for nothing.
+void writegfsothers(OutputFile &file, Tgfsdirectory &dir) {
+  // The source's own tags: a record this file disabled no longer bears its table's.
+  const std::uint32_t n = std::min<std::uint32_t>(sourceoffsettable.numTables.get(), maxtables);
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    const std::string tag(sourceDirectory(i).tag, 4);
+    if (!copiedasis(tag.c_str()) || findsourcetable(tag.c_str()) != i || dir.find(tag.c_str()) == 0)
+      continue;
+    copygfstable(file, dir, tag.c_str());
+    if (dir.find(tag.c_str()) != 0) dir.others.push_back(tag);
+  }
+  if (dir.others.empty()) {
+    dir.disable("KWXg");
+    return;
+  }
+  writeowntable(file, dir, "KWXg", [&] {
+    for (const std::string &tag : dir.others) file.write(tag.data(), 4);
+  });
 }
 
 void writegfskern(OutputFile &file, Tgfsdirectory &dir) {
@@ -321,10 +349,25 @@ const Ttabledirectory *gfsrecord(const char *tag) {
 void readgfsdirectory(const ByteReader &file, const Tgfsheader &h) {
   if (h.tables > maxtables) damaged("more directory records than the directory holds");
   for (std::uint32_t i = 1; i <= maxtables; ++i) zerobytes(sourceDirectory(i));
+  sourceunkept.clear();
+  // The font's other tables the file holds, as KWXg lists them.
+  std::vector<std::string> others;
+  for (std::uint32_t i = 0; i < h.tables; ++i)
+    if (sametag(h.directory[i].tag, "KWXg")) {
+      ByteReader list = tablereader(file, h.directory[i]);
+      while (list.remaining() >= 4) {
+        char tag[4];
+        list.read(tag, 4);
+        if (copiedasis(tag)) others.emplace_back(tag, 4);
+      }
+      break;
+    }
   std::uint32_t n = 0;
   for (std::uint32_t i = 0; i < h.tables; ++i) {
     const Ttabledirectory &rec = h.directory[i];
-    if (!carried(rec.tag)) continue;
+    if (!carried(rec.tag) &&
+        std::find(others.begin(), others.end(), std::string(rec.tag, 4)) == others.end())
+      continue;
     tablereader(file, rec);
     copybytes(sourceDirectory(++n), rec);
   }
@@ -521,6 +564,7 @@ void clearforopen() {
   numglyphs = 0;
   clearfontrecords();
   zerobytes(kernHeader);
+  kernbeyondpairs = false;
   clearpsnames();
   clearkernpairs();
   clearkeptnames();
@@ -660,6 +704,7 @@ bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t la
         });
       }
     }
+    writegfsothers(file, dir);
     checkedoffset(file.pos());
     h.tables = static_cast<std::uint16_t>(dir.count);
     for (std::uint32_t i = 0; i < dir.count; ++i) copybytes(h.directory[i], dir.records[i]);

@@ -83,6 +83,8 @@ std::string savestagewords(std::int32_t at) {
       return "GSUB table";
     case writingvertical:
       return "JSTF, VORG, vhea and vmtx tables";
+    case writingforeign:
+      return "tables copied from the font opened";
     case writingname:
       return "names (name table)";
     case writingcmap:
@@ -101,6 +103,8 @@ std::uint16_t nhmetrics = 0;
 std::uint16_t nextralsb = 0;
 std::uint16_t nvmetrics = 0;
 Tkernheader kernHeader;
+bool kernbeyondpairs = false;
+std::vector<std::string> sourceunkept;
 Ttablevhea vheaTable;
 Tloca loca;
 std::uint32_t locacutat = 0;
@@ -157,12 +161,18 @@ ByteReader tablebytes(const ByteReader &file, const char *tag) {
   return view;
 }
 
+// The reader looks the table up, or the writer makes or copies it by a rule of its own.
+bool modeltable(const char *tag) {
+  return writertable(tag) || std::memcmp(tag, "fvar", 4) == 0 || std::memcmp(tag, "CFF2", 4) == 0;
+}
+
 // Offset table and directory of the font at the file's position (font number n > 0: font n
-// of the collection). False when the font number is not in the collection or the directory
-// holds more records than the model keeps: keeping only some of them would silently drop
-// tables (the lowercase tags come last).
+// of the collection). False when the font number is not in the collection. A directory of more
+// records than the model keeps keeps every table the reader or the writer knows, then the
+// others in the file's order; the tags of those beyond go to sourceunkept, for the save to name.
 bool readdirectory(ByteReader &file, std::uint16_t fontnumber) {
   file.seek(0);
+  sourceunkept.clear();
   if (fontnumber > 0) {
     file.readrecord(ttcheader);
     if (fontnumber > ttcheader.numFonts) return false;
@@ -170,13 +180,29 @@ bool readdirectory(ByteReader &file, std::uint16_t fontnumber) {
     file.seek(file.u32());
   }
   file.readrecord(offsettable);
-  copybytes(sourceoffsettable, offsettable);
   dircount = 0;
-  std::uint16_t n = offsettable.numTables;
-  if (n > maxtables) return false;
+  const std::uint32_t n = offsettable.numTables;
   for (std::uint32_t i = 1; i <= maxtables; ++i) zerobytes(tabledir[i]);
-  for (std::uint32_t i = 1; i <= n; ++i) file.readrecord(tabledir[i]);
-  dircount = n;
+  if (n <= maxtables) {
+    for (std::uint32_t i = 1; i <= n; ++i) file.readrecord(tabledir[i]);
+  } else {
+    if (16 * std::uint64_t(n) > file.remaining()) return false;
+    std::vector<Ttabledirectory> records(n);
+    for (Ttabledirectory &r : records) file.readrecord(r);
+    std::vector<bool> kept(n, false);
+    std::uint32_t k = 0;
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::uint32_t i = 0; i < n && k < maxtables; ++i)
+        if (!kept[i] && (pass == 1 || modeltable(records[i].tag))) {
+          kept[i] = true;
+          copybytes(tabledir[++k], records[i]);
+        }
+    for (std::uint32_t i = 0; i < n; ++i)
+      if (!kept[i]) sourceunkept.emplace_back(records[i].tag, 4);
+    offsettable.numTables = static_cast<std::uint16_t>(maxtables);
+  }
+  copybytes(sourceoffsettable, offsettable);
+  dircount = offsettable.numTables;
   for (std::uint32_t i = 1; i <= maxtables; ++i) copybytes(sourceDirectory(i), tabledir[i]);
   return true;
 }
@@ -313,16 +339,18 @@ bool tableinfile(const ByteReader &file, const char *tag) {
 }
 
 // kern: pairs come only from version-0 tables and their format-0 horizontal subtables (other
-// kinds hold something else than pair adjustments). Every such subtable is read: large
-// kerning is split over several, and a save writes the kern table from the list. Pairs of
-// glyphs beyond the font are dropped; the first value of a pair wins.
-void readkern(ByteReader &file) {
-  zerobytes(kernHeader);
-  readtable(file, &kernHeader, sizeof kernHeader, "kern");
-  fontInfo.tableKeepFlags[keepkerning] = keepall;
+// kinds hold something else than pair adjustments: classes, state tables, vertical or
+// cross-stream kerning). Every such subtable is read: large kerning is split over several, and
+// a save writes the kern table from the list. Pairs of glyphs beyond the font are dropped; the
+// first value of a pair wins. What the pairs do not hold is noted (kernbeyondpairs), so a save
+// can keep the table as it is.
+void readkernpairs(ByteReader &file) {
   ByteReader view = tablebytes(file, "kern");
   if (view.size() < 4) return;
-  if (view.u16() != 0) return;
+  if (view.u16() != 0) {
+    kernbeyondpairs = true;
+    return;
+  }
   std::uint32_t ntables = view.u16();
   struct Entry {
     std::uint32_t key;
@@ -335,6 +363,7 @@ void readkern(ByteReader &file) {
       view.skip(2);  // subtable version
       std::uint16_t length = view.u16(), coverage = view.u16();
       if ((coverage >> 8) != 0) {
+        kernbeyondpairs = true;
         if (length < 6) break;
         view.seek(start + length);
         continue;
@@ -343,6 +372,7 @@ void readkern(ByteReader &file) {
       view.skip(6);  // searchRange, entrySelector, rangeShift
       const std::size_t first = view.pos();
       // Horizontal, not minimum values, not cross-stream.
+      if ((coverage & 0x0007) != 0x0001) kernbeyondpairs = true;
       if ((coverage & 0x0007) == 0x0001) {
         for (std::uint32_t i = 0; i < npairs && view.remaining() >= 6; ++i) {
           std::uint16_t left = view.u16(), right = view.u16();
@@ -365,6 +395,15 @@ void readkern(ByteReader &file) {
     if (nkernpairs >= maxkernpairs) break;
     addkernpair(p);
   }
+}
+
+void readkern(ByteReader &file) {
+  zerobytes(kernHeader);
+  readtable(file, &kernHeader, sizeof kernHeader, "kern");
+  fontInfo.tableKeepFlags[keepkerning] = keepall;
+  kernbeyondpairs = false;
+  readkernpairs(file);
+  markkernpairsunchanged();
 }
 
 bool readvhea(ByteReader &file) {
@@ -460,7 +499,9 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
     readloca(file);
   else
     clearloca();
-  for (const char *tag : {"BASE", "GDEF", "GPOS", "GSUB", "JSTF", "DSIG", "MATH", "COLR", "CPAL", "meta"})
+  // VORG is of the group too: a font whose only such table it is keeps it.
+  for (const char *tag :
+       {"BASE", "GDEF", "GPOS", "GSUB", "JSTF", "DSIG", "VORG", "MATH", "COLR", "CPAL", "meta"})
     if (hastable(tag)) fontInfo.layoutkeep = keepall;
   for (const char *tag : {"EBDT", "EBLC", "EBSC"})
     if (hastable(tag)) fontInfo.tableKeepFlags[keepbitmaps] = keepall;
@@ -508,6 +549,7 @@ bool readfontfile(const std::string &path, std::uint16_t fontnumber) {
   nnames = 0;
   clearkeptnames();
   clearkernpairs();
+  kernbeyondpairs = false;
   // Both maps start empty: what the previous font mapped must not survive a failed read.
   clearcodemap();
   resetcodemap();
@@ -629,6 +671,8 @@ void resetfontreaderstate() {
   tableoffset = 0;
   nhmetrics = nextralsb = nvmetrics = 0;
   zerobytes(kernHeader);
+  kernbeyondpairs = false;
+  sourceunkept.clear();
   zerobytes(vheaTable);
   zerobytes(loca);
   locacutat = 0;

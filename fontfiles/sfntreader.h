@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/array1.h"
 #include "model/binio.h"
@@ -69,6 +70,7 @@ enum Tsavestage : std::int32_t {
   writinggpos = 58,
   writinggsub = 59,
   writingvertical = 60,  // JSTF, VORG, vhea, vmtx
+  writingforeign = 61,   // the other tables copied from the font opened
   writingname = 7,
   writingcmap = 8,       // cmap, then the directory again
   writingchecksums = 9,
@@ -92,6 +94,9 @@ extern Tttcheader ttcheader;
 extern Toffsettable sourceoffsettable;
 // Records in slots 1..50 of tabledir.
 extern std::uint16_t dircount;
+// Tags of the source font's directory records beyond the 50 the model keeps (a font of more
+// tables than a directory of the model holds), in the file's order; no save carries them.
+extern std::vector<std::string> sourceunkept;
 // File offset of the table last looked up by readtable; while the names are read, the start of
 // their strings.
 extern std::uint32_t tableoffset;
@@ -122,6 +127,10 @@ struct Tkernheader {
 static_assert(sizeof(Tkernheader) == 18 && offsetof(Tkernheader, coverage) == 8 &&
               offsetof(Tkernheader, nPairs) == 10);
 extern Tkernheader kernHeader;
+// The source's kern table holds kerning the pairs were not read from: a version other than 0,
+// or subtables other than plain horizontal pairs (classes, state tables, vertical or
+// cross-stream kerning).
+extern bool kernbeyondpairs;
 
 struct Ttablevhea {
   be32 version;

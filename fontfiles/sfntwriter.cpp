@@ -28,6 +28,7 @@ Tcffwriter cffwriter = nullptr;
 Tcffprepare cffprepare = nullptr;
 std::vector<Twrittenbox> cffglyphboxes;
 Tlayoutcompiler layoutcompiler;
+Tleftout leftout;
 
 namespace {
 
@@ -48,23 +49,50 @@ constexpr const char *alltags[] = {"BASE", "CFF ", "COLR", "CPAL", "DSIG", "EBDT
 // among them: an edited outline would no longer match its variations.
 constexpr const char *glyphlayouttags[] = {"COLR", "CPAL", "MATH", "meta"};
 
+// Every other table of the font opened is copied byte for byte while its glyphs are all still
+// there (AAT and Graphite shaping, SVG and bitmap colour glyphs, private tables alike), but
+// these, which describe outlines or metrics the editor rewrites: the variations and the bitmap
+// header with its checksum adjustment.
+constexpr const char *rewrittentags[] = {"CFF2", "HVAR", "MVAR", "VVAR", "avar",
+                                         "bhed", "cvar", "fvar", "gvar"};
+// Tables of the font opened that refer to no glyph: copied whatever became of the glyphs.
+constexpr const char *glyphfreetags[] = {"STAT", "ltag", "trak"};
+// A glyph data file's own tables: a font opened from one has them among its source's records,
+// but they belong to no font.
+constexpr const char *glyphdatatags[] = {"KWXa", "KWXb", "KWXc", "KWXd", "KWXe", "KWXf", "KWXg"};
+
+template <std::size_t N>
+bool among(const char *tag, const char *const (&list)[N]) {
+  for (const char *t : list)
+    if (std::memcmp(tag, t, 4) == 0) return true;
+  return false;
+}
+
 bool source(const char *tag) { return findsourcetable(tag) != 0; }
+
+// The source's kern table goes into the file as it is: it holds kerning the pairs do not, and
+// neither the pairs nor the glyphs changed since it was read.
+bool sourcekernkept() {
+  return source("kern") && kernbeyondpairs && kernpairsunchanged() && sourceglyphsintact();
+}
 
 bool instructionskept() { return fontInfo.tableKeepFlags[keephinting] == keepall; }
 
 std::uint32_t compiled(std::uint32_t (*count)()) { return count ? count() : 0; }
 
 // vmtx is written: the source has it, the vertical keep flag is set and at least one long
-// vertical metric of a glyph is still there.
-bool verticalmetrics() {
-  return fontInfo.tableKeepFlags[keepvertical] == keepall && source("vmtx") &&
-         vmtxlongmetrics() > 0;
+// vertical metric of a glyph is still there (with every source glyph there: any long metric).
+bool verticalmetrics(bool intact = false) {
+  const std::uint32_t longs =
+      intact ? std::min<std::uint32_t>(nvmetrics, sourceglyphcount()) : vmtxlongmetrics();
+  return fontInfo.tableKeepFlags[keepvertical] == keepall && source("vmtx") && longs > 0;
 }
 
-// Whether the current font model writes the table.
-bool chosen(const char *t) {
+// Whether the current font model writes the table; with intact, whether it would were the
+// glyphs still those of the source font.
+bool chosen(const char *t, bool intact = false) {
   auto is = [t](const char *tag) { return std::memcmp(t, tag, 4) == 0; };
-  const bool n = sourceglyphsintact();
+  const bool n = intact || sourceglyphsintact();
   const bool features = fontInfo.featureoption != 0;
   const bool layout = fontInfo.layoutkeep == keepall;
   const bool compiling = features && (fontInfo.layoutkeep & keepwrite);
@@ -76,7 +104,8 @@ bool chosen(const char *t) {
   if (is("CFF ")) return cff;
   if (is("DSIG")) return layout;
   if (is("EBDT") || is("EBLC") || is("EBSC"))
-    return source(t) && numglyphs >= sourceglyphcount() && intactglyphs >= sourceglyphcount() &&
+    return source(t) &&
+           (intact || (numglyphs >= sourceglyphcount() && intactglyphs >= sourceglyphcount())) &&
            keep[keepbitmaps] == keepall;
   if (is("GDEF") || is("GPOS") || is("GSUB")) {
     if (source(t) && n && layout && !features) return true;
@@ -94,16 +123,25 @@ bool chosen(const char *t) {
   if (is("VDMX")) return source(t) && keep[keepvdmx] == keepall;
   // An .otf with vertical metrics needs its glyphs' vertical origins, which a TrueType glyph's
   // top and top side bearing give.
-  if (is("VORG")) return (source(t) && n && layout) || (cff && verticalmetrics());
+  if (is("VORG")) return (source(t) && n && layout) || (cff && verticalmetrics(intact));
   if (is("cvt ") || is("fpgm") || is("prep")) return source(t) && !cff && instructionskept();
   if (is("gasp")) return keep[keepgasp] == keepall;
   if (is("glyf") || is("loca")) return !cff;
   if (is("hdmx")) return source(t) && n && fontInfo.hdmxkeep == keepall;
-  if (is("kern")) return nkernpairs > 0 && keep[keepkerning] == keepall;
+  if (is("kern")) return keep[keepkerning] == keepall && (nkernpairs > 0 || sourcekernkept());
   // vhea and vmtx need at least one long vertical metric of a glyph still there.
-  if (is("vhea")) return keep[keepvertical] == keepall && source(t) && vmtxlongmetrics() > 0;
-  if (is("vmtx")) return verticalmetrics();
+  if (is("vhea")) return verticalmetrics(intact) && source(t);
+  if (is("vmtx")) return verticalmetrics(intact);
   return false;
+}
+
+// Tags in a message: as printable text, the blanks that pad them left off.
+std::string tagtext(const char *tag) {
+  std::string t;
+  for (int i = 0; i < 4; ++i)
+    t += (tag[i] >= 0x21 && tag[i] <= 0x7E) ? tag[i] : tag[i] == ' ' ? ' ' : '?';
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
 }
 
 void writedirectory(OutputFile &file) {
@@ -249,6 +287,7 @@ void writegasp(OutputFile &file) {
 
 bool writekern(OutputFile &file) {
   if (!findoutputtable("kern")) return true;
+  if (sourcekernkept()) return copytable(file, "kern");
   std::uint32_t length = 0;
   if (!writekerntable(file, length)) return false;
   endtable(file, length, "kern");
@@ -305,9 +344,12 @@ bool writevertical(OutputFile &file) {
 }
 
 // The kept name records of IDs 256 and above go back into the name table while a table that may
-// refer to them is copied from the source.
+// refer to them is copied from the source: the layout tables, the palettes, and any table the
+// writer does not know (STAT, feat and Feat name their axes and features by name ID).
 bool carrieskeptnames() {
   if (fontInfo.featureoption == 0 && (findoutputtable("GSUB") || findoutputtable("GPOS"))) return true;
+  for (std::uint32_t i = 1; i <= dircount; ++i)
+    if (!writertable(tabledir[i].tag)) return true;
   return findoutputtable("CPAL") != 0;
 }
 
@@ -548,14 +590,60 @@ std::uint32_t findoutputtable(const char *tag) {
   return 0;
 }
 
+bool writertable(const char *tag) { return among(tag, alltags); }
+
+bool copiedasis(const char *tag) {
+  return !writertable(tag) && !among(tag, rewrittentags) && !among(tag, glyphdatatags);
+}
+
 std::uint16_t choosetables() {
+  leftout = Tleftout{};
+  std::vector<std::string> tags;
+  for (const char *tag : alltags)
+    if (chosen(tag)) tags.emplace_back(tag, 4);
+
+  // The source's tables: those the writer left out because the glyphs changed, and the others,
+  // copied when they may be.
+  const bool intact = sourceglyphsintact();
+  const std::uint64_t size = sourcefilesize();
+  std::vector<std::string> copies;
+  const std::uint32_t count = std::min<std::uint32_t>(sourceoffsettable.numTables.get(), maxtables);
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    const Ttabledirectory &rec = sourceDirectory(i);
+    const char *tag = rec.tag;
+    if (findsourcetable(tag) != i) continue;  // a tag listed twice counts once
+    if (among(tag, glyphdatatags)) continue;
+    if (writertable(tag)) {
+      // kern has its own word (leftout.kernclasses).
+      if (std::memcmp(tag, "kern", 4) != 0 && !chosen(tag) && chosen(tag, true))
+        leftout.glyphschanged.push_back(tagtext(tag));
+    } else if (among(tag, rewrittentags)) {
+      leftout.rewritten.push_back(tagtext(tag));
+    } else if (!intact && !among(tag, glyphfreetags)) {
+      leftout.glyphschanged.push_back(tagtext(tag));
+    } else if (std::uint64_t(rec.offset.get()) + rec.length.get() > size) {
+      leftout.unreadable.push_back(tagtext(tag));
+    } else {
+      copies.emplace_back(tag, 4);
+    }
+  }
+  // A directory holds 50 records: the writer's own tables first, then the copies in tag order.
+  std::sort(copies.begin(), copies.end());
+  while (!copies.empty() && tags.size() + copies.size() > maxtables) {
+    leftout.directoryfull.insert(leftout.directoryfull.begin(), tagtext(copies.back().c_str()));
+    copies.pop_back();
+  }
+  for (const std::string &tag : sourceunkept)
+    (among(tag.c_str(), rewrittentags) ? leftout.rewritten : leftout.directoryfull)
+        .push_back(tagtext(tag.c_str()));
+  leftout.kernclasses = fontInfo.tableKeepFlags[keepkerning] == keepall && source("kern") &&
+                        kernbeyondpairs && !sourcekernkept();
+
+  tags.insert(tags.end(), copies.begin(), copies.end());
+  std::sort(tags.begin(), tags.end());
   for (std::uint32_t i = 1; i <= maxtables; ++i) zerobytes(tabledir[i]);
   std::uint16_t n = 0;
-  for (const char *tag : alltags) {
-    if (!chosen(tag)) continue;
-    ++n;
-    std::memcpy(tabledir[n].tag, tag, 4);
-  }
+  for (const std::string &tag : tags) std::memcpy(tabledir[++n].tag, tag.data(), 4);
   dircount = n;
   return n;
 }
@@ -733,7 +821,9 @@ bool writefontfile(const std::string &path) {
   for (const char *tag : {"BASE", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "LTSH", "PCLT", "VDMX",
                           "VORG", "cvt ", "fpgm", "hdmx", "prep", "vmtx"})
     copies = copies || findoutputtable(tag) != 0;
+  copies = copies || (findoutputtable("kern") && sourcekernkept());
   for (const char *tag : glyphlayouttags) copies = copies || findoutputtable(tag) != 0;
+  for (std::uint32_t i = 1; i <= n; ++i) copies = copies || !writertable(tabledir[i].tag);
   struct Tsourcehold {
     explicit Tsourcehold(bool open) {
       if (open) opensourcefile();
@@ -801,6 +891,10 @@ bool writefontfile(const std::string &path) {
     if (!copytable(file, tag)) return false;
   if (!writevertical(file)) return false;
 
+  stage = writingforeign;
+  for (std::uint32_t i = 1; i <= n; ++i)
+    if (!writertable(tabledir[i].tag) && !copytable(file, tabledir[i].tag)) return false;
+
   stage = writingname;
   writenames(file);
 
@@ -826,5 +920,6 @@ void resetsfntwriterstate() {
   cffprepare = nullptr;
   cffglyphboxes.clear();
   layoutcompiler = Tlayoutcompiler{};
+  leftout = Tleftout{};
   closesourcefile();
 }

@@ -33,6 +33,25 @@ extern std::uint16_t intactglyphs;
 // The source font's glyph count as read, still present and unchanged.
 bool sourceglyphsintact();
 
+// What the last save left out of the font opened although the user kept it (tables by tag, as
+// text), and why; the save itself went on. choosetables fills it.
+struct Tleftout {
+  std::vector<std::string>
+      glyphschanged;  // they refer to glyphs by number, and glyphs were added or removed
+  std::vector<std::string> directoryfull;  // beyond the 50 records of a directory
+  std::vector<std::string> rewritten;      // they describe outlines or metrics the editor rewrites
+  std::vector<std::string> unreadable;     // the file opened does not hold them whole
+  bool kernclasses = false;  // the kern table's kerning beyond its pairs (kernbeyondpairs)
+};
+extern Tleftout leftout;
+
+// The tables the writer makes, or copies by a rule of its own (the keep flags, the glyph
+// count); every other table of the font opened is copied as it is while it may be.
+bool writertable(const char *tag);
+// A table of the font opened that a save copies as it is while it may (one the writer does not
+// know, that no edit makes wrong; not a glyph data file's own table).
+bool copiedasis(const char *tag);
+
 // ---- Steps other modules supply ------------------------------------------------------------------
 //
 // Each is a function pointer that stays null until the module that provides it installs it. A

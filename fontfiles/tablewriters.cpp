@@ -11,6 +11,7 @@
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "model/binio.h"
+#include "model/glyphstore.h"
 #include "model/kerning.h"
 #include "model/names.h"
 #include "model/numbers.h"
@@ -124,6 +125,13 @@ void closesourcefile() {
   sourcebytes.close();
   sourcepath.clear();
   sourceheld = false;
+}
+
+std::uint64_t sourcefilesize() {
+  if (sourcebytes.isopen && sourcepath == sourcefile) return sourcebytes.view.size();
+  struct stat st {};
+  if (::stat(sourcefile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return std::uint64_t(st.st_size);
 }
 
 ByteReader *keepsourcefile() {
@@ -248,11 +256,46 @@ bool vmtxtopbearings(std::vector<std::int16_t> &tsb) {
   return true;
 }
 
+bool sourcevorgorigins(std::vector<std::int16_t> &origin, std::uint32_t count) {
+  std::uint32_t index;
+  InputFile local;
+  const ByteReader *src = nullptr;
+  if (!sourcetable("VORG", index, local, src)) return false;
+  const Ttabledirectory &rec = sourceDirectory(index);
+  const std::uint64_t at = rec.offset.get(), length = rec.length.get();
+  if (length < 8 || at > src->size() || length > src->size() - at) return false;
+  ByteReader t(src->data() + at, std::size_t(length));
+  if (t.u16() != 1) return false;  // majorVersion
+  t.skip(2);
+  origin.assign(count, t.s16());
+  const std::uint32_t listed = t.u16();
+  if (4 * std::uint64_t(listed) > t.remaining()) return false;
+  for (std::uint32_t i = 0; i < listed; ++i) {
+    const std::uint16_t glyph = t.u16();
+    const std::int16_t y = t.s16();
+    if (glyph < count) origin[glyph] = y;
+  }
+  return true;
+}
+
 bool writevorgtable(OutputFile &file, std::uint32_t &length) {
   std::vector<std::int16_t> origin;
   if (!vmtxtopbearings(origin)) return false;
-  for (std::uint32_t id = 0; id < numglyphs; ++id)
-    origin[id] = cut16(std::int32_t(origin[id]) + glyphentry(id).glyf.yMax.get());
+  // A glyph of the source whose outline and vertical metrics are as read keeps the origin the
+  // source gave it, unless the user left the source's VORG out; the others stand at their top
+  // side bearing above their top.
+  std::vector<std::int16_t> kept;
+  const std::uint32_t sourceglyphs =
+      std::min<std::uint32_t>({intactglyphs, sourceglyphcount(), numglyphs});
+  const bool keep = fontInfo.layoutkeep == keepall && sourcevorgorigins(kept, sourceglyphs);
+  for (std::uint32_t id = 0; id < numglyphs; ++id) {
+    const Tglyphdata &e = glyphentry(id);
+    // A composite's outline is its components', which may have changed.
+    if (keep && id < sourceglyphs && recordunchanged(id + 1) && e.glyf.numberOfContours.get() >= 0)
+      origin[id] = kept[id];
+    else
+      origin[id] = cut16(std::int32_t(origin[id]) + e.glyf.yMax.get());
+  }
   // The commonest origin is the default (the lowest of equally common ones); the others are
   // listed by glyph ID.
   std::map<std::int16_t, std::uint32_t> counts;

@@ -28,10 +28,15 @@ bool writevmtxtable(OutputFile &file, std::uint32_t &length);
 bool vmtxtopbearings(std::vector<std::int16_t> &tsb);
 
 // VORG for an .otf whose vmtx is written: each glyph's vertical origin is its top side bearing
-// above its top (yMax), where renderers put a TrueType glyph's; the commonest origin is the
-// default, the others are listed. Adds the bytes written to length; false when the top side
-// bearings cannot be read.
+// above its top (yMax), where renderers put a TrueType glyph's, but a source glyph whose record
+// is as read (recordunchanged, not a composite) keeps the origin the source's own VORG gives it
+// while the layout keep flag keeps that table; the commonest origin is the default, the others
+// are listed. Adds the bytes written to length; false when the top side bearings cannot be read.
 bool writevorgtable(OutputFile &file, std::uint32_t &length);
+
+// The vertical origins of glyphs 0..count - 1 as the source's VORG gives them. False when the
+// source has no VORG of version 1 that holds its records.
+bool sourcevorgorigins(std::vector<std::int16_t> &origin, std::uint32_t count);
 
 // The number of long vertical metrics vhea and vmtx get.
 std::uint16_t vmtxlongmetrics();
@@ -51,6 +56,9 @@ bool copysourcetable(OutputFile &file, std::uint32_t &length, const char *tag);
 // is not touched) and adds count to length. False when those bytes are not in the source table.
 bool copysourcetablepart(OutputFile &file, std::uint32_t start, std::uint32_t count, std::uint32_t &length,
                          const char *tag);
+
+// The size of the source file in bytes (0 when it cannot be read).
+std::uint64_t sourcefilesize();
 
 // Keeps the source file open for the copies of one save (it is read once), or closes it.
 // Without it each copy reads the source file itself.

@@ -41,6 +41,8 @@ std::uint64_t gspos = 0;
 std::uint64_t gsslotpos = 0;
 std::uint64_t gsmarks[3] = {0, 0, 0};
 bool gswriting = false;
+// Slots whose record is still the one that stood there at the last markrecordsunchanged.
+std::vector<bool> gsunchanged(gsslots + 1, false);
 
 std::string gstempname;             // overflow file
 int gsfd = -1;
@@ -177,6 +179,7 @@ void emptystore() {
   gsfree = gspos = gsslotpos = 0;
   gsmarks[1] = gsmarks[2] = 0;
   gswriting = false;
+  gsunchanged.assign(gsslots + 1, false);
 }
 
 // The tail move of a resize that reaches the overflow file, through the scratch file. Every
@@ -284,6 +287,7 @@ std::uint16_t beginrecord() {
   gslast = s;
   gscur = s;
   gswriting = true;
+  gsunchanged[s] = false;
   gspos = gsslotpos = gsfree;
   gslen[s] = 0;
   // Starts above the last record may have been computed from empty slots by a selection
@@ -338,6 +342,7 @@ bool storewrite(const void *src, std::uint32_t count) {
   } else if (gscur > gslast || gspos + count > gsslotpos + gslen[gscur]) {
     throw IoError("write past the end of the record");
   }
+  gsunchanged[gscur] = false;
   rawwrite(gspos, static_cast<const std::uint8_t *>(src), count);
   gspos += count;
   return true;
@@ -357,6 +362,7 @@ bool resizerecord(std::uint32_t newlength) {
   const std::uint32_t oldlength = gslen[gscur];
   gspos = gsslotpos = start;
   if (newlength == oldlength) return true;
+  gsunchanged[gscur] = false;
   const std::int64_t d = std::int64_t(newlength) - std::int64_t(oldlength);
   const std::uint64_t newfree = gsfree + d;
   const std::uint64_t oldend = start + oldlength;
@@ -398,6 +404,7 @@ void truncatestore(std::uint32_t n) {
   for (std::uint32_t k = n + 1; k <= gsslots; ++k) {
     gsstart[k] = 0;
     gslen[k] = 0;
+    gsunchanged[k] = false;
   }
   if (n == 0) gsstart[1] = 0;
   gslast = n;
@@ -437,6 +444,13 @@ std::uint32_t storetofile(OutputFile &file, std::uint32_t count) {
   }
   return done;
 }
+
+void markrecordsunchanged() {
+  endrecord();
+  for (std::uint32_t k = 1; k <= gsslots; ++k) gsunchanged[k] = k <= gslast;
+}
+
+bool recordunchanged(std::uint32_t n) { return n >= 1 && n <= gslast && gsunchanged[n]; }
 
 std::uint16_t storerecordcount() { return std::uint16_t(gslast); }
 std::uint16_t currentrecord() { return std::uint16_t(gscur); }

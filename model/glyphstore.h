@@ -59,6 +59,12 @@ std::uint32_t storefromfile(ByteReader &file, std::uint16_t count);
 // Copies count bytes at the cursor to the file; returns the bytes written (0 on a failure).
 std::uint32_t storetofile(OutputFile &file, std::uint32_t count);
 
+// Records as a font file gave them: markrecordsunchanged notes every record in the store, and
+// recordunchanged(n) holds while slot n's record has been neither written, resized nor begun
+// again since (a record stored back unchanged keeps it).
+void markrecordsunchanged();
+bool recordunchanged(std::uint32_t n);
+
 // State, read-only.
 std::uint16_t storerecordcount();    // the last slot begun
 std::uint16_t currentrecord();

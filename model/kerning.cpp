@@ -11,6 +11,11 @@ Arr1<Tkern, maxkernpairs + 1> kernPairs;
 std::uint16_t nkernpairs = 0;
 
 namespace {
+// The list changed since markkernpairsunchanged.
+bool kernchanged = true;
+}  // namespace
+
+namespace {
 
 std::uint32_t keyof(const Tkern &k) { return (std::uint32_t(k.left.get()) << 16) | k.right.get(); }
 
@@ -50,9 +55,14 @@ void clearkernpairs() {
   zerobytes(kernPairs);
   nkernpairs = 0;
   fontInfo.tableKeepFlags[keepkerning] = 0;
+  kernchanged = true;
 }
 
 void resetkerningstate() { clearkernpairs(); }
+
+void markkernpairsunchanged() { kernchanged = false; }
+
+bool kernpairsunchanged() { return !kernchanged; }
 
 std::uint32_t kernpairrange(std::uint16_t g, std::uint32_t &first, std::uint32_t &last) {
   first = last = 0;
@@ -66,6 +76,9 @@ std::uint32_t kernpairrange(std::uint16_t g, std::uint32_t &first, std::uint32_t
 
 void setkernpair(std::uint32_t i, const Tkernpair &pair) {
   if (i < 1 || i > kernPairs.size()) return;
+  const Tkern &k = kernPairs[i];
+  if (k.left.get() != pair.left || k.right.get() != pair.right || k.value.get() != pair.value)
+    kernchanged = true;
   putpair(i, pair);
 }
 
@@ -81,6 +94,7 @@ void getkernpair(std::uint32_t i, Tkernpair &pair) {
 
 void deletekernpair(std::uint32_t i) {
   if (i < 1 || i > nkernpairs) return;
+  kernchanged = true;
   std::memmove(&kernPairs[i], &kernPairs[i] + 1, (nkernpairs - i) * sizeof(Tkern));
   zerobytes(&kernPairs[nkernpairs], sizeof(Tkern));
   --nkernpairs;
@@ -95,6 +109,7 @@ void deletekernpairsfrom(std::uint16_t g) {
     }
   }
   for (std::uint32_t i = kept + 1; i <= nkernpairs; ++i) zerobytes(&kernPairs[i], sizeof(Tkern));
+  if (kept != nkernpairs) kernchanged = true;
   nkernpairs = static_cast<std::uint16_t>(kept);
 }
 
@@ -110,6 +125,7 @@ std::uint32_t addkernpair(Tkernpair &pair) {
   std::memmove(&kernPairs[b] + 1, &kernPairs[b], (nkernpairs - b + 1) * sizeof(Tkern));
   putpair(b, pair);
   ++nkernpairs;
+  kernchanged = true;
   return b;
 }
 

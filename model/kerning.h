@@ -36,6 +36,11 @@ extern std::uint16_t nkernpairs;
 
 // Empties the list (every entry cleared) and clears the kerning keep flag.
 void clearkernpairs();
+
+// The list as a font file gave it: markkernpairsunchanged notes it, and kernpairsunchanged holds
+// until a pair is added, deleted or given another value (or the list is cleared).
+void markkernpairsunchanged();
+bool kernpairsunchanged();
 // All state of this module back to start-up (tests).
 void resetkerningstate();
 

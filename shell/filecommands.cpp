@@ -259,6 +259,12 @@ bool savefontas(ui::FileDialog &dialog) {
     setfontpath(path);
     std::error_code cec;
     fs::current_path(folderof(path), cec);
+    // The file is saved; what it could not keep of the font opened is said after.
+    const std::string notice = savenoticetext();
+    if (!notice.empty()) {
+      shown = true;
+      showmessagebox(notice, "Attention", mbOK | mbIconWarning);
+    }
     return true;
   } catch (const std::exception &e) {
     if (!shown)

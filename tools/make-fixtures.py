@@ -569,6 +569,7 @@ def main():
     overlap_fonts()
     outside_fonts()
     wide_fonts()
+    kept_tables_fonts()
 
 
 def gfs_fonts():
@@ -968,6 +969,156 @@ def outside_fonts():
     with open(os.path.join(OUT, "cut_glyf.ttf"), "wb") as f:
         f.write(data[:cut])
     print("wrote cut_glyf.ttf")
+
+
+# ---- tables kept byte for byte ---------------------------------------------------------------
+#
+# Fonts with tables the editor does not model, which a save copies while the glyphs are the
+# source's (tests/judges/roundtrip_keep.sh, tests/fontfiles/sfntwriter_test.cpp): AAT shaping
+# (morx, kerx), a STAT table naming its axis by name IDs 256 and up, SVG glyphs and a private
+# table; kern tables the kerning pairs are not read from; a VORG whose origins are not those
+# the top side bearings give.
+
+KEEP_ORDER = [".notdef", "space", "A", "B", "C", "D"]
+
+
+def keep_charstring(i):
+    """Glyph i's square as a Type 2 charstring (none for .notdef and space)."""
+    pen = T2CharStringPen(500, None)
+    if i > 1:
+        pen.moveTo((50, 0))
+        pen.lineTo((50, 500 + 50 * i))
+        pen.lineTo((450, 500 + 50 * i))
+        pen.lineTo((450, 0))
+        pen.closePath()
+    return pen.getCharString()
+
+
+def keep_font(cff):
+    """The glyphs .notdef, space and A to D (squares of rising height), mapped from A to D."""
+    fb = FontBuilder(1000, isTTF=not cff)
+    fb.font.recalcBBoxes = False
+    fb.font.recalcTimestamp = False
+    fb.setupGlyphOrder(KEEP_ORDER)
+    fb.setupCharacterMap({0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0x44: "D"})
+    if cff:
+        fb.setupCFF("VornKeep", {}, {n: keep_charstring(i) for i, n in enumerate(KEEP_ORDER)}, {})
+    else:
+        fb.setupGlyf({n: pen_glyph([square(50, 0, 450, 500 + 50 * i)]) if i > 1 else empty_glyph()
+                      for i, n in enumerate(KEEP_ORDER)})
+    fb.setupHorizontalMetrics({n: (500, 50 if i > 1 else 0) for i, n in enumerate(KEEP_ORDER)})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Vorn Keep", "styleName": "Regular"})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+    fb.setupPost(keepGlyphNames=not cff)
+    fb.setupMaxp()
+    if not cff:
+        maxp = fb.font["maxp"]
+        maxp.maxPoints, maxp.maxContours, maxp.maxZones = 4, 1, 1
+    head = fb.font["head"]
+    head.created = head.modified = FIXED_TIME
+    head.xMin, head.yMin, head.xMax, head.yMax = 50, 0, 450, 800
+    return fb
+
+
+def morx_noncontextual(first, targets):
+    """morx of one chain whose one subtable replaces glyphs first.. by targets."""
+    lookup = struct.pack(">HHH", 8, first, len(targets)) + b"".join(struct.pack(">H", g) for g in targets)
+    subtable = struct.pack(">III", 12 + len(lookup), 0x00000004, 1) + lookup
+    chain = struct.pack(">IIII", 1, 16 + len(subtable), 0, 1) + subtable
+    return struct.pack(">HHI", 2, 0, 1) + chain
+
+
+def kerx_pairs(pairs):
+    """kerx of one format 0 subtable."""
+    n = len(pairs)
+    q = 1
+    while q * 2 <= n:
+        q *= 2
+    body = struct.pack(">IIII", n, 6 * q, q.bit_length() - 1, 6 * (n - q)) + \
+        b"".join(struct.pack(">HHh", l, r, v) for l, r, v in pairs)
+    return struct.pack(">HHI", 2, 0, 1) + struct.pack(">III", 12 + len(body), 0, 0) + body
+
+
+def kern_classes(header, left, right, values):
+    """A format 2 subtable body after its header of len(header) bytes: left and right classes
+    (glyph -> class, class 0 kerning nothing) and the class-by-class values (rows of left
+    classes)."""
+    columns = len(values[0])
+    width = 2 * columns
+
+    def classtable(classes, scale, base):
+        first = min(classes)
+        count = max(classes) - first + 1
+        return struct.pack(">HH", first, count) + b"".join(
+            struct.pack(">H", base + scale * classes.get(first + i, 0)) for i in range(count))
+
+    at = len(header) + 8
+    right_at = at + 4 + 2 * (max(left) - min(left) + 1)
+    array_at = right_at + 4 + 2 * (max(right) - min(right) + 1)
+    body = struct.pack(">HHHH", width, at, right_at, array_at)
+    body += classtable(left, width, array_at) + classtable(right, 2, 0)
+    body += b"".join(struct.pack(">h", v) for row in values for v in row)
+    return body
+
+
+def kern_v1_classes(left, right, values):
+    """A kern table of version 1 with one format 2 subtable."""
+    header = struct.pack(">IHH", 0, 0x0002, 0)
+    body = kern_classes(header, left, right, values)
+    sub = struct.pack(">IHH", len(header) + len(body), 0x0002, 0) + body
+    return kern_table([sub], version=1)
+
+
+def kern_v0_classes(left, right, values):
+    """A format 2 subtable of a version 0 kern table (horizontal)."""
+    header = struct.pack(">HHH", 0, 0, 0x0201)
+    body = kern_classes(header, left, right, values)
+    return struct.pack(">HHH", 0, len(header) + len(body), 0x0201) + body
+
+
+def kept_tables_fonts():
+    svg = newTable("SVG ")
+    svg.docList = [('<svg xmlns="http://www.w3.org/2000/svg"><g id="glyph3">'
+                    '<rect x="50" y="-600" width="400" height="600" fill="red"/></g></svg>', 3, 3)]
+    for cff in (False, True):
+        fb = keep_font(cff)
+        fb.setupStat([{"tag": "wght", "name": "Weight",
+                       "values": [{"value": 400, "name": "Regular", "flags": 0x2}]}])
+        font = fb.font
+        font["SVG "] = svg
+        # A becomes D; B before C moves 60 units closer.
+        font["morx"] = raw_table("morx", morx_noncontextual(2, [5]))
+        font["kerx"] = raw_table("kerx", kerx_pairs([(3, 4, -60)]))
+        font["FFTM"] = raw_table("FFTM", struct.pack(">IQQ", 1, 0x123456789, 0xABCDEF) + b"\x00\x07")
+        save(font, "keep_tables.otf" if cff else "keep_tables.ttf")
+
+    # kern of version 1 with one class subtable: A before B or C moves 80 units closer, A before
+    # D 30 units further.
+    fb = keep_font(False)
+    fb.font["kern"] = raw_table("kern", kern_v1_classes({2: 1}, {3: 1, 4: 1, 5: 2}, [[0, 0, 0], [0, -80, 30]]))
+    save(fb.font, "kern_classes.ttf")
+    # kern of version 0 with plain pairs (B before C, D before A) and a class subtable (A before B
+    # or C).
+    fb = keep_font(False)
+    fb.font["kern"] = raw_table("kern", kern_table([
+        kern_subtable([(3, 4, -40), (5, 2, -20)]),
+        kern_v0_classes({2: 1}, {3: 1, 4: 1}, [[0, 0], [0, -80]]),
+    ]))
+    save(fb.font, "kern_mixed.ttf")
+
+    # VORG with a default origin of 880 and 900 for B; the top side bearings give 800 and 750.
+    fb = keep_font(True)
+    tops = {n: 500 + 50 * i if i > 1 else 0 for i, n in enumerate(KEEP_ORDER)}
+    fb.setupVerticalHeader(ascent=880, descent=-120)
+    fb.setupVerticalMetrics({n: (1000, 800 - tops[n] if n != "B" else 150) for n in KEEP_ORDER})
+    vorg = newTable("VORG")
+    vorg.majorVersion, vorg.minorVersion = 1, 0
+    vorg.defaultVertOriginY = 880
+    vorg.VOriginRecords = {"B": 900}
+    vorg.numVertOriginYMetrics = 1
+    fb.font["VORG"] = vorg
+    save(fb.font, "vorg.otf")
 
 
 if __name__ == "__main__":

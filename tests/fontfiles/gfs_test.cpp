@@ -127,6 +127,9 @@ TEST_F(Gfs, FontsSaveThroughAGlyphDataFileAsTheySaveDirectly) {
       {"gfs_mono.ttf", "font.ttf"},
       // CFF outlines with hints, masks and flex
       {"cff_cases.otf", "font.otf"},
+      // tables the editor does not know (STAT naming its axis by ID 256, morx, kerx, SVG, FFTM)
+      {"keep_tables.ttf", "font.ttf"},
+      {"vorg.otf", "font.otf"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fixture);

@@ -11,6 +11,7 @@
 #include "fontfiles/cmap.h"
 #include "fontfiles/glyfreader.h"
 #include "fontfiles/sfntreader.h"
+#include "fontfiles/sfntwriter.h"
 #include "fontreadtest.h"
 #include "model/codemaps.h"
 #include "model/glyphnames.h"
@@ -469,19 +470,43 @@ TEST_F(SfntReader, ACollectionFontWithoutNamesCannotBeListed) {
 
 // ---- Damaged files -------------------------------------------------------------------------
 
-TEST_F(SfntReader, MoreThanFiftyDirectoryRecordsAreRefused) {
+TEST_F(SfntReader, MoreThanFiftyDirectoryRecordsKeepEveryTableTheEditorReads) {
+  // Tables the editor does not know, listed before every table it reads.
   Sfnttables font = parsesfnt(basicfont());
-  for (int i = 0; font.tables.size() <= maxtables; ++i) font.set("x" + std::to_string(100 + i), "1234");
-  ASSERT_EQ(font.tables.size(), 51u);
-  EXPECT_FALSE(readfontbytes(buildsfnt(font)));
-  EXPECT_EQ(stage, 0);
-  // Exactly 50 are read, and a table in the last record is found.
-  font.remove("x100");
-  ASSERT_EQ(font.tables.size(), 50u);
+  const std::size_t own = font.tables.size();
+  for (int i = 0; font.tables.size() < 60; ++i) font.set("A" + std::to_string(100 + i), "1234");
+  ASSERT_EQ(font.tables.front().first, "A100");
+  ASSERT_TRUE(readfontbytes(buildsfnt(font))) << "stage " << stage;
+  EXPECT_EQ(stage, 12);
+  EXPECT_EQ(dircount, maxtables);
+  EXPECT_EQ(sourceoffsettable.numTables, maxtables);
+  EXPECT_EQ(numglyphs, 8);
+  EXPECT_EQ(nkernpairs, 3);
+  for (const char *tag : {"cmap", "glyf", "head", "kern", "name"})
+    EXPECT_NE(findsourcetable(tag), 0u) << tag;
+  // The other tables fill the directory in the file's order; the rest are noted by tag.
+  EXPECT_NE(findsourcetable("A100"), 0u);
+  std::vector<std::string> unkept;
+  for (std::size_t i = maxtables - own; i < 60 - own; ++i)
+    unkept.push_back("A" + std::to_string(100 + i));
+  EXPECT_EQ(sourceunkept, unkept);
+  EXPECT_EQ(findsourcetable(unkept.front().c_str()), 0u);
+
+  // Exactly 50: every record is kept, and a table in the last record is found.
+  font = parsesfnt(basicfont());
+  for (int i = 0; font.tables.size() < maxtables; ++i)
+    font.set("x" + std::to_string(100 + i), "1234");
   std::string last = font.tables.back().first;
   ASSERT_EQ(last[0], 'x');
   ASSERT_TRUE(readfontbytes(buildsfnt(font)));
   EXPECT_EQ(findtable(last.c_str()), 50u);
+  EXPECT_TRUE(sourceunkept.empty());
+
+  // A record count the file cannot hold is no font.
+  std::string bytes = buildsfnt(font);
+  putbe16(bytes, 4, 4000);
+  EXPECT_FALSE(readfontbytes(bytes));
+  EXPECT_EQ(stage, 0);
 }
 
 TEST_F(SfntReader, CountsInTableHeadersAreBoundedByTheTableAndTheModel) {

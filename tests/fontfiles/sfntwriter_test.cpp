@@ -1,5 +1,7 @@
 // The sfnt writer: which tables a font gets, the directory and data order, the copies from the
-// source font, the recomputed metrics, and what a failed save leaves behind.
+// source font (tables it does not know among them, and what it names when it leaves them out),
+// a kern table beyond plain pairs and an .otf's vertical origins on fonts opened from files,
+// the recomputed metrics, and what a failed save leaves behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,14 +11,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fontfiles/cffwriter.h"
 #include "fontfiles/fontglyphs.h"
 #include "fontfiles/fontio.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
+#include "glyphfixture.h"
+#include "model/codec.h"
 #include "model/encoding.h"
 #include "model/glyphstore.h"
 #include "model/kerning.h"
 #include "model/names.h"
+#include "model/outline.h"
 #include "model/tables.h"
 #include "savedfont.h"
 #include "sfntbuild.h"
@@ -73,6 +79,8 @@ class SfntWriter : public ::testing::Test {
     for (std::uint32_t i = 1; i <= dircount; ++i) s.insert(std::string(tabledir[i].tag, 4));
     return s;
   }
+
+  void openfixture(const std::string &path) { ASSERT_TRUE(openfont(path, 0)) << "stage " << stage; }
 
   Tsavedfont save(const std::string &name = "out/font.ttf") {
     EXPECT_EQ(savefont(tree.file(name), false, false), Tsaveresult::written) << "stage " << stage;
@@ -224,6 +232,297 @@ TEST_F(SfntWriter, CopiedTablesAreByteForByteAndDataComesInTheWritersOrder) {
                                              "PCLT", "VDMX", "BASE", "DSIG", "GDEF", "GPOS", "GSUB", "JSTF", "VORG",
                                              "vhea", "vmtx", "name", "cmap"}));
   EXPECT_EQ(byoffset.front().offset, 12u + 16u * 31u);
+}
+
+// Tables of the source the writer does not know: AAT and colour glyph tables, a table that
+// refers to no glyph (STAT), private ones; variation tables; a glyph data file's own.
+const char *const othertags[] = {"FFTM", "STAT", "SVG ", "TSI1", "morx", "zzzz"};
+
+void addothertables(Sfnttables &t) {
+  for (const char *tag : othertags)
+    t.set(tag, std::string("other table ") + tag + std::string(std::size_t(tag[1]) % 5, '*'));
+  for (const char *tag : {"HVAR", "gvar", "KWXa"}) t.set(tag, "never copied");
+}
+
+TEST_F(SfntWriter, TablesTheWriterDoesNotKnowAreCopiedWhileTheGlyphsAreTheSources) {
+  const std::set<std::string> others(std::begin(othertags), std::end(othertags));
+  const std::vector<std::string> glyphbound = {"FFTM", "SVG", "TSI1", "morx", "zzzz"};
+  struct Case {
+    const char *what;
+    std::function<void()> setup;
+    std::set<std::string> expect;
+    std::vector<std::string> glyphschanged;  // the save's word
+  } cases[] = {
+      {"as opened", [] {}, with(basetables, {"FFTM", "STAT", "SVG ", "TSI1", "morx", "zzzz"}), {}},
+      {"a glyph appended",
+       [] {
+         appendemptyglyph();
+         ++numglyphs;
+       },
+       with(basetables, {"STAT"}), glyphbound},
+      {"cut", [] { setglyphcount(3); }, with(basetables, {"STAT"}), glyphbound},
+      {"layout and bitmaps kept, cut",
+       [] {
+         fontInfo.layoutkeep = keepall;
+         setglyphcount(3);
+         fontInfo.tableKeepFlags[keepbitmaps] = keepall;
+       },
+       with(basetables, {"STAT", "DSIG"}),
+       {"BASE", "EBDT", "EBLC", "EBSC", "FFTM", "GDEF", "GPOS", "GSUB", "JSTF", "SVG", "TSI1",
+        "VORG", "morx", "zzzz"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    ASSERT_TRUE(initglyphstore(tree.path()));
+    fontwithsource();
+    Sfnttables t = parsesfnt(readbytes(tree.file("source.ttf")));
+    addothertables(t);
+    setsourcefont(tree.file("source.ttf"), t);
+    c.setup();
+    EXPECT_EQ(chosentags(), c.expect);
+    EXPECT_EQ(leftout.glyphschanged, c.glyphschanged);
+    EXPECT_EQ(leftout.rewritten, (std::vector<std::string>{"HVAR", "gvar"}));
+    EXPECT_TRUE(leftout.directoryfull.empty());
+    EXPECT_TRUE(leftout.unreadable.empty());
+  }
+
+  // Saved, each is the source's byte for byte, in a sorted directory with its own checksum.
+  resetallstate();
+  ASSERT_TRUE(initglyphstore(tree.path()));
+  fontwithsource();
+  keepeverything();
+  Sfnttables t = parsesfnt(readbytes(tree.file("source.ttf")));
+  addothertables(t);
+  setsourcefont(tree.file("source.ttf"), t);
+  Tsavedfont f = save();
+  EXPECT_EQ(f.numtables, 31 + 6);
+  for (const char *tag : othertags) EXPECT_EQ(f.table(tag), t.get(tag)) << tag;
+  EXPECT_EQ(savenoticetext(),
+            "The tables HVAR and gvar of the font opened describe outlines or metrics the editor "
+            "rewrites and were "
+            "left out.");
+}
+
+TEST_F(SfntWriter, ADirectoryHoldsFiftyTablesAndTheSaveNamesTheOthers) {
+  fontwithsource();
+  keepeverything();
+  Sfnttables t = parsesfnt(readbytes(tree.file("source.ttf")));
+  for (int i = 0; i < 25; ++i)
+    t.set("Q" + std::to_string(100 + i), std::string(std::size_t(i + 1), char('a' + i)));
+  setsourcefont(tree.file("source.ttf"), t);
+  // The record of one lies beyond the end of the file.
+  sourceDirectory(findsourcetable("Q100")).offset = 1u << 30;
+  // And the font opened had more records than the model keeps.
+  sourceunkept = {"Zzzz", "fvar"};
+  Tsavedfont f = save();
+  ASSERT_EQ(f.numtables, 50);
+  EXPECT_EQ(f.searchrange, 512);
+  EXPECT_EQ(f.entryselector, 5);
+  EXPECT_EQ(f.rangeshift, 16 * 50 - 512);
+  // The writer's 31 tables, then the copies in tag order as far as they go.
+  for (int i = 1; i <= 19; ++i) {
+    const std::string tag = "Q" + std::to_string(100 + i);
+    EXPECT_EQ(f.table(tag), t.get(tag)) << tag;
+  }
+  EXPECT_EQ(leftout.directoryfull,
+            (std::vector<std::string>{"Q120", "Q121", "Q122", "Q123", "Q124", "Zzzz"}));
+  EXPECT_EQ(leftout.unreadable, std::vector<std::string>{"Q100"});
+  EXPECT_EQ(leftout.rewritten, std::vector<std::string>{"fvar"});
+  EXPECT_EQ(savenoticetext(),
+            "The table fvar of the font opened describes outlines or metrics the editor rewrites "
+            "and was left out.\r\n"
+            "A font file holds at most 50 tables: the tables Q120, Q121, Q122, Q123, Q124 and Zzzz "
+            "of the font "
+            "opened were left out.\r\n"
+            "The table Q100 of the font opened lies beyond the end of its file and was left out.");
+}
+
+// ---- Kerning beyond pairs and the vertical origins of an .otf, on fonts opened from files ------
+
+void appendglyph() {
+  appendemptyglyph();
+  ++numglyphs;
+}
+
+void setpair(std::uint32_t i, std::int16_t value) {
+  Tkernpair p;
+  getkernpair(i, p);
+  p.value = value;
+  setkernpair(i, p);
+}
+
+// kern_mixed.ttf: plain pairs (B C -40, D A -20) and a class subtable; kern_classes.ttf: a
+// version 1 table of one class subtable, which gives no pairs.
+TEST_F(SfntWriter, KernBeyondPairsIsKeptWhileThePairsAndTheGlyphsAre) {
+  struct Case {
+    const char *what;
+    const char *fixture;
+    std::function<void()> change;
+    bool kept;    // the source's kern table byte for byte
+    bool notice;  // the save says the class kerning is lost
+    int pairs;    // pairs of the kern table written from the list (-1: no kern table)
+  } cases[] = {
+      {"mixed, as opened", "kern_mixed.ttf", [] {}, true, false, 0},
+      {"mixed, a pair given its own value", "kern_mixed.ttf", [] { setpair(1, -40); }, true, false,
+       0},
+      {"mixed, a pair given another value", "kern_mixed.ttf", [] { setpair(1, -45); }, false, true,
+       2},
+      {"mixed, a pair added", "kern_mixed.ttf",
+       [] {
+         Tkernpair p{2, 5, 10};
+         addkernpair(p);
+       },
+       false, true, 3},
+      {"mixed, a pair deleted", "kern_mixed.ttf", [] { deletekernpair(2); }, false, true, 1},
+      {"mixed, a glyph appended", "kern_mixed.ttf", appendglyph, false, true, 2},
+      {"mixed, kerning left out in Font options", "kern_mixed.ttf",
+       [] { fontInfo.tableKeepFlags[keepkerning] = keeppresent; }, false, false, -1},
+      {"version 1, as opened", "kern_classes.ttf", [] {}, true, false, 0},
+      {"version 1, a glyph appended", "kern_classes.ttf", appendglyph, false, true, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    ASSERT_TRUE(initglyphstore(tree.path()));
+    const std::string source = fixturepath(c.fixture);
+    openfixture(source);
+    EXPECT_TRUE(kernbeyondpairs);
+    c.change();
+    Tsavedfont f = save("out/kern.ttf");
+    const std::string kern = f.table("kern");
+    EXPECT_EQ(kern == parsesfnt(readbytes(source)).get("kern"), c.kept);
+    if (c.pairs >= 0 && !c.kept) {
+      // Version 0, one format 0 subtable of the list's pairs.
+      ASSERT_GE(kern.size(), 18u);
+      EXPECT_EQ(hexbytes(kern.substr(0, 4)), "00 00 00 01");
+      EXPECT_EQ(getbe16(kern, 8), 0x0001);
+      EXPECT_EQ(getbe16(kern, 10), c.pairs);
+    }
+    EXPECT_EQ(c.pairs < 0, kern.empty());
+    const std::string notice = savenoticetext();
+    EXPECT_EQ(notice.find("class kerning") != std::string::npos, c.notice) << notice;
+  }
+
+  // A plain kern table holds nothing beyond its pairs.
+  resetallstate();
+  ASSERT_TRUE(initglyphstore(tree.path()));
+  openfixture(fixturepath("basic.ttf"));
+  EXPECT_FALSE(kernbeyondpairs);
+}
+
+// VORG as fontTools reads it: every glyph's origin (the default for those not listed), the
+// records checked for what renderers rely on (version 1.0, sorted by glyph, the default not
+// listed again, the length they take).
+std::vector<int> vorgorigins(const std::string &vorg, std::uint32_t glyphs) {
+  std::vector<int> origins;
+  if (vorg.size() < 8) {
+    ADD_FAILURE() << "no VORG";
+    return origins;
+  }
+  EXPECT_EQ(getbe32(vorg, 0), 0x00010000u);
+  const int fallback = std::int16_t(getbe16(vorg, 4));
+  const std::uint32_t n = getbe16(vorg, 6);
+  EXPECT_EQ(vorg.size(), 8 + 4 * std::size_t(n));
+  origins.assign(glyphs, fallback);
+  int last = -1;
+  for (std::uint32_t i = 0; i < n && 12 + 4 * i <= vorg.size(); ++i) {
+    const int glyph = getbe16(vorg, 8 + 4 * i), y = std::int16_t(getbe16(vorg, 10 + 4 * i));
+    EXPECT_GT(glyph, last) << "records sorted by glyph";
+    EXPECT_NE(y, fallback) << "glyph " << glyph << " listed with the default";
+    last = glyph;
+    if (std::uint32_t(glyph) < glyphs) origins[std::size_t(glyph)] = y;
+  }
+  return origins;
+}
+
+// The commonest origin is the default.
+int vorgdefault(const std::string &vorg) { return std::int16_t(getbe16(vorg, 4)); }
+
+// vorg.otf: six glyphs (.notdef, space, A to D, A to D squares 600 to 750 units tall) whose top
+// side bearings put every origin at 800, while its VORG puts them at 880 and B's at 900.
+TEST_F(SfntWriter, AnOtfKeepsTheSourcesVerticalOriginsOfTheGlyphsAsRead) {
+  const std::vector<int> source = {880, 880, 880, 900, 880, 880};
+  const std::vector<int> frombearings = {800, 800, 800, 800, 920, 800, 800};
+  static Tnodes rec;  // half a megabyte: never on the stack
+  static Tempglyph stored;
+  auto tallerC = [] { storesimpleglyph(4, {{{50, 0}, {50, 820}, {450, 820}, {450, 0}}}, true); };
+  struct Case {
+    const char *what;
+    bool sourcevorg;  // the source has its VORG
+    std::function<void()> change;
+    std::vector<int> origins;
+    int fallback;
+  } cases[] = {
+      {"every glyph viewed, one appended",
+       true,
+       [] {
+         for (std::uint32_t id = 0; id < numglyphs; ++id) {
+           ASSERT_TRUE(loadglyph(rec, stored, id, true));
+           ASSERT_TRUE(storeglyph(rec, id));
+         }
+         appendglyph();
+       },
+       {880, 880, 880, 900, 880, 880, 800},
+       880},
+      // C, edited, stands at its top side bearing (100) above its top.
+      {"C made taller, a glyph appended",
+       true,
+       [&] {
+         tallerC();
+         appendglyph();
+       },
+       {880, 880, 880, 900, 920, 880, 800},
+       880},
+      {"the source's VORG left out in Font options", true,
+       [&] {
+         fontInfo.layoutkeep = keeppresent;
+         tallerC();
+         appendglyph();
+       },
+       frombearings, 800},
+      {"a source without VORG", false,
+       [&] {
+         tallerC();
+         appendglyph();
+       },
+       frombearings, 800},
+      {"glyphs cut and appended again",
+       true,
+       [] {
+         setglyphcount(4);
+         appendglyph();
+         appendglyph();
+       },
+       {880, 880, 880, 900, 800, 800},
+       880},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    installcffwriter();
+    ASSERT_TRUE(initglyphstore(tree.path()));
+    Sfnttables font = parsesfnt(readbytes(fixturepath("vorg.otf")));
+    ASSERT_EQ(vorgorigins(font.get("VORG"), 6), source);
+    if (!c.sourcevorg) font.remove("VORG");
+    tree.write("source.otf", buildsfnt(font));
+    openfixture(tree.file("source.otf"));
+    c.change();
+    saveascff = 1;
+    const Tsavedfont f = save("out/vorg.otf");
+    EXPECT_EQ(vorgorigins(f.table("VORG"), numglyphs), c.origins);
+    EXPECT_EQ(vorgdefault(f.table("VORG")), c.fallback);
+  }
+
+  // As opened, the table is the source's byte for byte.
+  resetallstate();
+  installcffwriter();
+  ASSERT_TRUE(initglyphstore(tree.path()));
+  openfixture(fixturepath("vorg.otf"));
+  saveascff = 1;
+  EXPECT_EQ(save("out/same.otf").table("VORG"),
+            parsesfnt(readbytes(fixturepath("vorg.otf"))).get("VORG"));
+  EXPECT_EQ(savenoticetext(), "");
 }
 
 TEST_F(SfntWriter, LtshTakesTheSourceBytesThenOnesForNewGlyphs) {

@@ -37,11 +37,13 @@ What must hold:
 - the character map maps the same codes from 32 on to the same glyphs, and the sanitizer keeps
   the same cmap subtables of SAVED as of SOURCE (but for the Macintosh one the writer adds to a
   source that has none);
-- the tables the editor copies from the source are byte for byte the source's, and no table
-  outside the editor's table set is carried; every name record of the source (but those of the
-  Unicode platform, and the unique ID, version and PostScript name, which a save may make) is
-  written again as it was, and those of IDs 256 and above (which layout tables refer to) only
-  while a table that may refer to them is carried;
+- the tables the editor copies from the source are byte for byte the source's, every table
+  outside the editor's table set is carried byte for byte (the glyph count stays the source's in
+  every mode) but the variation tables, and no other table is; every name record of the source
+  (but those of the Unicode platform, and the unique ID, version and PostScript name, which a
+  save may make) is written again as it was, and those of IDs 256 and above (which layout tables,
+  STAT and other tables outside the set refer to) only while a table that may refer to them is
+  carried;
 - the variation sequences (cmap format 14) map the same sequences to the same glyphs;
 - an OS/2 table of version 4 or later stays version 4 with the same fsSelection bits 7 to 9;
 - hb-shape gives the same glyphs, advances and offsets for TEXT, through HarfBuzz's own font
@@ -68,6 +70,9 @@ COPIED = ["fpgm", "prep", "cvt ", "EBDT", "EBLC", "EBSC", "hdmx", "PCLT", "VDMX"
 # Tables a save carries whenever the source has them and its glyphs are all still there.
 CARRIED = ["GDEF", "GPOS", "GSUB", "BASE", "JSTF", "VORG", "MATH", "COLR", "CPAL", "meta"]
 NAMEUSERS = ["GSUB", "GPOS", "CPAL"]
+# Tables outside the editor's set that no save carries: they describe outlines or metrics the
+# editor rewrites.
+REWRITTEN = ["CFF2", "HVAR", "MVAR", "VVAR", "avar", "bhed", "cvar", "fvar", "gvar"]
 # Component flags that place a component: offsets as x and y, rounding to the grid, overlap,
 # scaled and unscaled offsets.
 PLACING = 0x0002 | 0x0004 | 0x0400 | 0x0800 | 0x1000
@@ -440,7 +445,7 @@ def names(a, b):
     lost = records(a, kept) - records(b, kept)
     if lost:
         fail("%d name records lost, first %s" % (len(lost), sorted(lost)[:3]))
-    if not any(tag in b.reader for tag in NAMEUSERS):
+    if not any(tag in b.reader for tag in NAMEUSERS) and all(tag in TABLESET for tag in b.reader.keys()):
         return
     high = lambda i: i >= 256
     if records(a, high) != records(b, high):
@@ -560,7 +565,8 @@ def main():
             if va[x] != vb[y]:
                 fail("glyph %d vertical metrics %s, source %s" % (i, vb[y], va[x]))
 
-    if "kern" in a:
+    # A kern table holding more than plain pairs is carried as it is while its pairs are.
+    if "kern" in a and not ("kern" in b.reader and b.reader["kern"] == a.reader["kern"]):
         if "kern" not in b:
             fail("kern table lost")
         pairs = {}
@@ -581,8 +587,14 @@ def main():
             fail("kern pairs differ: %d written, source %d" % (len(written), len(pairs)))
 
     for tag in b.reader.keys():
-        if tag not in TABLESET:
+        if tag not in TABLESET and (tag not in a.reader or tag in REWRITTEN):
             fail("table %r carried" % tag)
+    for tag in a.reader.keys():
+        if tag not in TABLESET and tag not in REWRITTEN:
+            if tag not in b.reader:
+                fail("table %r of the source left out" % tag)
+            if b.reader[tag] != a.reader[tag]:
+                fail("table %r is not the source's byte for byte" % tag)
     for tag in COPIED:
         if tag in b.reader and b.reader[tag] != a.reader[tag]:
             fail("copied table %r differs" % tag)

@@ -169,6 +169,34 @@ TEST_F(GlyphStore, WritesStayInsideTheirRecord) {
   EXPECT_THROW(storewrite("q", 1), IoError);
 }
 
+// Records stay as read until something writes, resizes or begins them again.
+TEST_F(GlyphStore, RecordsKnowWhetherTheyChangedSinceTheyWereRead) {
+  start();
+  for (int i = 0; i < 6; ++i) append("record " + std::to_string(i));
+  EXPECT_FALSE(recordunchanged(1)) << "nothing is as read before it is marked";
+  markrecordsunchanged();
+  for (std::uint32_t n = 1; n <= 6; ++n) EXPECT_TRUE(recordunchanged(n)) << n;
+  EXPECT_FALSE(recordunchanged(0));
+  EXPECT_FALSE(recordunchanged(7));
+
+  readrecord(1);  // reading changes nothing
+  selectrecord(2);
+  storewrite("R", 1);  // a write
+  selectrecord(3);
+  resizerecord(20);  // a resize moves the records after it, which stay as they were
+  selectrecord(4);
+  resizerecord(recordsize());  // a resize to the same length
+  truncatestore(5);            // slot 6 goes...
+  append("again");             // ...and comes back as a new record
+  const bool expect[] = {true, false, false, true, true, false};
+  for (std::uint32_t n = 1; n <= 6; ++n) EXPECT_EQ(recordunchanged(n), expect[n - 1]) << n;
+  EXPECT_EQ(readrecord(5), "record 4");
+
+  newglyphstore("next");
+  append("x");
+  EXPECT_FALSE(recordunchanged(1)) << "a new store holds nothing as read";
+}
+
 TEST_F(GlyphStore, SelectingBeyondTheEndThenAppending) {
   start();
   append("one");

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -116,6 +117,43 @@ TEST_F(Kerning, DeletePairsFromAGlyphOn) {
   EXPECT_EQ(pairs(), (std::vector<Pair>{{1, 2, 0}, {3, 4, 0}, {8, 8, 0}}));
   deletekernpairsfrom(0);
   EXPECT_EQ(nkernpairs, 0);
+}
+
+// The list as a font file gave it stays so until an operation changes a pair.
+TEST_F(Kerning, TheListKnowsWhetherItChangedSinceItWasRead) {
+  struct Case {
+    const char *what;
+    std::function<void()> operation;
+    bool unchanged;
+  } cases[] = {
+      {"nothing", [] {}, true},
+      {"a pair given its own value",
+       [] {
+         setkernpair(1, Tkernpair{1, 2, 3});
+       },
+       true},
+      {"a pair that exists added again", [] { add(4, 5, 99); }, true},
+      {"a cut that removes nothing", [] { deletekernpairsfrom(9); }, true},
+      {"a pair given another value",
+       [] {
+         setkernpair(2, Tkernpair{4, 5, 7});
+       },
+       false},
+      {"a pair added", [] { add(2, 3); }, false},
+      {"a pair deleted", [] { deletekernpair(1); }, false},
+      {"a cut that removes a pair", [] { deletekernpairsfrom(4); }, false},
+      {"the list cleared", [] { clearkernpairs(); }, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    clearkernpairs();
+    add(1, 2, 3);
+    add(4, 5, 6);
+    EXPECT_FALSE(kernpairsunchanged());
+    markkernpairsunchanged();
+    c.operation();
+    EXPECT_EQ(kernpairsunchanged(), c.unchanged);
+  }
 }
 
 // Random adds, deletes, value changes and cuts against a sorted container.

@@ -44,6 +44,7 @@
 #include "shell/dialogs/exchange.h"
 #include "shell/filecommands.h"
 #include "shell/folders.h"
+#include "shell/glyphcommands.h"
 #include "shell/menustates.h"
 #include "shell/progress.h"
 #include "shell/startup.h"
@@ -471,6 +472,34 @@ TEST_F(FileCommands, SaveAsWritesTheChosenTarget) {
   EXPECT_FALSE(savecommand());
   EXPECT_EQ(filedialogs()[2].initialdir, tree.file("out"));
   EXPECT_EQ(filedialogs()[2].filename, "copy");
+}
+
+// Tables of the font opened that a save cannot keep once glyphs were added are named in a word
+// after the save, which goes on; with the glyphs as they were, nothing is said.
+TEST_F(FileCommands, SaveAsNamesTheTablesItLeftOutAfterSaving) {
+  start();
+  openfile(fontfile("keep_tables.ttf"));
+  queuefiledialog(choose(out("same.ttf"), 1));
+  EXPECT_TRUE(savecommand());
+  EXPECT_TRUE(messages().empty());
+  EXPECT_NE(readsavedfont(out("same.ttf")).find("morx"), nullptr);
+
+  newglyphcommand();
+  queuefiledialog(choose(out("added.ttf"), 1));
+  queueanswer(ui::IDOK);
+  EXPECT_TRUE(savecommand());
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text,
+            "Glyphs were added or removed since the font was opened: its tables FFTM, SVG, kerx "
+            "and morx, which "
+            "refer to glyphs by number, were left out.");
+  EXPECT_EQ(messages()[0].caption, "Attention");
+  EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
+  const Tsavedfont f = readsavedfont(out("added.ttf"));
+  EXPECT_EQ(f.find("morx"), nullptr);
+  EXPECT_NE(f.find("STAT"), nullptr) << "a table that refers to no glyph stays";
+  EXPECT_EQ(fontpath, out("added.ttf"));
+  expectrestored();
 }
 
 // A name typed with .otf while the filter shows .ttf is written as typed, with CFF outlines.

@@ -5,7 +5,8 @@
 # clicked); fixed-size windows tell the manager their size is fixed, modal dialogs that they
 # cannot be minimised; the glyph is fitted to the glyph view the window gives it; Find (Ctrl+F)
 # takes typing at once; Save as with a name typed with .otf writes that name with CFF outlines
-# whatever the file type shows; the map window cannot be shrunk below its minimum and its list and scroll
+# whatever the file type shows, and after a glyph is added a word follows the save naming the
+# tables it left out; the map window cannot be shrunk below its minimum and its list and scroll
 # bar fill its width; title-bar drags move the palette and the map window, and dragging a
 # modal dialog leaves both where they are (moving the focus between the program's own windows is
 # not leaving the program); they hide while another program is active or the main window is
@@ -161,6 +162,25 @@ check "Save as wrote the .otf typed ($(value fontpath)), no .ttf" \
 check "fontTools finds CFF outlines in typed.otf" /usr/bin/python3 -c \
   "import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); sys.exit(0 if 'CFF ' in f and 'glyf' not in f else 1)" \
   "$root/out/typed.otf"
+
+# A glyph added (Ctrl+N), then Save as: the file is saved, and a word after it names the tables
+# of the font opened it left out (DejaVu Sans's layout tables and its private FFTM table refer to
+# glyphs by number).
+timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
+xdotool key ctrl+n
+sleep 0.5
+typesaveas "$root/out/added.ttf"
+word=$(waitwindow '^Attention$' 300)
+check "a word after the save names the tables it left out" test -n "$word"
+check "the file is saved before the word" test -f "$root/out/added.ttf"
+screenshot "save-word-${VORN_WM:-bare}.png"
+timeout 10 xdotool windowfocus --sync "$word" >/dev/null 2>&1
+xdotool key Return
+waitgone '^Attention$' || abort "the word after the save stayed"
+readstate || abort "no state from the program"
+check "Save as wrote added.ttf ($(value fontpath))" test "$(value fontpath)" = "$root/out/added.ttf"
+check "added.ttf holds no FFTM table" /usr/bin/python3 -c \
+  "import sys; from fontTools.ttLib import TTFont; sys.exit('FFTM' in TTFont(sys.argv[1]))" "$root/out/added.ttf"
 
 # A selected row of the map window, kept for a look at its colours: the second row (an unmapped
 # code, its first line grey) clicked.

@@ -148,10 +148,10 @@ dragtitle() {
 }
 # The window's map state: IsViewable, IsUnMapped.
 mapstate() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
-# Save as through the real file dialog, the path typed into its name field; waits for the file
-# and the box to go: saveas PATH.
-saveas() {
-  local dialog i
+# Save as through the real file dialog, the path typed into its name field and Return pressed:
+# typesaveas PATH.
+typesaveas() {
+  local dialog
   xdotool key ctrl+shift+s
   dialog=$(waitwindow '^Save$' 100)
   [ -n "$dialog" ] || abort "no Save dialog"
@@ -159,6 +159,11 @@ saveas() {
   xdotool key ctrl+a
   xdotool type --delay 5 "$1"
   xdotool key Return
+}
+# The same, then waits for the file and the box to go and reads the state: saveas PATH.
+saveas() {
+  local i
+  typesaveas "$1"
   for i in $(seq 1 600); do
     [ -f "$1" ] && [ -z "$(xdotool search --onlyvisible --name '^Save$' 2>/dev/null)" ] && break
     sleep 0.1
