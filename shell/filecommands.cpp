@@ -287,7 +287,7 @@ std::string changedglyphstext() {
          glyphlist(flattenedglyphs) + ".";
   if (!droppedglyphs.empty())
     t += std::string(t.empty() ? "" : "\r\n") + inttext(std::int64_t(droppedglyphs.size())) +
-         " glyph(s) could not be kept within the editor's limits and are empty: " +
+         " glyph(s) are damaged or beyond the editor's limits and are left empty: " +
          glyphlist(droppedglyphs) + ".";
   return t;
 }

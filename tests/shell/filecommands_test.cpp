@@ -394,16 +394,17 @@ TEST_F(FileCommands, AFontCutInsideItsGlyphDataOpensWithAWord) {
 
 TEST_F(FileCommands, CompositesOfMoreThanTwentyComponentsAreKeptAndNamedAtOpen) {
   // The ligature of 34 components (glyph ID 6) and the one of 200 dots become contours; the
-  // one of 250 dots has more components than the editor takes and the composite of 25 dense
-  // glyphs would pass the point limit: they stay empty. One message says so, naming them.
+  // ones of 250 and 201 dots have more components than the editor takes and the composite of
+  // 25 dense glyphs would pass the point limit: they stay empty. One message says so, naming
+  // them. The one of 20 dots stays a composite.
   start();
   queueanswer(ui::IDOK);
   openfile(fontfile("wide.ttf"));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text,
             "2 glyph(s) had more than 20 components and were turned into contours, which draw "
-            "the same: lig34, dots200.\r\n2 glyph(s) could not be kept within the editor's "
-            "limits and are empty: dots250, huge.");
+            "the same: lig34, dots200.\r\n3 glyph(s) are damaged or beyond the editor's "
+            "limits and are left empty: dots250, huge, dots201.");
   EXPECT_EQ(messages()[0].caption, "Attention");
   EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
 
@@ -419,6 +420,10 @@ TEST_F(FileCommands, CompositesOfMoreThanTwentyComponentsAreKeptAndNamedAtOpen) 
   EXPECT_EQ(outline.advancex - outline.originx, 3400);
   EXPECT_EQ(contours(6), 52);
   EXPECT_EQ(contours(10), 0);
+  EXPECT_EQ(contours(12), 20);
+  EXPECT_EQ(outline.ncomponents, 20);
+  EXPECT_EQ(contours(13), 0);
+  EXPECT_EQ(outline.ncomponents, 0);
   // Edited and saved as .ttf, that saved as .otf: opened again, nothing more to say, and the
   // same.
   contours(7);
