@@ -279,7 +279,9 @@ void packfontinfo() {
     depth = 0;
   else if (depth == 0)
     depth = 1;
-  maxpTable.maxComponentDepth = depth;
+  // Never less than the nesting the glyphs have (worked out by recomputefontmetrics): readers
+  // refuse or repair a font whose composites nest deeper than its maxp says.
+  maxpTable.maxComponentDepth = std::max(depth, maxpTable.maxComponentDepth.get());
 
   Ttablehhea &hh = hheaTable;
   hh.ascender = f.ascender;
