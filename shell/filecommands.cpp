@@ -181,6 +181,13 @@ Savetarget savetarget(const std::string &chosen, int filterindex) {
   return {remains + (cff ? ".otf" : ".ttf"), cff};
 }
 
+std::string cubicrefusaltext(std::int32_t glyphid) {
+  return "This font contains glyph(s) with PostScript curves.\r\nTo save as a TrueType font you "
+         "must first convert all glyphs to TrueType curves.\r\nUse \"Convert to TT curves\" from "
+         "the \"Global\" menu.\r\nThe first is glyph " +
+         inttext(glyphid) + " (" + glyphlabel(std::uint16_t(glyphid)) + ").";
+}
+
 Tsaveresult dosavefont(const std::string &path) {
   fontInfo.modified = secondssince1904();
   return savefont(path, automaticmetrics[0] != 0, automaticmetrics[1] != 0);
@@ -219,13 +226,9 @@ bool savefontas(ui::FileDialog &dialog) {
     saveascff = target.cff ? 1 : 0;
     fontInfo.modified = secondssince1904();
 
-    if (saveascff == 0 && anycubicglyph()) {
+    if (const std::int32_t cubic = saveascff == 0 ? firstcubicglyph() : -1; cubic >= 0) {
       shown = true;
-      showmessagebox(
-          "This font contains glyph(s) with PostScript curves.\r\nTo save as a TrueType font you "
-          "must first convert all glyphs to TrueType curves.\r\nUse \"Convert to TT curves\" "
-          "from the \"Global\" menu.",
-          "Attention", mbOK | mbIconWarning);
+      showmessagebox(cubicrefusaltext(cubic), "Attention", mbOK | mbIconWarning);
       return false;
     }
 

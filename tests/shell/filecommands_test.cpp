@@ -527,8 +527,13 @@ TEST_F(FileCommands, SaveAsAsksBeforeReplacingTheFileWritten) {
 }
 
 TEST_F(FileCommands, CubicGlyphsRefuseTrueTypeOutput) {
+  // Empty glyphs made cubic (as an action over all glyphs leaves them) have nothing to
+  // convert: the refusal names the first glyph that holds curves, and without it the .ttf is
+  // saved with them empty.
   start();
   openfile(fontfile("basic.ttf"));
+  storesimpleglyph(1, {}, true);
+  storesimpleglyph(2, {}, true);
   storesimpleglyph(3, {{{100, 0}, {100, 500}, {400, 500}, {400, 0}}}, true);
   queuefiledialog(choose(out("cubic"), 1));
   queueanswer(ui::IDOK);
@@ -537,11 +542,24 @@ TEST_F(FileCommands, CubicGlyphsRefuseTrueTypeOutput) {
   EXPECT_EQ(messages()[0].text,
             "This font contains glyph(s) with PostScript curves.\r\nTo save as a TrueType font "
             "you must first convert all glyphs to TrueType curves.\r\nUse \"Convert to TT "
-            "curves\" from the \"Global\" menu.");
+            "curves\" from the \"Global\" menu.\r\nThe first is glyph 3 (uni0041).");
   EXPECT_EQ(messages()[0].caption, "Attention");
   EXPECT_FALSE(fs::exists(out("cubic.ttf")));
   EXPECT_EQ(fontpath, fontfile("basic.ttf"));
   expectrestored();
+
+  storesimpleglyph(3, {{{100, 0}, {100, 500}, {400, 500}, {400, 0}}});
+  queuefiledialog(choose(out("cubic"), 1));
+  EXPECT_TRUE(savecommand());
+  EXPECT_EQ(messages().size(), 1u);
+  const Sfnttables saved = parsesfnt(readbytes(out("cubic.ttf")));
+  const std::string loca = saved.get("loca");
+  const bool longoffsets = getbe16(saved.get("head"), 50) == 1;
+  const auto at = [&](std::size_t id) {
+    return longoffsets ? getbe32(loca, 4 * id) : 2u * getbe16(loca, 2 * id);
+  };
+  for (std::size_t id : {1, 2}) EXPECT_EQ(at(id), at(id + 1)) << id;  // empty glyphs
+  EXPECT_GT(at(4), at(3));
 }
 
 TEST_F(FileCommands, SaveFailureKeepsTheFontAndTellsTheStage) {
