@@ -581,6 +581,12 @@ bool encodefont(std::vector<Twrittenbox> &boxes) {
 
 bool preparecffglyphs() {
   cffglyphboxes.clear();
+  // Font readers refuse CFF outlines of a single glyph (OTS, and the browsers that run it,
+  // reject such a table whatever it holds).
+  if (numglyphs < 2) {
+    failcause = "An .otf font needs at least two glyphs: add a glyph, or save as .ttf.";
+    return false;
+  }
   if (!encodefont(cffglyphboxes)) {
     cffglyphboxes.clear();
     return false;

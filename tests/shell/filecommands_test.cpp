@@ -340,6 +340,26 @@ TEST_F(FileCommands, OpenFailuresAreReportedWithTheirStage) {
            fontfile("cut_glyf.ttf").substr(0, fontfile("cut_glyf.ttf").size() - 4) +
            "-missing.ttf: No such file or directory",
        "Error #9999"},
+      // Fonts of other kinds, to convert first.
+      {fontfile("web.woff"),
+       "Could not open file\r\nThis is a WOFF web font. Convert it to .ttf or .otf first.",
+       "Error #0"},
+      {fontfile("web.woff2"),
+       "Could not open file\r\nThis is a WOFF2 web font. Convert it to .ttf or .otf first.",
+       "Error #0"},
+      {fontfile("mac.dfont"),
+       "Could not open file\r\nThis is a Mac resource font (.dfont). Convert it to .ttf or .otf "
+       "first.",
+       "Error #0"},
+      {fontfile("noname.ttf"),
+       "Could not open file\r\nThe font has no name table, which every font needs.", "Error #1"},
+      {fontfile("em0.ttf"),
+       "Could not open file\r\nThe font's units per em (head table) are 0, not within 16 to 16384.",
+       "Error #6"},
+      {fontfile("em20000.ttf"),
+       "Could not open file\r\nThe font's units per em (head table) are 20000, not within 16 to "
+       "16384.",
+       "Error #6"},
   };
   for (const Refused &r : refused) {
     SCOPED_TRACE(r.path);
