@@ -488,7 +488,7 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
     const std::int32_t width = std::int32_t(hmtx.hmetrics[id].advanceWidth.get()) - nominalwidth;
     // A record that cannot be read is no empty glyph, nor is one loaded in part the glyph: the
     // save fails rather than write either.
-    const std::string glyph = "Glyph " + std::to_string(g);
+    const std::string glyph = "Glyph " + std::to_string(id);
     Tdecodeinfo info;
     loadglyph(workoutline, workstored, id, true, &info);
     if (!info.valid || info.truncated) {

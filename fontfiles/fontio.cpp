@@ -675,8 +675,8 @@ Tsaveresult savefont(const std::string &path, bool automaticvertical, bool autom
     }
   } catch (const std::exception &e) {
     if (failcause.empty())
-      failcause = (stage >= writingglyph
-                       ? "Glyph " + std::to_string(stage - writingglyph) + " could not be written: "
+      failcause = (stageglyphid(stage) >= 0
+                       ? "Glyph " + std::to_string(stageglyphid(stage)) + " could not be written: "
                        : std::string()) +
                   e.what();
     ok = false;
@@ -693,8 +693,8 @@ std::string openfailuretext() {
 
 std::string savefailuretext() {
   if (!failcause.empty()) return failcause;
-  if (stage >= writingglyph)
-    return "Glyph " + std::to_string(stage - writingglyph) + " could not be written.";
+  if (stageglyphid(stage) >= 0)
+    return "Glyph " + std::to_string(stageglyphid(stage)) + " could not be written.";
   return "The save stopped while writing the " + savestagewords(stage) + ".";
 }
 

@@ -18,8 +18,13 @@
 std::int32_t stage = 0;
 std::string failcause;
 
+std::int32_t stageglyphid(std::int32_t at) {
+  return at > writingglyph ? at - writingglyph - 1 : -1;
+}
+
 std::string stagewords(std::int32_t at) {
-  if (at >= writingglyph) return "glyph " + std::to_string(at - writingglyph);
+  if (stageglyphid(at) >= 0) return "glyph " + std::to_string(stageglyphid(at));
+  if (at == writingglyph) return "glyph outlines (glyf table)";
   if (at >= stageexception && at != copyfailed) at -= stageexception;
   switch (at) {
     case readingdirectory:
@@ -55,7 +60,8 @@ std::string stagewords(std::int32_t at) {
 }
 
 std::string savestagewords(std::int32_t at) {
-  if (at >= writingglyph) return "glyph " + std::to_string(at - writingglyph);
+  if (stageglyphid(at) >= 0) return "glyph " + std::to_string(stageglyphid(at));
+  if (at == writingglyph) return "glyph outlines (glyf table)";
   switch (at) {
     case savingfile:
       return "file";

@@ -356,8 +356,10 @@ bool openfontdialog(ui::FileDialog &dialog) {
     setcaption();
     return true;
   } catch (...) {
-    showmessagebox("Unable to open " + inttext(failglyph), "Error" + stagetext(),
-                   mbOK | mbIconWarning);
+    // The glyph being read, by glyph ID as the windows name it (none before the glyphs).
+    showmessagebox(
+        failglyph > 0 ? "Unable to open " + inttext(failglyph - 1) : std::string("Unable to open"),
+        "Error" + stagetext(), mbOK | mbIconWarning);
     return false;
   }
 }

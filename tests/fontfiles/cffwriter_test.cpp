@@ -287,33 +287,52 @@ TEST_F(CffWriter, WidthsBeyondTheOperandRangeComeFromANominalWidth) {
 }
 
 TEST_F(CffWriter, FontsTheTableCannotHoldFailTheSave) {
+  // Each refusal names the glyph by its ID (glyph ID 4 here) and says why.
   struct Case {
     const char *what;
     std::function<void()> setup;
+    const char *cause;
   } cases[] = {
-      {"a step past the 16-bit operands", [] { putquadglyph(4, {{{-20000, 0}, {20000, 0}, {0, 100}}}); }},
-      {"a composite that contains itself", [] { putcompositerecord(4, {makecomponent(4, 0, 0, compxy)}); }},
-      {"a record cut short", [] {
+      {"a step past the 16-bit operands",
+       [] {
+         putquadglyph(4, {{{-20000, 0}, {20000, 0}, {0, 100}}});
+       },
+       "Glyph 4 has a step between two points too long for a CFF outline."},
+      {"a composite that contains itself",
+       [] { putcompositerecord(4, {makecomponent(4, 0, 0, compxy)}); },
+       "Glyph 4: its components cannot be turned into contours, as CFF outlines must be."},
+      {"a record cut short",
+       [] {
          putquadglyph(4, {{{0, 0}, {100, 0}, {0, 100}}});
          putrecordbytes(4, std::string("\x01\x03\x00", 3));
-       }},
-      {"a glyph whose cubic form passes the outline's points", [] {
+       },
+       "Glyph 4 cannot be read."},
+      {"a glyph whose cubic form passes the outline's points",
+       [] {
          std::vector<Tentry> points;
          for (int i = 0; i < 16100; ++i) points.push_back({i, (i % 2) * 10});
          putquadglyph(4, {points});
-       }},
-      {"a charstring longer than 65,535 bytes", [] {
+       },
+       "Glyph 4 has more points than the editor holds."},
+      {"a charstring longer than 65,535 bytes",
+       [] {
          // 15,000 steps of three-byte operands.
          std::vector<Tentry> points;
          for (int i = 0; i < 15000; ++i) points.push_back({(i % 2) * 2000, (i % 2) * 2000});
          putquadglyph(4, {points});
-       }},
-      {"more glyph names than string IDs", [] {
+       },
+       "Glyph 4 is too complex for a CFF outline (more than 65,535 bytes)."},
+      {"more glyph names than string IDs",
+       [] {
          while (numglyphs < maxglyphs) {
            appendemptyglyph();
            ++numglyphs;
          }
-       }},
+       },
+       "The glyph names need more names than a CFF table holds."},
+      // Readers refuse CFF outlines of one glyph.
+      {"one glyph", [] { setglyphcount(1); },
+       "An .otf font needs at least two glyphs: add a glyph, or save as .ttf."},
   };
   for (const Case &c : cases) {
     newfontwith(1000, 1);
@@ -323,6 +342,7 @@ TEST_F(CffWriter, FontsTheTableCannotHoldFailTheSave) {
     saveascff = 1;
     EXPECT_EQ(savefont(path, false, false), Tsaveresult::failed) << c.what;
     EXPECT_EQ(stage, 56) << c.what;
+    EXPECT_EQ(savefailuretext(), c.cause) << c.what;
     EXPECT_FALSE(fs::exists(path)) << c.what;
   }
 }

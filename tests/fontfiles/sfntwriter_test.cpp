@@ -334,7 +334,7 @@ TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
          putrecordbytes(2, std::string(1, '\7'));
          glyphentry(2).glyf.numberOfContours = 1;
        },
-       2003, "Glyph 3 could not be written: a glyph with cubic curves cannot be written as glyf"},
+       2003, "Glyph 2 could not be written: a glyph with cubic curves cannot be written as glyf"},
       {"features asked for without the layout writers",
        [] {
          fontInfo.featureoption = 1;
