@@ -539,11 +539,12 @@ void moveorigin(std::uint32_t id, std::int16_t by, bool edited = true) {
   commitoutline(outline, std::int32_t(id) + 1);
 }
 
-// What outside readers make of glyph ID id: fontTools' left side bearing and the xMin of the
-// outline as stored (the curves' box for CFF), FreeType's bearing in font units, and hb-shape's
-// x bearing of `text` (its first glyph) through HarfBuzz's own and FreeType's functions.
+// What outside readers make of glyph ID id: fontTools' left side bearing and the xMin and xMax
+// of the outline as stored (the curves' box for CFF), FreeType's bearing and right edge in font
+// units, and hb-shape's x bearing of `text` (its first glyph) through HarfBuzz's own and
+// FreeType's functions.
 struct Placed {
-  int lsb = 0, xmin = 0, freetype = 0, hbot = 0, hbft = 0;
+  int lsb = 0, xmin = 0, xmax = 0, freetype = 0, ftright = 0, hbot = 0, hbft = 0;
 };
 Placed placed(const std::string &path, std::uint32_t id, const std::string &text) {
   Placed p;
@@ -552,20 +553,21 @@ Placed placed(const std::string &path, std::uint32_t id, const std::string &text
       "/usr/bin/python3 -c 'import sys, math\n"
       "from fontTools.ttLib import TTFont\nfrom fontTools.pens.boundsPen import BoundsPen\n"
       "f = TTFont(sys.argv[1]); name = f.getGlyphOrder()[int(sys.argv[2])]\n"
-      "if \"glyf\" in f:\n  x = f[\"glyf\"][name].xMin\n"
+      "if \"glyf\" in f:\n  x, r = f[\"glyf\"][name].xMin, f[\"glyf\"][name].xMax\n"
       "else:\n  gs = f.getGlyphSet(); pen = BoundsPen(gs); gs[name].draw(pen)\n"
-      "  x = math.floor(pen.bounds[0])\n"
-      "print(f[\"hmtx\"][name][1], x)' '" +
+      "  x, r = math.floor(pen.bounds[0]), math.ceil(pen.bounds[2])\n"
+      "print(f[\"hmtx\"][name][1], x, r)' '" +
           path + "' " + std::to_string(id) + " 2>/dev/null",
       status);
   EXPECT_EQ(status, 0) << out;
-  std::istringstream(out) >> p.lsb >> p.xmin;
+  std::istringstream(out) >> p.lsb >> p.xmin >> p.xmax;
   FT_Library lib;
   FT_Face face;
   EXPECT_EQ(FT_Init_FreeType(&lib), 0);
   EXPECT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
   EXPECT_EQ(FT_Load_Glyph(face, id, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
   p.freetype = int(face->glyph->metrics.horiBearingX);
+  p.ftright = int(face->glyph->metrics.horiBearingX + face->glyph->metrics.width);
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
   for (auto [funcs, into] : {std::pair{"ot", &p.hbot}, std::pair{"ft", &p.hbft}}) {
@@ -586,11 +588,12 @@ TEST_F(CffWriter, GlyphsAreSavedFromTheirOriginLine) {
   const std::uint32_t a = 3, aring = 6;
   moveorigin(a, -458);
   moveorigin(aring, -458);
-  std::map<std::uint32_t, int> bearing;
+  std::map<std::uint32_t, int> bearing, right;
   for (std::uint32_t id : {a, aring}) {
     Tbound box;
     glyphbounds(id, box);
     bearing[id] = box.left - glyphoriginx(id);
+    right[id] = box.right - glyphoriginx(id);
     EXPECT_EQ(bearing[id], hmtx.hmetrics[id].lsb.get()) << id;
   }
   const std::string ttf = tree.file("origin.ttf");
@@ -607,7 +610,29 @@ TEST_F(CffWriter, GlyphsAreSavedFromTheirOriginLine) {
       EXPECT_EQ(p.freetype, bearing[id]) << what;
       EXPECT_EQ(p.hbot, bearing[id]) << what;
       EXPECT_EQ(p.hbft, bearing[id]) << what;
+      // The right edge moves with the origin line as much as the left one.
+      EXPECT_EQ(p.xmax, right[id]) << what;
+      EXPECT_EQ(p.ftright, right[id]) << what;
     }
+}
+
+TEST_F(CffWriter, LonePointsCountInTheGlyphBox) {
+  // lonepoint.ttf's glyph 1: a square (0, 0)-(100, 100) and, as read, a lone point at (-50, 900)
+  // beyond every other glyph. Its charstring moves there and draws nothing, which readers still
+  // count: in the glyph's box, its bearing and the font's box.
+  ASSERT_TRUE(openfont(fixturepath("lonepoint.ttf"), 0)) << stage;
+  const std::string path = saveotf("lonepoint.otf");
+  EXPECT_TRUE(otsclean(path));
+  int status = 0;
+  const std::string box = runcommand(
+      "/usr/bin/python3 -c 'import sys\nfrom fontTools.ttLib import TTFont\n"
+      "from fontTools.pens.boundsPen import BoundsPen\n"
+      "f = TTFont(sys.argv[1]); gs = f.getGlyphSet(); name = f.getGlyphOrder()[1]\n"
+      "pen = BoundsPen(gs); gs[name].draw(pen); h = f[\"head\"]\n"
+      "print(f[\"hmtx\"][name][1], *pen.bounds, h.xMin, h.yMin, h.xMax, h.yMax)' '" +
+          path + "' 2>/dev/null",
+      status);
+  EXPECT_EQ(box, "-50 -50 0 100 900 -50 0 100 900\n");
 }
 
 TEST_F(CffWriter, AnEditedGlyphsBoxIsTheBoxRenderersReport) {
