@@ -10,7 +10,8 @@
 // extension or with --opentype, else .ttf); without OUT it only opens. Prints the time of each
 // phase, and with the open how many glyphs it turned into contours or left empty (the Open
 // command's message). Exit 0 on success; otherwise non-zero with the stage where the work
-// stopped.
+// stopped and the words the Open or Save as command would show. A .ttf is refused, as Save as
+// refuses it, while a glyph holds cubic curves.
 //
 // N is the 0-based face index of a collection (as other font tools count); it is ignored for a
 // single-font file.
@@ -61,6 +62,7 @@
 #include "fontfiles/layoutwriter.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
+#include "model/codec.h"
 #include "model/encoding.h"
 #include "model/glyphstore.h"
 #include "model/messagebox.h"
@@ -72,6 +74,7 @@
 #include "scripts/composites_wizard.h"
 #include "shell/actioncommands.h"
 #include "shell/dialogs/exchange.h"
+#include "shell/filecommands.h"
 #include "shell/folders.h"
 #include "shell/importcommand.h"
 #include "shell/utilities.h"
@@ -383,7 +386,8 @@ int main(int argc, char **argv) {
   auto t = Clock::now();
   std::uint16_t number = iscollection(in) ? static_cast<std::uint16_t>(face + 1) : 0;
   if (!openfont(in, number)) {
-    std::fprintf(stderr, "roundtrip: open failed, stage %d\n", int(stage));
+    std::fprintf(stderr, "roundtrip: open failed, stage %d: %s\n", int(stage),
+                 openfailuretext().c_str());
     return 1;
   }
   setfontopen(true);
@@ -432,6 +436,10 @@ int main(int argc, char **argv) {
   if (out.empty()) return 0;
   t = Clock::now();
   saveascff = opentype || endswithotf(out) ? 1 : 0;
+  if (const std::int32_t cubic = saveascff ? -1 : firstcubicglyph(); cubic >= 0) {
+    std::fprintf(stderr, "roundtrip: nothing saved: %s\n", cubicrefusaltext(cubic).c_str());
+    return 1;
+  }
   fontInfo.modified = secondssince1904();
   Tsaveresult r = savefont(out, false, false);
   if (r == Tsaveresult::declined) {
@@ -439,7 +447,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   if (r != Tsaveresult::written) {
-    std::fprintf(stderr, "roundtrip: save failed, stage %d\n", int(stage));
+    std::fprintf(stderr, "roundtrip: save failed, stage %d: %s\n", int(stage),
+                 savefailuretext().c_str());
     return 1;
   }
   std::printf("save   %9.1f ms\n", since(t));

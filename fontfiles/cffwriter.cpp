@@ -488,7 +488,7 @@ bool encodeglyphs(std::vector<std::uint8_t> &data, std::vector<std::uint32_t> &e
     const std::int32_t width = std::int32_t(hmtx.hmetrics[id].advanceWidth.get()) - nominalwidth;
     // A record that cannot be read is no empty glyph, nor is one loaded in part the glyph: the
     // save fails rather than write either.
-    const std::string glyph = "Glyph " + std::to_string(g);
+    const std::string glyph = "Glyph " + std::to_string(id);
     Tdecodeinfo info;
     loadglyph(workoutline, workstored, id, true, &info);
     if (!info.valid || info.truncated) {
@@ -581,6 +581,12 @@ bool encodefont(std::vector<Twrittenbox> &boxes) {
 
 bool preparecffglyphs() {
   cffglyphboxes.clear();
+  // Font readers refuse CFF outlines of a single glyph (OTS, and the browsers that run it,
+  // reject such a table whatever it holds).
+  if (numglyphs < 2) {
+    failcause = "An .otf font needs at least two glyphs: add a glyph, or save as .ttf.";
+    return false;
+  }
   if (!encodefont(cffglyphboxes)) {
     cffglyphboxes.clear();
     return false;

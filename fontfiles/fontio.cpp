@@ -279,7 +279,9 @@ void packfontinfo() {
     depth = 0;
   else if (depth == 0)
     depth = 1;
-  maxpTable.maxComponentDepth = depth;
+  // Never less than the nesting the glyphs have (worked out by recomputefontmetrics): readers
+  // refuse or repair a font whose composites nest deeper than its maxp says.
+  maxpTable.maxComponentDepth = std::max(depth, maxpTable.maxComponentDepth.get());
 
   Ttablehhea &hh = hheaTable;
   hh.ascender = f.ascender;
@@ -676,8 +678,8 @@ Tsaveresult savefont(const std::string &path, bool automaticvertical, bool autom
     }
   } catch (const std::exception &e) {
     if (failcause.empty())
-      failcause = (stage >= writingglyph
-                       ? "Glyph " + std::to_string(stage - writingglyph) + " could not be written: "
+      failcause = (stageglyphid(stage) >= 0
+                       ? "Glyph " + std::to_string(stageglyphid(stage)) + " could not be written: "
                        : std::string()) +
                   e.what();
     ok = false;
@@ -694,8 +696,8 @@ std::string openfailuretext() {
 
 std::string savefailuretext() {
   if (!failcause.empty()) return failcause;
-  if (stage >= writingglyph)
-    return "Glyph " + std::to_string(stage - writingglyph) + " could not be written.";
+  if (stageglyphid(stage) >= 0)
+    return "Glyph " + std::to_string(stageglyphid(stage)) + " could not be written.";
   return "The save stopped while writing the " + savestagewords(stage) + ".";
 }
 

@@ -17,20 +17,24 @@ extern std::uint32_t openoverflow;
 // Glyph IDs of the last read that are not as the file has them: composites with more
 // components than a record keeps, turned into contours by keepwidecomposites (drawn the same,
 // their instructions dropped); and glyphs stored empty because they passed a limit (contours,
-// points, instructions of a composite, more than 200 components, a component 0xFFFF, or
-// contours that would not fit once flattened). The Open command names them.
+// points, instructions of a composite, more than 200 components, a component 0xFFFF, contours
+// that would not fit once flattened) or are composites no save could write as they stand (one
+// leading back to itself through its components, one using a glyph past the last, one drawing
+// more than 65,535 points, and one drawing nothing because all it uses was left empty). The
+// Open command names them; each is in one list once, in order.
 extern std::vector<std::uint16_t> flattenedglyphs;
 extern std::vector<std::uint16_t> droppedglyphs;
 
 // Reads every glyph of the font (glyf located through the directory, loca, numglyphs) into a
 // new glyph store. Glyphs beyond a limit are stored empty and reading goes on; reads past the
-// glyf data give zero bytes. True when every glyph was read.
+// glyf data give zero bytes. Once every glyph is read, the composites no save could write are
+// stored empty (droppedglyphs). True when every glyph was read.
 bool readglyftable(const ByteReader &file);
 
 // The composites the last readglyftable set aside become simple glyphs holding the placed and
 // transformed contours of all their components, as the editor draws them, with the origin and
 // advance a load of the composite gives. Needs the metrics, so it runs once the whole font is
 // read. Nested ones are flattened before the glyphs that use them; one that cannot be
-// (a component leading back to it, nesting past 16 levels, more than 1,000 contours or 16,000
-// points) stays empty and moves to droppedglyphs.
+// (nesting past 16 levels, more than 1,000 contours or 16,000 points), or that draws nothing
+// because what it uses was left empty, stays empty and moves to droppedglyphs.
 void keepwidecomposites();

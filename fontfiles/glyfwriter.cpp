@@ -264,8 +264,11 @@ void glyfbytes(std::uint32_t glyphid, std::vector<std::uint8_t> &out) {
   ByteReader record(rec, size);
   const std::uint8_t kind = record.u8();
   const std::uint32_t instrlength = entry.instructionlength;
-  if (kind != kindquadratic && kind != kindrawglyf)
+  if (kind != kindquadratic && kind != kindrawglyf) {
+    // A cubic glyph without contours has no curves to convert: it is an empty glyph.
+    if (entry.componentcount == 0 && entry.glyf.numberOfContours.get() <= 0) return;
     throw IoError("a glyph with cubic curves cannot be written as glyf");
+  }
   if (1 + std::size_t(instrlength) > size) throw IoError("instructions past the record");
   const std::uint8_t *instr = rec + 1;
   const std::uint8_t *after = instr + instrlength;

@@ -18,8 +18,13 @@
 std::int32_t stage = 0;
 std::string failcause;
 
+std::int32_t stageglyphid(std::int32_t at) {
+  return at > writingglyph ? at - writingglyph - 1 : -1;
+}
+
 std::string stagewords(std::int32_t at) {
-  if (at >= writingglyph) return "glyph " + std::to_string(at - writingglyph);
+  if (stageglyphid(at) >= 0) return "glyph " + std::to_string(stageglyphid(at));
+  if (at == writingglyph) return "glyph outlines (glyf table)";
   if (at >= stageexception && at != copyfailed) at -= stageexception;
   switch (at) {
     case readingdirectory:
@@ -55,7 +60,8 @@ std::string stagewords(std::int32_t at) {
 }
 
 std::string savestagewords(std::int32_t at) {
-  if (at >= writingglyph) return "glyph " + std::to_string(at - writingglyph);
+  if (stageglyphid(at) >= 0) return "glyph " + std::to_string(stageglyphid(at));
+  if (at == writingglyph) return "glyph outlines (glyf table)";
   switch (at) {
     case savingfile:
       return "file";
@@ -414,8 +420,58 @@ bool readvhea(ByteReader &file) {
   return true;
 }
 
+// A Mac resource file whose resource map lists 'sfnt' resources (a .dfont).
+bool macresourcefont(const ByteReader &file) {
+  try {
+    ByteReader r = file;
+    r.seek(0);
+    const std::uint32_t dataat = r.u32(), mapat = r.u32(), datalength = r.u32(),
+                        maplength = r.u32();
+    if (dataat != 256 || std::uint64_t(dataat) + datalength > mapat ||
+        std::uint64_t(mapat) + maplength > file.size() || maplength < 30)
+      return false;
+    r.seek(std::size_t(mapat) + 24);
+    const std::size_t typelist = std::size_t(mapat) + r.u16();
+    r.seek(typelist);
+    const std::uint32_t types = std::uint32_t(r.u16()) + 1;
+    for (std::uint32_t t = 0; t < types; ++t) {
+      char tag[4];
+      r.read(tag, 4);
+      r.skip(4);
+      if (std::memcmp(tag, "sfnt", 4) == 0) return true;
+    }
+  } catch (const IoError &) {
+  }
+  return false;
+}
+
+// A font of another kind, which the user converts to .ttf or .otf first: in words, or empty.
+std::string otherfontkind(const ByteReader &file) {
+  char tag[4] = {};
+  if (file.size() >= 4) std::memcpy(tag, file.data(), 4);
+  if (std::memcmp(tag, "wOFF", 4) == 0) return "a WOFF web font";
+  if (std::memcmp(tag, "wOF2", 4) == 0) return "a WOFF2 web font";
+  if (macresourcefont(file)) return "a Mac resource font (.dfont)";
+  return "";
+}
+
+// False with the cause in words when the font has no table `tag`, which every font needs.
+bool required(const char *tag) {
+  if (hastable(tag)) return true;
+  failcause = "The font has no " + std::string(tag) + " table, which every font needs.";
+  return false;
+}
+
+// Units per em a font may have (head unitsPerEm): the range the OpenType format allows.
+constexpr std::uint16_t leastunitsperem = 16;
+constexpr std::uint16_t mostunitsperem = 16384;
+
 bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   stage = readingdirectory;
+  if (const std::string kind = otherfontkind(file); !kind.empty()) {
+    failcause = "This is " + kind + ". Convert it to .ttf or .otf first.";
+    return false;
+  }
   if (!readdirectory(file, fontnumber)) {
     failcause = "This is not a TrueType or OpenType font, or its table directory is damaged.";
     return false;
@@ -429,10 +485,10 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   }
 
   stage = readingnames;
-  if (!readnames(file)) return false;
+  if (!required("name") || !readnames(file)) return false;
 
   stage = readingcmap;
-  if (!readcmap(file)) return false;
+  if (!required("cmap") || !readcmap(file)) return false;
 
   // Tables read tolerantly keep zeros where they are short.
   zerobytes(hheaTable);
@@ -442,8 +498,10 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   zerobytes(postTable);
 
   stage = readingmetrics;
-  if (!readtable(file, &hheaTable, sizeof hheaTable, "hhea")) return false;
-  if (!readtable(file, &maxpTable, hastable("CFF ") ? 6 : sizeof maxpTable, "maxp")) return false;
+  if (!required("hhea") || !readtable(file, &hheaTable, sizeof hheaTable, "hhea")) return false;
+  if (!required("maxp") ||
+      !readtable(file, &maxpTable, hastable("CFF ") ? 6 : sizeof maxpTable, "maxp"))
+    return false;
   numglyphs = maxpTable.numGlyphs;
   setsourcecountword(numglyphs);
   // numberOfHMetrics beyond the glyph count describes metrics no glyph has.
@@ -457,8 +515,14 @@ bool readfont(ByteReader &file, std::uint16_t fontnumber) {
   if (hastable("prep") || hastable("fpgm") || hastable("cvt ")) fontInfo.tableKeepFlags[keephinting] = keepall;
 
   stage = readinghmtx;
-  if (!readhmtx(file)) return false;
-  if (!readtable(file, &headTable, sizeof headTable, "head")) return false;
+  if (!required("hmtx") || !readhmtx(file)) return false;
+  if (!required("head") || !readtable(file, &headTable, sizeof headTable, "head")) return false;
+  const std::uint16_t em = headTable.unitsPerEm;
+  if (em < leastunitsperem || em > mostunitsperem) {
+    failcause = "The font's units per em (head table) are " + std::to_string(em) + ", not within " +
+                std::to_string(leastunitsperem) + " to " + std::to_string(mostunitsperem) + ".";
+    return false;
+  }
   loca.format = headTable.indexToLocFormat;
 
   stage = findingos2;

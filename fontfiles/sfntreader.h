@@ -27,9 +27,11 @@ extern std::int32_t stage;
 // left on device", "This is a CID-keyed font."); empty when only the stage tells it.
 extern std::string failcause;
 // What a read stage (stageexception added or not) or a save stage was at, in words: "character
-// map (cmap table)", "glyph 12".
+// map (cmap table)", "glyph 12" (by glyph ID, as the windows name glyphs).
 std::string stagewords(std::int32_t at);
 std::string savestagewords(std::int32_t at);
+// The glyph ID a save stage names (writingglyph + the glyph number); -1 when it names none.
+std::int32_t stageglyphid(std::int32_t at);
 
 // Stages of reading a font.
 enum Treadstage : std::int32_t {

@@ -413,7 +413,8 @@ std::uint32_t sumwords(const std::uint8_t *p, std::size_t n) {
 struct Tcompositesize {
   std::uint32_t points = 0;
   std::uint32_t contours = 0;
-  std::uint8_t state = 0;  // 0 not yet, 1 being worked out, 2 known
+  std::uint32_t levels = 0;  // 1 for a composite of simple glyphs, 1 more for each nesting
+  std::uint8_t state = 0;    // 0 not yet, 1 being worked out, 2 known
 };
 
 // Nesting deeper than this (or a glyph that contains itself) adds nothing more.
@@ -449,6 +450,7 @@ Tcompositesize compositesize(std::uint32_t id, int depth, std::vector<Tcomposite
           Tcompositesize part = compositesize(comp.glyph.get(), depth + 1, sizes);
           result.points += part.points;
           result.contours += part.contours;
+          result.levels = std::max(result.levels, part.levels + 1);
         }
       }
     }
@@ -682,7 +684,8 @@ void recomputefontmetrics() {
   std::int32_t xmin = 16000, ymin = 16000, xmax = -16000, ymax = -16000;
   std::int32_t minlsb = 16000, minrsb = 16000, maxextent = -16000;
   bool outlines = false;
-  std::uint32_t maxpoints = 0, maxcontours = 0, maxcomppoints = 0, maxcompcontours = 0, maxelements = 0;
+  std::uint32_t maxpoints = 0, maxcontours = 0, maxcomppoints = 0, maxcompcontours = 0,
+                maxelements = 0, maxlevels = 0;
   std::vector<Tcompositesize> sizes(numglyphs);
 
   for (std::uint32_t id = 0; id < numglyphs; ++id) {
@@ -719,6 +722,7 @@ void recomputefontmetrics() {
     Tcompositesize total = compositesize(id, 0, sizes);
     maxcomppoints = std::max(maxcomppoints, total.points);
     maxcompcontours = std::max(maxcompcontours, total.contours);
+    maxlevels = std::max(maxlevels, total.levels);
   }
   if (!outlines) xmin = ymin = xmax = ymax = minlsb = minrsb = maxextent = 0;
 
@@ -735,6 +739,8 @@ void recomputefontmetrics() {
   maxpTable.maxCompositePoints = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcomppoints, 0xFFFF));
   maxpTable.maxCompositeContours = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcompcontours, 0xFFFF));
   maxpTable.maxComponentElements = static_cast<std::uint16_t>(maxelements);
+  // The nesting the glyphs have; the font's own value may only raise it (packfontinfo).
+  maxpTable.maxComponentDepth = static_cast<std::uint16_t>(maxlevels);
 
   // Every glyph is written from its origin line, so its left side bearing is its xMin.
   fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags | 0x0002u);

@@ -840,18 +840,21 @@ bool iscompositeglyph(std::uint32_t glyphid) {
   return glyphid < maxglyphs && glyphentry(glyphid).glyf.numberOfContours < 0;
 }
 
-bool anycubicglyph() {
+std::int32_t firstcubicglyph() {
   for (std::uint32_t g = 1; g <= numglyphs; ++g) {
+    if (glyphentry(g - 1).glyf.numberOfContours.get() <= 0) continue;
     try {
       if (!selectrecord(g) || recordsize() < 1) continue;
       std::uint8_t kind = 0;
       storeread(&kind, 1);
-      if (kind == recordcubic) return true;
+      if (kind == recordcubic) return std::int32_t(g - 1);
     } catch (const IoError &) {
     }
   }
-  return false;
+  return -1;
 }
+
+bool anycubicglyph() { return firstcubicglyph() >= 0; }
 
 std::uint16_t absword(std::uint16_t v) { return (v & 0x8000) ? std::uint16_t(0u - v) : v; }
 std::int16_t signedword(std::uint16_t v) { return static_cast<std::int16_t>(v); }

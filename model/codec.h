@@ -108,7 +108,10 @@ void setmetriclines(Tnodes &rec, std::uint32_t glyphid);
 void glyphbounds(std::uint32_t glyphid, Tbound &bounds);
 // The directory's contour count, taken as signed, is negative.
 bool iscompositeglyph(std::uint32_t glyphid);
-// Some record 1..numglyphs is of kind 7.
+// The first glyph ID whose record is of kind 7 and holds contours (an empty glyph has no curves
+// to convert, whatever its kind); -1 when none.
+std::int32_t firstcubicglyph();
+// firstcubicglyph() finds one.
 bool anycubicglyph();
 
 std::uint16_t absword(std::uint16_t v);

@@ -23,6 +23,7 @@ std::array<Tworklevel, maxcomponentdepth> levels;
 // Glyph IDs of the records being expanded, outermost first (-1: no glyph of the font).
 std::array<std::int32_t, maxcomponentdepth + 1> enclosing;
 std::uint32_t loadsleft = 0;
+std::uint32_t lastloads = 0;
 
 // The kept records of the run under way (none outside a run).
 const std::unordered_map<std::uint32_t, Tstartrecords::Trecord> *startrecords = nullptr;
@@ -70,16 +71,26 @@ bool isenclosing(std::int32_t glyphid, int depth) {
   return false;
 }
 
-// Appends the contours of `src` to `rec` as contours of component i. False when a limit
+// What a record being expanded may still take: at most what the record it goes into (the
+// outermost one at last) has room for, so a nested expansion stops where its result could no
+// longer be placed.
+struct Troom {
+  std::uint32_t points;
+  std::uint32_t contours;
+};
+
+// Appends the contours of `src` to `rec` as contours of component i. False when the room
 // stopped it (the contours that fit stay).
-bool appendcontours(Tnodes &rec, std::uint32_t &nextfree, const Tnodes &src, std::uint16_t i) {
+bool appendcontours(Tnodes &rec, std::uint32_t &nextfree, const Tnodes &src, std::uint16_t i,
+                    const Troom &room) {
   const int n = std::min<int>(src.ncontours, maxcontours);
   for (int k = 1; k <= n; ++k) {
     const std::uint32_t from = src.cstart[k];
     const std::uint32_t count = src.ccount[k];
     if (count == 0) continue;
     if (from < 1 || from + count - 1 > pointslots) continue;  // not a contour of the record
-    if (rec.ncontours >= maxcontours || nextfree + count - 1 > maxpoints) return false;
+    if (std::uint32_t(rec.ncontours) >= room.contours || nextfree + count - 1 > room.points)
+      return false;
     const int j = ++rec.ncontours;
     rec.cstart[j] = static_cast<std::uint16_t>(nextfree);
     rec.ccount[j] = static_cast<std::uint16_t>(count);
@@ -95,7 +106,8 @@ bool appendcontours(Tnodes &rec, std::uint32_t &nextfree, const Tnodes &src, std
   return true;
 }
 
-Texpandresult expandat(Tempglyph &stored, Tnodes &rec, Tcomponentrange range, int depth) {
+Texpandresult expandat(Tempglyph &stored, Tnodes &rec, Tcomponentrange range, int depth,
+                       const Troom &room) {
   Texpandresult result = Texpandresult::ok;
   const int count = std::min<int>(rec.ncomponents, componentslots);
   clearcontours(rec);
@@ -118,15 +130,21 @@ Texpandresult expandat(Tempglyph &stored, Tnodes &rec, Tcomponentrange range, in
     Tempglyph &localstored = *w.stored;
     loadcomponent(g, local, localstored);
     if (local.pscurves) rec.pscurves = true;
+    bool full = false;
     if (local.ncomponents > 0) {
       if (depth + 1 >= maxcomponentdepth) {
         result = worse(result, Texpandresult::cycle);
         continue;
       }
       enclosing[static_cast<std::size_t>(depth + 1)] = g;
-      result = worse(result, expandat(localstored, local, allcomponents, depth + 1));
+      // The nested glyph gets only the room left here: past it, its contours could not be
+      // placed, and expanding them would cost time for nothing.
+      const Troom left{room.points - (nextfree - 1), room.contours - std::uint32_t(rec.ncontours)};
+      const Texpandresult nested = expandat(localstored, local, allcomponents, depth + 1, left);
+      full = nested == Texpandresult::overflow;
+      result = worse(result, nested);
     }
-    if (!appendcontours(rec, nextfree, local, static_cast<std::uint16_t>(i))) {
+    if (!appendcontours(rec, nextfree, local, static_cast<std::uint16_t>(i), room) || full) {
       result = worse(result, Texpandresult::overflow);
       break;
     }
@@ -184,8 +202,12 @@ Texpandresult expandcomponents(Tempglyph &stored, Tnodes &rec, std::int32_t glyp
   enclosing.fill(-1);
   enclosing[0] = (glyphnumber >= 1 && glyphnumber <= int(maxglyphs)) ? glyphnumber - 1 : -1;
   loadsleft = maxcomponentloads;
-  return expandat(stored, rec, range, 0);
+  const Texpandresult r = expandat(stored, rec, range, 0, Troom{maxpoints, maxcontours});
+  lastloads = maxcomponentloads - loadsleft;
+  return r;
 }
+
+std::uint32_t lastexpansionloads() { return lastloads; }
 
 Tstartrecords::Tstartrecords() : monoadvance_(monoadvance) {
   startrecords = &kept_;
@@ -228,6 +250,7 @@ bool Tstartrecords::restore() {
 }
 
 void resetcompositestate() {
+  lastloads = 0;
   for (Tworklevel &w : levels) {
     w.rec.reset();
     w.stored.reset();

@@ -19,8 +19,9 @@
 // Guards: component glyph IDs at or beyond the glyph count add nothing; a component that refers
 // back to a glyph being expanded (itself or an enclosing composite) adds nothing, and nesting
 // stops at 16 levels; the expansion stops at the record's limits (1,000 contours, 16,000
-// points) and after a bounded number of component loads. Each of these is reported in the
-// result, so a writer can refuse the glyph instead of writing it cut short.
+// points), a nested level already where its contours would pass them, and after a bounded
+// number of component loads. Each of these is reported in the result, so a writer can refuse
+// the glyph instead of writing it cut short.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +46,10 @@ enum class Texpandresult : int {
 };
 
 constexpr int maxcomponentdepth = 16;
-// Component glyphs loaded by one expansion at most (nested loads included).
-constexpr std::uint32_t maxcomponentloads = 65535;
+// Component glyphs loaded by one expansion at most (nested loads included): one for each point
+// a glyph holds. Real composites need far fewer; the budget ends damaged ones whose nesting
+// multiplies glyphs that draw nothing.
+constexpr std::uint32_t maxcomponentloads = maxpoints;
 
 // F2Dot14 word as a real number: (v and 0x3FFF) / 16384 + (v shr 14, signed).
 double f2dot14toreal(std::uint16_t v);
@@ -55,7 +58,9 @@ bool componenthasmatrix(const TNcomp &comp);
 // The component's four matrix words as m0..m3 (row by row).
 Ttrans componentmatrix(const TNcomp &comp);
 
-// Replaces the record's contours by those of its components within the range. `glyphnumber`
+// Replaces the record's contours by those of its components within the range; a nested
+// composite is expanded only as far as its contours still fit the record, so the work stays in
+// proportion to what the record keeps. `glyphnumber`
 // is the record's own glyph number (glyph ID + 1; 0 when it is no glyph of the font), so a
 // component referring to it is recognised as a cycle. The stored form's contour count becomes
 // the new contour count; every point and component selection is cleared.
@@ -99,6 +104,9 @@ class Tstartrecords {
   std::unordered_map<std::uint32_t, Trecord> kept_;
   std::uint16_t monoadvance_;
 };
+
+// Component glyphs the last expansion loaded (tests).
+std::uint32_t lastexpansionloads();
 
 // Releases the work records of the nesting levels (tests).
 void resetcompositestate();

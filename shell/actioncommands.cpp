@@ -125,7 +125,7 @@ std::int32_t runactionrange(std::uint16_t first, std::uint16_t last,
     // A glyph whose record cannot be kept is not stored: the run could not be undone then.
     if (result == actiondone && !start->keep(g - 1)) {
       result = actionrejected;
-      actionmessage = "The glyph store could not be read at glyph " + std::to_string(g) + ".";
+      actionmessage = "The glyph store could not be read at glyph " + std::to_string(g - 1) + ".";
     }
     if (result != actiondone) {
       // Nothing of the run stays: every glyph it stored goes back as it was.

@@ -188,6 +188,13 @@ Savetarget savetarget(const std::string &chosen, int filterindex) {
   return {remains + (cff ? ".otf" : ".ttf"), cff};
 }
 
+std::string cubicrefusaltext(std::int32_t glyphid) {
+  return "This font contains glyph(s) with PostScript curves.\r\nTo save as a TrueType font you "
+         "must first convert all glyphs to TrueType curves.\r\nUse \"Convert to TT curves\" from "
+         "the \"Global\" menu.\r\nThe first is glyph " +
+         inttext(glyphid) + " (" + glyphlabel(std::uint16_t(glyphid)) + ").";
+}
+
 Tsaveresult dosavefont(const std::string &path) {
   fontInfo.modified = secondssince1904();
   return savefont(path, automaticmetrics[0] != 0, automaticmetrics[1] != 0);
@@ -226,13 +233,9 @@ bool savefontas(ui::FileDialog &dialog) {
     saveascff = target.cff ? 1 : 0;
     fontInfo.modified = secondssince1904();
 
-    if (saveascff == 0 && anycubicglyph()) {
+    if (const std::int32_t cubic = saveascff == 0 ? firstcubicglyph() : -1; cubic >= 0) {
       shown = true;
-      showmessagebox(
-          "This font contains glyph(s) with PostScript curves.\r\nTo save as a TrueType font you "
-          "must first convert all glyphs to TrueType curves.\r\nUse \"Convert to TT curves\" "
-          "from the \"Global\" menu.",
-          "Attention", mbOK | mbIconWarning);
+      showmessagebox(cubicrefusaltext(cubic), "Attention", mbOK | mbIconWarning);
       return false;
     }
 
@@ -300,7 +303,7 @@ std::string changedglyphstext() {
          glyphlist(flattenedglyphs) + ".";
   if (!droppedglyphs.empty())
     t += std::string(t.empty() ? "" : "\r\n") + inttext(std::int64_t(droppedglyphs.size())) +
-         " glyph(s) could not be kept within the editor's limits and are empty: " +
+         " glyph(s) are damaged or beyond the editor's limits and are left empty: " +
          glyphlist(droppedglyphs) + ".";
   return t;
 }
@@ -366,8 +369,10 @@ bool openfontdialog(ui::FileDialog &dialog) {
     setcaption();
     return true;
   } catch (...) {
-    showmessagebox("Unable to open " + inttext(failglyph), "Error" + stagetext(),
-                   mbOK | mbIconWarning);
+    // The glyph being read, by glyph ID as the windows name it (none before the glyphs).
+    showmessagebox(
+        failglyph > 0 ? "Unable to open " + inttext(failglyph - 1) : std::string("Unable to open"),
+        "Error" + stagetext(), mbOK | mbIconWarning);
     return false;
   }
 }

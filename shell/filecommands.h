@@ -53,12 +53,16 @@ Tsaveresult dosavefont(const std::string &path);
 // Opens the path with the collection font chosen in ttcfonts (0 for a single font).
 bool doopenfont(const std::string &path);
 
+// Why a .ttf cannot be saved while glyph ID glyphid (the first that has them) holds cubic
+// curves.
+std::string cubicrefusaltext(std::int32_t glyphid);
+
 // Save as through the dialog; true only when the file was written.
 bool savefontas(ui::FileDialog &dialog);
 // Open through the dialog (or the command-line path, once); true when a font is loaded.
 bool openfontdialog(ui::FileDialog &dialog);
 // What the open changed, for its message: the composites turned into contours and the glyphs
-// left empty at the editor's limits (fontfiles/glyfreader.h), a few of each by name.
+// left empty (fontfiles/glyfreader.h), a few of each by name.
 std::string changedglyphstext();
 
 // Where Save (.gfs) data writes the chosen file: ".gfs" is appended unless its extension is

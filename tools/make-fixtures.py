@@ -570,6 +570,8 @@ def main():
     outside_fonts()
     wide_fonts()
     kept_tables_fonts()
+    damaged_composite_fonts()
+    refused_fonts()
 
 
 def gfs_fonts():
@@ -789,11 +791,12 @@ def wide_fonts():
     """Composites of more components than the editor's glyph records keep (20): a ligature of 34
     components (offsets, a scale, a 2x2 turn, a nested composite, use-my-metrics on its first,
     instructions), a composite that holds the ligature, one of 200 dots (as many as the editor
-    takes), one of 250, and one whose flattened contours would pass 16,000 points
+    takes), one of 250, one whose flattened contours would pass 16,000 points, and at the end one
+    of 20 dots (as many as a record keeps) and one of 201
     (tests/shell/filecommands_test.cpp, tests/judges/widecomposites.sh)."""
     from fontTools.ttLib.tables._g_l_y_f import GlyphComponent
     order = [".notdef", "bar", "dot", "ring", "acute", "wrap", "lig34", "dots250", "dense", "huge",
-             "dots200"]
+             "dots200", "dots20", "dots201"]
 
     def comp(name, x, y, flags=0x0004, transform=None):
         c = GlyphComponent()
@@ -834,6 +837,8 @@ def wide_fonts():
         # 701 points drawn 25 times: 17,525 points.
         "dense": pen_glyph([[(i, (i * 7) % 100, 1) for i in range(700)] + [(0, 500, 1)]]),
         "huge": composite([comp("dense", 10 * i, 0) for i in range(25)]),
+        "dots20": composite([comp("dot", 70 * (i % 5), 70 * (i // 5)) for i in range(20)]),
+        "dots201": composite([comp("dot", 70 * (i % 20), 70 * (i // 20)) for i in range(201)]),
     }
     font = build(order, glyphs, {name: 500 for name in order})
     glyf = font["glyf"]
@@ -845,7 +850,8 @@ def wide_fonts():
     font["maxp"].recalc(font)
     font["post"].formatType = 2.0
     cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x61: 1, 0x2E: 2, 0x6F: 3, 0xE000: 6,
-                                                       0xE001: 5, 0xE002: 7, 0xE003: 9, 0xE004: 10},
+                                                       0xE001: 5, 0xE002: 7, 0xE003: 9, 0xE004: 10,
+                                                       0xE005: 11, 0xE006: 12},
                                               order))])
     font["cmap"] = raw_table("cmap", cmap)
     save(font, "wide.ttf")
@@ -1119,6 +1125,114 @@ def kept_tables_fonts():
     vorg.numVertOriginYMetrics = 1
     fb.font["VORG"] = vorg
     save(fb.font, "vorg.otf")
+
+
+# ---- Composites the open leaves empty, and fonts it refuses ------------------------------
+
+def xy(components):
+    """Composite components at word offsets: (glyph index, dx, dy), MORE_COMPONENTS set on all
+    but the last."""
+    out = []
+    for i, (gid, dx, dy) in enumerate(components):
+        more = 0x0020 if i + 1 < len(components) else 0
+        out.append((0x0003 | more, gid, struct.pack(">hh", dx, dy), b""))
+    return out
+
+
+def damaged_composite_fonts():
+    """Composites no save can write as they stand: leading back to themselves (a component that
+    is the glyph itself, a pair and a ring of three, composites of 2 and 3 components), a
+    component past the last glyph, and composites that only use such glyphs; a doubling chain
+    whose expansions pass 65,535 points from its 14th level on
+    (tests/fontfiles/glyfreader_test.cpp, tests/judges/widecomposites.sh)."""
+    order = [".notdef", "base", "accent", "selfref", "pairA", "pairB", "triA", "triB", "triC",
+             "user", "onlyloop", "past", "wideloop", "widemix"]
+    gid = {name: i for i, name in enumerate(order)}
+    glyphs = {
+        ".notdef": empty_glyph(),
+        "base": pen_glyph([square(0, 0, 200, 300)]),
+        "accent": pen_glyph([square(50, 400, 150, 500)]),
+        "selfref": composite_raw(xy([(gid["base"], 0, 0), (gid["selfref"], 10, 0)])),
+        "pairA": composite_raw(xy([(gid["base"], 0, 0), (gid["accent"], 0, 0), (gid["pairB"], 0, 0)])),
+        "pairB": composite_raw(xy([(gid["accent"], 0, 0), (gid["pairA"], 5, 0), (gid["base"], 0, 0)])),
+        "triA": composite_raw(xy([(gid["base"], 0, 0), (gid["triB"], 0, 0)])),
+        "triB": composite_raw(xy([(gid["accent"], 0, 0), (gid["triC"], 0, 0)])),
+        "triC": composite_raw(xy([(gid["base"], 0, 0), (gid["triA"], 0, 0)])),
+        # Uses a glyph of the pair beside one of its own: drawn as the accent alone.
+        "user": composite_raw(xy([(gid["accent"], 0, 0), (gid["pairA"], 0, 0)])),
+        # Uses nothing but a glyph of the ring: nothing is left to draw.
+        "onlyloop": composite_raw(xy([(gid["triB"], 0, 0)])),
+        "past": composite_raw(xy([(gid["base"], 0, 0), (len(order) + 5, 0, 0)])),
+        # More components than a record keeps, all of the ring, or 20 squares and the pair.
+        "wideloop": composite_raw(xy([(gid["triA"], 10 * i, 0) for i in range(21)])),
+        "widemix": composite_raw(xy([(gid["base"], 10 * i, 0) for i in range(20)] +
+                                    [(gid["pairA"], 0, 0)])),
+    }
+    cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: gid["user"], 0x42: gid["widemix"],
+                                                      0x43: gid["base"], 0x44: gid["selfref"]},
+                                            order))])
+    save(build(order, glyphs, cmap=cmap), "composites_damaged.ttf")
+
+    # A square, a triangle and 24 composites each holding the one before twice: level j draws
+    # 4 x 2^j points, so levels 14 and up pass 65,535; "exact" draws 65,535 (levels 13 down to
+    # 1, the square and the triangle).
+    order = [".notdef", "leaf", "tri"] + ["c%d" % j for j in range(1, 25)] + ["exact"]
+    gid = {name: i for i, name in enumerate(order)}
+    glyphs = {".notdef": empty_glyph(), "leaf": pen_glyph([square(0, 0, 10, 10)]),
+              "tri": pen_glyph([[(0, 0, 1), (5, 10, 1), (10, 0, 1)]])}
+    below = "leaf"
+    for j in range(1, 25):
+        glyphs["c%d" % j] = composite_raw(xy([(gid[below], 0, 0), (gid[below], 0, 1)]))
+        below = "c%d" % j
+    glyphs["exact"] = composite_raw(xy([(gid["c%d" % j], 0, 0) for j in range(13, 0, -1)] +
+                                       [(gid["leaf"], 0, 0), (gid["tri"], 0, 0)]))
+    cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: gid["c13"], 0x42: gid["exact"]}, order))])
+    save(build(order, glyphs, cmap=cmap), "composites_doubling.ttf")
+
+
+def refused_fonts():
+    """Files the Open command refuses, each with its reason: web fonts (WOFF, WOFF2), a Mac
+    resource font (.dfont), a font without a name table, units per em of 0 and 20000; and a
+    font of one glyph, which saves as .otf (tests/fontfiles/sfntreader_test.cpp,
+    tests/judges/widecomposites.sh)."""
+    order = small_order(3)
+    for flavor in ("woff", "woff2"):
+        font = build(order, small_glyphs(order))
+        font.flavor = flavor
+        save(font, "web." + flavor)
+
+    # The font as the one 'sfnt' resource of a resource file.
+    buf = io.BytesIO()
+    build(order, small_glyphs(order)).save(buf, reorderTables=True)
+    sfnt = buf.getvalue()
+    data = struct.pack(">I", len(sfnt)) + sfnt
+    typelist = struct.pack(">H", 0) + b"sfnt" + struct.pack(">HH", 0, 10)
+    reference = struct.pack(">hhI4x", 128, -1, 0)
+    resmap = bytes(16) + bytes(4) + bytes(2) + struct.pack(">HHH", 0, 28, 28 + len(typelist) + len(reference))
+    resmap += typelist + reference
+    header = struct.pack(">IIII", 256, 256 + len(data), len(data), len(resmap))
+    with open(os.path.join(OUT, "mac.dfont"), "wb") as f:
+        f.write(header + bytes(256 - 16) + data + resmap)
+    print("wrote mac.dfont")
+
+    save(build(order, small_glyphs(order), extra={"name": None}), "noname.ttf")
+    for em in (0, 20000):
+        font = build(order, small_glyphs(order))
+        font["head"].unitsPerEm = em
+        save(font, "em%d.ttf" % em)
+
+    order = [".notdef"]
+    save(build(order, {".notdef": pen_glyph([square(50, 0, 450, 700)])}), "oneglyph.ttf")
+
+    # A square and a lone point above left of it, beyond every other glyph: the point counts in
+    # the glyph's box, its bearing and the font's box (tests/fontfiles/cffwriter_test.cpp).
+    order = [".notdef", "mark"]
+    save(build(order, {".notdef": empty_glyph(),
+                       "mark": simple_raw((-50, 0, 100, 900), [3, 4], b"",
+                                          bytes([1] * 5) +
+                                          struct.pack(">5h", 0, 0, 100, 0, -150) +
+                                          struct.pack(">5h", 0, 100, 0, -100, 900))}),
+         "lonepoint.ttf")
 
 
 if __name__ == "__main__":

@@ -287,33 +287,52 @@ TEST_F(CffWriter, WidthsBeyondTheOperandRangeComeFromANominalWidth) {
 }
 
 TEST_F(CffWriter, FontsTheTableCannotHoldFailTheSave) {
+  // Each refusal names the glyph by its ID (glyph ID 4 here) and says why.
   struct Case {
     const char *what;
     std::function<void()> setup;
+    const char *cause;
   } cases[] = {
-      {"a step past the 16-bit operands", [] { putquadglyph(4, {{{-20000, 0}, {20000, 0}, {0, 100}}}); }},
-      {"a composite that contains itself", [] { putcompositerecord(4, {makecomponent(4, 0, 0, compxy)}); }},
-      {"a record cut short", [] {
+      {"a step past the 16-bit operands",
+       [] {
+         putquadglyph(4, {{{-20000, 0}, {20000, 0}, {0, 100}}});
+       },
+       "Glyph 4 has a step between two points too long for a CFF outline."},
+      {"a composite that contains itself",
+       [] { putcompositerecord(4, {makecomponent(4, 0, 0, compxy)}); },
+       "Glyph 4: its components cannot be turned into contours, as CFF outlines must be."},
+      {"a record cut short",
+       [] {
          putquadglyph(4, {{{0, 0}, {100, 0}, {0, 100}}});
          putrecordbytes(4, std::string("\x01\x03\x00", 3));
-       }},
-      {"a glyph whose cubic form passes the outline's points", [] {
+       },
+       "Glyph 4 cannot be read."},
+      {"a glyph whose cubic form passes the outline's points",
+       [] {
          std::vector<Tentry> points;
          for (int i = 0; i < 16100; ++i) points.push_back({i, (i % 2) * 10});
          putquadglyph(4, {points});
-       }},
-      {"a charstring longer than 65,535 bytes", [] {
+       },
+       "Glyph 4 has more points than the editor holds."},
+      {"a charstring longer than 65,535 bytes",
+       [] {
          // 15,000 steps of three-byte operands.
          std::vector<Tentry> points;
          for (int i = 0; i < 15000; ++i) points.push_back({(i % 2) * 2000, (i % 2) * 2000});
          putquadglyph(4, {points});
-       }},
-      {"more glyph names than string IDs", [] {
+       },
+       "Glyph 4 is too complex for a CFF outline (more than 65,535 bytes)."},
+      {"more glyph names than string IDs",
+       [] {
          while (numglyphs < maxglyphs) {
            appendemptyglyph();
            ++numglyphs;
          }
-       }},
+       },
+       "The glyph names need more names than a CFF table holds."},
+      // Readers refuse CFF outlines of one glyph.
+      {"one glyph", [] { setglyphcount(1); },
+       "An .otf font needs at least two glyphs: add a glyph, or save as .ttf."},
   };
   for (const Case &c : cases) {
     newfontwith(1000, 1);
@@ -323,6 +342,7 @@ TEST_F(CffWriter, FontsTheTableCannotHoldFailTheSave) {
     saveascff = 1;
     EXPECT_EQ(savefont(path, false, false), Tsaveresult::failed) << c.what;
     EXPECT_EQ(stage, 56) << c.what;
+    EXPECT_EQ(savefailuretext(), c.cause) << c.what;
     EXPECT_FALSE(fs::exists(path)) << c.what;
   }
 }
@@ -519,11 +539,12 @@ void moveorigin(std::uint32_t id, std::int16_t by, bool edited = true) {
   commitoutline(outline, std::int32_t(id) + 1);
 }
 
-// What outside readers make of glyph ID id: fontTools' left side bearing and the xMin of the
-// outline as stored (the curves' box for CFF), FreeType's bearing in font units, and hb-shape's
-// x bearing of `text` (its first glyph) through HarfBuzz's own and FreeType's functions.
+// What outside readers make of glyph ID id: fontTools' left side bearing and the xMin and xMax
+// of the outline as stored (the curves' box for CFF), FreeType's bearing and right edge in font
+// units, and hb-shape's x bearing of `text` (its first glyph) through HarfBuzz's own and
+// FreeType's functions.
 struct Placed {
-  int lsb = 0, xmin = 0, freetype = 0, hbot = 0, hbft = 0;
+  int lsb = 0, xmin = 0, xmax = 0, freetype = 0, ftright = 0, hbot = 0, hbft = 0;
 };
 Placed placed(const std::string &path, std::uint32_t id, const std::string &text) {
   Placed p;
@@ -532,20 +553,21 @@ Placed placed(const std::string &path, std::uint32_t id, const std::string &text
       "/usr/bin/python3 -c 'import sys, math\n"
       "from fontTools.ttLib import TTFont\nfrom fontTools.pens.boundsPen import BoundsPen\n"
       "f = TTFont(sys.argv[1]); name = f.getGlyphOrder()[int(sys.argv[2])]\n"
-      "if \"glyf\" in f:\n  x = f[\"glyf\"][name].xMin\n"
+      "if \"glyf\" in f:\n  x, r = f[\"glyf\"][name].xMin, f[\"glyf\"][name].xMax\n"
       "else:\n  gs = f.getGlyphSet(); pen = BoundsPen(gs); gs[name].draw(pen)\n"
-      "  x = math.floor(pen.bounds[0])\n"
-      "print(f[\"hmtx\"][name][1], x)' '" +
+      "  x, r = math.floor(pen.bounds[0]), math.ceil(pen.bounds[2])\n"
+      "print(f[\"hmtx\"][name][1], x, r)' '" +
           path + "' " + std::to_string(id) + " 2>/dev/null",
       status);
   EXPECT_EQ(status, 0) << out;
-  std::istringstream(out) >> p.lsb >> p.xmin;
+  std::istringstream(out) >> p.lsb >> p.xmin >> p.xmax;
   FT_Library lib;
   FT_Face face;
   EXPECT_EQ(FT_Init_FreeType(&lib), 0);
   EXPECT_EQ(FT_New_Face(lib, path.c_str(), 0, &face), 0);
   EXPECT_EQ(FT_Load_Glyph(face, id, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
   p.freetype = int(face->glyph->metrics.horiBearingX);
+  p.ftright = int(face->glyph->metrics.horiBearingX + face->glyph->metrics.width);
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
   for (auto [funcs, into] : {std::pair{"ot", &p.hbot}, std::pair{"ft", &p.hbft}}) {
@@ -566,11 +588,12 @@ TEST_F(CffWriter, GlyphsAreSavedFromTheirOriginLine) {
   const std::uint32_t a = 3, aring = 6;
   moveorigin(a, -458);
   moveorigin(aring, -458);
-  std::map<std::uint32_t, int> bearing;
+  std::map<std::uint32_t, int> bearing, right;
   for (std::uint32_t id : {a, aring}) {
     Tbound box;
     glyphbounds(id, box);
     bearing[id] = box.left - glyphoriginx(id);
+    right[id] = box.right - glyphoriginx(id);
     EXPECT_EQ(bearing[id], hmtx.hmetrics[id].lsb.get()) << id;
   }
   const std::string ttf = tree.file("origin.ttf");
@@ -587,7 +610,29 @@ TEST_F(CffWriter, GlyphsAreSavedFromTheirOriginLine) {
       EXPECT_EQ(p.freetype, bearing[id]) << what;
       EXPECT_EQ(p.hbot, bearing[id]) << what;
       EXPECT_EQ(p.hbft, bearing[id]) << what;
+      // The right edge moves with the origin line as much as the left one.
+      EXPECT_EQ(p.xmax, right[id]) << what;
+      EXPECT_EQ(p.ftright, right[id]) << what;
     }
+}
+
+TEST_F(CffWriter, LonePointsCountInTheGlyphBox) {
+  // lonepoint.ttf's glyph 1: a square (0, 0)-(100, 100) and, as read, a lone point at (-50, 900)
+  // beyond every other glyph. Its charstring moves there and draws nothing, which readers still
+  // count: in the glyph's box, its bearing and the font's box.
+  ASSERT_TRUE(openfont(fixturepath("lonepoint.ttf"), 0)) << stage;
+  const std::string path = saveotf("lonepoint.otf");
+  EXPECT_TRUE(otsclean(path));
+  int status = 0;
+  const std::string box = runcommand(
+      "/usr/bin/python3 -c 'import sys\nfrom fontTools.ttLib import TTFont\n"
+      "from fontTools.pens.boundsPen import BoundsPen\n"
+      "f = TTFont(sys.argv[1]); gs = f.getGlyphSet(); name = f.getGlyphOrder()[1]\n"
+      "pen = BoundsPen(gs); gs[name].draw(pen); h = f[\"head\"]\n"
+      "print(f[\"hmtx\"][name][1], *pen.bounds, h.xMin, h.yMin, h.xMax, h.yMax)' '" +
+          path + "' 2>/dev/null",
+      status);
+  EXPECT_EQ(box, "-50 -50 0 100 900 -50 0 100 900\n");
 }
 
 TEST_F(CffWriter, AnEditedGlyphsBoxIsTheBoxRenderersReport) {

@@ -146,7 +146,8 @@ TEST_F(GlyfReader, GlyphsBeyondALimitAreStoredEmptyAndNamed) {
   for (std::uint32_t id :
        {gnocomponent, gbigprogram, gdecreasing, gtoomanycontours, gtoomanypoints})
     expectoverflowed(id);
-  EXPECT_EQ(droppedglyphs.size(), 5u);
+  // With the three composites that lead back to themselves.
+  EXPECT_EQ(droppedglyphs.size(), 8u);
   // The bounds stay as read.
   EXPECT_EQ(glyphentry(gtoomanycontours).glyf.xMax, 0);
   EXPECT_EQ(glyphentry(gdecreasing).glyf.xMax, 30);
@@ -160,9 +161,10 @@ TEST_F(GlyfReader, CompositesOfMoreComponentsThanARecordKeepsBecomeTheirContours
   ASSERT_TRUE(readfixture("glyphs.ttf"));
   EXPECT_EQ(storedrecord(gmany), std::string(1, '\1'));
   EXPECT_TRUE(flattenedglyphs.empty());
+  for (std::uint32_t id : {gselfloop, gloopa, gloopb}) expectoverflowed(id);
   keepwidecomposites();
   EXPECT_EQ(flattenedglyphs, std::vector<std::uint16_t>{gmany});
-  // Those that lead back to themselves cannot be drawn whole: they stay empty, and are named.
+  // Those that lead back to themselves are left empty as the font is read, and are named.
   EXPECT_EQ(droppedglyphs.size(), 8u);
   for (std::uint32_t id : {gselfloop, gloopa, gloopb}) expectoverflowed(id);
   const Tglyphdata &e = glyphentry(gmany);
@@ -181,6 +183,55 @@ TEST_F(GlyfReader, CompositesOfMoreComponentsThanARecordKeepsBecomeTheirContours
     EXPECT_EQ(*std::min_element(xs.begin(), xs.end()), i) << i;
     EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 200 + i) << i;
   }
+}
+
+TEST_F(GlyfReader, CompositesNoSaveCouldWriteAreLeftEmptyAndNamed) {
+  // composites_damaged.ttf: a composite holding itself, a pair and a ring of three leading
+  // back to each other (of 2 and 3 components), a component past the last glyph, a composite
+  // of only a ring glyph and a wide one of only ring glyphs (nothing left to draw), beside a
+  // composite and a wide one that use a pair glyph among others (kept without it).
+  enum : std::uint16_t {
+    base = 1,
+    accent,
+    selfref,
+    pairA,
+    pairB,
+    triA,
+    triB,
+    triC,
+    user,
+    onlyloop,
+    past,
+    wideloop,
+    widemix
+  };
+  ASSERT_TRUE(readfixture("composites_damaged.ttf"));
+  keepwidecomposites();
+  const std::vector<std::uint16_t> empty{selfref, pairA,    pairB, triA,    triB,
+                                         triC,    onlyloop, past,  wideloop};
+  EXPECT_EQ(droppedglyphs, empty);
+  for (std::uint32_t id : empty) expectoverflowed(id);
+  EXPECT_EQ(flattenedglyphs, std::vector<std::uint16_t>{widemix});
+  EXPECT_EQ(glyphentry(widemix).glyf.numberOfContours, 20);  // the squares, not the pair
+  ASSERT_EQ(glyphentry(user).componentcount, 2);
+  EXPECT_EQ(component(user, 1).glyph, accent);
+  EXPECT_EQ(component(user, 2).glyph, pairA);
+  EXPECT_TRUE(quad(base).ok);
+
+  // composites_doubling.ttf: level j of the chain (glyph ID j + 2) holds level j - 1 twice
+  // and draws 4 x 2^j points; "exact" draws 65,535 from levels 13 down to 1, the square and
+  // the triangle. From level 14 on (65,536 points) they are left empty, and so is every level
+  // above, which holds nothing else.
+  resetallstate();
+  ASSERT_TRUE(readfixture("composites_doubling.ttf"));
+  keepwidecomposites();
+  std::vector<std::uint16_t> passed;
+  for (std::uint16_t level = 14; level <= 24; ++level) passed.push_back(std::uint16_t(level + 2));
+  EXPECT_EQ(droppedglyphs, passed);
+  for (std::uint32_t id : passed) expectoverflowed(id);
+  EXPECT_EQ(glyphentry(13 + 2).componentcount, 2);
+  EXPECT_EQ(glyphentry(27).componentcount, 15);
+  EXPECT_TRUE(flattenedglyphs.empty());
 }
 
 // The font with long loca offsets.

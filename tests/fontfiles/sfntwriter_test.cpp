@@ -628,8 +628,12 @@ TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {
          fontInfo.tableKeepFlags[keephinting] = keepall;
        },
        3, "The LTSH table of the font opened cannot be read to be copied."},
-      {"a glyph record that cannot be written", [] { putrecordbytes(2, std::string(1, '\7')); },
-       2003, "Glyph 3 could not be written: a glyph with cubic curves cannot be written as glyf"},
+      {"a glyph record that cannot be written",
+       [] {
+         putrecordbytes(2, std::string(1, '\7'));
+         glyphentry(2).glyf.numberOfContours = 1;
+       },
+       2003, "Glyph 2 could not be written: a glyph with cubic curves cannot be written as glyf"},
       {"features asked for without the layout writers",
        [] {
          fontInfo.featureoption = 1;

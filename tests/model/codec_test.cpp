@@ -825,8 +825,15 @@ TEST_F(Codec, DirectoryHelpers) {
   EXPECT_FALSE(iscompositeglyph(a));
   EXPECT_TRUE(iscompositeglyph(b));
   EXPECT_FALSE(anycubicglyph());
+  // A cubic record without contours has nothing to convert; the first one holding contours is
+  // named.
   add(Bytes{7}, 0);
+  EXPECT_FALSE(anycubicglyph());
+  EXPECT_EQ(firstcubicglyph(), -1);
+  const std::uint32_t c = add(Bytes{7}, 1);
+  add(Bytes{7}, 1);
   EXPECT_TRUE(anycubicglyph());
+  EXPECT_EQ(firstcubicglyph(), std::int32_t(c));
 }
 
 // ---- Faults ----

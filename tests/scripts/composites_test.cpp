@@ -15,29 +15,30 @@ namespace {
 // Glyph IDs of the fixture font.
 enum : std::uint16_t {
   empty = 0,
-  square = 1,     // (0,0) (0,100) (100,100) (100,0)
-  triangle = 2,   // (0,0) (50,80) (100,0)
-  pair = 3,       // square at (0,0), triangle at (300,500)
-  nested = 4,     // pair at (10,20)
-  mirrored = 5,   // triangle mirrored in x, at (500,0)
-  rotated = 6,    // triangle turned 90 degrees, arguments are point numbers
-  scaled = 7,     // square at half size, at (100,100)
-  xyscaled = 8,   // square scaled 0.5 in x and 1.5 in y
-  withempty = 9,  // the empty glyph, then the triangle
-  three = 10,     // square, triangle, square at (200,0)
-  cubic = 11,     // a cubic square
-  oncubic = 12,   // composite of the cubic square
-  selfref = 13,   // itself, then the triangle
-  cyclea = 14,    // cycleb, then the square
-  cycleb = 15,    // cyclea, then the triangle
-  big = 16,       // one contour of 9,000 points
-  twobig = 17,    // big twice
-  beyond = 18,    // a glyph ID past the font, then the triangle
-  many = 19,      // 600 small contours
-  twomany = 20,   // many twice
-  deepchain = 21, // 21..38: nested single-component composites down to the triangle
-  wide = 39,      // 39..47: 20 components each of the next, down to the empty glyph
-  glyphcount = 48,
+  square = 1,      // (0,0) (0,100) (100,100) (100,0)
+  triangle = 2,    // (0,0) (50,80) (100,0)
+  pair = 3,        // square at (0,0), triangle at (300,500)
+  nested = 4,      // pair at (10,20)
+  mirrored = 5,    // triangle mirrored in x, at (500,0)
+  rotated = 6,     // triangle turned 90 degrees, arguments are point numbers
+  scaled = 7,      // square at half size, at (100,100)
+  xyscaled = 8,    // square scaled 0.5 in x and 1.5 in y
+  withempty = 9,   // the empty glyph, then the triangle
+  three = 10,      // square, triangle, square at (200,0)
+  cubic = 11,      // a cubic square
+  oncubic = 12,    // composite of the cubic square
+  selfref = 13,    // itself, then the triangle
+  cyclea = 14,     // cycleb, then the square
+  cycleb = 15,     // cyclea, then the triangle
+  big = 16,        // one contour of 9,000 points
+  twobig = 17,     // big twice
+  beyond = 18,     // a glyph ID past the font, then the triangle
+  many = 19,       // 600 small contours
+  twomany = 20,    // many twice
+  deepchain = 21,  // 21..38: nested single-component composites down to the triangle
+  wide = 39,       // 39..47: 20 components each of the next, down to the empty glyph
+  doubling = 48,   // 48..63: level k (from 1) holds level k - 1 twice, level 0 the square
+  glyphcount = 64,
 };
 
 using Pts = std::vector<TPoint>;
@@ -92,8 +93,14 @@ class Composites : public ::testing::Test {
     storecompositeglyph(twomany, {{many}, {many}});
     for (std::uint16_t g = deepchain; g < deepchain + 17; ++g) storecompositeglyph(g, {{std::uint16_t(g + 1), 1, 1}});
     storecompositeglyph(deepchain + 17, {{triangle}});
-    for (std::uint16_t g = wide; g < glyphcount; ++g) {
-      const std::uint16_t below = g + 1 < glyphcount ? std::uint16_t(g + 1) : std::uint16_t(empty);
+    for (std::uint16_t g = doubling; g < glyphcount; ++g) {
+      const std::uint16_t below = g == doubling ? std::uint16_t(square) : std::uint16_t(g - 1);
+      const bool first = g == doubling;
+      storecompositeglyph(
+          g, {{below}, {below, std::int16_t(first ? 200 : 0), std::int16_t(first ? 0 : 1)}});
+    }
+    for (std::uint16_t g = wide; g < doubling; ++g) {
+      const std::uint16_t below = g + 1 < doubling ? std::uint16_t(g + 1) : std::uint16_t(empty);
       std::vector<Tfixturecomponent> comps(20, Tfixturecomponent{below});
       storecompositeglyph(g, comps);
     }
@@ -271,6 +278,31 @@ TEST_F(Composites, WideNestingIsBounded) {
   EXPECT_EQ(expand(wide), Texpandresult::overflow);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
   EXPECT_EQ(rec.ncontours, 0);
+}
+
+TEST_F(Composites, DoublingNestingStopsAtTheGlyphLimits) {
+  // Level k draws 2^k squares of 5 points (the closing one counted): level 9 expands whole;
+  // from level 10 on the squares that fit come, in order, and the expansion stops at the
+  // contour limit instead of going through the rest of the level (2^16 squares at the top).
+  EXPECT_EQ(expand(doubling + 8), Texpandresult::ok);
+  EXPECT_EQ(rec.ncontours, 512);
+  EXPECT_EQ(rec.npoints, 2560);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (std::uint16_t g = doubling; g < glyphcount; ++g) {
+    const Texpandresult r = expand(g);
+    if (g < doubling + 9) continue;
+    EXPECT_EQ(r, Texpandresult::overflow) << g;
+    ASSERT_EQ(rec.ncontours, 1000) << g;
+    EXPECT_EQ(rec.npoints, 5000) << g;
+    // Square 1000 is the second square of the 500th pair: moved by 200, and up by one for
+    // each level whose second half it lies in (bits of 499 above the pair).
+    const int up = __builtin_popcount(499);
+    EXPECT_EQ(show(contour(1000)), show(moved(squarepts, 200, up))) << g;
+    // Each square kept was loaded once, with the levels above it: about one composite load
+    // for each pair of squares.
+    EXPECT_LE(lastexpansionloads(), 2u * 1000 + 2 * maxcomponentdepth) << g;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
 }
 
 TEST_F(Composites, LimitsGiveOverflow) {

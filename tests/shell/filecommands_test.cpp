@@ -341,6 +341,26 @@ TEST_F(FileCommands, OpenFailuresAreReportedWithTheirStage) {
            fontfile("cut_glyf.ttf").substr(0, fontfile("cut_glyf.ttf").size() - 4) +
            "-missing.ttf: No such file or directory",
        "Error #9999"},
+      // Fonts of other kinds, to convert first.
+      {fontfile("web.woff"),
+       "Could not open file\r\nThis is a WOFF web font. Convert it to .ttf or .otf first.",
+       "Error #0"},
+      {fontfile("web.woff2"),
+       "Could not open file\r\nThis is a WOFF2 web font. Convert it to .ttf or .otf first.",
+       "Error #0"},
+      {fontfile("mac.dfont"),
+       "Could not open file\r\nThis is a Mac resource font (.dfont). Convert it to .ttf or .otf "
+       "first.",
+       "Error #0"},
+      {fontfile("noname.ttf"),
+       "Could not open file\r\nThe font has no name table, which every font needs.", "Error #1"},
+      {fontfile("em0.ttf"),
+       "Could not open file\r\nThe font's units per em (head table) are 0, not within 16 to 16384.",
+       "Error #6"},
+      {fontfile("em20000.ttf"),
+       "Could not open file\r\nThe font's units per em (head table) are 20000, not within 16 to "
+       "16384.",
+       "Error #6"},
   };
   for (const Refused &r : refused) {
     SCOPED_TRACE(r.path);
@@ -395,16 +415,17 @@ TEST_F(FileCommands, AFontCutInsideItsGlyphDataOpensWithAWord) {
 
 TEST_F(FileCommands, CompositesOfMoreThanTwentyComponentsAreKeptAndNamedAtOpen) {
   // The ligature of 34 components (glyph ID 6) and the one of 200 dots become contours; the
-  // one of 250 dots has more components than the editor takes and the composite of 25 dense
-  // glyphs would pass the point limit: they stay empty. One message says so, naming them.
+  // ones of 250 and 201 dots have more components than the editor takes and the composite of
+  // 25 dense glyphs would pass the point limit: they stay empty. One message says so, naming
+  // them. The one of 20 dots stays a composite.
   start();
   queueanswer(ui::IDOK);
   openfile(fontfile("wide.ttf"));
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text,
             "2 glyph(s) had more than 20 components and were turned into contours, which draw "
-            "the same: lig34, dots200.\r\n2 glyph(s) could not be kept within the editor's "
-            "limits and are empty: dots250, huge.");
+            "the same: lig34, dots200.\r\n3 glyph(s) are damaged or beyond the editor's "
+            "limits and are left empty: dots250, huge, dots201.");
   EXPECT_EQ(messages()[0].caption, "Attention");
   EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
 
@@ -420,6 +441,10 @@ TEST_F(FileCommands, CompositesOfMoreThanTwentyComponentsAreKeptAndNamedAtOpen) 
   EXPECT_EQ(outline.advancex - outline.originx, 3400);
   EXPECT_EQ(contours(6), 52);
   EXPECT_EQ(contours(10), 0);
+  EXPECT_EQ(contours(12), 20);
+  EXPECT_EQ(outline.ncomponents, 20);
+  EXPECT_EQ(contours(13), 0);
+  EXPECT_EQ(outline.ncomponents, 0);
   // Edited and saved as .ttf, that saved as .otf: opened again, nothing more to say, and the
   // same.
   contours(7);
@@ -551,8 +576,13 @@ TEST_F(FileCommands, SaveAsAsksBeforeReplacingTheFileWritten) {
 }
 
 TEST_F(FileCommands, CubicGlyphsRefuseTrueTypeOutput) {
+  // Empty glyphs made cubic (as an action over all glyphs leaves them) have nothing to
+  // convert: the refusal names the first glyph that holds curves, and without it the .ttf is
+  // saved with them empty.
   start();
   openfile(fontfile("basic.ttf"));
+  storesimpleglyph(1, {}, true);
+  storesimpleglyph(2, {}, true);
   storesimpleglyph(3, {{{100, 0}, {100, 500}, {400, 500}, {400, 0}}}, true);
   queuefiledialog(choose(out("cubic"), 1));
   queueanswer(ui::IDOK);
@@ -561,11 +591,24 @@ TEST_F(FileCommands, CubicGlyphsRefuseTrueTypeOutput) {
   EXPECT_EQ(messages()[0].text,
             "This font contains glyph(s) with PostScript curves.\r\nTo save as a TrueType font "
             "you must first convert all glyphs to TrueType curves.\r\nUse \"Convert to TT "
-            "curves\" from the \"Global\" menu.");
+            "curves\" from the \"Global\" menu.\r\nThe first is glyph 3 (uni0041).");
   EXPECT_EQ(messages()[0].caption, "Attention");
   EXPECT_FALSE(fs::exists(out("cubic.ttf")));
   EXPECT_EQ(fontpath, fontfile("basic.ttf"));
   expectrestored();
+
+  storesimpleglyph(3, {{{100, 0}, {100, 500}, {400, 500}, {400, 0}}});
+  queuefiledialog(choose(out("cubic"), 1));
+  EXPECT_TRUE(savecommand());
+  EXPECT_EQ(messages().size(), 1u);
+  const Sfnttables saved = parsesfnt(readbytes(out("cubic.ttf")));
+  const std::string loca = saved.get("loca");
+  const bool longoffsets = getbe16(saved.get("head"), 50) == 1;
+  const auto at = [&](std::size_t id) {
+    return longoffsets ? getbe32(loca, 4 * id) : 2u * getbe16(loca, 2 * id);
+  };
+  for (std::size_t id : {1, 2}) EXPECT_EQ(at(id), at(id + 1)) << id;  // empty glyphs
+  EXPECT_GT(at(4), at(3));
 }
 
 TEST_F(FileCommands, SaveFailureKeepsTheFontAndTellsTheStage) {
