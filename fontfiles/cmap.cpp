@@ -415,10 +415,6 @@ void truncatevariationsequences(std::uint32_t n) {
 
 namespace {
 
-// How a subtable's codes are read: as Unicode, as a symbol map's codes, as the codes of a
-// Macintosh character set, or not at all.
-enum class Tcodes { unicode, symbol, macintosh };
-
 // The precedence of the subtables whose codes are read (lower first), the order in which text
 // engines choose among them: the full Unicode ones, the BMP ones, the symbol map, the Macintosh
 // subtables; -1 for an encoding that is not read.
@@ -434,7 +430,6 @@ int subtablerank(std::uint16_t platform, std::uint16_t encoding) {
 struct Tsource {
   std::uint32_t note;  // its entry in cmapnotes
   int rank;
-  Tcodes codes;
   std::uint32_t offset;
   std::uint16_t format;
   std::vector<Trun> runs;
@@ -670,8 +665,8 @@ void readcmaptable(const ByteReader &file) {
       continue;
     }
     std::vector<Trun> runs;
-    const int rank =
-        format == 14 || (platform == 0 && encoding == 5) ? -1 : subtablerank(platform, encoding);
+    // (0,5) is the variation sequences' record: no character map.
+    const int rank = platform == 0 && encoding == 5 ? -1 : subtablerank(platform, encoding);
     if (!readruns(format, sub, runs)) {
       cmapnotes[k].unreadformat = true;
       continue;
@@ -681,11 +676,11 @@ void readcmaptable(const ByteReader &file) {
       continue;
     }
     if (platform != 1) {
-      const Tcodes codes = platform == 3 && encoding == 0 ? Tcodes::symbol : Tcodes::unicode;
-      readunicodemap |= codes == Tcodes::unicode;
-      readwindowsunicodemap |= platform == 3 && codes == Tcodes::unicode;
-      readsymbolmap |= codes == Tcodes::symbol;
-      sources.push_back({k, rank, codes, rec.offset, format, std::move(runs)});
+      const bool symbol = platform == 3 && encoding == 0;
+      readunicodemap |= !symbol;
+      readwindowsunicodemap |= platform == 3 && !symbol;
+      readsymbolmap |= symbol;
+      sources.push_back({k, rank, rec.offset, format, std::move(runs)});
       continue;
     }
     // A Macintosh subtable: its codes 0..255 in the character set of its script and language.
@@ -895,7 +890,7 @@ std::string cmapnotkepttext() {
                   code(n.lastnofit) + " beyond what the editor's character maps hold.");
     if (n.otherwise > 0)
       line(n, inttext(std::int64_t(n.otherwise)) +
-                  " code(s) that the character map kept maps to other glyphs.");
+                  " code(s) that the kept character map maps otherwise.");
   }
   if (lines.empty()) return lines;
   return "The font's character map (cmap) has codes a save does not keep:" + lines;

@@ -237,7 +237,7 @@ TEST_F(CmapTest, TheCodesTheMapsCannotKeepAreNamed) {
       {"a BMP subtable that disagrees with the full one",
        cmapof({{3, 1, a}, {3, 10, format12({{0x41, 0x41, 5}, {0x43, 0x43, 6}})}}),
        {{0x41, 5}, {0x42, 2}, {0x43, 6}},
-       "\r\nSubtable (3,1), format 4: 1 code(s) that the character map kept maps to other glyphs."},
+       "\r\nSubtable (3,1), format 4: 1 code(s) that the kept character map maps otherwise."},
       {"a Macintosh Croatian subtable alone: its ASCII half",
        cmapof({{1, 0, format0(19, {{0x41, 3}, {0xE9, 4}})}}),
        {{0x41, 3}, {0xC8, 0}, {0xE9, 0}},

@@ -400,7 +400,7 @@ TEST_F(FileCommands, CodesTheCharacterMapsCannotKeepAreNamedAtOpen) {
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text,
             "The font's character map (cmap) has codes a save does not keep:\r\nSubtable (1,0), "
-            "format 0: 2 code(s) that the character map kept maps to other glyphs.");
+            "format 0: 2 code(s) that the kept character map maps otherwise.");
   EXPECT_EQ(messages()[0].caption, "Attention");
   EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
   EXPECT_EQ(fontopen, 1);
