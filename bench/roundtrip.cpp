@@ -8,10 +8,11 @@
 // as a complete glyph data file in a temporary folder and opens that file as Open (.gfs) data
 // does, so OUT is saved from it; then saves OUT as the Save as command does (.otf by its
 // extension or with --opentype, else .ttf); without OUT it only opens. Prints the time of each
-// phase, and with the open how many glyphs it turned into contours or left empty (the Open
-// command's message). Exit 0 on success; otherwise non-zero with the stage where the work
-// stopped and the words the Open or Save as command would show. A .ttf is refused, as Save as
-// refuses it, while a glyph holds cubic curves.
+// phase, and with the open how many glyphs it turned into contours or left empty and what it
+// did not keep of the character map (the Open command's messages). Exit 0 on success;
+// otherwise non-zero with the stage where the work stopped and the words the Open or Save as
+// command would show. A .ttf is refused, as Save as refuses it, while a glyph holds cubic
+// curves.
 //
 // N is the 0-based face index of a collection (as other font tools count); it is ignored for a
 // single-font file.
@@ -54,6 +55,7 @@
 #include "editor/currentglyph.h"
 #include "editor/undo.h"
 #include "fontfiles/cffwriter.h"
+#include "fontfiles/cmap.h"
 #include "fontfiles/featurecompiler.h"
 #include "fontfiles/featurestore.h"
 #include "fontfiles/fontio.h"
@@ -393,6 +395,13 @@ int main(int argc, char **argv) {
   setfontopen(true);
   std::printf("open   %9.1f ms  %u glyphs, %zu turned into contours, %zu left empty\n", since(t),
               unsigned(numglyphs), flattenedglyphs.size(), droppedglyphs.size());
+  // What the open's message says of the character map, one line each.
+  if (const std::string notes = cmapnotkepttext(); !notes.empty()) {
+    std::string lines = notes;
+    for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;)
+      lines.replace(at, 2, "\ncmap   ");
+    std::printf("cmap   %s\n", lines.c_str());
+  }
   if (!features.empty() && !assignfeatures(features)) return 1;
 
   if (view) {

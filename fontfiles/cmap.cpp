@@ -1,6 +1,10 @@
 #include "fontfiles/cmap.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "fontfiles/sfntreader.h"
@@ -14,6 +18,7 @@ Tbyteencode6 cmap6;
 Tcmapdelta cmap4;
 bool formatzero = false;
 std::vector<Tvariationsequence> variationsequences;
+std::vector<Tcmapnote> cmapnotes;
 
 namespace {
 
@@ -97,24 +102,204 @@ ByteReader firstbytes(ByteReader subtable, std::size_t n) {
   return subtable.sub(std::min(n, subtable.size()));
 }
 
-// A format 12 subtable's groups, split where they cross U+FFFF or a plane boundary and cut
+// Codes and the glyphs a subtable maps them to: consecutive glyphs from `glyph` on, or with
+// `same` (format 13) that one glyph for every code of the run.
+struct Trun {
+  std::uint32_t start;
+  std::uint32_t end;
+  std::uint32_t glyph;
+  bool same;
+};
+
+// code to glyph (glyph 0 maps nothing), continuing the last run where it can.
+void addmapping(std::vector<Trun> &runs, std::uint32_t code, std::uint32_t glyph) {
+  if (glyph == 0 || code > lastcodepoint) return;
+  if (!runs.empty()) {
+    Trun &r = runs.back();
+    if (!r.same && r.end + 1 == code && r.glyph + (code - r.start) == glyph) {
+      r.end = code;
+      return;
+    }
+  }
+  runs.push_back({code, code, glyph, false});
+}
+
+// Runs in code order, each code in the first run that holds it: a damaged subtable maps no code
+// twice, and no code costs more than once.
+void normaliseruns(std::vector<Trun> &runs) {
+  std::stable_sort(runs.begin(), runs.end(),
+                   [](const Trun &a, const Trun &b) { return a.start < b.start; });
+  std::vector<Trun> out;
+  out.reserve(runs.size());
+  for (Trun r : runs) {
+    if (!out.empty() && r.start <= out.back().end) {
+      if (r.end <= out.back().end) continue;
+      const std::uint32_t from = out.back().end + 1;
+      if (!r.same) r.glyph += from - r.start;
+      r.start = from;
+    }
+    out.push_back(r);
+  }
+  runs.swap(out);
+}
+
+// Format 0: codes 0..255 to glyph bytes.
+void readformat0(ByteReader sub, std::vector<Trun> &runs) {
+  if (sub.size() < 6) return;
+  sub.seek(6);
+  for (std::uint32_t c = 0; c < 256 && sub.remaining() >= 1; ++c) addmapping(runs, c, sub.u8());
+}
+
+// Format 2: one-byte codes and two-byte codes by their high byte, each high byte through one of
+// the subheaders that follow the 256 keys.
+void readformat2(ByteReader sub, std::vector<Trun> &runs) {
+  constexpr std::size_t keys = 6, headers = keys + 2 * 256;
+  if (sub.size() < headers) return;
+  // The glyph of low byte `low` through subheader k; 0 when it maps none.
+  auto glyphof = [&sub](std::uint32_t k, std::uint32_t low) -> std::uint32_t {
+    const std::size_t at = headers + 8 * std::size_t(k);
+    if (at + 8 > sub.size()) return 0;
+    ByteReader h = sub;
+    h.seek(at);
+    const std::uint32_t first = h.u16(), count = h.u16();
+    const std::uint16_t delta = h.u16();
+    const std::uint32_t rangeoffset = h.u16();
+    if (low < first || low - first >= count) return 0;
+    // idRangeOffset counts from its own field.
+    const std::size_t entry = at + 6 + rangeoffset + 2 * std::size_t(low - first);
+    if (entry + 2 > sub.size()) return 0;
+    h.seek(entry);
+    const std::uint16_t id = h.u16();
+    return id == 0 ? 0 : std::uint16_t(id + delta);
+  };
+  ByteReader k = sub;
+  k.seek(keys);
+  for (std::uint32_t high = 0; high < 256; ++high) {
+    const std::uint32_t header = k.u16() / 8;
+    if (header == 0) {
+      addmapping(runs, high, glyphof(0, high));
+      continue;
+    }
+    for (std::uint32_t low = 0; low < 256; ++low)
+      addmapping(runs, (high << 8) | low, glyphof(header, low));
+  }
+}
+
+// Format 4, segment by segment: emit(first code, last code, glyph) for a segment of consecutive
+// glyphs, and once per code for a segment whose glyphs stand in glyphIdArray. Code 0xFFFF (the
+// end marker's), codes an earlier segment covered and codes of glyph 0 are left out. False when
+// the segment arrays are cut short or emit says stop.
+template <class Emit>
+bool visitformat4(const ByteReader &whole, Emit emit) {
+  if (whole.size() < 14) return false;
+  ByteReader r = whole;
+  r.seek(6);
+  std::uint32_t x2 = r.u16();
+  // segCountX2 / 2, an odd value rounded half to even.
+  std::uint32_t segcount = x2 / 2;
+  if ((x2 & 1) && (segcount & 1)) ++segcount;
+  // The four segment arrays: end codes after the 14-byte header, start codes after a pad word.
+  const std::size_t column = 2 * std::size_t(segcount);
+  ByteReader ends, starts, deltas, ranges;
+  std::size_t rangeat = 0;
+  try {
+    r.seek(14);
+    ends = r.sub(column);
+    r.skip(2);
+    starts = r.sub(column);
+    deltas = r.sub(column);
+    rangeat = r.pos();
+    ranges = r.sub(column);
+  } catch (const IoError &) {
+    return false;
+  }
+  // Segments stand in ascending order; codes an earlier segment already covered are left to
+  // it, so no code is read twice however a damaged subtable overlaps.
+  std::uint32_t nextcode = 0;
+  for (std::uint32_t i = 0; i < segcount; ++i) {
+    std::uint32_t s = starts.u16();
+    std::uint32_t e = ends.u16();
+    std::uint16_t delta = deltas.u16();
+    std::uint32_t rangeoffset = ranges.u16();
+    if (e == 0xFFFF) e = 0xFFFE;
+    if (e < s || e < nextcode) continue;
+    std::uint32_t first = std::max(s, nextcode);
+    nextcode = e + 1;
+    if (rangeoffset == 0) {
+      if (!emit(first, e, std::uint16_t(first + delta))) return false;
+      continue;
+    }
+    // glyphIdArray entries are counted from this segment's own idRangeOffset word; past the
+    // subtable there is no glyph, for this code nor any later one of the segment.
+    std::size_t entry =
+        rangeat + 2 * std::size_t(i) + 2 * std::size_t(rangeoffset / 2 + (first - s));
+    if (entry > whole.size()) continue;
+    ByteReader ids = bytesfrom(whole, entry);
+    for (std::uint32_t c = first; c <= e && ids.remaining() >= 2; ++c) {
+      std::uint16_t id = ids.u16();
+      if (id == 0) continue;
+      std::uint16_t g = static_cast<std::uint16_t>(id + delta);
+      if (g == 0) continue;
+      if (!emit(c, c, g)) return false;
+    }
+  }
+  return true;
+}
+
+// The bytes of a subtable its 16-bit length field names (format 4), or up to the table's end
+// when that comes first.
+ByteReader bytesoflength16(ByteReader sub) {
+  sub.seek(std::min<std::size_t>(2, sub.size()));
+  const std::size_t length = sub.remaining() >= 2 ? sub.u16() : 0;
+  return firstbytes(sub, length);
+}
+
+void readformat4(ByteReader sub, std::vector<Trun> &runs) {
+  visitformat4(bytesoflength16(sub), [&runs](std::uint32_t s, std::uint32_t e, std::uint32_t g) {
+    runs.push_back({s, e, g, false});
+    return true;
+  });
+}
+
+// Format 6: entryCount codes from firstCode on.
+void readformat6(ByteReader sub, std::vector<Trun> &runs) {
+  if (sub.size() < 10) return;
+  sub.seek(6);
+  const std::uint32_t first = sub.u16(), count = sub.u16();
+  for (std::uint32_t j = 0; j < count && first + j <= 0xFFFF && sub.remaining() >= 2; ++j)
+    addmapping(runs, first + j, sub.u16());
+}
+
+// Format 10: numChars codes from startCharCode on.
+void readformat10(ByteReader sub, std::vector<Trun> &runs) {
+  if (sub.size() < 20) return;
+  sub.seek(12);
+  const std::uint64_t first = sub.u32(), count = sub.u32();
+  for (std::uint64_t j = 0; j < count && first + j <= lastcodepoint && sub.remaining() >= 2; ++j)
+    addmapping(runs, std::uint32_t(first + j), sub.u16());
+}
+
+// Formats 12 and 13: groups of codes to consecutive glyphs (12), or all to one glyph (13), cut
 // where their glyphs would pass 65,535 or their codes the last code point. The groups the
 // subtable's bytes do not hold are not read.
-void readformat12(ByteReader sub, std::vector<Span> &bmp, std::vector<Span> &high) {
+void readgroups(ByteReader sub, bool same, std::vector<Trun> &runs) {
   if (sub.size() < 16) return;
-  sub.seek(12);
-  std::uint64_t groups = sub.u32();
-  for (std::uint64_t i = 0; i < groups && sub.remaining() >= 12; ++i) {
-    std::uint32_t s = sub.u32(), e = sub.u32(), g = sub.u32();
+  sub.seek(4);
+  const std::uint64_t length = sub.u32();
+  ByteReader body = firstbytes(sub, std::size_t(std::min<std::uint64_t>(length, sub.size())));
+  if (body.size() < 16) return;
+  body.seek(12);
+  const std::uint64_t groups = body.u32();
+  for (std::uint64_t i = 0; i < groups && body.remaining() >= 12; ++i) {
+    std::uint32_t s = body.u32(), e = body.u32(), g = body.u32();
     if (e < s || s > lastcodepoint || g > 0xFFFF) continue;
     e = std::min(e, lastcodepoint);
-    e = std::uint32_t(std::min<std::uint64_t>(e, std::uint64_t(s) + (0xFFFF - g)));
-    for (std::uint32_t plane = s >> 16; plane <= (e >> 16); ++plane) {
-      std::uint32_t ps = std::max(s, plane << 16), pe = std::min(e, (plane << 16) | 0xFFFF);
-      Span piece{ps, pe, g + (ps - s)};
-      (plane == 0 ? bmp : high).push_back(piece);
-      if (bmp.size() + high.size() > 2 * std::size_t(maxsegments)) return;
+    if (same) {
+      if (g != 0) runs.push_back({s, e, g, true});
+      continue;
     }
+    e = std::uint32_t(std::min<std::uint64_t>(e, std::uint64_t(s) + (0xFFFF - g)));
+    runs.push_back({s, e, g, false});
   }
 }
 
@@ -228,20 +413,230 @@ void truncatevariationsequences(std::uint32_t n) {
   });
 }
 
+namespace {
+
+// The precedence of the subtables whose codes are read (lower first), the order in which text
+// engines choose among them: the full Unicode ones, the BMP ones, the symbol map, the Macintosh
+// subtables; -1 for an encoding that is not read.
+int subtablerank(std::uint16_t platform, std::uint16_t encoding) {
+  static constexpr std::pair<std::uint16_t, std::uint16_t> order[] = {
+      {3, 10}, {0, 6}, {0, 4}, {3, 1}, {0, 3}, {0, 2}, {0, 1}, {0, 0}, {3, 0}};
+  for (int k = 0; k < int(std::size(order)); ++k)
+    if (order[k] == std::pair(platform, encoding)) return k;
+  return platform == 1 ? int(std::size(order)) : -1;
+}
+
+// A subtable whose codes go into the code maps.
+struct Tsource {
+  std::uint32_t note;  // its entry in cmapnotes
+  int rank;
+  std::uint32_t offset;
+  std::uint16_t format;
+  std::vector<Trun> runs;
+};
+
+// A Macintosh character set: the Unicode value of each code, and whether the codes from 128 on
+// are known (a Roman variant without a table of its own shares only the ASCII half).
+struct Tmacset {
+  const std::uint16_t *set;
+  bool upper;
+  std::uint32_t unicode(std::uint32_t code) const {
+    return set && code < 256 && (code < 128 || upper) ? set[code] : 0;
+  }
+};
+
+// The character set of a Macintosh subtable: its encoding names the script; for Roman its
+// language field (the Macintosh language + 1) names the variant.
+Tmacset macsetof(std::uint16_t encoding, std::uint16_t language) {
+  switch (encoding) {
+    case 0:
+      break;
+    case 6:
+      return {maccharacterset(macgreekpage), true};
+    case 7:
+      return {maccharacterset(maccyrillicpage), true};
+    case 29:
+      return {maccharacterset(maccentraleuropeanpage), true};
+    default:
+      return {nullptr, false};
+  }
+  switch (language > 0 ? language - 1 : -1) {
+    case 15:  // Icelandic
+    case 30:  // Faroese
+      return {maccharacterset(macicelandicpage), true};
+    case 17:  // Turkish
+      return {maccharacterset(macturkishpage), true};
+    case 18:   // Croatian
+    case 40:   // Slovenian
+    case 37:   // Romanian
+    case 128:  // Welsh
+    case 142:  // Breton
+    case 144:  // Scottish Gaelic
+    case 145:  // Manx Gaelic
+    case 146:  // Irish Gaelic
+      return {macpage, false};
+    default:
+      return {macpage, true};
+  }
+}
+
+// The Macintosh subtables read (formats 0 and 6), for the codes a save keeps of them.
+struct Tmacsubtable {
+  std::uint32_t note;
+  std::uint16_t glyphs[256];
+  Tmacset set;
+};
+std::vector<Tmacsubtable> macsubtables;
+// The character set cmap0 and cmap6 are read in.
+Tmacset heldmacset{nullptr, true};
+
+// What the open found, for the symbol-font decision.
+bool readunicodemap = false;         // a Unicode subtable
+bool readwindowsunicodemap = false;  // a (3,1) or (3,10) subtable
+bool readsymbolmap = false;          // a (3,0) subtable
+
+// The codes of a subtable of a format the reader reads; false for any other format.
+bool readruns(std::uint16_t format, const ByteReader &sub, std::vector<Trun> &runs) {
+  using Treader = void (*)(ByteReader, std::vector<Trun> &);
+  static constexpr std::pair<std::uint16_t, Treader> readers[] = {
+      {0, readformat0},
+      {2, readformat2},
+      {4, readformat4},
+      {6, readformat6},
+      {10, readformat10},
+      {12, [](ByteReader sub, std::vector<Trun> &runs) { readgroups(sub, false, runs); }},
+      {13, [](ByteReader sub, std::vector<Trun> &runs) { readgroups(sub, true, runs); }},
+  };
+  const auto *reader = std::find_if(std::begin(readers), std::end(readers),
+                                    [format](const auto &r) { return r.first == format; });
+  if (reader == std::end(readers)) return false;
+  try {
+    reader->second(sub, runs);
+  } catch (const IoError &) {
+    // A subtable cut short gives the codes read so far.
+  }
+  normaliseruns(runs);
+  return true;
+}
+
+std::uint64_t codecount(const std::vector<Trun> &runs) {
+  std::uint64_t n = 0;
+  for (const Trun &r : runs) n += std::uint64_t(r.end) - r.start + 1;
+  return n;
+}
+
+void notenofit(Tcmapnote &note, std::uint32_t first, std::uint32_t last) {
+  if (note.nofit == 0 || first < note.firstnofit) note.firstnofit = first;
+  if (note.nofit == 0 || last > note.lastnofit) note.lastnofit = last;
+  note.nofit += std::uint64_t(last) - first + 1;
+}
+
+// Codes a subtable adds to a code map, and the subtable's note.
+struct Tpiece {
+  std::uint32_t start;
+  std::uint32_t end;
+  std::uint32_t glyph;
+  std::uint32_t note;
+};
+
+void addpiece(std::vector<Tpiece> &pieces, std::uint32_t code, std::uint16_t glyph,
+              std::uint32_t note) {
+  if (!pieces.empty()) {
+    Tpiece &p = pieces.back();
+    // A segment of codeMapHigh lies within one plane.
+    if (p.note == note && p.end + 1 == code && (code & 0xFFFF) != 0 &&
+        std::uint16_t(p.glyph + (code - p.start)) == glyph) {
+      p.end = code;
+      return;
+    }
+  }
+  pieces.push_back({code, code, glyph, note});
+}
+
+std::vector<Span> spansof(const std::vector<Tpiece> &pieces, std::size_t n) {
+  std::vector<Span> spans;
+  spans.reserve(n);
+  for (std::size_t k = 0; k < n; ++k)
+    spans.push_back({pieces[k].start, pieces[k].end, pieces[k].glyph});
+  return spans;
+}
+
+// The BMP map can be written as a format 4 subtable, whatever the font's glyph count and
+// control codes turn out to be.
+bool format4fits(Tcmap2 &map) {
+  const std::uint16_t glyphs = numglyphs;
+  numglyphs = std::uint16_t(maxglyphs);
+  const bool fits = buildcmap4(map, true);
+  numglyphs = glyphs;
+  return fits;
+}
+
+// Adds the pieces, in their order, as far as the map has room and, for the BMP map, as far as
+// its format 4 subtable stays within its 16-bit length; the rest are noted as not kept.
+void addpieces(Tcmap2 &map, bool high, const std::vector<Tpiece> &pieces) {
+  if (pieces.empty()) return;
+  const std::uint32_t first = high ? 1 : 2;
+  std::size_t keep = std::min<std::size_t>(pieces.size(), maxsegments - map.count);
+  if (high) {
+    mergespans(map, first, true, spansof(pieces, keep));
+  } else {
+    const std::unique_ptr<Tcmap2> before = std::make_unique<Tcmap2>(map);
+    auto fits = [&](std::size_t n) {
+      map = *before;
+      codemapedited(map);
+      mergespans(map, first, false, spansof(pieces, n));
+      return format4fits(map);
+    };
+    if (!fits(keep)) {
+      // When the map does not fit even without the pieces, they are all kept: leaving them out
+      // would not make it fit.
+      if (fits(0)) {
+        std::size_t fitting = 0, failing = keep;
+        while (failing - fitting > 1) {
+          const std::size_t mid = fitting + (failing - fitting) / 2;
+          (fits(mid) ? fitting : failing) = mid;
+        }
+        keep = fitting;
+      }
+      fits(keep);
+    }
+  }
+  for (std::size_t k = keep; k < pieces.size(); ++k)
+    notenofit(cmapnotes[pieces[k].note], pieces[k].start, pieces[k].end);
+}
+
+// The glyph a symbol font's Macintosh subtable gives code c (32 and up): that of U+F000 + c, or
+// when none, that of c itself.
+std::uint16_t symbolmacglyph(std::uint32_t c) {
+  const std::uint16_t g = glyphforcode(0xF000 + c);
+  return g != 0 ? g : glyphforcode(c);
+}
+
+// Some code from U+0020 on outside the symbol area U+F000..U+F0FF is mapped.
+bool mapsoutsidesymbolarea() {
+  if (codeMapHigh.count > 0) return true;
+  for (std::uint32_t j = 2; j <= codeMap.count; ++j) {
+    const std::uint32_t s = codeMap.start[j], e = codeMap.end[j];
+    if (e < s) continue;
+    if ((e >= 0x20 && s < 0xF000) || e > 0xF0FF) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void readcmaptable(const ByteReader &file) {
   zerobytes(cmap0);
   zerobytes(cmap6);
+  cmapnotes.clear();
+  macsubtables.clear();
+  heldmacset = {macpage, true};
+  readunicodemap = readwindowsunicodemap = readsymbolmap = false;
   std::uint32_t n = std::min<std::uint32_t>(cmapTable.numTables, maxcmaprecords);
-
-  // The platform: Windows, else Unicode, else Macintosh.
-  int chosen = -1;
   for (std::uint32_t i = 1; i <= n; ++i) {
-    std::uint16_t p = cmapTable.records[i].platformID;
-    if (p == 3) chosen = 3;
-    else if (p == 0 && (chosen == -1 || chosen == 1)) chosen = 0;
-    else if (p == 1 && chosen == -1) chosen = 1;
-    // The variation sequences' subtable is no character map of that platform.
-    if (p == 0 && cmapTable.records[i].encodingID != 5) languages.used[langunicode] = true;
+    // The variation sequences' subtable is no character map of the Unicode platform.
+    if (cmapTable.records[i].platformID == 0 && cmapTable.records[i].encodingID != 5)
+      languages.used[langunicode] = true;
   }
   variationsequences.clear();
   clearcodemap();
@@ -249,63 +644,177 @@ void readcmaptable(const ByteReader &file) {
 
   ByteReader cmap;
   tableview(file, findtable("cmap"), cmap);
-  bool windowsread = false;  // a format 4 or 12 subtable was read
+  std::vector<Tsource> sources;
+  int heldmac = -1;  // how well the Macintosh subtable held in cmap0 or cmap6 suits
   for (std::uint32_t i = 1; i <= n; ++i) {
     const Tcmaprecord &rec = cmapTable.records[i];
+    const std::uint16_t platform = rec.platformID, encoding = rec.encodingID;
+    const std::uint32_t k = std::uint32_t(cmapnotes.size());
+    cmapnotes.push_back({platform, encoding});
     // A subtable runs from its offset to the table's end at most; one without even its format
-    // word inside the table is ignored.
-    if (std::uint64_t(rec.offset) + 2 > cmap.size()) continue;
+    // word inside the table cannot be read.
+    if (std::uint64_t(rec.offset) + 2 > cmap.size()) {
+      cmapnotes[k].outside = true;
+      continue;
+    }
     ByteReader sub = bytesfrom(cmap, rec.offset);
-    std::uint16_t format = sub.u16();
-    std::uint16_t platform = rec.platformID, encoding = rec.encodingID;
+    const std::uint16_t format = sub.u16();
+    cmapnotes[k].format = format;
     if (format == 14 && platform == 0 && encoding == 5) {
       readcmap14(sub);
-    } else if (format == 0 && platform == 1 && encoding == 0) {
-      sub.seek(0);
+      continue;
+    }
+    std::vector<Trun> runs;
+    // (0,5) is the variation sequences' record: no character map.
+    const int rank = platform == 0 && encoding == 5 ? -1 : subtablerank(platform, encoding);
+    if (!readruns(format, sub, runs)) {
+      cmapnotes[k].unreadformat = true;
+      continue;
+    }
+    if (rank < 0) {
+      cmapnotes[k].unread = codecount(runs);
+      continue;
+    }
+    if (platform != 1) {
+      const bool symbol = platform == 3 && encoding == 0;
+      readunicodemap |= !symbol;
+      readwindowsunicodemap |= platform == 3 && !symbol;
+      readsymbolmap |= symbol;
+      sources.push_back({k, rank, rec.offset, format, std::move(runs)});
+      continue;
+    }
+    // A Macintosh subtable: its codes 0..255 in the character set of its script and language.
+    sub.seek(std::min<std::size_t>(4, sub.size()));
+    const std::uint16_t language = sub.remaining() >= 2 ? sub.u16() : 0;
+    const Tmacset set = macsetof(encoding, language);
+    if (!set.set) {
+      cmapnotes[k].unread = codecount(runs);
+      continue;
+    }
+    if (format != 0 && format != 6) {
+      cmapnotes[k].unreadformat = true;
+      continue;
+    }
+    Tmacsubtable &mac = macsubtables.emplace_back();
+    mac.note = k;
+    mac.set = set;
+    std::fill(std::begin(mac.glyphs), std::end(mac.glyphs), std::uint16_t(0));
+    for (const Trun &r : runs)
+      for (std::uint32_t c = r.start; c <= r.end && c < 256; ++c)
+        mac.glyphs[c] = std::uint16_t(r.glyph + (c - r.start));
+    // The one the code maps take their Macintosh codes from: Roman for every language, else
+    // Roman of a language, else another script; the first of equals.
+    const int suits = encoding == 0 ? (language == 0 ? 2 : 1) : 0;
+    if (suits <= heldmac) continue;
+    heldmac = suits;
+    heldmacset = set;
+    zerobytes(cmap0);
+    zerobytes(cmap6);
+    sub.seek(0);
+    if (format == 0) {
       sub.readclamped(&cmap0, sizeof cmap0, sub.size());
-    } else if (format == 6 && platform == 1 && encoding == 0) {
-      sub.seek(0);
+    } else {
       sub.readclamped(&cmap6, 10, sub.size());
       std::uint32_t entries = std::min<std::uint32_t>(cmap6.entryCount, 256);
       entries = std::min<std::uint32_t>(entries, std::uint32_t(sub.remaining() / 2));
       cmap6.entryCount = std::uint16_t(entries);
       sub.read(cmap6.glyphs, 2 * std::size_t(entries));
-    } else if (format == 4 && int(platform) == chosen) {
-      std::size_t length = sub.remaining() >= 2 ? sub.u16() : 0;
-      ByteReader body = firstbytes(sub, length);
-      codemapfromformat4(body.data(), body.size());
-      windowsread = true;
-    } else if (format == 12 && int(platform) == chosen) {
-      std::size_t length = 0;
-      if (sub.remaining() >= 6) {
-        sub.skip(2);  // reserved
-        length = sub.u32();
-      }
-      std::vector<Span> bmp, high;
-      readformat12(firstbytes(sub, length), bmp, high);
-      // On the Windows platform the format 4 subtable is the BMP map. Elsewhere BMP groups
-      // are added for the codes not mapped yet, in order, so the map stays sorted.
-      if (!(chosen == 3 && windowsread)) mergespans(codeMap, 2, false, std::move(bmp));
-      mergespans(codeMapHigh, 1, true, std::move(high));
-      windowsread = true;
     }
   }
-  mapmactable(chosen == 1);
+
+  // Each code shows the glyph of the first subtable in precedence that maps it. The BMP map
+  // keeps the segments of the first format 4 subtable as they stand, so that a save writes it
+  // as the font had it.
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const Tsource &a, const Tsource &b) { return a.rank < b.rank; });
+  const Tsource *base = nullptr;
+  for (const Tsource &s : sources)
+    if (s.format == 4) {
+      base = &s;
+      break;
+    }
+  std::vector<std::uint16_t> bmp(0x10000, 0);  // the glyph each BMP code shows so far
+  std::vector<bool> frombase(0x10000, false);
+  std::vector<std::uint16_t> high;  // and each code above U+FFFF, once one is met
+  std::set<std::uint32_t> offsets;  // subtables read already (records may share one)
+  if (base) {
+    const ByteReader body = bytesoflength16(bytesfrom(cmap, base->offset));
+    codemapfromformat4(body.data(), body.size());
+    for (std::uint32_t j = 2; j <= codeMap.count; ++j)
+      for (std::uint32_t c = codeMap.start[j]; c <= codeMap.end[j]; ++c) {
+        bmp[c] = std::uint16_t(codeMap.glyph[j] + (c - codeMap.start[j]));
+        frombase[c] = true;
+      }
+    offsets.insert(base->offset);
+  }
+  std::vector<Tpiece> bmpadded, highadded;
+  struct Toverride {
+    std::uint32_t code;
+    std::uint16_t glyph;
+    std::uint32_t note;
+  };
+  std::vector<Toverride> overrides;
+  for (const Tsource &s : sources) {
+    if (!offsets.insert(s.offset).second) continue;
+    Tcmapnote &note = cmapnotes[s.note];
+    for (const Trun &r : s.runs) {
+      for (std::uint32_t c = r.start;; ++c) {
+        const std::uint16_t g = std::uint16_t(r.same ? r.glyph : r.glyph + (c - r.start));
+        if (g != 0) {
+          if (c > 0xFFFF) {
+            if (high.empty()) high.assign(lastcodepoint - 0xFFFF, 0);
+            std::uint16_t &shown = high[c - 0x10000];
+            if (shown == 0) {
+              shown = g;
+              addpiece(highadded, c, g, s.note);
+            } else if (shown != g) {
+              ++note.otherwise;
+            }
+          } else if (c == 0xFFFF) {
+            // The code of a format 4 subtable's end marker: no subtable a save writes holds it.
+            if (bmp[c] == 0) notenofit(note, c, c);
+            bmp[c] = g;
+          } else if (bmp[c] == 0) {
+            bmp[c] = g;
+            addpiece(bmpadded, c, g, s.note);
+          } else if (bmp[c] != g) {
+            if (frombase[c] && s.rank < base->rank) {
+              overrides.push_back({c, g, s.note});
+              ++cmapnotes[base->note].otherwise;
+              bmp[c] = g;
+              frombase[c] = false;
+            } else {
+              ++note.otherwise;
+            }
+          }
+        }
+        if (c == r.end) break;
+      }
+    }
+  }
+  for (const Toverride &o : overrides)
+    if (!assigncode(o.glyph, o.code)) notenofit(cmapnotes[o.note], o.code, o.code);
+  addpieces(codeMap, false, bmpadded);
+  addpieces(codeMapHigh, true, highadded);
+  mapmactable(sources.empty());
 }
 
 void mapmactable(bool allcodes) {
+  const Tmacset set = heldmacset.set ? heldmacset : Tmacset{macpage, true};
   std::uint32_t entries = std::min<std::uint32_t>(cmap6.entryCount, 256);
   if (entries > 0) {
     std::uint32_t first = cmap6.firstCode;
     for (std::uint32_t i = 0; i < entries; ++i) {
       if (first + i > 255) break;  // not a Macintosh code
-      std::uint16_t code = macpage[first + i];
+      const std::uint32_t code = set.unicode(first + i);
+      if (code == 0 && first + i != 0) continue;  // a code the set lacks
       if (allcodes || code < 32) assigncode(cmap6.glyphs[i], code);
     }
     return;
   }
   for (std::uint32_t j = 0; j < 256; ++j) {
-    std::uint16_t code = macpage[j];
+    const std::uint32_t code = set.unicode(j);
+    if (code == 0 && j != 0) continue;
     if (allcodes || (code < 32 && glyphforcode(code) == 0)) assigncode(cmap0.glyphs[j], code);
   }
 }
@@ -313,62 +822,78 @@ void mapmactable(bool allcodes) {
 bool codemapfromformat4(const std::uint8_t *subtable, std::size_t size) {
   resetcodemap();
   if (!subtable || size < 14) return false;
-  const ByteReader whole(subtable, size);
-  ByteReader r = whole;
-  r.seek(6);
-  std::uint32_t x2 = r.u16();
-  // segCountX2 / 2, an odd value rounded half to even.
-  std::uint32_t segcount = x2 / 2;
-  if ((x2 & 1) && (segcount & 1)) ++segcount;
-  // The four segment arrays: end codes after the 14-byte header, start codes after a pad word.
-  const std::size_t column = 2 * std::size_t(segcount);
-  ByteReader ends, starts, deltas, ranges;
-  std::size_t rangeat = 0;
-  try {
-    r.seek(14);
-    ends = r.sub(column);
-    r.skip(2);
-    starts = r.sub(column);
-    deltas = r.sub(column);
-    rangeat = r.pos();
-    ranges = r.sub(column);
-  } catch (const IoError &) {
-    return false;
-  }
+  return visitformat4(
+      ByteReader(subtable, size), [](std::uint32_t s, std::uint32_t e, std::uint32_t g) {
+        return appendcodesegment(codeMap, std::uint16_t(s), std::uint16_t(e), std::uint16_t(g));
+      });
+}
 
-  // Segments stand in ascending order; codes an earlier segment already covered are left to
-  // it, so no code is read twice however a damaged subtable overlaps.
-  std::uint32_t nextcode = 0;
-  for (std::uint32_t i = 0; i < segcount; ++i) {
-    std::uint32_t s = starts.u16();
-    std::uint32_t e = ends.u16();
-    std::uint16_t delta = deltas.u16();
-    std::uint32_t rangeoffset = ranges.u16();
-    // Code 0xFFFF belongs to the subtable's end marker and is never mapped.
-    if (e == 0xFFFF) e = 0xFFFE;
-    if (e < s || e < nextcode) continue;
-    std::uint32_t first = std::max(s, nextcode);
-    nextcode = e + 1;
-    if (rangeoffset == 0) {
-      if (!appendcodesegment(codeMap, std::uint16_t(first), std::uint16_t(e),
-                             std::uint16_t(first + delta)))
-        return false;
-      continue;
-    }
-    // glyphIdArray entries are counted from this segment's own idRangeOffset word; past the
-    // subtable there is no glyph, for this code nor any later one of the segment.
-    std::size_t entry = rangeat + 2 * std::size_t(i) + 2 * std::size_t(rangeoffset / 2 + (first - s));
-    if (entry > whole.size()) continue;
-    ByteReader ids = bytesfrom(whole, entry);
-    for (std::uint32_t c = first; c <= e && ids.remaining() >= 2; ++c) {
-      std::uint16_t id = ids.u16();
-      if (id == 0) continue;
-      std::uint16_t g = static_cast<std::uint16_t>(id + delta);
-      if (g == 0) continue;
-      if (!appendcodesegment(codeMap, std::uint16_t(c), std::uint16_t(c), g)) return false;
+void decidesymbolfont() {
+  Tmetrics &f = fontInfo;
+  bool symbol = (f.ulCodePageRange1 & 0x80000000u) != 0;
+  if (!symbol && f.usFirstCharIndex >= 0xF000 && f.usLastCharIndex <= 0xF0FF) symbol = true;
+  if (symbol && !coderangeused(0xF021, 0xF0FF) && coderangeused(32, 127)) symbol = false;
+  // The font's own character map decides where it can: a symbol map as its only Windows map
+  // makes a symbol font, a Unicode map with codes outside the symbol area none (a symbol map
+  // would not show those codes as the font does).
+  if (readsymbolmap && !readwindowsunicodemap)
+    symbol = true;
+  else if (readunicodemap && mapsoutsidesymbolarea())
+    symbol = false;
+  f.symbolfont = symbol ? -1 : 0;
+  if (symbol)
+    f.ulCodePageRange1 |= 0x80000000u;
+  else
+    f.ulCodePageRange1 &= ~0x80000000u;
+
+  // The Macintosh subtables' codes from 32 on that the save's Macintosh subtable, built from the
+  // code map, does not show alike.
+  for (const Tmacsubtable &mac : macsubtables) {
+    Tcmapnote &note = cmapnotes[mac.note];
+    for (std::uint32_t c = 32; c < 256; ++c) {
+      const std::uint16_t g = mac.glyphs[c];
+      if (g == 0 || g >= numglyphs) continue;
+      const std::uint32_t u = mac.set.unicode(c);
+      if (symbol) {
+        if (symbolmacglyph(c) != g) ++note.otherwise;
+      } else if (u == 0) {
+        // The upper half of a Roman variant without a table of its own; a code a set lacks maps
+        // no character.
+        if (c >= 128 && !mac.set.upper) ++note.unread;
+      } else if (glyphforcode(u) != g) {
+        ++note.otherwise;
+      }
     }
   }
-  return true;
+}
+
+std::string cmapnotkepttext() {
+  std::string lines;
+  auto line = [&lines](const Tcmapnote &n, const std::string &what) {
+    lines += "\r\nSubtable (" + inttext(n.platform) + "," + inttext(n.encoding) + ")";
+    if (!n.outside) lines += ", format " + inttext(n.format);
+    lines += ": " + what;
+  };
+  auto code = [](std::uint32_t c) {
+    char t[12];
+    std::snprintf(t, sizeof t, "U+%04X", unsigned(c));
+    return std::string(t);
+  };
+  for (const Tcmapnote &n : cmapnotes) {
+    if (n.outside) line(n, "lies outside the table and is not read.");
+    if (n.unreadformat) line(n, "a format the editor does not read here.");
+    if (n.unread > 0)
+      line(n,
+           inttext(std::int64_t(n.unread)) + " code(s) of an encoding the editor does not read.");
+    if (n.nofit > 0)
+      line(n, inttext(std::int64_t(n.nofit)) + " code(s) between " + code(n.firstnofit) + " and " +
+                  code(n.lastnofit) + " beyond what the editor's character maps hold.");
+    if (n.otherwise > 0)
+      line(n, inttext(std::int64_t(n.otherwise)) +
+                  " code(s) that the kept character map maps otherwise.");
+  }
+  if (lines.empty()) return lines;
+  return "The font's character map (cmap) has codes a save does not keep:" + lines;
 }
 
 // ---- Writing -------------------------------------------------------------------------------
@@ -413,10 +938,11 @@ void buildmactables() {
   zerobytes(cmap0);
   zerobytes(cmap6);
   for (std::uint32_t i = 1; i <= 255; ++i) {
-    std::uint32_t code;
-    if (fontInfo.symbolfont) code = i < 32 ? i : 0xF000 + i;
-    else code = macpage[i];
-    std::uint16_t g = glyphforcode(code);
+    std::uint16_t g;
+    if (fontInfo.symbolfont)
+      g = i < 32 ? glyphforcode(i) : symbolmacglyph(i);
+    else
+      g = glyphforcode(macpage[i]);
     cmap6.glyphs[i] = g;
     if (g < 256 && g < numglyphs) cmap0.glyphs[i] = std::uint8_t(g);
     else formatzero = false;
@@ -527,17 +1053,33 @@ bool buildcmap4(Tcmap2 &map, bool includecontrolcodes) {
 }
 
 bool buildsymbolcmap4() {
-  // Only the symbol area is written in a symbol font's (3,0) subtable.
   static Tcmap2 symbolmap;
   symbolmap.count = 0;
-  auto insymbolarea = [](std::uint32_t c) { return c >= 0xF000 && c <= 0xF0FF; };
-  for (std::uint32_t j = 1; j <= codeMap.count; ++j) {
-    if (j > 1 && !insymbolarea(codeMap.start[j]) && !insymbolarea(codeMap.end[j])) continue;
+  auto add = [](std::uint32_t s, std::uint32_t e, std::uint32_t g) {
+    if (symbolmap.count >= maxsegments) return false;
     ++symbolmap.count;
-    symbolmap.start[symbolmap.count] = codeMap.start[j];
-    symbolmap.end[symbolmap.count] = codeMap.end[j];
-    symbolmap.glyph[symbolmap.count] = codeMap.glyph[j];
+    symbolmap.start[symbolmap.count] = std::uint16_t(s);
+    symbolmap.end[symbolmap.count] = std::uint16_t(e);
+    symbolmap.glyph[symbolmap.count] = std::uint16_t(g);
     symbolmap.kind[symbolmap.count] = 0;
+    return true;
+  };
+  for (std::uint32_t j = 1; j <= codeMap.count; ++j) {
+    const std::uint32_t s = codeMap.start[j], e = codeMap.end[j], g = codeMap.glyph[j];
+    if (j == 1 || e < s) {
+      if (!add(s, e, g)) return false;
+      continue;
+    }
+    // The codes 0x20..0xFF one by one, the rest of the segment whole.
+    std::uint32_t from = s;
+    for (std::uint32_t c = std::max<std::uint32_t>(s, 0x20); c <= std::min<std::uint32_t>(e, 0xFF);
+         ++c) {
+      const std::uint16_t own = std::uint16_t(g + (c - s)), symbol = glyphforcode(0xF000 + c);
+      if (symbol == 0 || symbol == own) continue;
+      if (from < c && !add(from, c - 1, g + (from - s))) return false;
+      from = c + 1;
+    }
+    if (from <= e && !add(from, e, g + (from - s))) return false;
   }
   codemapedited(symbolmap);
   return buildcmap4(symbolmap, false);
@@ -712,4 +1254,8 @@ void resetcmapstate() {
   cmap4.glyphIdCount = 0;
   formatzero = false;
   variationsequences.clear();
+  cmapnotes.clear();
+  macsubtables.clear();
+  heldmacset = {nullptr, true};
+  readunicodemap = readwindowsunicodemap = readsymbolmap = false;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/array1.h"
@@ -98,9 +99,46 @@ extern std::vector<Tvariationsequence> variationsequences;
 // ---- Reading -------------------------------------------------------------------------------
 
 // Reads the subtables named by the encoding records in cmapTable (numTables of them, already
-// read) from the font's cmap table into codeMap, codeMapHigh, cmap0 and cmap6. Subtables that
-// lie outside the table are ignored.
+// read) from the font's cmap table into codeMap, codeMapHigh, cmap0 and cmap6, and notes in
+// cmapnotes what the code maps do not keep.
+//
+// Subtables of formats 0, 2, 4, 6, 10, 12 and 13 are read. Those of the Unicode platform and the
+// Windows Unicode and symbol encodings give their codes as they stand; each code shows the glyph
+// of the first of them in this precedence: (3,10), (0,6), (0,4), (3,1), (0,3), (0,2), (0,1),
+// (0,0), (3,0). The BMP map keeps the segments of the first format 4 subtable among them. A
+// Macintosh subtable (format 0 or 6) is read in the character set of its script and language
+// and gives every code when no other subtable is read, else only control codes not yet mapped.
+// Codes beyond the code maps' segments, or beyond what a format 4 subtable of the BMP map can
+// hold, are not kept; neither are the codes of other encodings and formats.
 void readcmaptable(const ByteReader &file);
+
+// What the open could not keep of one encoding record's subtable.
+struct Tcmapnote {
+  std::uint16_t platform = 0;
+  std::uint16_t encoding = 0;
+  std::uint16_t format = 0;
+  bool outside = false;       // the subtable lies outside the table
+  bool unreadformat = false;  // a format not read for its platform: its codes are not kept
+  std::uint64_t unread = 0;   // codes of an encoding, or a character set, that is not read
+  std::uint64_t nofit = 0;    // codes beyond what the code maps hold, firstnofit..lastnofit
+  std::uint32_t firstnofit = 0;
+  std::uint32_t lastnofit = 0;
+  std::uint64_t otherwise = 0;  // codes the kept code maps show with another glyph
+};
+// One per encoding record of the last cmap read, in record order.
+extern std::vector<Tcmapnote> cmapnotes;
+
+// The open's decision whether the font is a symbol font, once the whole font is read: the OS/2
+// code page bit 31, or usFirstCharIndex and usLastCharIndex within U+F000..U+F0FF; not when no
+// code of U+F021..U+F0FF is mapped but some of 32..127 is. Where the font's cmap says otherwise,
+// it decides: a (3,0) subtable as its only Windows one makes a symbol font, a Unicode subtable
+// with codes from U+0020 on outside U+F000..U+F0FF makes none. Sets fontInfo.symbolfont and bit
+// 31 of ulCodePageRange1 to agree, and notes the Macintosh subtables' codes that a save, which
+// builds its Macintosh subtable from the code map, shows otherwise.
+void decidesymbolfont();
+
+// The open's message on what cmapnotes says is not kept; empty when everything is.
+std::string cmapnotkepttext();
 
 // The sequences of a format 14 subtable (its bytes from the format field on) into
 // variationsequences, replacing what it held. What lies outside the bytes, a code beyond
@@ -109,7 +147,8 @@ void readcmap14(const ByteReader &subtable);
 // Drops the sequences whose own glyph is not below n (the font cut to n glyphs).
 void truncatevariationsequences(std::uint32_t n);
 
-// Merges the Macintosh subtable into codeMap: every code, or only the control codes below 32.
+// Merges the Macintosh subtable in cmap0 or cmap6 into codeMap, through the character set it was
+// read in (Roman after a reset): every code, or only the control codes below 32.
 void mapmactable(bool allcodes);
 
 // Rebuilds codeMap from a cmap format-4 subtable: its bytes from the format field on, `size`
@@ -139,7 +178,10 @@ std::uint32_t writecmaptable(OutputFile &file);
 bool buildcmap4(Tcmap2 &map, bool includecontrolcodes);
 // Fills cmap0, cmap6 and formatzero from codeMap.
 void buildmactables();
-// Fills cmap4 with the segments of codeMap in the symbol area 0xF000..0xF0FF.
+// Fills cmap4 with the codes of codeMap from U+0020 on for a symbol font's (3,0) subtable: the
+// symbol area U+F000..U+F0FF and every other code, but a code of 0x20..0xFF whose code in the
+// symbol area (U+F000 + code) shows another glyph, as that is the glyph such a code shows in a
+// symbol font.
 bool buildsymbolcmap4();
 // Some control code is mapped beyond what a new font maps (8, 9, 13 and 29 on glyphs 0..3).
 bool controlcodesmapped();

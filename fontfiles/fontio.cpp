@@ -404,15 +404,7 @@ bool openfont(const std::string &path, std::uint16_t fontnumber) {
   // With the metrics in place, the composites a record cannot hold become contours.
   if (result) keepwidecomposites();
 
-  fontInfo.symbolfont = (fontInfo.ulCodePageRange1 & 0x80000000u) ? -1 : 0;
-  if (!fontInfo.symbolfont && fontInfo.usFirstCharIndex >= 0xF000 && fontInfo.usLastCharIndex <= 0xF0FF) {
-    fontInfo.ulCodePageRange1 |= 0x80000000u;
-    fontInfo.symbolfont = -1;
-  }
-  if (fontInfo.symbolfont && !coderangeused(0xF021, 0xF0FF) && coderangeused(32, 127)) {
-    fontInfo.symbolfont = 0;
-    fontInfo.ulCodePageRange1 &= ~0x80000000u;
-  }
+  decidesymbolfont();
 
   if (fontInfo.fsSelection & 0x0020) fontInfo.macStyle |= 0x0001;
   if (fontInfo.fsSelection & 0x0001) fontInfo.macStyle |= 0x0002;

@@ -218,14 +218,16 @@ bool readdirectory(ByteReader &file, std::uint16_t fontnumber) {
 // read while the 1-based unit position does not pass the record's length, so an odd length in
 // 2-byte units takes one byte more; it stops at the end of the name table.
 std::u16string nametext(const ByteReader &names, std::uint32_t stringstart, const Ttablename &rec) {
-  std::uint32_t width = (rec.encodingID != 0 || rec.platformID == 3 || rec.platformID == 0) ? 2 : 1;
+  const std::uint32_t width = namebytesperunit(rec);
   std::uint64_t at = std::uint64_t(stringstart) + rec.offset;
-  std::uint32_t length = rec.length;
+  // The whole units of the record: a UTF-16 text of odd length leaves its last byte, which
+  // belongs to no character.
+  const std::uint32_t units = rec.length / width;
   std::u16string text;
   if (at > names.size()) return text;
   ByteReader r = names;
   r.seek(std::size_t(at));
-  for (std::uint32_t pos = 1; pos <= length && r.remaining() >= width; pos += width)
+  for (std::uint32_t k = 0; k < units && r.remaining() >= width; ++k)
     text += width == 2 ? char16_t(r.u16()) : char16_t(r.u8());
   return text;
 }

@@ -351,13 +351,13 @@ std::uint32_t writenamestrings(OutputFile &file) {
     Ttablename &rec = nameTable.records[i];
     const std::u16string &text = nameTable.strings[i];
     std::uint64_t offset = file.pos() - start;
-    std::uint32_t width = (rec.encodingID.get() != 0 || rec.platformID.get() == 3 || rec.platformID.get() == 0) ? 2 : 1;
+    const std::uint32_t width = namebytesperunit(rec);
     std::uint64_t bytes = std::uint64_t(width) * text.size();
     if (offset > 0xFFFF || bytes > 0xFFFF) throw IoError("name strings beyond the name table's 16-bit offsets");
     rec.offset = static_cast<std::uint16_t>(offset);
     rec.length = static_cast<std::uint16_t>(bytes);
-    // Width 1 writes each unit's low byte: the reader kept a Macintosh string's bytes as units,
-    // so its bytes come back as they were.
+    // Width 1 writes each unit's low byte: the reader kept the bytes of a Macintosh string, and
+    // of every record the languages do not hold, as units, so they come back as they were.
     std::vector<std::uint8_t> out;
     out.reserve(std::size_t(bytes));
     for (char16_t u : text) {

@@ -24,6 +24,11 @@ std::uint16_t macpage[256];
 
 namespace {
 
+// The Macintosh sets besides Roman, in the order of their pages 45..49.
+constexpr std::uint16_t firstmacset = maccentraleuropeanpage;
+constexpr std::uint16_t lastmacset = macicelandicpage;
+std::uint16_t macsets[lastmacset - firstmacset + 1][256];
+
 #include "model/encodingtables.inc"
 
 static_assert(std::size(kadobepairs) == adobepairs);
@@ -448,6 +453,20 @@ void parseaccentedname(std::string_view name, Taccentedname &result) {
   }
 }
 
+namespace {
+
+// The Unicode values of a Macintosh set from its code page table; codes 0..126 are ASCII.
+void loadmacset(std::uint16_t page, std::uint16_t (&set)[256]) {
+  std::memset(set, 0, sizeof set);
+  if (loadblocktable(page, 0)) {
+    for (std::uint32_t code = 0; code < 256; ++code)
+      if (blocktable.codeentry[code]) set[code] = blocktable.unicodes[blocktable.codeentry[code]];
+  }
+  for (std::uint16_t code = 0; code <= 126; ++code) set[code] = code;
+}
+
+}  // namespace
+
 void initencodingtables() {
   forgettables();
   setconstants();
@@ -458,12 +477,16 @@ void initencodingtables() {
   clearfontnames();
   clearblocktable(maxblocknames);
   tablekey = Tablekey{};
-  std::memset(macpage, 0, sizeof macpage);
-  if (loadblocktable(4, 0)) {
-    for (std::uint32_t code = 0; code < 256; ++code)
-      if (blocktable.codeentry[code]) macpage[code] = blocktable.unicodes[blocktable.codeentry[code]];
-  }
-  for (std::uint16_t code = 0; code <= 126; ++code) macpage[code] = code;
+  for (std::uint16_t page = firstmacset; page <= lastmacset; ++page)
+    loadmacset(page, macsets[page - firstmacset]);
+  // Roman last: the table loaded last stays loaded, as it always did.
+  loadmacset(macromanpage, macpage);
+}
+
+const std::uint16_t *maccharacterset(std::uint16_t page) {
+  if (page == macromanpage) return macpage;
+  if (page >= firstmacset && page <= lastmacset) return macsets[page - firstmacset];
+  return nullptr;
 }
 
 void resetencodingstate() {
@@ -485,5 +508,6 @@ void resetencodingstate() {
     ufonts.flag[i] = false;
   }
   std::memset(macpage, 0, sizeof macpage);
+  std::memset(macsets, 0, sizeof macsets);
   setconstants();
 }

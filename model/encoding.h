@@ -119,6 +119,18 @@ extern Arr1<Tadobepair, adobepairs> adobe;
 // Unicode value of each code of the Macintosh 8-bit character set.
 extern std::uint16_t macpage[256];
 
+// The Macintosh 8-bit character sets the code page tables hold, by page number: Roman (macpage)
+// and the sets the cmap reader reads Macintosh subtables in besides it.
+constexpr std::uint16_t macromanpage = 4;
+constexpr std::uint16_t maccentraleuropeanpage = 45;
+constexpr std::uint16_t maccyrillicpage = 46;
+constexpr std::uint16_t macgreekpage = 47;
+constexpr std::uint16_t macturkishpage = 48;
+constexpr std::uint16_t macicelandicpage = 49;
+// The Unicode value of each code 0..255 of the Macintosh set of such a page (0 for a code the
+// set lacks; codes 0..126 are ASCII in every set); nullptr for any other page.
+const std::uint16_t *maccharacterset(std::uint16_t page);
+
 // Start-up: every table above (the data folder must be set first).
 void initencodingtables();
 // Reads "ufonts.dat"; without it one entry "Times New Roman", size 90.

@@ -295,6 +295,7 @@ bool namerecordheld(const Ttablename &record) {
     case 1:
       return record.encodingID == 0 && record.languageID == 0;
     case 3:
+      if (record.encodingID != 0 && record.encodingID != 1 && record.encodingID != 10) return false;
       // Only a language of its own: another language's entry would write it back under the
       // other language's ID.
       for (std::uint16_t n = 1; n <= nlanguages; ++n)
@@ -304,6 +305,10 @@ bool namerecordheld(const Ttablename &record) {
     default:
       return false;
   }
+}
+
+std::uint32_t namebytesperunit(const Ttablename &record) {
+  return namerecordheld(record) && record.platformID != 1 ? 2 : 1;
 }
 
 void addkeptnamerecords(bool layoutnames) {

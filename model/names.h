@@ -53,8 +53,15 @@ struct Tkeptnames {
 extern Tkeptnames keptnames;
 void clearkeptnames();
 // The record has a place in the languages: a name ID of 0..22 of the Macintosh platform's
-// language 0 (encoding 0), of the Unicode platform, or of a Windows language of the table.
+// language 0 (encoding 0), of the Unicode platform, or of a Windows language of the table in
+// UTF-16 (encodings 0, 1 and 10; the other Windows encodings are byte encodings).
 bool namerecordheld(const Ttablename &record);
+// Bytes per unit of a record's string as nameTable and keptnames hold it: 2 (UTF-16) for the
+// records the languages hold on the Unicode and Windows platforms, 1 for the Macintosh records
+// they hold and for every record they do not hold. A record the languages do not hold is thus
+// kept as its bytes, one unit each, and written back byte for byte whatever its platform,
+// encoding and length.
+std::uint32_t namebytesperunit(const Ttablename &record);
 // Adds the kept records to the name table built for a save (those of IDs 256 and above only
 // with layoutnames), as many as its 255 records leave room for, and puts the table in the
 // order of platform, encoding, language and name ID.

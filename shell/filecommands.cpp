@@ -11,6 +11,7 @@
 #include "editor/paint.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "fontfiles/cmap.h"
 #include "fontfiles/gfsfile.h"
 #include "fontfiles/glyfreader.h"
 #include "fontfiles/sfntreader.h"
@@ -365,6 +366,8 @@ bool openfontdialog(ui::FileDialog &dialog) {
                      "Attention", mbOK | mbIconWarning);
     if (!flattenedglyphs.empty() || !droppedglyphs.empty())
       showmessagebox(changedglyphstext(), "Attention", mbOK | mbIconWarning);
+    if (const std::string notes = cmapnotkepttext(); !notes.empty())
+      showmessagebox(notes, "Attention", mbOK | mbIconWarning);
     invalidateview();
     setcaption();
     return true;

@@ -572,6 +572,7 @@ def main():
     kept_tables_fonts()
     damaged_composite_fonts()
     refused_fonts()
+    cmap_name_fonts()
 
 
 def gfs_fonts():
@@ -1233,6 +1234,128 @@ def refused_fonts():
                                           struct.pack(">5h", 0, 0, 100, 0, -150) +
                                           struct.pack(">5h", 0, 100, 0, -100, 900))}),
          "lonepoint.ttf")
+
+
+# ---- character maps and name records a save keeps ----------------------------------------
+
+def format10(first, gids):
+    return struct.pack(">HHIIII", 10, 0, 20 + 2 * len(gids), 0, first, len(gids)) + \
+        b"".join(struct.pack(">H", g) for g in gids)
+
+
+def format13(groups):
+    return struct.pack(">HHIII", 13, 0, 16 + 12 * len(groups), 0, len(groups)) + \
+        b"".join(struct.pack(">III", *g) for g in groups)
+
+
+def format2(single, double):
+    """single: one-byte code -> glyph; double: two-byte code -> glyph. Subheader 0 holds the
+    one-byte codes; each lead byte of the two-byte codes gets a subheader of its own."""
+    leads = sorted({code >> 8 for code in double})
+    keys = [0] * 256
+    for k, lead in enumerate(leads, 1):
+        keys[lead] = 8 * k
+    headers, arrays = [], []
+
+    def header(mapping, k):
+        first, last = min(mapping), max(mapping)
+        arrays.append([mapping.get(c, 0) for c in range(first, last + 1)])
+        headers.append((first, last - first + 1))
+
+    header(single, 0)
+    for lead in leads:
+        header({code & 0xFF: g for code, g in double.items() if code >> 8 == lead}, len(headers))
+    count = len(headers)
+    body = b""
+    glyphs = b""
+    for k, ((first, n), arr) in enumerate(zip(headers, arrays)):
+        # idRangeOffset counts from the field itself (6 bytes into subheader k).
+        at_field = 8 * k + 6
+        at_glyphs = 8 * count + len(glyphs)
+        body += struct.pack(">HHhH", first, n, 0, at_glyphs - at_field)
+        glyphs += b"".join(struct.pack(">H", g) for g in arr)
+    data = b"".join(struct.pack(">H", k) for k in keys) + body + glyphs
+    return struct.pack(">HHH", 2, 6 + len(data), 0) + data
+
+
+def cmap_name_fonts():
+    """Character maps and name records of other tool chains that a save keeps
+    (tests/fontfiles/cmap_test.cpp, fontio_test.cpp and tests/judges/roundtrip_cmapnames.sh):
+    a Unicode icon font with the symbol code page bit, a symbol map past U+F0FF, the subtable
+    formats 0, 2, 6, 10 and 13, a last-resort font, a Macintosh Turkish subtable, and name
+    records of every platform, odd and even in length."""
+    order = small_order(12)
+    glyphs = small_glyphs(order)
+
+    def font(cmap, codepages=1, first=0x20, last=0x7E):
+        f = build(order, glyphs, cmap=cmap)
+        os2 = f["OS/2"]
+        os2.ulCodePageRange1, os2.ulCodePageRange2 = codepages, 0
+        os2.usFirstCharIndex, os2.usLastCharIndex = first, last
+        return f
+
+    # Icons in the Private Use Area under a (3,1) map, the symbol code page bit set.
+    pua = {0xE000 + i: 1 + i for i in range(5)}
+    save(font(cmap_table([(3, 1, cmap_subtable(4, 3, 1, pua, order))]), 0x80000000, 0xE000, 0xE004),
+         "cmap_pua_symbolbit.ttf")
+
+    # A symbol map only, with codes past U+F0FF, the symbol code page bit clear.
+    symbol = {0xF020: 1, 0xF021: 2, 0xF041: 3, 0xF100: 4, 0xF101: 5, 0xF2A0: 6}
+    save(font(cmap_table([(3, 0, cmap_subtable(4, 3, 0, symbol, order))]), 1, 0xF020, 0xF2A0),
+         "cmap_symbol_wide.ttf")
+
+    # Formats 0, 2 and 6 under (3,1).
+    save(font(cmap_table([(3, 1, format0({0x20: 1, 0x41: 2, 0x42: 3, 0xE9: 4, 0xFF: 5}))])),
+         "cmap_format0.ttf")
+    save(font(cmap_table([(3, 1, format2({0x20: 1, 0x41: 2, 0x42: 3},
+                                         {0x3042: 4, 0x3044: 5, 0x4E00: 6, 0x4E01: 7}))])),
+         "cmap_format2.ttf")
+    save(font(cmap_table([(3, 1, format6(0x41, [2, 3, 0, 5, 4]))])), "cmap_format6.ttf")
+
+    # Format 10 for codes above U+FFFF beside a format 4 of the BMP.
+    save(font(cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x20: 1, 0x41: 2}, order)),
+                          (3, 10, format10(0x1F600, [6, 7, 0, 8]))])), "cmap_format10.ttf")
+
+    # Format 13: runs of codes that all show one glyph, in the BMP and above it.
+    save(font(cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x20: 1}, order)),
+                          (3, 10, format13([(0x20, 0x20, 1), (0x41, 0x5A, 2), (0x61, 0x7A, 3),
+                                            (0x1F300, 0x1F3FF, 4), (0x20000, 0x2A6DF, 5)]))])),
+         "cmap_format13.ttf")
+
+    # A last-resort font: every code point shows glyph 1.
+    save(font(cmap_table([(3, 10, format13([(0, 0x10FFFF, 1)]))])), "cmap_lastresort.ttf")
+
+    # A Macintosh subtable in the Turkish character set (language 17, field 18), alone.
+    turkish = {0x20: 1, 0x41: 2, 0xDA: 3, 0xDB: 4, 0xDC: 5, 0xDD: 6, 0xDE: 7, 0xDF: 8, 0x80: 9}
+    save(font(cmap_table([(1, 0, struct.pack(">HHH", 0, 262, 18) + format0(turkish)[6:])])),
+         "cmap_macturkish.ttf")
+
+    # Name records of every platform, odd and even in length; those of IDs 256 and up are the
+    # feature names GSUB refers to (a Korean family's Macintosh records, odd, among them).
+    records = [
+        (0, 3, 0, 25, win("Uni") + b"?"),
+        (1, 0, 0, 1, b"Vorn Bytes"),
+        (1, 0, 0, 2, b"Regular"),
+        (1, 0, 2, 4, b"Vorn Fett"),
+        (1, 1, 11, 1, b"\x83\x65\x83\x58\x41"),
+        (1, 3, 23, 256, b"Open four"),
+        (1, 3, 23, 257, b"\xb0\xa1\xb3\xaa\xb4\xd9"),
+        (2, 0, 0, 1, b"VornISO"),
+        (3, 1, 0x409, 1, win("Vorn Bytes")),
+        (3, 1, 0x409, 2, win("Regular")),
+        (3, 1, 0x409, 25, win("Kept") + b"!"),
+        (3, 1, 0x409, 26, win("Even")),
+        (3, 1, 0x409, 256, win("Alternates")),
+        (3, 4, 0x404, 1, b"\xa4\xa4\xa4\xe5\x41"),
+        (3, 10, 0x409, 27, win("Wide")),
+        (4, 0, 0, 1, b"\x01\x02\x03"),
+    ]
+    f = build(order, glyphs, cmap=cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: 1, 0x42: 2}, order))]))
+    fb = FontBuilder(font=f)
+    fb.addOpenTypeFeatures("languagesystem DFLT dflt; feature ss01 { featureNames { name \"Alternates\"; }; "
+                           "sub g1 by g2; } ss01;")
+    fb.font["name"] = raw_table("name", name_table([r + (None,) for r in sorted(records)]))
+    save(fb.font, "names_bytes.ttf")
 
 
 if __name__ == "__main__":

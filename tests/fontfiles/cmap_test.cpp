@@ -74,12 +74,12 @@ std::vector<std::array<std::uint32_t, 4>> segments(const Tcmap2 &map) {
 
 // ---- Reading -------------------------------------------------------------------------------
 
-TEST_F(CmapTest, WindowsFormat4GivesTheBmpMapAndFormat12TheRest) {
+TEST_F(CmapTest, WindowsFormat4GivesTheBmpSegmentsAndFormat12TheRest) {
   ASSERT_TRUE(readfixture("cmap_windows.ttf"));
   EXPECT_EQ(glyphforcode(0x41), 1);
   EXPECT_EQ(glyphforcode(0x42), 2);
   EXPECT_EQ(glyphforcode(0x20), 3);
-  EXPECT_EQ(glyphforcode(0x43), 0);  // only in the format 12 subtable
+  EXPECT_EQ(glyphforcode(0x43), 4);  // only in the format 12 subtable
   EXPECT_EQ(glyphforhighcode(0x1F600), 6);
   EXPECT_EQ(glyphforhighcode(0x1F601), 7);
   EXPECT_EQ(codeMapHigh.count, 1);
@@ -93,7 +93,10 @@ TEST_F(CmapTest, UnicodeFormat12AddsTheCodesFormat4LeftOutInOrder) {
   ASSERT_TRUE(readfixture("cmap_unicode.ttf"));
   EXPECT_TRUE(languages.used[langunicode]);
   EXPECT_EQ(glyphforcode(0x30), 3);
-  EXPECT_EQ(glyphforcode(0x41), 1);  // format 4 had it first
+  // The full Unicode subtable (0,4) goes before the BMP one (0,3), as text engines take it.
+  EXPECT_EQ(glyphforcode(0x41), 7);
+  ASSERT_EQ(cmapnotes.size(), 2u);
+  EXPECT_EQ(cmapnotes[0].otherwise, 1u);
   EXPECT_EQ(glyphforcode(0x43), 4);
   EXPECT_EQ(glyphforcode(0x44), 5);
   EXPECT_EQ(glyphforhighcode(0x10400), 6);
@@ -153,7 +156,9 @@ TEST_F(CmapTest, Format12GroupsAreSplitAtPlanesAndCutAtTheLimits) {
                                     {0x70, 0x70, 0x10000},    // glyph beyond 16 bits
                                 })}}));
   EXPECT_EQ(glyphforcode(0xFFF0), 100);
-  EXPECT_EQ(glyphforcode(0xFFFF), 115);
+  // U+FFFF is the code of a format 4 subtable's end marker: no saved subtable could hold it.
+  EXPECT_EQ(glyphforcode(0xFFFF), 0);
+  EXPECT_EQ(cmapnotes[0].nofit, 1u);
   EXPECT_EQ(glyphforhighcode(0x10000), 116);
   EXPECT_EQ(glyphforhighcode(0x10010), 132);
   EXPECT_EQ(glyphforhighcode(0x1FFFF), 201);
@@ -168,6 +173,106 @@ TEST_F(CmapTest, Format12GroupsAreSplitAtPlanesAndCutAtTheLimits) {
   ASSERT_EQ(high.size(), 3u);
   EXPECT_EQ(high[1][3], 1u);
   EXPECT_EQ(high[2][3], 2u);
+}
+
+TEST_F(CmapTest, EveryFormatIsReadIntoTheCodeMaps) {
+  // The fixtures' subtables: formats 0, 2 and 6 under (3,1), 10 and 13 under (3,10) beside a
+  // format 4, a Macintosh subtable in the Turkish character set (its language field 18).
+  const struct Case {
+    const char *fixture;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> codes;
+  } cases[] = {
+      {"cmap_format0.ttf", {{0x20, 1}, {0x41, 2}, {0xE9, 4}, {0xFF, 5}, {0x43, 0}}},
+      {"cmap_format2.ttf",
+       {{0x41, 2}, {0x42, 3}, {0x3042, 4}, {0x3044, 5}, {0x4E01, 7}, {0x3043, 0}}},
+      {"cmap_format6.ttf", {{0x41, 2}, {0x42, 3}, {0x43, 0}, {0x44, 5}, {0x45, 4}}},
+      {"cmap_format10.ttf", {{0x41, 2}, {0x1F600, 6}, {0x1F601, 7}, {0x1F602, 0}, {0x1F603, 8}}},
+      {"cmap_format13.ttf",
+       {{0x20, 1}, {0x41, 2}, {0x5A, 2}, {0x61, 3}, {0x1F3FF, 4}, {0x2A6DF, 5}, {0x2A6E0, 0}}},
+      {"cmap_macturkish.ttf",
+       {{0x41, 2},
+        {0x11E, 3},
+        {0x11F, 4},
+        {0x130, 5},
+        {0x131, 6},
+        {0x15E, 7},
+        {0x15F, 8},
+        {0xC4, 9},
+        {0x2044, 0}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    SetUp();
+    ASSERT_TRUE(readfixture(c.fixture));
+    for (const auto &[code, glyph] : c.codes)
+      EXPECT_EQ(glyphforanycode(code), glyph) << std::hex << code;
+    EXPECT_EQ(cmapnotkepttext(), "");
+  }
+}
+
+std::string format0(std::uint16_t language, const std::map<std::uint32_t, std::uint8_t> &glyphs) {
+  std::string s = be16s(0) + be16s(262) + be16s(language) + std::string(256, '\0');
+  for (const auto &[code, glyph] : glyphs) s[6 + code] = char(glyph);
+  return s;
+}
+
+std::string format13(const std::vector<std::array<std::uint32_t, 3>> &groups) {
+  std::string s = format12(groups);
+  putbe16(s, 0, 13);
+  return s;
+}
+
+TEST_F(CmapTest, TheCodesTheMapsCannotKeepAreNamed) {
+  const std::string a = format4({{0x41, 0x42, std::uint32_t(1 - 0x41) & 0xFFFF}});
+  const struct Case {
+    const char *what;
+    std::string cmap;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> codes;
+    std::string text;
+  } cases[] = {
+      {"a Big5 subtable beside the Unicode one",
+       cmapof({{3, 1, a}, {3, 4, format4({{0xA4A4, 0xA4A5, std::uint32_t(7 - 0xA4A4) & 0xFFFF}})}}),
+       {{0x41, 1}, {0x42, 2}, {0xA4A4, 0}},
+       "\r\nSubtable (3,4), format 4: 2 code(s) of an encoding the editor does not read."},
+      {"a BMP subtable that disagrees with the full one",
+       cmapof({{3, 1, a}, {3, 10, format12({{0x41, 0x41, 5}, {0x43, 0x43, 6}})}}),
+       {{0x41, 5}, {0x42, 2}, {0x43, 6}},
+       "\r\nSubtable (3,1), format 4: 1 code(s) that the kept character map maps otherwise."},
+      {"a Macintosh Croatian subtable alone: its ASCII half",
+       cmapof({{1, 0, format0(19, {{0x41, 3}, {0xE9, 4}})}}),
+       {{0x41, 3}, {0xC8, 0}, {0xE9, 0}},
+       "\r\nSubtable (1,0), format 0: 1 code(s) of an encoding the editor does not read."},
+      {"format 8",
+       cmapof({{3, 1, a}, {3, 10, be16s(8) + be16s(0) + be32s(16) + be32s(0) + be32s(0)}}),
+       {{0x41, 1}},
+       "\r\nSubtable (3,10), format 8: a format the editor does not read here."},
+      {"a subtable past the table",
+       [&a] {
+         std::string t = cmapof({{3, 1, a}});
+         putbe32(t, 8, std::uint32_t(t.size()) - 1);
+         return t;
+       }(),
+       {{0x41, 0}},
+       "\r\nSubtable (3,1): lies outside the table and is not read."},
+      {"every code point on one glyph",
+       cmapof({{3, 10, format13({{0, 0x10FFFF, 1}})}}),
+       {{0x41, 1}, {0x7000, 1}, {0xFFFE, 0}, {0x10000, 1}, {0x1FFFE, 1}, {0x10FFFF, 0}},
+       "\r\nSubtable (3,10), format 13: 1015826 code(s) between U+7FEF and U+10FFFF beyond what "
+       "the editor's character maps hold."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    readcmapbytes(c.cmap);
+    numglyphs = 10;
+    decidesymbolfont();
+    for (const auto &[code, glyph] : c.codes)
+      EXPECT_EQ(glyphforanycode(code), glyph) << std::hex << code;
+    EXPECT_EQ(cmapnotkepttext(),
+              "The font's character map (cmap) has codes a save does not keep:" + c.text);
+    // What is kept can be saved.
+    EXPECT_TRUE(buildcmap4(codeMap, true));
+  }
 }
 
 TEST_F(CmapTest, DamagedSubtablesReadOnlyWhatTheyHold) {
@@ -194,6 +299,21 @@ TEST_F(CmapTest, DamagedSubtablesReadOnlyWhatTheyHold) {
     std::string bad = cmap;
     for (int h = 0; h < 6; ++h) bad[4 + rng() % (bad.size() - 4)] = char(rng());
     readcmapbytes(bad);
+  }
+  // Every format read, damaged and cut anywhere: what is read stays within the maps.
+  std::vector<std::string> formats;
+  for (const char *fixture : {"cmap_format0.ttf", "cmap_format2.ttf", "cmap_format6.ttf",
+                              "cmap_format10.ttf", "cmap_format13.ttf", "cmap_macturkish.ttf"})
+    formats.push_back(parsesfnt(readbytes(fixturepath(fixture))).get("cmap"));
+  for (int round = 0; round < 600; ++round) {
+    std::string bad = formats[std::size_t(round) % formats.size()];
+    for (int h = 0; h < 4; ++h) bad[12 + rng() % (bad.size() - 12)] = char(rng());
+    bad.resize(12 + rng() % (bad.size() - 11));
+    readcmapbytes(bad);
+    numglyphs = 20;
+    decidesymbolfont();
+    EXPECT_LE(codeMap.count, maxsegments);
+    EXPECT_TRUE(buildcmap4(codeMap, true)) << round;
   }
 }
 
@@ -586,24 +706,36 @@ TEST_F(CmapWriter, AFormat4SubtableBeyond16BitsFailsTheSave) {
   EXPECT_THROW(writecmaptable(f), IoError);
 }
 
-TEST_F(CmapWriter, SymbolFontsWriteOnlyTheSymbolArea) {
+TEST_F(CmapWriter, SymbolFontsWriteTheSymbolAreaAndTheCodesItDoesNotHide) {
   numglyphs = 100;
   fontInfo.symbolfont = 1;
   assigncode(3, 0x20);
   assigncode(5, 0xF020);
   assigncode(6, 0xF041);
   assigncode(7, 0xF042);
-  assigncode(8, 0x41);
+  assigncode(8, 0x41);  // hidden: a symbol font shows U+F041's glyph for it
+  assigncode(7, 0x42);  // the glyph U+F042 shows
+  assigncode(9, 0x43);  // U+F043 shows nothing
+  assigncode(10, 0x2022);
+  assigncode(11, 0xF100);
+  assigncode(12, 0x0D);  // no control code is written
   std::string cmap = writetable();
   EXPECT_EQ(cmapTable.numTables, 2);
   EXPECT_EQ(cmapTable.records[2].encodingID, 0);
   Decoded d = decodeformat4(subtableof(cmap, 3, 0));
   EXPECT_EQ(d.error, "");
-  EXPECT_EQ(d.codes, (std::map<std::uint32_t, std::uint32_t>{{0xF020, 5}, {0xF041, 6}, {0xF042, 7}}));
-  // The Macintosh subtable maps code 65 through 0xF041.
+  EXPECT_EQ(d.codes, (std::map<std::uint32_t, std::uint32_t>{{0x42, 7},
+                                                             {0x43, 9},
+                                                             {0x2022, 10},
+                                                             {0xF020, 5},
+                                                             {0xF041, 6},
+                                                             {0xF042, 7},
+                                                             {0xF100, 11}}));
+  // The Macintosh subtable maps code 65 through 0xF041, and 67 through itself.
   std::string mac = subtableof(cmap, 1, 0);
   EXPECT_EQ(std::uint8_t(mac[6 + 65]), 6);
   EXPECT_EQ(std::uint8_t(mac[6 + 32]), 5);
+  EXPECT_EQ(std::uint8_t(mac[6 + 67]), 9);
 }
 
 TEST_F(CmapWriter, EncodingRecordsFollowTheFont) {

@@ -273,6 +273,48 @@ TEST_F(FontIo, SymbolFontsAreRecognisedAndSavedAsSymbolFonts) {
   EXPECT_EQ(glyphforcode(0xF020), 3);
 }
 
+TEST_F(FontIo, TheFontsOwnCharacterMapDecidesWhetherItIsASymbolFont) {
+  // The (platform, encoding) pairs of a saved cmap's encoding records.
+  auto records = [](const Tsavedfont &f) {
+    const std::string cmap = f.table("cmap");
+    std::vector<std::pair<int, int>> out;
+    for (std::uint16_t i = 0; i < getbe16(cmap, 2); ++i)
+      out.push_back({getbe16(cmap, 4 + 8 * i), getbe16(cmap, 6 + 8 * i)});
+    return out;
+  };
+  const struct Case {
+    const char *fixture;
+    bool symbol;
+    std::vector<std::pair<int, int>> subtables;
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> codes;
+  } cases[] = {
+      // Icons in the Private Use Area under (3,1), the symbol code page bit set: a Unicode font.
+      {"cmap_pua_symbolbit.ttf", false, {{1, 0}, {3, 1}}, {{0xE000, 1}, {0xE004, 5}}},
+      // A (3,0) map alone with codes past U+F0FF, the bit clear: a symbol font with them all.
+      {"cmap_symbol_wide.ttf",
+       true,
+       {{1, 0}, {3, 0}},
+       {{0xF020, 1}, {0xF021, 2}, {0xF041, 3}, {0xF100, 4}, {0xF101, 5}, {0xF2A0, 6}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ASSERT_TRUE(openfont(fixturepath(c.fixture), 0)) << "stage " << stage;
+    EXPECT_EQ(fontInfo.symbolfont != 0, c.symbol);
+    EXPECT_EQ((fontInfo.ulCodePageRange1 & 0x80000000u) != 0, c.symbol);
+    for (const std::string name : {"out.ttf", "out.otf"}) {
+      saveascff = name == "out.otf";
+      const Tsavedfont saved = save(name);
+      EXPECT_EQ(records(saved), c.subtables);
+      EXPECT_TRUE(otsclean(path(name)));
+    }
+    saveascff = 0;
+    reopen("out.ttf");
+    EXPECT_EQ(fontInfo.symbolfont != 0, c.symbol);
+    for (const auto &[code, glyph] : c.codes)
+      EXPECT_EQ(glyphforcode(code), glyph) << std::hex << code;
+  }
+}
+
 TEST_F(FontIo, TheLastCharIndexIsFFFFOnceACodeAboveTheBmpIsMapped) {
   // fontTools reads the field as the saved file has it, in either outline format.
   if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0)
@@ -612,6 +654,47 @@ TEST_F(FontIo, NamesTheLanguagesCannotHoldGoBackIntoEverySave) {
   ASSERT_EQ(readgfsfile(false, path("kept.gfs")), Tgfsread::done);
   save("fromgfs.ttf");
   expectkept("fromgfs.ttf");
+}
+
+TEST_F(FontIo, NameRecordsTheDialogsDoNotEditGoBackByteForByte) {
+  // Every platform and encoding, odd and even lengths: a Korean Macintosh feature name of odd
+  // length ("Open four" gained a byte on every save), UTF-16 records of odd length, a Big5
+  // record of Chinese (Taiwan), which the Chinese (Traditional) entry must not take.
+  const std::vector<Trawname> source =
+      rawnames(parsesfnt(readbytes(fixturepath("names_bytes.ttf"))).get("name"));
+  ASSERT_TRUE(openfont(fixturepath("names_bytes.ttf"), 0)) << "stage " << stage;
+  EXPECT_EQ(languages.names[languageslot(0x0404)].name[1], u"");
+  auto expectkept = [&](const std::string &file) {
+    SCOPED_TRACE(file);
+    const std::vector<Trawname> written = rawnames(readsavedfont(path(file)).table("name"));
+    std::size_t checked = 0;
+    for (const Trawname &r : source) {
+      const auto &[platform, encoding, language, id, bytes] = r;
+      const bool edited = id < 23 && ((platform == 1 && encoding == 0 && language == 0) ||
+                                      (platform == 3 && encoding == 1));
+      if (edited) continue;
+      ++checked;
+      EXPECT_NE(std::find(written.begin(), written.end(), r), written.end())
+          << platform << "," << encoding << "," << language << "," << id;
+    }
+    EXPECT_EQ(checked, 12u);
+    EXPECT_TRUE(otsclean(path(file)));
+  };
+  for (const std::string name : {"bytes.ttf", "bytes.otf"}) {
+    saveascff = name == "bytes.otf";
+    save(name);
+    expectkept(name);
+  }
+  saveascff = 0;
+  // Through a complete glyph data file and a second save.
+  ASSERT_TRUE(writegfsfile(path("bytes.gfs"), 0, 65534, true));
+  numglyphs = 0;
+  ASSERT_EQ(readgfsfile(false, path("bytes.gfs")), Tgfsread::done);
+  save("fromgfs.ttf");
+  expectkept("fromgfs.ttf");
+  reopen("fromgfs.ttf");
+  save("again.ttf");
+  expectkept("again.ttf");
 }
 
 TEST_F(FontIo, KeptNamesGoBackAsFarAsTheNameTablesRecordsReach) {

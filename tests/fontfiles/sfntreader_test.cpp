@@ -174,21 +174,21 @@ TEST_F(SfntReader, KernPairsFromEverySubtableFirstValueWinning) {
 
 TEST_F(SfntReader, NameRecordsAreKeptReadAndDecodedAsTheirPlatformSays) {
   ASSERT_TRUE(readfixture("names.ttf"));
-  // Six records; those of name IDs 256 and 50 are kept aside, as they were.
+  // Six records; those of name IDs 256 and 50 are kept aside, as they were: byte by byte.
   ASSERT_EQ(nnames, 4);
   ASSERT_EQ(keptnames.count, 2);
   EXPECT_EQ(keptnames.records[1].nameID, 256);
   EXPECT_EQ(keptnames.records[1].languageID, 0x409);
-  EXPECT_EQ(keptnames.strings[1], u"Dropped");
+  EXPECT_EQ(keptnames.strings[1], std::u16string(u"\0D\0r\0o\0p\0p\0e\0d", 14));
   EXPECT_EQ(keptnames.records[2].nameID, 50);
-  EXPECT_EQ(keptnames.strings[2], u"Kept");
+  EXPECT_EQ(keptnames.strings[2], std::u16string(u"\0K\0e\0p\0t", 8));
   EXPECT_EQ(nameTable.records[1].platformID, 1);
   // The Macintosh record byte by byte, without code-page translation.
   EXPECT_EQ(nameTable.strings[1], u"Mac Full \u00A5");
   EXPECT_EQ(nameTable.strings[2], u"Vorn Names");
-  // A Windows record of length 5 reads three 2-byte units.
+  // A Windows record of length 5 reads its two whole 2-byte units.
   EXPECT_EQ(nameTable.records[4].nameID, 5);
-  EXPECT_EQ(nameTable.strings[4], u"Ver");
+  EXPECT_EQ(nameTable.strings[4], u"Ve");
   EXPECT_EQ(languages.names[langdefault].name[1], u"Vorn Names");
   EXPECT_EQ(languages.names[langmacintosh].name[4], u"Mac Full \u00A5");
 }
@@ -212,7 +212,7 @@ TEST_F(SfntReader, NamesTheLanguagesCannotHoldAreKeptAside) {
                                                    {3, 1, 0x409, 25},
                                                    {3, 1, 0xC04, 1},
                                                    {3, 1, 0x1404, 4}}));
-  EXPECT_EQ(keptnames.strings[5], u"\u9999\u6e2f");
+  EXPECT_EQ(keptnames.strings[5], (std::u16string{0x99, 0x99, 0x6e, 0x2f}));
   // The Taiwan name stays in its own entry; Hong Kong's does not take it over.
   const std::uint16_t traditional = languageslot(0x0404);
   EXPECT_EQ(languages.names[traditional].name[1], u"\u4fdd\u7559");
@@ -556,7 +556,7 @@ TEST_F(SfntReader, AtMost255NameRecordsAreKept) {
   ASSERT_TRUE(readfontbytes(buildsfnt(font)));
   EXPECT_EQ(nnames, 0);
   EXPECT_EQ(keptnames.count, 255);
-  EXPECT_EQ(keptnames.strings[255], u"N");
+  EXPECT_EQ(keptnames.strings[255], std::u16string(u"\0N", 2));
 }
 
 TEST_F(SfntReader, TablesPastTheEndOfTheFileReadNothing) {

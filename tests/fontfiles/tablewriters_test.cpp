@@ -280,6 +280,7 @@ TEST_F(TableWriters, NameStringsByPlatformWidth) {
   zerobytes(nameTable.records[1]);
   nameTable.records[1].platformID = 3;
   nameTable.records[1].encodingID = 1;
+  nameTable.records[1].languageID = 0x409;
   nameTable.strings[1] = u"Ab";
   zerobytes(nameTable.records[2]);
   nameTable.records[2].platformID = 1;
@@ -307,6 +308,7 @@ TEST_F(TableWriters, NameStringsBeyondSixteenBitOffsetsFailInsteadOfWrapping) {
     zerobytes(nameTable.records[i]);
     nameTable.records[i].platformID = 3;
     nameTable.records[i].encodingID = 1;
+    nameTable.records[i].languageID = 0x409;
     nameTable.strings[i] = std::u16string(30000, u'x');
   }
   EXPECT_THROW(run([&](OutputFile &f) { writenamestrings(f); }), IoError);

@@ -413,6 +413,21 @@ TEST_F(FileCommands, AFontCutInsideItsGlyphDataOpensWithAWord) {
   expectrestored();
 }
 
+TEST_F(FileCommands, CodesTheCharacterMapsCannotKeepAreNamedAtOpen) {
+  // The Macintosh subtable maps A and B, which the Windows one maps otherwise or not at all.
+  start();
+  queueanswer(ui::IDOK);
+  openfile(fontfile("cmap_macwin.ttf"));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].text,
+            "The font's character map (cmap) has codes a save does not keep:\r\nSubtable (1,0), "
+            "format 0: 2 code(s) that the kept character map maps otherwise.");
+  EXPECT_EQ(messages()[0].caption, "Attention");
+  EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
+  EXPECT_EQ(fontopen, 1);
+  expectrestored();
+}
+
 TEST_F(FileCommands, CompositesOfMoreThanTwentyComponentsAreKeptAndNamedAtOpen) {
   // The ligature of 34 components (glyph ID 6) and the one of 200 dots become contours; the
   // ones of 250 and 201 dots have more components than the editor takes and the composite of

@@ -1,0 +1,56 @@
+# Character maps and name records of other tool chains, opened and saved as .ttf and as .otf:
+# ots-sanitize takes each saved font as it is, HarfBuzz shapes the saved font to the glyphs the
+# source maps each character to (cmapnamescheck.py), a font's own Windows map decides whether it
+# is saved as a symbol font, and the name records the names dialogs do not edit come back byte
+# for byte (fontTools).
+source "$(dirname "$0")/common.bash" "$1"
+FIXTURES="$HERE/../data/fonts"
+CHECK="$HERE/cmapnamescheck.py"
+
+# fixture | sample text | who reads the source's map | the Windows subtable the save keeps
+# (HarfBuzz takes one subtable of a font, the editor every one: the texts hold the codes
+# HarfBuzz finds in the source.)
+cases=(
+  "cmap_pua_symbolbit.ttf|"$'\uE000\uE001\uE004'"|hb|3,1"
+  "cmap_symbol_wide.ttf|!A"$'\uF021\uF100\uF101\uF2A0'"|hb|3,0"
+  "cmap_format0.ttf|AB éÿ|hb|"
+  "cmap_format2.ttf|AB あい一丁|fonttools|"
+  "cmap_format6.ttf|ABCDE|hb|"
+  "cmap_format10.ttf|😀😁😂😃|hb|"
+  "cmap_format13.ttf|AZaz 🌀🏿𠀀𪛟|hb|"
+  "cmap_macturkish.ttf|A ĞğİıŞşÄ|macturkish|"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r font text reader same <<<"$c"
+  need "$FIXTURES/$font"
+  for ext in ttf otf; do
+    echo "== $font, .$ext"
+    rm -f "$WORK/out.$ext"
+    "$ROUNDTRIP" "$FIXTURES/$font" "$WORK/out.$ext" >"$WORK/run.txt" || { cat "$WORK/run.txt"; exit 1; }
+    if grep -q "^cmap" "$WORK/run.txt"; then
+      cat "$WORK/run.txt"
+      echo "FAIL: the open says it does not keep some of the character map"
+      exit 1
+    fi
+    clean "$WORK/out.$ext"
+    /usr/bin/python3 "$CHECK" shape "$FIXTURES/$font" "$WORK/out.$ext" "$text" "$reader" $same
+  done
+done
+
+# A last-resort font maps every code to one glyph through format 13: the open names what the
+# character maps cannot hold, and the save keeps the rest.
+echo "== cmap_lastresort.ttf"
+"$ROUNDTRIP" "$FIXTURES/cmap_lastresort.ttf" "$WORK/out.ttf" >"$WORK/run.txt" || { cat "$WORK/run.txt"; exit 1; }
+grep -q "^cmap   Subtable (3,10), format 13: [0-9]* code(s) between U+[0-9A-F]* and U+10FFFF beyond what" \
+  "$WORK/run.txt" || { cat "$WORK/run.txt"; echo "FAIL: the open does not name the codes it drops"; exit 1; }
+clean "$WORK/out.ttf"
+/usr/bin/python3 "$CHECK" shape "$FIXTURES/cmap_lastresort.ttf" "$WORK/out.ttf" "Aé中😀" hb
+
+for ext in ttf otf; do
+  echo "== names_bytes.ttf, .$ext"
+  rm -f "$WORK/out.$ext"
+  "$ROUNDTRIP" "$FIXTURES/names_bytes.ttf" "$WORK/out.$ext" >"$WORK/run.txt" || { cat "$WORK/run.txt"; exit 1; }
+  clean "$WORK/out.$ext"
+  /usr/bin/python3 "$CHECK" names "$FIXTURES/names_bytes.ttf" "$WORK/out.$ext"
+done
+echo "PASS"
