@@ -974,9 +974,10 @@ std::vector<Tfreehandnode> fitfreehand(const Tfreehandpoint *stroke, int count, 
   }
   shake = shakes > 0 ? std::sqrt(shake / shakes) : 0;
   // How far the curve may pass from the smoothed stroke: the tolerance; and from the points
-  // drawn: the same, or where the hand shook more than a mouse's jitter of a pixel, a few times
-  // their stray. A hand that shook more is smoothed over a longer stretch.
-  const double rawallowed = std::max(tolerance, 3.5 * shake);
+  // drawn: the same, or where the hand shook more than a mouse's jitter of a pixel, more as it
+  // shook more. A hand that shook more is smoothed over a longer stretch.
+  // (A mouse's jitter of a pixel strays by about a third of the tolerance of a pixel and a half.)
+  const double rawallowed = std::max(tolerance, tolerance * std::pow(3 * shake / tolerance, 1.5));
   if (rawallowed > tolerance) smooth(cornerspan / 1.5 * std::pow(rawallowed / tolerance, 2));
   // The mouse rounds a corner off and jitters at it: the corner goes towards where its two
   // sides, as lines fitted to the stroke a little away from it, meet, by at most half of how far

@@ -30,8 +30,8 @@ struct Tfreehandnode {
 // first): nodes only where the fit needs them, the curves fitted to the stroke smoothed, no
 // farther than about `tolerance` from it and from any point of it as drawn, with nodes and
 // control points on whole units as they are stored. A hand that shook more than a mouse's jitter
-// of a pixel is smoothed over a longer stretch, and the points it gave may stay as far from the
-// curve as a few times their root mean square stray from the smoothed stroke. Corners where the
+// of a pixel is smoothed over a longer stretch, and the points it gave may stay farther from the
+// curve, more as it shook more (by how far they stray from the smoothed stroke). Corners where the
 // stroke turns by more than 60 degrees within `cornerspan` of its length and within twice that,
 // each moved towards where the sides meet. Cubic curves, or for `quadratic` quadratic pieces:
 // from corner to corner (round the loop when there is none) as few as keep as near, else as few
