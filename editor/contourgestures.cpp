@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "editor/curves.h"
 #include "editor/outlineops.h"
 
 namespace {
@@ -575,6 +576,24 @@ bool keepsnear(const Tfit &f, int first, int last, const std::vector<Dpt> &poly)
   return true;
 }
 
+// Every point of the polygon lies as near the smoothed stroke pts[first..last] as the stroke
+// must lie near it: a curve that keeps near every point of the stroke may still loop away
+// between them.
+bool followsstroke(const Tfit &f, int first, int last, const std::vector<Dpt> &poly) {
+  for (const Dpt &m : poly) {
+    bool found = false;
+    for (int k = first; k < last && !found; ++k) {
+      const Dpt a = f.pts[std::size_t(k)], e = f.pts[std::size_t(k) + 1] - a;
+      const double l2 = dot(e, e);
+      const double t = l2 > 0 ? std::clamp(dot(m - a, e) / l2, 0.0, 1.0) : 0;
+      const Dpt d = a + e * t - m;
+      found = dot(d, d) <= f.tolerance2;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 // One Newton step towards the parameter of the curve point nearest each sample.
 void reparameterize(const std::vector<Dpt> &p, int first, const Tseg &s, std::vector<double> &u) {
   Tseg d1{2, {(s.q[1] - s.q[0]) * 3, (s.q[2] - s.q[1]) * 3, (s.q[3] - s.q[2]) * 3, {}}};
@@ -815,19 +834,25 @@ std::vector<TPoint> quadraticrun(const Tfit &f, const Tpiece &pc, bool &fits) {
       }
     }
     best = ctrl;
-    fits = keepsnear(f, pc.first, pc.last, poly);
+    fits = keepsnear(f, pc.first, pc.last, poly) && followsstroke(f, pc.first, pc.last, poly);
     if (fits) break;
   }
   return best;
 }
 
-// The quadratic pieces for one cubic piece: a run as above, or where none follows the stroke
-// forwards, one control point where the cubic's handles point.
+// The quadratic pieces for one cubic piece: a run as above, or where none keeps as near, the
+// cubic turned quadratic as the other drawing tools turn theirs (its control points, with an
+// implied point between two of them).
 std::vector<TPoint> quadraticpiece(const Tfit &f, const Tpiece &pc) {
   bool fits = false;
   std::vector<TPoint> run = quadraticrun(f, pc, fits);
-  if (run.empty())
-    run.push_back(rounded((pc.seg.q[1] + pc.seg.q[2]) * 0.75 - (pc.seg.q[0] + pc.seg.q[3]) * 0.25));
+  if (fits) return run;
+  const Tquadlist list = cubictoquads(Tcubic{rounded(pc.seg.q[0]), rounded(pc.seg.q[1]),
+                                             rounded(pc.seg.q[2]), rounded(pc.seg.q[3])});
+  run.clear();
+  for (int j = 2; j < list.count; ++j)
+    if (!samepoint(list.pts[j], list.pts[1]) && !samepoint(list.pts[j], list.pts[list.count]))
+      run.push_back(list.pts[j]);
   return run;
 }
 

@@ -648,21 +648,26 @@ TEST_F(Gesture, AKnifeBeyondTheContourLimitChangesNothing) {
 }
 
 // A long scribble back and forth over one place and across the view (2,000 mouse positions)
-// is fitted in reasonable time and leaves a sound outline.
+// is fitted in reasonable time and leaves a sound outline, cubic or quadratic.
 TEST_F(Gesture, AScribbleIsFittedAndLeavesASoundOutline) {
-  outline.pscurves = true;
-  std::vector<Fpt> scribble;
-  std::uint32_t seed = 12345;
-  auto next = [&](int range) {
-    seed = seed * 1103515245u + 12345u;
-    return int((seed >> 16) % std::uint32_t(range));
-  };
-  for (int k = 0; k < 1000; ++k) scribble.push_back({500.0 + next(12), 500.0 + next(12)});
-  for (int k = 0; k < 1000; ++k) scribble.push_back({100.0 + next(800), 100.0 + next(800)});
-  curtool = toolfreehand;
-  stroke(scribble);
-  EXPECT_TRUE(outlineok(outline));
-  EXPECT_LE(outline.ncontours, 1);
+  for (bool cubic : {true, false}) {
+    SCOPED_TRACE(cubic ? "cubic" : "quadratic");
+    resetallstate();
+    SetUp();
+    outline.pscurves = cubic;
+    std::vector<Fpt> scribble;
+    std::uint32_t seed = 12345;
+    auto next = [&](int range) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 16) % std::uint32_t(range));
+    };
+    for (int k = 0; k < 1000; ++k) scribble.push_back({500.0 + next(12), 500.0 + next(12)});
+    for (int k = 0; k < 1000; ++k) scribble.push_back({100.0 + next(800), 100.0 + next(800)});
+    curtool = toolfreehand;
+    stroke(scribble);
+    EXPECT_TRUE(outlineok(outline));
+    EXPECT_LE(outline.ncontours, 1);
+  }
 }
 
 // Glue: an open end dragged onto an end of another open contour joins the two there; onto the

@@ -10,7 +10,8 @@
 # corner nodes where they were drawn, and the curve lies where the stroke was drawn: every point
 # drawn within a pixel and a half of it and it as near the shape meant (plus the rounding of its
 # points to whole units; a hand that shook more is followed within its shake). The counts are
-# printed for each stroke. A screenshot of a close-zoom circle and triangle is kept in
+# printed for each stroke. The close-zoom circle and triangle on DejaVu Sans are kept, saved as a
+# .ttf and read back with fontTools, and a screenshot of them is kept in
 # <build>/tests/x11-artefacts/freehand.png.
 # Arguments: the program, the build folder.
 set -u
@@ -106,7 +107,7 @@ PY
 
 # run FONT: opens the font, chooses Freehand and draws at three zooms.
 run() {
-  local font=$1 palette wininfo menuh zoom0 close steps zk cx cy mode seed name shape drawn before
+  local font=$1 palette wininfo menuh zoom0 close level steps zk cx cy mode seed name shape drawn before
   local left top right bottom contours limit msg bx by xy args i
   "$prog" "$root" "$font" >"$log" 2>&1 &
   PROG_PID=$!
@@ -132,7 +133,10 @@ run() {
   # Zoom steps of 1.25 from the fitted view to about 1.7 pixels per unit, and half as many.
   zoom0=$(value zoom)
   close=$(awk -v z="$zoom0" 'BEGIN {printf "%d", log(1.7 / z) / log(1.25) + 0.5}')
-  for steps in 0 $((close / 2)) $((close - close / 2)); do
+  for level in far middle close; do
+    steps=0
+    [ "$level" = far ] || steps=$((close / 2))
+    [ "$level" = close ] && steps=$((close - close / 2))
     zk=""
     for _ in $(seq 1 "$steps"); do zk="$zk plus"; done
     [ -n "$zk" ] && xdotool key --delay 50 $zk
@@ -177,7 +181,9 @@ run() {
           echo "  $msg"
           check "the curve lies where it was drawn" true
         fi
-        if [ "$steps" = "$((close - close / 2))" ] && [ "$mode" = pixel ] && [ "$font" = "$ttf" ]; then
+        if [ "$level" = close ] && [ "$mode" = pixel ] && [ "$font" = "$ttf" ]; then
+          # Kept for the screenshot and the saved font.
+          kept="$kept $(value lastoncurve) $(value lastnodes)"
           [ "$seed" = 2 ] && screenshot freehand.png
           continue
         fi
@@ -187,11 +193,33 @@ run() {
       done
     done
   done
+  if [ "$font" = "$ttf" ]; then
+    # Saved as a .ttf, the glyph holds the circle and the triangle kept at the close zoom as
+    # fontTools reads them: as many points on the curve (on-curve points, and the implied one
+    # between two off-curve points), as many of them real.
+    saveas "$root/out/freehand.ttf"
+    check "fontTools reads the circle and the triangle with the points on the curve the editor had ($kept)" \
+      /usr/bin/python3 - "$root/out/freehand.ttf" $kept <<'PY'
+import sys
+from fontTools.ttLib import TTFont
+glyph = TTFont(sys.argv[1])["glyf"][".notdef"]
+want = list(map(int, sys.argv[2:]))
+ends, got = glyph.endPtsOfContours, []
+for c in (len(ends) - 2, len(ends) - 1):
+    first = ends[c - 1] + 1 if c > 0 else 0
+    on = [glyph.flags[i] & 1 for i in range(first, ends[c] + 1)]
+    implied = sum(1 for i in range(len(on)) if not on[i] and not on[i - 1])
+    got += [sum(on) + implied, sum(on)]
+print("fontTools: points on the curve and real ones", got)
+sys.exit(0 if got == want else 1)
+PY
+  fi
   kill "$PROG_PID" 2>/dev/null
   wait "$PROG_PID" 2>/dev/null
   PROG_PID=""
 }
 
+kept=""
 run "$ttf"
 check "a screenshot of a close-zoom Freehand circle and triangle is kept" test -s "$artefacts/freehand.png"
 run "$otf"
