@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "editor/curves.h"
 #include "editor/outlineops.h"
 
 namespace {
@@ -397,7 +398,11 @@ std::vector<Tpath> pieces(const Tpath &w, bool closed, const std::vector<Tcrossi
 
 // ---- Freehand ----
 
-// A fitted cubic with the stroke points it covers and its end tangents.
+// A position on whole font units, as the record keeps it.
+Dpt onunits(Dpt a) { return dpt(rounded(a)); }
+
+// A fitted cubic with the stroke points it covers and its end tangents (zero at a corner, whose
+// handle is free).
 struct Tpiece {
   Tseg seg;
   int first, last;
@@ -405,23 +410,68 @@ struct Tpiece {
 };
 
 struct Tfit {
-  std::vector<Dpt> pts;  // the stroke smoothed, which the cubics are fitted to
+  std::vector<Dpt> pts;  // the stroke smoothed, which the curves are fitted to
   std::vector<Dpt> raw;  // the same points as drawn, which they must keep near
-  double tolerance2;
+  double tolerance2;     // how far (squared) the curves may pass from the smoothed points
+  double rawallow2;      // and from the points drawn
   std::vector<Tpiece> pieces;
 };
 
-// Least-squares cubic through pts[first..last] at the parameters u (Schneider's method). An end
-// tangent of length zero leaves that end's handle free (a corner, where the stroke's direction is
-// the least sure); any other keeps the handle along it, as a smooth join needs.
-Tseg fitbezier(const std::vector<Dpt> &p, int first, int last, const std::vector<double> &u, Dpt t1,
-               Dpt t2) {
-  const Dpt p0 = p[std::size_t(first)], p3 = p[std::size_t(last)];
+// The normal equations of a small least-squares fit: each unknown moves a sample along its
+// column vector; the residual is what the samples still lack.
+struct Tleastsquares {
+  explicit Tleastsquares(int unknowns)
+      : m(unknowns),
+        a(std::size_t(unknowns), std::vector<double>(std::size_t(unknowns), 0.0)),
+        rhs(std::size_t(unknowns), 0.0) {}
+  void add(const Dpt *col, Dpt residual) {
+    for (std::size_t i = 0; i < std::size_t(m); ++i) {
+      rhs[i] += dot(col[i], residual);
+      for (std::size_t j = 0; j < std::size_t(m); ++j) a[i][j] += dot(col[i], col[j]);
+    }
+  }
+  // Gaussian elimination with partial pivoting; false when the system is singular.
+  bool solve(std::vector<double> &z) {
+    const std::size_t n = std::size_t(m);
+    double scale = 0;
+    for (std::size_t i = 0; i < n; ++i) scale = std::max(scale, std::fabs(a[i][i]));
+    for (std::size_t c = 0; c < n; ++c) {
+      std::size_t pivot = c;
+      for (std::size_t r = c + 1; r < n; ++r)
+        if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+      if (!(std::fabs(a[pivot][c]) > 1e-12 * std::max(1.0, scale))) return false;
+      std::swap(a[c], a[pivot]);
+      std::swap(rhs[c], rhs[pivot]);
+      for (std::size_t r = c + 1; r < n; ++r) {
+        const double f = a[r][c] / a[c][c];
+        for (std::size_t j = c; j < n; ++j) a[r][j] -= f * a[c][j];
+        rhs[r] -= f * rhs[c];
+      }
+    }
+    z.assign(n, 0.0);
+    for (std::size_t i = n; i-- > 0;) {
+      double v = rhs[i];
+      for (std::size_t j = i + 1; j < n; ++j) v -= a[i][j] * z[j];
+      z[i] = v / a[i][i];
+    }
+    return true;
+  }
+  int m;
+  std::vector<std::vector<double>> a;
+  std::vector<double> rhs;
+};
+
+// Least-squares cubic from p0 to p3 through pts[first..last] at the parameters u (Schneider's
+// method), its handles on whole units. An end tangent of length zero leaves that end's handle
+// free (a corner, where the stroke's direction is the least sure); any other keeps the handle
+// along it, as a smooth join needs.
+Tseg fitbezier(const std::vector<Dpt> &p, int first, int last, const std::vector<double> &u, Dpt p0,
+               Dpt p3, Dpt t1, Dpt t2) {
   const bool free1 = length(t1) == 0, free2 = length(t2) == 0;
   // The unknowns: the handle's length along a given tangent, or both of a free handle's
-  // coordinates. Column j is what unknown j adds to a sample's position per unit.
+  // coordinates.
   const int n1 = free1 ? 2 : 1, m = n1 + (free2 ? 2 : 1);
-  double a[4][4] = {}, rhs[4] = {};
+  Tleastsquares ls(m);
   for (int k = first; k <= last; ++k) {
     const double t = u[std::size_t(k - first)], s = 1 - t;
     const double b0 = s * s * s, b1 = 3 * t * s * s, b2 = 3 * t * t * s, b3 = t * t * t;
@@ -438,52 +488,29 @@ Tseg fitbezier(const std::vector<Dpt> &p, int first, int last, const std::vector
     } else {
       col[n1] = t2 * b2;
     }
-    const Dpt r = p[std::size_t(k)] - (p0 * (b0 + b1) + p3 * (b2 + b3));
-    for (int i = 0; i < m; ++i) {
-      rhs[i] += dot(col[i], r);
-      for (int j = 0; j < m; ++j) a[i][j] += dot(col[i], col[j]);
-    }
+    ls.add(col, p[std::size_t(k)] - (p0 * (b0 + b1) + p3 * (b2 + b3)));
   }
-  // Gaussian elimination with partial pivoting; a singular system keeps the fallback.
-  double z[4] = {};
-  bool solved = true;
-  double scale = 0;
-  for (int i = 0; i < m; ++i) scale = std::max(scale, std::fabs(a[i][i]));
-  for (int c = 0; c < m && solved; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r < m; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-    if (!(std::fabs(a[pivot][c]) > 1e-12 * std::max(1.0, scale))) {
-      solved = false;
-      break;
-    }
-    std::swap(a[c], a[pivot]);
-    std::swap(rhs[c], rhs[pivot]);
-    for (int r = c + 1; r < m; ++r) {
-      const double f = a[r][c] / a[c][c];
-      for (int j = c; j < m; ++j) a[r][j] -= f * a[c][j];
-      rhs[r] -= f * rhs[c];
-    }
-  }
-  for (int i = m - 1; solved && i >= 0; --i) {
-    double v = rhs[i];
-    for (int j = i + 1; j < m; ++j) v -= a[i][j] * z[j];
-    z[i] = v / a[i][i];
-  }
+  std::vector<double> z;
+  const bool solved = ls.solve(z);
   // A handle pointing backwards along its tangent, or reaching farther than the stroke it
   // covers runs, is no fit of it: both handles then take a third of the chord.
   double run = 0;
   for (int k = first; k < last; ++k) run += length(p[std::size_t(k + 1)] - p[std::size_t(k)]);
   const double seglen = length(p3 - p0), eps = 1e-6 * seglen;
-  Dpt h1 = free1 ? Dpt{z[0], z[1]} : t1 * z[0];
-  Dpt h2 = free2 ? Dpt{z[n1], z[n1 + 1]} : t2 * z[n1];
-  const bool backwards = (!free1 && z[0] < eps) || (!free2 && z[n1] < eps);
-  if (!solved || backwards || !(length(h1) <= run) || !(length(h2) <= run)) {
+  Dpt h1{}, h2{};
+  bool usable = solved;
+  if (solved) {
+    h1 = free1 ? Dpt{z[0], z[1]} : t1 * z[0];
+    h2 = free2 ? Dpt{z[std::size_t(n1)], z[std::size_t(n1) + 1]} : t2 * z[std::size_t(n1)];
+    const bool backwards = (!free1 && z[0] < eps) || (!free2 && z[std::size_t(n1)] < eps);
+    usable = !backwards && length(h1) <= run && length(h2) <= run;
+  }
+  if (!usable) {
     const Dpt chord = unit(p3 - p0);
     h1 = (free1 ? chord : t1) * (seglen / 3);
     h2 = (free2 ? chord * -1 : t2) * (seglen / 3);
   }
-  return Tseg{3, {p0, p0 + h1, p3 + h2, p3}};
+  return Tseg{3, {p0, onunits(p0 + h1), onunits(p3 + h2), p3}};
 }
 
 // Largest squared distance of pts[first..last] from the curve at their parameters, and where.
@@ -502,26 +529,69 @@ double maxerror(const std::vector<Dpt> &p, int first, int last, const Tseg &s,
   return worst;
 }
 
-// Largest squared distance of the drawn points raw[first..last] from the curve, each measured
-// from the curve point nearest it, found from its smoothed point's parameter.
-double strayerror(const std::vector<Dpt> &raw, int first, int last, const Tseg &s,
-                  const std::vector<double> &u) {
+// The points k of the smoothed stroke and of the stroke as drawn, first to last, keep as near
+// the curve as they may, each measured from the curve point nearest it, found from its smoothed
+// point's parameter.
+bool keepsnear(const Tfit &f, int first, int last, const Tseg &s, const std::vector<double> &u) {
   const Tseg d1{2, {(s.q[1] - s.q[0]) * 3, (s.q[2] - s.q[1]) * 3, (s.q[3] - s.q[2]) * 3, {}}};
   const Tseg d2{1, {(d1.q[1] - d1.q[0]) * 2, (d1.q[2] - d1.q[1]) * 2, {}, {}}};
-  double worst = 0;
-  for (int k = first + 1; k < last; ++k) {
-    const Dpt m = raw[std::size_t(k)];
-    double t = u[std::size_t(k - first)];
-    for (int it = 0; it < 3; ++it) {
-      const Dpt q = evalseg(s, t) - m, q1 = evalseg(d1, t), q2 = evalseg(d2, t);
-      const double den = dot(q1, q1) + dot(q, q2);
-      if (!(std::fabs(den) > 1e-12)) break;
-      t = std::clamp(t - dot(q, q1) / den, 0.0, 1.0);
+  for (int k = first; k <= last; ++k)
+    for (bool drawn : {false, true}) {
+      const Dpt m = (drawn ? f.raw : f.pts)[std::size_t(k)];
+      double t = u[std::size_t(k - first)];
+      for (int it = 0; it < 3; ++it) {
+        const Dpt q = evalseg(s, t) - m, q1 = evalseg(d1, t), q2 = evalseg(d2, t);
+        const double den = dot(q1, q1) + dot(q, q2);
+        if (!(std::fabs(den) > 1e-12)) break;
+        t = std::clamp(t - dot(q, q1) / den, 0.0, 1.0);
+      }
+      const Dpt d = evalseg(s, t) - m;
+      if (dot(d, d) > (drawn ? f.rawallow2 : f.tolerance2)) return false;
     }
-    const Dpt d = evalseg(s, t) - m;
-    worst = std::max(worst, dot(d, d));
+  return true;
+}
+
+// The same for a polygon.
+bool keepsnear(const Tfit &f, int first, int last, const std::vector<Dpt> &poly) {
+  for (bool drawn : {false, true}) {
+    const double allow2 = drawn ? f.rawallow2 : f.tolerance2;
+    std::size_t near = 0;  // the stroke runs along the polygon: its last near edge is tried first
+    for (int k = first; k <= last; ++k) {
+      const Dpt m = (drawn ? f.raw : f.pts)[std::size_t(k)];
+      bool found = false;
+      for (std::size_t step = 0; step + 1 < poly.size() && !found; ++step) {
+        const std::size_t j = (near + step) % (poly.size() - 1);
+        const Dpt a = poly[j], e = poly[j + 1] - a;
+        const double l2 = dot(e, e);
+        const double t = l2 > 0 ? std::clamp(dot(m - a, e) / l2, 0.0, 1.0) : 0;
+        const Dpt d = a + e * t - m;
+        if (dot(d, d) <= allow2) {
+          found = true;
+          near = j;
+        }
+      }
+      if (!found) return false;
+    }
   }
-  return worst;
+  return true;
+}
+
+// Every point of the polygon lies as near the smoothed stroke pts[first..last] as the stroke
+// must lie near it: a curve that keeps near every point of the stroke may still loop away
+// between them.
+bool followsstroke(const Tfit &f, int first, int last, const std::vector<Dpt> &poly) {
+  for (const Dpt &m : poly) {
+    bool found = false;
+    for (int k = first; k < last && !found; ++k) {
+      const Dpt a = f.pts[std::size_t(k)], e = f.pts[std::size_t(k) + 1] - a;
+      const double l2 = dot(e, e);
+      const double t = l2 > 0 ? std::clamp(dot(m - a, e) / l2, 0.0, 1.0) : 0;
+      const Dpt d = a + e * t - m;
+      found = dot(d, d) <= f.tolerance2;
+    }
+    if (!found) return false;
+  }
+  return true;
 }
 
 // One Newton step towards the parameter of the curve point nearest each sample.
@@ -546,30 +616,37 @@ Dpt tangentat(const std::vector<Dpt> &p, int k, int step, int first, int last, d
   return unit(p[std::size_t(m)] - p[std::size_t(k)]);
 }
 
-// One cubic through pts[first..last] with the given end tangents: true when it keeps within the
-// tolerance, else split is where it strays most.
-bool fitone(const Tfit &f, int first, int last, Dpt t1, Dpt t2, Tseg &s, int &split) {
-  const std::vector<Dpt> &p = f.pts;
-  Dpt p0 = p[std::size_t(first)], p3 = p[std::size_t(last)];
-  split = (first + last) / 2;
-  std::vector<double> u(std::size_t(last - first + 1), 0.0);
+// pts[first..last] by their length along the stroke, from 0 to 1; false when they do not move.
+bool chordparameters(const std::vector<Dpt> &p, int first, int last, std::vector<double> &u) {
+  u.assign(std::size_t(last - first + 1), 0.0);
   for (int k = first + 1; k <= last; ++k)
     u[std::size_t(k - first)] =
         u[std::size_t(k - first - 1)] + length(p[std::size_t(k)] - p[std::size_t(k - 1)]);
-  double total = u.back();
-  if (total <= 0) {
+  const double total = u.back();
+  if (!(total > 0)) return false;
+  for (double &t : u) t /= total;
+  return true;
+}
+
+// One cubic through pts[first..last], from and to their nodes on whole units, with the given end
+// tangents: true when it keeps near the stroke, else split is where it strays most.
+bool fitone(const Tfit &f, int first, int last, Dpt t1, Dpt t2, Tseg &s, int &split) {
+  const std::vector<Dpt> &p = f.pts;
+  const Dpt p0 = onunits(p[std::size_t(first)]), p3 = onunits(p[std::size_t(last)]);
+  split = (first + last) / 2;
+  std::vector<double> u;
+  if (!chordparameters(p, first, last, u)) {
     s = Tseg{3, {p0, p0, p3, p3}};
     return true;
   }
-  for (double &t : u) t /= total;
-  s = fitbezier(p, first, last, u, t1, t2);
+  s = fitbezier(p, first, last, u, p0, p3, t1, t2);
   double err = maxerror(p, first, last, s, u, split);
-  bool fits = strayerror(f.raw, first, last, s, u) <= f.tolerance2;
+  bool fits = keepsnear(f, first, last, s, u);
   for (int it = 0; it < 6 && !fits && err <= 16 * f.tolerance2; ++it) {
     reparameterize(p, first, s, u);
-    s = fitbezier(p, first, last, u, t1, t2);
+    s = fitbezier(p, first, last, u, p0, p3, t1, t2);
     err = maxerror(p, first, last, s, u, split);
-    fits = strayerror(f.raw, first, last, s, u) <= f.tolerance2;
+    fits = keepsnear(f, first, last, s, u);
   }
   return fits;
 }
@@ -579,9 +656,10 @@ void fitcubics(Tfit &f, int first, int last, Dpt t1, Dpt t2, double reach, int d
   Tseg s;
   int split = 0;
   if (last - first == 1 || depth > 40) {
-    Dpt p0 = p[std::size_t(first)], p3 = p[std::size_t(last)];
+    Dpt p0 = onunits(p[std::size_t(first)]), p3 = onunits(p[std::size_t(last)]);
     double d = length(p3 - p0) / 3;
-    f.pieces.push_back(Tpiece{Tseg{3, {p0, p0 + t1 * d, p3 + t2 * d, p3}}, first, last, t1, t2});
+    f.pieces.push_back(
+        Tpiece{Tseg{3, {p0, onunits(p0 + t1 * d), onunits(p3 + t2 * d), p3}}, first, last, t1, t2});
     return;
   }
   if (fitone(f, first, last, t1, t2, s, split)) {
@@ -612,6 +690,170 @@ void mergepieces(Tfit &f, std::size_t from) {
       ++k;
     }
   }
+}
+
+// A side between two corners that the straight line between them follows near enough.
+bool straightside(const Tfit &f, const Tpiece &pc) {
+  return length(pc.t1) == 0 && length(pc.t2) == 0 &&
+         keepsnear(f, pc.first, pc.last, std::vector<Dpt>{pc.seg.q[0], pc.seg.q[3]});
+}
+
+// A run of quadratic pieces from p0 to p3 with the control points q, each pair of them with an
+// implied on-curve point halfway between: the point at s (0 to the number of pieces) and its
+// first two derivatives.
+void evalrun(const std::vector<Dpt> &q, Dpt p0, Dpt p3, double s, Dpt &at, Dpt &d1, Dpt &d2) {
+  const std::size_t n = q.size();
+  const std::size_t j = std::min(std::size_t(std::max(0.0, std::floor(s))), n - 1);
+  const double v = s - double(j), w = 1 - v;
+  const Dpt a = j == 0 ? p0 : (q[j - 1] + q[j]) * 0.5, c = q[j];
+  const Dpt b = j + 1 == n ? p3 : (q[j] + q[j + 1]) * 0.5;
+  at = a * (w * w) + c * (2 * v * w) + b * (v * v);
+  d1 = (c - a) * (2 * w) + (b - c) * (2 * v);
+  d2 = (a - c * 2 + b) * 2;
+}
+
+// The least-squares control points of a run of n quadratic pieces through pts[first..last] at
+// the parameters s (0 to n), from p0 to p3; the first and last control points stay on the end
+// tangents that are given (a smooth join), a free end's may go anywhere. False when no such run
+// follows the stroke forwards.
+bool fitrun(const std::vector<Dpt> &p, int first, int last, const std::vector<double> &s,
+            std::size_t n, Dpt p0, Dpt p3, Dpt t1, Dpt t2, std::vector<Dpt> &q) {
+  const bool free1 = length(t1) == 0, free2 = length(t2) == 0;
+  q.assign(n, Dpt{0, 0});
+  if (n == 1 && !free1 && !free2) {
+    // One piece between two tangents: its control point is where they meet, ahead of both ends.
+    const double den = cross(t1, t2);
+    if (std::fabs(den) < 1e-9) return false;
+    const double a = cross(p3 - p0, t2) / den, b = cross(p3 - p0, t1) / den;
+    if (!(a > 0) || !(b > 0)) return false;
+    q[0] = p0 + t1 * a;
+    return true;
+  }
+  // Each control point: a base and either one unknown along a tangent or two free coordinates.
+  std::vector<Dpt> base(n, Dpt{0, 0}), dir(n, Dpt{0, 0});
+  std::vector<int> index(n, 0);
+  int m = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    index[i] = m;
+    if (i == 0 && !free1) {
+      base[i] = p0;
+      dir[i] = t1;
+    } else if (i + 1 == n && !free2) {
+      base[i] = p3;
+      dir[i] = t2;
+    }
+    m += length(dir[i]) > 0 ? 1 : 2;
+  }
+  Tleastsquares ls(m);
+  std::vector<Dpt> col(static_cast<std::size_t>(m));
+  std::vector<double> weight(n);
+  for (int k = first; k <= last; ++k) {
+    const double at = s[std::size_t(k - first)];
+    const std::size_t j = std::min(std::size_t(std::max(0.0, std::floor(at))), n - 1);
+    const double v = at - double(j), w = 1 - v;
+    std::fill(weight.begin(), weight.end(), 0.0);
+    Dpt fixed{0, 0};
+    if (j == 0) {
+      fixed = fixed + p0 * (w * w);
+    } else {
+      weight[j - 1] += w * w / 2;
+      weight[j] += w * w / 2;
+    }
+    weight[j] += 2 * v * w;
+    if (j + 1 == n) {
+      fixed = fixed + p3 * (v * v);
+    } else {
+      weight[j] += v * v / 2;
+      weight[j + 1] += v * v / 2;
+    }
+    std::fill(col.begin(), col.end(), Dpt{0, 0});
+    for (std::size_t i = 0; i < n; ++i) {
+      fixed = fixed + base[i] * weight[i];
+      const std::size_t c = std::size_t(index[i]);
+      if (length(dir[i]) > 0) {
+        col[c] = dir[i] * weight[i];
+      } else {
+        col[c] = {weight[i], 0};
+        col[c + 1] = {0, weight[i]};
+      }
+    }
+    ls.add(col.data(), p[std::size_t(k)] - fixed);
+  }
+  std::vector<double> z;
+  if (!ls.solve(z)) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t c = std::size_t(index[i]);
+    if (length(dir[i]) > 0) {
+      if (!(z[c] > 0)) return false;
+      q[i] = base[i] + dir[i] * z[c];
+    } else {
+      q[i] = {z[c], z[c + 1]};
+    }
+  }
+  return true;
+}
+
+// For a quadratic outline: the control points of the fewest quadratic pieces (at most a dozen)
+// from the node at the start of pc to the one at its end that keep as near the stroke as a cubic
+// must, on whole units, with the implied points between them where the record puts them; fits
+// tells whether they do. pc's cubic itself is not used: it may stand for several.
+std::vector<TPoint> quadraticrun(const Tfit &f, const Tpiece &pc, bool &fits) {
+  const Dpt p0 = pc.seg.q[0], p3 = pc.seg.q[3];
+  fits = false;
+  std::vector<double> u;
+  if (!chordparameters(f.pts, pc.first, pc.last, u)) return {};
+  std::vector<TPoint> best;
+  for (std::size_t n = 1; n <= 12; ++n) {
+    std::vector<double> s(u.size());
+    for (std::size_t k = 0; k < u.size(); ++k) s[k] = u[k] * double(n);
+    std::vector<Dpt> q;
+    bool solved = false;
+    for (int pass = 0; pass < 4; ++pass) {
+      if (!fitrun(f.pts, pc.first, pc.last, s, n, p0, p3, pc.t1, pc.t2, q)) break;
+      solved = true;
+      // Each sample's parameter moves towards the run's point nearest it.
+      for (std::size_t k = 0; k < s.size(); ++k) {
+        Dpt at, d1, d2;
+        evalrun(q, p0, p3, s[k], at, d1, d2);
+        const Dpt r = at - f.pts[std::size_t(pc.first) + k];
+        const double den = dot(d1, d1) + dot(r, d2);
+        if (std::fabs(den) > 1e-12) s[k] = std::clamp(s[k] - dot(r, d1) / den, 0.0, double(n));
+      }
+    }
+    if (!solved) continue;
+    std::vector<TPoint> ctrl;
+    for (const Dpt &c : q) ctrl.push_back(rounded(c));
+    // The run as the record will hold it.
+    std::vector<Dpt> poly{p0};
+    for (std::size_t j = 0; j < n; ++j) {
+      const Dpt a = poly.back(), c = dpt(ctrl[j]);
+      const Dpt b = j + 1 == n ? p3 : dpt(impliedpoint(ctrl[j], ctrl[j + 1]));
+      for (int k = 1; k <= 12; ++k) {
+        const double t = k / 12.0;
+        poly.push_back(lerp(lerp(a, c, t), lerp(c, b, t), t));
+      }
+    }
+    best = ctrl;
+    fits = keepsnear(f, pc.first, pc.last, poly) && followsstroke(f, pc.first, pc.last, poly);
+    if (fits) break;
+  }
+  return best;
+}
+
+// The quadratic pieces for one cubic piece: a run as above, or where none keeps as near, the
+// cubic turned quadratic as the other drawing tools turn theirs (its control points, with an
+// implied point between two of them).
+std::vector<TPoint> quadraticpiece(const Tfit &f, const Tpiece &pc) {
+  bool fits = false;
+  std::vector<TPoint> run = quadraticrun(f, pc, fits);
+  if (fits) return run;
+  const Tquadlist list = cubictoquads(Tcubic{rounded(pc.seg.q[0]), rounded(pc.seg.q[1]),
+                                             rounded(pc.seg.q[2]), rounded(pc.seg.q[3])});
+  run.clear();
+  for (int j = 2; j < list.count; ++j)
+    if (!samepoint(list.pts[j], list.pts[1]) && !samepoint(list.pts[j], list.pts[list.count]))
+      run.push_back(list.pts[j]);
+  return run;
 }
 
 // The line nearest the points (least squares across it): through their mean, along dir. False
@@ -657,25 +899,31 @@ bool isopen(const Tnodes &rec, int c) {
 
 // ---- Freehand ----
 
-std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double tolerance,
-                                       double cornerspan) {
+std::vector<Tfreehandnode> fitfreehand(const Tfreehandpoint *stroke, int count, double tolerance,
+                                       double cornerspan, bool quadratic) {
   std::vector<Tfreehandnode> nodes;
   if (stroke == nullptr || count < 3 || !(tolerance > 0) || !(cornerspan >= 0)) return nodes;
   // The stroke as drawn, closed: every point drawn and points between them a third of the
   // tolerance apart (farther apart for a very long stroke at a close zoom).
   std::vector<Dpt> raw;
   for (int k = 0; k <= count; ++k) {
-    Dpt q = dpt(stroke[k % count]);
+    const Tfreehandpoint &sp = stroke[k % count];
+    if (!std::isfinite(sp.x) || !std::isfinite(sp.y)) return nodes;
+    const Dpt q{sp.x, sp.y};
     if (raw.empty() || length(q - raw.back()) > 1e-6) raw.push_back(q);
   }
   double total = 0;
   for (std::size_t k = 0; k + 1 < raw.size(); ++k) total += length(raw[k + 1] - raw[k]);
   const double spacing = std::max(tolerance / 3, total / 50000);
   std::vector<Dpt> p;
+  std::vector<bool> mousepoint;  // a point the mouse gave, not one between two of them
   for (std::size_t k = 0; k + 1 < raw.size(); ++k) {
     const double l = length(raw[k + 1] - raw[k]);
     const int steps = int(std::min(std::ceil(l / spacing), 50000.0));
-    for (int j = 0; j < steps; ++j) p.push_back(lerp(raw[k], raw[k + 1], double(j) / steps));
+    for (int j = 0; j < steps; ++j) {
+      p.push_back(lerp(raw[k], raw[k + 1], double(j) / steps));
+      mousepoint.push_back(j == 0);
+    }
   }
   // A stroke enclosing less than a few square tolerances encloses nothing.
   double area = 0;
@@ -693,7 +941,8 @@ std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double t
   constexpr double cornercos = 0.5;
   std::vector<std::size_t> corners;
   for (std::size_t k = 0; k < n; ++k) {
-    if (turn[k] > cornercos) continue;
+    // A turn that a stroke twice as long around it does not make is the hand's jitter.
+    if (turn[k] > cornercos || turnat(p, k, 2 * cornerspan, 2 * window) > cornercos) continue;
     bool sharpest = true;
     for (int step : {-1, 1}) {
       std::size_t m = k;
@@ -708,30 +957,57 @@ std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double t
   std::vector<bool> corner(n, false);
   for (std::size_t k : corners) corner[k] = true;
   // The fit keeps near the stroke as drawn but follows it smoothed: each point the mean of those
-  // within two thirds of the corner span of it along the stroke, never across a corner, so that
-  // neither the whole-pixel steps nor the jitter of the mouse pass for the shape.
+  // within `radius` of it along the stroke, never across a corner, so that neither the
+  // whole-pixel steps nor the jitter of the mouse pass for the shape.
   const std::vector<Dpt> drawn = p;
   const std::size_t steplimit = std::min<std::size_t>(n / 4, 8 * window);
-  for (std::size_t k = 0; k < n; ++k) {
-    if (corner[k]) continue;
-    Dpt sum = drawn[k];
-    int used = 1;
-    for (std::size_t step : {n - 1, std::size_t(1)}) {
-      std::size_t m = k;
-      for (std::size_t r = 0; r < steplimit; ++r) {
-        m = (m + step) % n;
-        if (length(drawn[m] - drawn[k]) > cornerspan / 1.5) break;
-        sum = sum + drawn[m];
-        ++used;
-        if (corner[m]) break;
+  auto smooth = [&](double radius) {
+    for (std::size_t k = 0; k < n; ++k) {
+      if (corner[k]) continue;
+      Dpt sum = drawn[k];
+      int used = 1;
+      for (std::size_t step : {n - 1, std::size_t(1)}) {
+        std::size_t m = k;
+        for (std::size_t r = 0; r < steplimit; ++r) {
+          m = (m + step) % n;
+          if (length(drawn[m] - drawn[k]) > radius) break;
+          sum = sum + drawn[m];
+          ++used;
+          if (corner[m]) break;
+        }
       }
+      p[k] = sum * (1.0 / used);
     }
-    p[k] = sum * (1.0 / used);
+  };
+  smooth(cornerspan / 1.5);
+  // How far the points the mouse gave stray from the smoothed stroke, as a root mean square.
+  const std::size_t around = std::min(n / 2, window + 2);
+  double shake = 0;
+  int shakes = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!mousepoint[k]) continue;
+    double off = length(drawn[k] - p[k]);
+    for (std::size_t r = 0; r < around && off > 0; ++r)
+      for (std::size_t j : {(k + r) % n, (k + n - r - 1) % n}) {
+        const Dpt a = p[j], e = p[(j + 1) % n] - a, m = drawn[k];
+        const double l2 = dot(e, e);
+        const double t = l2 > 0 ? std::clamp(dot(m - a, e) / l2, 0.0, 1.0) : 0;
+        off = std::min(off, length(a + e * t - m));
+      }
+    shake += off * off;
+    ++shakes;
   }
+  shake = shakes > 0 ? std::sqrt(shake / shakes) : 0;
+  // How far the curve may pass from the smoothed stroke: the tolerance; and from the points
+  // drawn: the same, or where the hand shook more than a mouse's jitter of a pixel, more as it
+  // shook more. A hand that shook more is smoothed over a longer stretch.
+  // (A mouse's jitter of a pixel strays by about a third of the tolerance of a pixel and a half.)
+  const double rawallowed = std::max(tolerance, tolerance * std::pow(3 * shake / tolerance, 1.5));
+  if (rawallowed > tolerance) smooth(cornerspan / 1.5 * std::pow(rawallowed / tolerance, 2));
   // The mouse rounds a corner off and jitters at it: the corner goes towards where its two
-  // sides, as lines fitted to the stroke a little away from it, meet, by at most half the
-  // tolerance (the stroke near it must stay within the tolerance of it; a curved side gives no
-  // true meeting point).
+  // sides, as lines fitted to the stroke a little away from it, meet, by at most half of how far
+  // the curve may pass from the points drawn (the stroke near it must stay that near; a curved
+  // side gives no true meeting point).
   for (std::size_t k : corners) {
     Dpt mid[2], dir[2];
     bool found = true;
@@ -752,11 +1028,14 @@ std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double t
     const Dpt meet = mid[0] + dir[0] * (cross(mid[1] - mid[0], dir[1]) / den);
     const double away = length(meet - p[k]);
     if (away > cornerspan / 2) continue;
-    p[k] = away <= tolerance / 2 ? meet : p[k] + unit(meet - p[k]) * (tolerance / 2);
+    const double limit = rawallowed / 2;
+    p[k] = away <= limit ? meet : p[k] + unit(meet - p[k]) * limit;
   }
   // The loop starts on a corner; without one, anywhere, with a smooth join there.
   const std::size_t start = corners.empty() ? 0 : corners.front();
-  Tfit f{{}, {}, tolerance * tolerance, {}};
+  // Nodes and control points lie on whole units: no curve keeps closer than their rounding
+  // allows.
+  Tfit f{{}, {}, std::pow(tolerance + 0.5, 2), std::pow(rawallowed + 0.5, 2), {}};
   for (std::size_t k = 0; k <= n; ++k) {
     f.pts.push_back(p[(start + k) % n]);
     f.raw.push_back(drawn[(start + k) % n]);
@@ -785,13 +1064,43 @@ std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double t
     }
   }
   if (f.pieces.size() < 2) return nodes;
-  // The nodes rounded, the handles from the rounded nodes; the last node closes on the first.
   const std::size_t s = f.pieces.size();
-  for (std::size_t k = 0; k <= s; ++k) {
-    const Tseg &after = f.pieces[k % s].seg, &before = f.pieces[(k + s - 1) % s].seg;
-    TPoint at = rounded(after.q[0]);
-    nodes.push_back(Tfreehandnode{at, offset(before.q[2], at), offset(after.q[1], at)});
+  std::vector<bool> straight(s);
+  for (std::size_t k = 0; k < s; ++k) straight[k] = straightside(f, f.pieces[k]);
+  if (!quadratic) {
+    // The nodes on whole units, the handles from them; the last node closes on the first.
+    for (std::size_t k = 0; k <= s; ++k) {
+      const std::size_t a = k % s, b = (k + s - 1) % s;
+      const Tseg &after = f.pieces[a].seg, &before = f.pieces[b].seg;
+      const TPoint at = rounded(after.q[0]);
+      nodes.push_back(Tfreehandnode{at, straight[b] ? zero : offset(before.q[2], at),
+                                    straight[a] ? zero : offset(after.q[1], at)});
+    }
+    return nodes;
   }
+  // Quadratic: from corner to corner (round the whole loop when it has none) one run of
+  // quadratic pieces where so few keep as near, else a run for each cubic. Each cubic would end on
+  // a node: a smooth run needs none.
+  for (std::size_t a = 0; a < s;) {
+    std::size_t b = a + 1;
+    while (b < s && length(f.pieces[b].t1) > 0) ++b;
+    const Tpiece &head = f.pieces[a], &tail = f.pieces[b - 1];
+    const Tpiece whole{Tseg{3, {head.seg.q[0], {}, {}, tail.seg.q[3]}}, head.first, tail.last,
+                       head.t1, tail.t2};
+    bool fits = false;
+    std::vector<TPoint> run;
+    if (b - a > 1 || !straight[a]) run = quadraticrun(f, whole, fits);
+    if (fits || (b - a == 1 && straight[a])) {
+      nodes.push_back(Tfreehandnode{rounded(head.seg.q[0]), zero, zero, run});
+    } else {
+      for (std::size_t k = a; k < b; ++k)
+        nodes.push_back(
+            Tfreehandnode{rounded(f.pieces[k].seg.q[0]), zero, zero,
+                          straight[k] ? std::vector<TPoint>{} : quadraticpiece(f, f.pieces[k])});
+    }
+    a = b;
+  }
+  nodes.push_back(Tfreehandnode{nodes.front().p, zero, zero});
   return nodes;
 }
 

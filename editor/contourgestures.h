@@ -15,19 +15,32 @@
 
 // ---- Freehand ----
 
-// A node of a fitted contour with its handles (offsets from the node).
+// A position of the stroke in font units, as exact as the mouse gave it (not rounded to units).
+struct Tfreehandpoint {
+  double x, y;
+};
+// A node of a fitted contour with its handles (offsets from the node) and, for a quadratic
+// outline, the control points of the segment from it to the next node (none: a straight line;
+// two control points in a row have an implied on-curve point between them).
 struct Tfreehandnode {
   TPoint p, in, out;
+  std::vector<TPoint> ctrl = {};
 };
-// A closed contour of cubic curves fitted to the stroke (count points; it closes from its last
-// point back to its first): nodes only where the fit needs them, the curves fitted to the stroke
-// smoothed and no farther than about `tolerance` from any point of it as drawn; corners where
-// the stroke turns by more than 60 degrees within `cornerspan` of its length, each moved by at
-// most half the tolerance towards where the sides meet. The nodes in order, the last repeating
-// the first; none when the stroke encloses next to nothing. The record is not touched: the tool
-// adds the contour as its other new contours are added.
-std::vector<Tfreehandnode> fitfreehand(const TPoint *stroke, int count, double tolerance,
-                                       double cornerspan);
+// A closed contour fitted to the stroke (count points; it closes from its last point back to its
+// first): nodes only where the fit needs them, the curves fitted to the stroke smoothed, no
+// farther than about `tolerance` from it and from any point of it as drawn, with nodes and
+// control points on whole units as they are stored. A hand that shook more than a mouse's jitter
+// of a pixel is smoothed over a longer stretch, and the points it gave may stay farther from the
+// curve, more as it shook more (by how far they stray from the smoothed stroke). Corners where the
+// stroke turns by more than 60 degrees within `cornerspan` of its length and within twice that,
+// each moved towards where the sides meet. Cubic curves, or for `quadratic` quadratic pieces:
+// from corner to corner (round the loop when there is none) as few as keep as near, else as few
+// for each cubic. A side between two corners that a straight line follows as near is straight.
+// The nodes in order, the last repeating the first; none when the stroke encloses next to
+// nothing. The record is not touched: the tool adds the contour as its other new contours are
+// added.
+std::vector<Tfreehandnode> fitfreehand(const Tfreehandpoint *stroke, int count, double tolerance,
+                                       double cornerspan, bool quadratic);
 
 // ---- Knife ----
 

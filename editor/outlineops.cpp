@@ -364,6 +364,14 @@ void ctrlfromprevhandle(Tnodes &rec, int c, int n) {
   }
 }
 
+TPoint impliedpoint(TPoint before, TPoint own) {
+  auto half = [](std::int32_t mine, std::int32_t other) {
+    std::int16_t a = cut16(mine), b = cut16(other);
+    return cut16(a + (b - a) / 2);
+  };
+  return {half(own.x, before.x), half(own.y, before.y)};
+}
+
 void updatecontour(Tnodes &rec, int c) {
   if (rec.pscurves || !validcontour(rec, c)) return;
   int first = firstslot(rec, c), cnt = countof(rec, c), last = first + cnt - 1;
@@ -378,11 +386,7 @@ void updatecontour(Tnodes &rec, int c) {
     if (rec.pflag[i] & pfnode) continue;
     if (i == first && cnt < 2) continue;
     int p = i == first ? prevpoint(rec, c, 1) : i - 1;
-    auto half = [](std::int32_t own, std::int32_t before) {
-      std::int16_t a = cut16(own), b = cut16(before);
-      return cut16(a + (b - a) / 2);
-    };
-    rec.pt[i] = {half(rec.pt4[i].x, rec.pt4[p].x), half(rec.pt4[i].y, rec.pt4[p].y)};
+    rec.pt[i] = impliedpoint(rec.pt4[p], rec.pt4[i]);
   }
   for (int i = first; i <= last; ++i) {
     if (!(rec.pflag[i] & pfctrl)) continue;

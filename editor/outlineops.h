@@ -106,6 +106,9 @@ void ctrlfromprevhandle(Tnodes &rec, int c, int n);
 // Quadratic: rebuilds implied positions and the cubic handles of contour c from the control
 // points. Nothing in cubic mode.
 void updatecontour(Tnodes &rec, int c);
+// Where updatecontour puts the implied point between the control points `before` and `own`:
+// halfway, in 16-bit arithmetic with the half truncated.
+TPoint impliedpoint(TPoint before, TPoint own);
 void updateoutline(Tnodes &rec);
 // Quadratic: after the implied point n was dragged, brings the run of implied points around it
 // back in line.

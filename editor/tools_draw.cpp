@@ -660,6 +660,17 @@ ui::Rect rulerdrag(int x, int y) {
 
 // ---- Glue, Rotate, Stretch, Skew, Freehand, Knife, Stroke ----
 
+// The Freehand stroke as exactly as the mouse gave it (font units before rounding), beside the
+// rounded one that the paint draws, and the last pixel the mouse reported.
+std::vector<Tfreehandpoint> freehandexact;
+ui::Point freehandlast{0, 0};
+
+// The font position of a pixel, unrounded but kept within 16 bits as every stored one is.
+Tfreehandpoint exactposition(int x, int y) {
+  return {std::clamp(exactfontx(x), -32768.0, 32767.0),
+          std::clamp(exactfonty(y), -32768.0, 32767.0)};
+}
+
 ui::Rect gesturedown(int x, int y) {
   dragmode = std::int16_t(curtool);
   dragging = 1;
@@ -677,6 +688,8 @@ ui::Rect gesturedown(int x, int y) {
   } else if (curtool == toolfreehand) {
     freehandcount = 1;
     freehandstroke[1] = cutpoint(downpos);
+    freehandexact.assign(1, exactposition(x, y));
+    freehandlast = {x, y};
   } else if (curtool == toolknife) {
     knifecut = 0;
   }
@@ -688,8 +701,13 @@ ui::Rect gesturedrag(int x, int y) {
   TPoint m{mousefx(x), mousefy(y)};
   setdragpos(m);
   if (curtool == toolfreehand && freehandcount < maxfreehandpoints) {
-    const TPoint &prev = freehandstroke[std::max(freehandcount, 1)];
-    if (freehandcount == 0 || prev.x != m.x || prev.y != m.y) freehandstroke[++freehandcount] = m;
+    // Every pixel the mouse reports counts, also where a unit holds several of them.
+    if (freehandcount == 0 || freehandlast.x != x || freehandlast.y != y) {
+      freehandstroke[++freehandcount] = m;
+      freehandexact.resize(std::size_t(freehandcount - 1));
+      freehandexact.push_back(exactposition(x, y));
+      freehandlast = {x, y};
+    }
   } else if (curtool == toolknife && !knifecut && hovertest(x, y)) {
     // The knife has crossed the drawn outline.
     knifecut = 1;
@@ -715,20 +733,54 @@ void glueup(int x, int y) {
   contourschanged();
 }
 
-// Freehand: the stroke becomes a closed contour fitted within about a pixel and a half of it (the
-// mouse reports whole pixels and jitters by one: a closer fit would take that for the shape); a
-// composite glyph is decomposed first when the user agrees.
+// A new closed contour of quadratic pieces: each node carries the control points of the pieces
+// to the next, with an implied point between two of them.
+void addquadraticcontour(const std::vector<Tfreehandnode> &nodes) {
+  Tnodes &o = outline;
+  int c = o.ncontours + 1;
+  for (std::size_t k = 0; k < nodes.size(); ++k) {
+    const Tfreehandnode &nd = nodes[k];
+    const bool closing = k + 1 == nodes.size();
+    for (std::size_t j = 0; j < (closing ? 1 : std::max<std::size_t>(nd.ctrl.size(), 1)); ++j) {
+      int i = appendnode(c, nd.p.x, nd.p.y, zero, zero);
+      c = o.ncontours;
+      if (!i) return;
+      const bool ctrl = !closing && j < nd.ctrl.size();
+      o.pflag[i] = std::uint8_t((j == 0 ? pfnode : 0) | (ctrl ? pfctrl : 0));
+      o.pt4[i] = ctrl ? cutpoint(nd.ctrl[j]) : zero;
+    }
+  }
+  updatecontour(o, c);
+  marksmooth(o);
+}
+
+// The points a fitted contour takes in the outline.
+int freehandpoints(const std::vector<Tfreehandnode> &nodes) {
+  int points = 0;
+  for (const Tfreehandnode &nd : nodes) points += std::max<int>(int(nd.ctrl.size()), 1);
+  return points;
+}
+
+// Freehand: the stroke, as exactly as the mouse gave it, becomes a closed contour fitted within
+// about a pixel and a half of it (the mouse reports whole pixels and jitters by one: a closer fit
+// would take that for the shape), of TrueType pieces in a quadratic outline; a composite glyph
+// is decomposed first when the user agrees.
 void freehandup() {
   if (zoom <= 0) return;
-  const int count = std::min<int>(freehandcount, maxfreehandpoints);
-  std::vector<TPoint> stroke;
-  for (int k = 1; k <= count; ++k) stroke.push_back(freehandstroke[k]);
+  const int count = std::min<int>(int(freehandexact.size()), maxfreehandpoints);
+  const bool quadratic = !outline.pscurves;
   // Corners are turns made within a few pixels.
-  std::vector<Tfreehandnode> nodes = fitfreehand(stroke.data(), count, 1.5 / zoom, 6 / zoom);
-  const int k = int(nodes.size());
-  if (k < 3 || !toolroom(k, 1, k - 1) || !decomposeagreed()) return;
+  std::vector<Tfreehandnode> nodes =
+      fitfreehand(freehandexact.data(), count, 1.5 / zoom, 6 / zoom, quadratic);
+  const int k = int(nodes.size()), points = freehandpoints(nodes);
+  if (points < 3) return;
+  if (quadratic ? !toolroom(points, 1, 0) : !toolroom(k, 1, k - 1)) return;
+  if (!decomposeagreed()) return;
   beginreleaseedit();
-  addcurvecontour(nodes);
+  if (quadratic)
+    addquadraticcontour(nodes);
+  else
+    addcurvecontour(nodes);
   contourschanged();
 }
 

@@ -63,13 +63,13 @@ std::int32_t screeny(std::int32_t y) {
   return add32(std::int64_t(vieworiginy) - viewy - roundhalfeven(double(y) * zoom));
 }
 
-std::int32_t fontx(std::int32_t px) {
-  return rnd(double(std::int64_t(px) - vieworiginx - viewx) / zoom);
-}
+double exactfontx(std::int32_t px) { return double(std::int64_t(px) - vieworiginx - viewx) / zoom; }
 
-std::int32_t fonty(std::int32_t py) {
-  return rnd(double(std::int64_t(vieworiginy) - viewy - py) / zoom);
-}
+double exactfonty(std::int32_t py) { return double(std::int64_t(vieworiginy) - viewy - py) / zoom; }
+
+std::int32_t fontx(std::int32_t px) { return rnd(exactfontx(px)); }
+
+std::int32_t fonty(std::int32_t py) { return rnd(exactfonty(py)); }
 
 ui::Rect screenrect(const Trect &r) {
   return ui::Rect{screenx(r.xmin), screeny(r.ymax), screenx(r.xmax), screeny(r.ymin)};

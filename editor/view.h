@@ -77,6 +77,9 @@ std::int32_t screenx(std::int32_t x);
 std::int32_t screeny(std::int32_t y);
 std::int32_t fontx(std::int32_t px);
 std::int32_t fonty(std::int32_t py);
+// The font position of a pixel before it is rounded to whole units.
+double exactfontx(std::int32_t px);
+double exactfonty(std::int32_t py);
 // Font rectangle (xmin = left, ymin = bottom, xmax = right, ymax = top) to pixels.
 ui::Rect screenrect(const Trect &r);
 // Grid snapping of a font coordinate while snaptogrid is on, kept within the visible range.

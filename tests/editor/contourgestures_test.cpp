@@ -32,8 +32,8 @@ struct Fpt {
 };
 
 // Every contour as a polygon: cubic segments from the handles, quadratic ones from the control
-// points, each in 32 pieces.
-std::vector<std::vector<Fpt>> polygons(const Tnodes &o) {
+// points, each in 32 pieces (or as many as asked).
+std::vector<std::vector<Fpt>> polygons(const Tnodes &o, int pieces = 32) {
   std::vector<std::vector<Fpt>> all;
   for (int c = 1; c <= o.ncontours; ++c) {
     std::vector<Fpt> poly;
@@ -51,8 +51,8 @@ std::vector<std::vector<Fpt>> polygons(const Tnodes &o) {
         p1 = {p0.x + (q.x - p0.x) * 2 / 3, p0.y + (q.y - p0.y) * 2 / 3};
         p2 = {p3.x + (q.x - p3.x) * 2 / 3, p3.y + (q.y - p3.y) * 2 / 3};
       }
-      for (int k = 1; k <= 32; ++k) {
-        double t = k / 32.0, s = 1 - t;
+      for (int k = 1; k <= pieces; ++k) {
+        double t = double(k) / pieces, s = 1 - t;
         poly.push_back(
             {s * s * s * p0.x + 3 * s * s * t * p1.x + 3 * s * t * t * p2.x + t * t * t * p3.x,
              s * s * s * p0.y + 3 * s * s * t * p1.y + 3 * s * t * t * p2.y + t * t * t * p3.y});
@@ -473,7 +473,7 @@ TEST_P(OnTheO, FreehandCircleIsOneClosedContourOfFewNodesNearIt) {
   EXPECT_TRUE(contourclosed(outline, c));
   EXPECT_TRUE(outlineok(outline));
   EXPECT_EQ(undocount(), 1);
-  std::vector<Fpt> drawn = polygons(outline)[std::size_t(c - 1)];
+  std::vector<Fpt> drawn = polygons(outline, 256)[std::size_t(c - 1)];
   if (outline.pscurves) {
     EXPECT_LE(outline.ccount[c] - 1, 8);
   } else {
@@ -493,15 +493,19 @@ TEST_P(OnTheO, FreehandCircleIsOneClosedContourOfFewNodesNearIt) {
   for (const Fpt &p : drawn) ASSERT_LT(distanceto(strokefont, p) * zoom, within);
 }
 
+// How the hand shakes as it draws: not at all, a pixel (the mouse reports any whole pixel within
+// a pixel of the path), or more (a pixel either way in x and in y, at every step).
+enum class Shake { none, pixel, more };
+
 // A closed shape traced as the mouse reports it: a move every one to three pixels along the
-// path (as a hand's speed varies), each at a whole pixel; with jitter, at any whole pixel within
-// a pixel of the path. The pseudo-random sequence is fixed, so every run draws the
-// same stroke.
-std::vector<Fpt> mousetrace(const std::vector<Fpt> &path, bool jitter, std::uint32_t seed) {
+// path (as a hand's speed varies), each at a whole pixel, shaken as asked. The pseudo-random
+// sequence is fixed, so every run draws the same stroke.
+std::vector<Fpt> mousetrace(const std::vector<Fpt> &path, Shake shake, std::uint32_t seed) {
   auto next = [&seed] {
     seed = seed * 1103515245u + 12345u;
     return double((seed >> 8) & 0xffff) / 65535.0;
   };
+  auto pixelstep = [&next] { return std::floor(3 * next()) - 1; };
   std::vector<Fpt> out;
   double along = 0, step = 0;
   for (std::size_t k = 0; k + 1 < path.size(); ++k) {
@@ -510,12 +514,15 @@ std::vector<Fpt> mousetrace(const std::vector<Fpt> &path, bool jitter, std::uint
     for (; along < l; along += step) {
       Fpt p{a.x + (b.x - a.x) * along / l, a.y + (b.y - a.y) * along / l};
       Fpt q{std::round(p.x), std::round(p.y)};
-      // Jitter: any whole pixel within a pixel of the path.
-      for (Fpt r = q; jitter; r = q) {
-        r = {q.x + std::floor(3 * next()) - 1, q.y + std::floor(3 * next()) - 1};
-        if (std::hypot(r.x - p.x, r.y - p.y) <= 1) {
-          q = r;
-          break;
+      if (shake == Shake::more) {
+        q = {q.x + pixelstep(), q.y + pixelstep()};
+      } else if (shake == Shake::pixel) {
+        for (;;) {
+          Fpt r{q.x + pixelstep(), q.y + pixelstep()};
+          if (std::hypot(r.x - p.x, r.y - p.y) <= 1) {
+            q = r;
+            break;
+          }
         }
       }
       if (out.empty() || q.x != out.back().x || q.y != out.back().y) out.push_back(q);
@@ -535,57 +542,65 @@ std::vector<Fpt> circlepath(Fpt c, double r) {
   return v;
 }
 
-// Circles and a triangle drawn as the mouse reports them, clean and jittered, at two zooms, each
-// from several fixed sequences: few nodes (at most 8 for a circle, 6 for the triangle), every
-// point drawn within about a pixel and a half of the curve (plus the rounding of nodes and
-// handles to whole font units), the curve as near to the shape meant, and the triangle's corners
-// corner nodes near its true corners.
+// Circles and a triangle drawn as the mouse reports them, clean and shaken, at a far zoom, one
+// pixel per unit and a close zoom (1.7 pixels per unit, where a unit holds several mouse
+// positions), in a cubic and in a quadratic (TrueType) outline, each from several fixed
+// sequences: few points on the curve (at most 8 for a circle, 5 for the triangle: in a quadratic
+// outline every node and every implied point between two control points counts), every point
+// drawn within a pixel and a half of the curve and the curve as near the shape meant (plus the
+// rounding of nodes and control points to whole units), the triangle's corners corner nodes near
+// its true corners. A hand that shakes by more than a pixel is followed within its shake.
 TEST_F(Gesture, FreehandFitsMouseStrokesInFewNodes) {
   struct Case {
     const char *shape;
     int maxnodes;
   };
-  const Case shapes[] = {{"circle", 8}, {"small circle", 8}, {"triangle", 6}};
+  const Case shapes[] = {{"circle", 8}, {"small circle", 8}, {"triangle", 5}};
   const std::vector<Fpt> corners = {{300, 600}, {500, 250}, {680, 620}};
+  const char *const shakes[] = {"clean", "jittered", "shaken"};
   for (const Case &k : shapes) {
     const std::string shape = k.shape;
     const std::vector<Fpt> truth =
         shape == "triangle" ? std::vector<Fpt>{corners[0], corners[1], corners[2], corners[0]}
                             : circlepath({480, 450}, shape == "circle" ? 120 : 40);
-    for (bool jitter : {false, true})
-      for (double z : {0.25, 1.0})
-        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-          SCOPED_TRACE(shape + (jitter ? ", jittered" : "") + ", zoom " + std::to_string(z) +
-                       ", sequence " + std::to_string(seed));
-          resetallstate();
-          SetUp();
-          zoom = z;
-          outline.pscurves = true;
-          const std::vector<Fpt> drawn = mousetrace(truth, jitter, seed);
-          curtool = toolfreehand;
-          stroke(drawn);
-          ASSERT_EQ(outline.ncontours, 1);
-          EXPECT_LE(outline.ccount[1] - 1, k.maxnodes);
-          // The curve in pixels.
-          std::vector<Fpt> fitted = polygons(outline)[0];
-          for (Fpt &p : fitted) p = {screenx(0) + p.x * zoom, screeny(0) - p.y * zoom};
-          const double within = 1.5 + std::sqrt(0.5) * zoom;
-          double drawnoff = 0, shapeoff = 0;
-          for (const Fpt &p : drawn) drawnoff = std::max(drawnoff, distanceto(fitted, p));
-          for (const Fpt &p : fitted) shapeoff = std::max(shapeoff, distanceto(truth, p));
-          EXPECT_LE(drawnoff, within);
-          EXPECT_LE(shapeoff, within);
-          if (shape != "triangle") continue;
-          for (const Fpt &c : corners) {
-            bool found = false;
-            for (int n = 1; n < outline.ccount[1]; ++n) {
-              const TPoint q = at(1, n);
-              found |= std::hypot(screenx(q.x) - c.x, screeny(q.y) - c.y) <= 2 &&
-                       !(flagof(1, n) & pfsmooth);
+    for (Shake shake : {Shake::none, Shake::pixel, Shake::more})
+      for (bool cubic : {true, false})
+        for (double z : {0.25, 1.0, 1.7})
+          for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(shape + ", " + shakes[int(shake)] + (cubic ? ", cubic" : ", quadratic") +
+                         ", zoom " + std::to_string(z) + ", sequence " + std::to_string(seed));
+            resetallstate();
+            SetUp();
+            zoom = z;
+            outline.pscurves = cubic;
+            pointmode = cubic ? 1 : 2;
+            const std::vector<Fpt> drawn = mousetrace(truth, shake, seed);
+            curtool = toolfreehand;
+            stroke(drawn);
+            ASSERT_EQ(outline.ncontours, 1);
+            EXPECT_TRUE(outlineok(outline));
+            EXPECT_LE(outline.ccount[1] - 1, k.maxnodes);
+            // The curve in pixels.
+            std::vector<Fpt> fitted = polygons(outline, 256)[0];
+            for (Fpt &p : fitted) p = {screenx(0) + p.x * zoom, screeny(0) - p.y * zoom};
+            const double units = std::sqrt(0.5) * zoom;
+            const bool more = shake == Shake::more;
+            double drawnoff = 0, shapeoff = 0;
+            for (const Fpt &p : drawn) drawnoff = std::max(drawnoff, distanceto(fitted, p));
+            for (const Fpt &p : fitted) shapeoff = std::max(shapeoff, distanceto(truth, p));
+            EXPECT_LE(drawnoff, (more ? 3 : 1.5) + units);
+            EXPECT_LE(shapeoff, (more ? 2.5 : 1.5) + units);
+            if (shape != "triangle") continue;
+            for (const Fpt &c : corners) {
+              bool found = false;
+              for (int n = 1; n < outline.ccount[1]; ++n) {
+                const TPoint q = at(1, n);
+                found |= std::hypot(screenx(q.x) - c.x, screeny(q.y) - c.y) <= (more ? 3 : 2) &&
+                         (flagof(1, n) & pfnode) && !(flagof(1, n) & pfsmooth);
+              }
+              EXPECT_TRUE(found) << "no corner node at " << c.x << "," << c.y;
             }
-            EXPECT_TRUE(found) << "no corner node at " << c.x << "," << c.y;
           }
-        }
   }
 }
 
@@ -633,21 +648,26 @@ TEST_F(Gesture, AKnifeBeyondTheContourLimitChangesNothing) {
 }
 
 // A long scribble back and forth over one place and across the view (2,000 mouse positions)
-// is fitted in reasonable time and leaves a sound outline.
+// is fitted in reasonable time and leaves a sound outline, cubic or quadratic.
 TEST_F(Gesture, AScribbleIsFittedAndLeavesASoundOutline) {
-  outline.pscurves = true;
-  std::vector<Fpt> scribble;
-  std::uint32_t seed = 12345;
-  auto next = [&](int range) {
-    seed = seed * 1103515245u + 12345u;
-    return int((seed >> 16) % std::uint32_t(range));
-  };
-  for (int k = 0; k < 1000; ++k) scribble.push_back({500.0 + next(12), 500.0 + next(12)});
-  for (int k = 0; k < 1000; ++k) scribble.push_back({100.0 + next(800), 100.0 + next(800)});
-  curtool = toolfreehand;
-  stroke(scribble);
-  EXPECT_TRUE(outlineok(outline));
-  EXPECT_LE(outline.ncontours, 1);
+  for (bool cubic : {true, false}) {
+    SCOPED_TRACE(cubic ? "cubic" : "quadratic");
+    resetallstate();
+    SetUp();
+    outline.pscurves = cubic;
+    std::vector<Fpt> scribble;
+    std::uint32_t seed = 12345;
+    auto next = [&](int range) {
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 16) % std::uint32_t(range));
+    };
+    for (int k = 0; k < 1000; ++k) scribble.push_back({500.0 + next(12), 500.0 + next(12)});
+    for (int k = 0; k < 1000; ++k) scribble.push_back({100.0 + next(800), 100.0 + next(800)});
+    curtool = toolfreehand;
+    stroke(scribble);
+    EXPECT_TRUE(outlineok(outline));
+    EXPECT_LE(outline.ncontours, 1);
+  }
 }
 
 // Glue: an open end dragged onto an end of another open contour joins the two there; onto the

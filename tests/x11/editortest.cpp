@@ -115,6 +115,44 @@ void writestate() {
     if (count >= 2 && contourclosed(outline, c)) --nodes;
   }
   f << "lastnodes=" << nodes << "\ncomponents=" << outline.ncomponents << "\n";
+  // The last contour as the view shows it, in client-area pixels before rounding: its points on
+  // the curve (every node, and in a quadratic outline every implied point between two control
+  // points; a closed contour's closing point not again), its corner nodes, and its curve sampled
+  // 64 times a segment.
+  if (outline.ncontours > 0 && glyphview.panel) {
+    const int c = outline.ncontours, first = outline.cstart[c], count = outline.ccount[c];
+    const ui::Rect v = clientrect(glyphview.panel);
+    auto px = [&](double x) { return v.left + vieworiginx + viewx + x * zoom; };
+    auto py = [&](double y) { return v.top + vieworiginy - viewy - y * zoom; };
+    const int closing = count >= 2 && contourclosed(outline, c) ? 1 : 0;
+    std::string corners, curve;
+    for (int i = first; i < first + count - closing; ++i)
+      if ((outline.pflag[i] & pfnode) && !(outline.pflag[i] & pfsmooth))
+        corners +=
+            std::to_string(px(outline.pt[i].x)) + " " + std::to_string(py(outline.pt[i].y)) + " ";
+    for (int i = first; i + 1 < first + count; ++i) {
+      const TPoint a = outline.pt[i], b = outline.pt[i + 1];
+      double x[4] = {double(a.x), double(a.x), double(b.x), double(b.x)};
+      double y[4] = {double(a.y), double(a.y), double(b.y), double(b.y)};
+      if (outline.pscurves) {
+        x[1] += outline.pt2[i].x, y[1] += outline.pt2[i].y;
+        x[2] += outline.pt3[i + 1].x, y[2] += outline.pt3[i + 1].y;
+      } else if (outline.pflag[i] & pfctrl) {
+        const TPoint q = outline.pt4[i];
+        x[1] = a.x + (q.x - a.x) * 2.0 / 3, y[1] = a.y + (q.y - a.y) * 2.0 / 3;
+        x[2] = b.x + (q.x - b.x) * 2.0 / 3, y[2] = b.y + (q.y - b.y) * 2.0 / 3;
+      }
+      for (int k = i == first ? 0 : 1; k <= 64; ++k) {
+        const double t = k / 64.0, u = 1 - t;
+        const double w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+        curve += std::to_string(px(w[0] * x[0] + w[1] * x[1] + w[2] * x[2] + w[3] * x[3])) + " " +
+                 std::to_string(py(w[0] * y[0] + w[1] * y[1] + w[2] * y[2] + w[3] * y[3])) + " ";
+      }
+    }
+    f << "strokepoints=" << freehandcount << "\n";
+    f << "lastoncurve=" << count - closing << "\nlastcorners=" << corners << "\nlastcurve=" << curve
+      << "\n";
+  }
   // Closed and open contours, the glyph's box in font units, and the client-area pixels of the
   // open contours' first and last points (for the Knife, Freehand and Glue gestures).
   int closed = 0;
