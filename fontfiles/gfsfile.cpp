@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fontfiles/cmap.h"
+#include "fontfiles/compositecheck.h"
 #include "fontfiles/featurestore.h"
 #include "fontfiles/fontglyphs.h"
 #include "fontfiles/fontio.h"
@@ -738,6 +739,8 @@ Tgfsread readgfsfile(bool add, const std::string &path) {
     clearforopen();
     newglyphstore(runtag);
   }
+  flattenedglyphs.clear();
+  droppedglyphs.clear();
   const std::uint16_t before = numglyphs;
   try {
     if (h.headersize > file->size()) damaged("the first entry lies beyond the file");
@@ -749,6 +752,10 @@ Tgfsread readgfsfile(bool add, const std::string &path) {
       readgfsfont(*file, h);
       settleopenedfont();
     }
+    // The file's composites as the open of a font judges them. Added ones use glyphs by their
+    // glyph ID in the font they join, its own glyphs as well: those are judged with them but
+    // stay as they are.
+    droppedglyphs = emptybrokencomposites(before);
   } catch (...) {
     // No glyph the file brought stays: the added ones go, an opened font keeps none.
     const std::uint16_t keep = add ? before : 0;

@@ -72,7 +72,11 @@ enum class Tgfsread : int {
 };
 
 // Open mode (add false): the file becomes the font, as opening a font does (its copy in the run
-// folder is the source of later saves). Add mode: its glyphs are appended to the open font.
+// folder is the source of later saves). Add mode: its glyphs are appended to the open font; a
+// component names a glyph by its ID in the font the glyphs join. Either way the file's
+// composites that no save could write as they stand are stored empty and listed in
+// droppedglyphs, as the open of a font leaves them (compositecheck.h); the font's own glyphs
+// stay as they are.
 // IoError for a file that cannot be read as it says; the font model is then left without the
 // file's glyphs (add mode keeps the font as it was; open mode leaves no glyphs).
 Tgfsread readgfsfile(bool add, const std::string &path);

@@ -1,6 +1,5 @@
 #include "fontfiles/gfsglyphs.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "editor/outlineops.h"
+#include "fontfiles/compositecheck.h"
 #include "fontfiles/gfsfile.h"
 #include "model/binio.h"
 #include "model/codec.h"
@@ -71,9 +71,9 @@ Tempglyph &scratchglyph() {
   return *scratch;
 }
 
-// One composite read: the entries being decomposed (outermost first) and the reads left.
+// One composite read: the file's composites as judged, and the reads left.
 struct Tcompositeread {
-  std::vector<std::uint32_t> chain;
+  const Tcompositecheck &check;
   std::uint32_t readsleft = maxcomponentloads;
 };
 
@@ -106,15 +106,12 @@ bool readgfsglyph(Tentrywalk &walk, std::uint32_t n, Tnodes &rec, int depth, Tco
   for (std::uint32_t c = 1; c <= k; ++c) {
     const TNcomp comp = rec.comp[c];
     const std::uint32_t g = comp.glyph.get();
-    if (g >= walk.count()) continue;  // an entry the file does not have adds nothing
+    // A glyph the check left empty (in a composite that draws something besides) adds nothing.
+    if (read.check.isempty(g)) continue;
     if (depth + 1 >= maxcomponentdepth || read.readsleft == 0) return false;
-    if (std::find(read.chain.begin(), read.chain.end(), g) != read.chain.end()) return false;
     --read.readsleft;
     Tnodes &part = level(depth + 1);
-    read.chain.push_back(g);
-    const bool ok = readgfsglyph(walk, g, part, depth + 1, read);
-    read.chain.pop_back();
-    if (!ok) return false;
+    if (!readgfsglyph(walk, g, part, depth + 1, read)) return false;
     part.pscurves = true;
     addcomponentoutline(part, comp);
     mergeoutline(rec, part);
@@ -227,11 +224,21 @@ int loadgfsglyph(Tnodes &outline, std::uint16_t &code, const std::string &path, 
     const std::int16_t lsb = metrics.s16();
     const std::uint16_t advance = metrics.u16();
 
+    // A composite no save could write as it stands is refused, as the open of the file would
+    // leave it empty.
+    Tcompositecheck check(walk.count(), [&walk](std::uint32_t g, Tcheckedglyph &glyph) {
+      const std::size_t e = walk.at(g);
+      const Tglyphdata described = walk.entry(e);
+      describerecord(described, walk.file().data() + e + sizeof(Tglyphdata), described.recordsize,
+                     glyph);
+    });
+    check.run(n, n);
+    if (check.isempty(n)) return gfsbrokencomposite;
+
     code = entry.codelow;
     lastcode = (std::uint32_t(entry.codehigh) << 16) | entry.codelow;
     Tnodes &work = level(0);
-    Tcompositeread read;
-    read.chain.push_back(n);
+    Tcompositeread read{check};
     if (!readgfsglyph(walk, n, work, 0, read)) clearnodes(work);
     work.originx = static_cast<std::int16_t>(entry.glyf.xMin.get() - lsb);
     work.advancex = static_cast<std::int16_t>(work.originx + advance);

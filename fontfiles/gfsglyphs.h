@@ -8,10 +8,13 @@
 // each component's outline moved by its offset and transformed by its matrix about that offset,
 // then appended. The outline is always cubic (pscurves).
 //
-// Refused, giving an outline without contours: a record that breaks the outline's limits or
-// its own length, a composite that contains itself (directly or through others), nesting past
-// 16 levels or more component reads than one composite expansion allows. A component entry the
-// file does not have adds nothing; a component that no longer fits the outline adds nothing.
+// A composite no save could write as it stands (compositecheck.h: one leading back to itself,
+// one using an entry past the file's last, one drawing more than 65,535 points, one drawing
+// nothing because all it uses is such a glyph) is refused, as the open of the file leaves it
+// empty; a component that is such a glyph, in a composite that draws something besides, adds
+// nothing. Refused, giving an outline without contours: a record that breaks the outline's
+// limits or its own length, nesting past 16 levels or more component reads than one composite
+// expansion allows. A component that no longer fits the outline adds nothing.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +40,15 @@ std::uint32_t findglyphlist(const std::string &name);
 // file cannot be read or is no glyph data file.
 bool gfsentrycount(const std::string &path, std::uint16_t &count);
 
+// What loadgfsglyph gives for a composite no save could write as it stands: callers word it as
+// they word a file that cannot be read (LOAD's error number, the map picture's flag).
+constexpr int gfsbrokencomposite = 3;
+
 // Reads entry n (from 0) of the glyph data file at path into outline; code gets the low 16 bits
 // of its character code (0 when it had none). 0 when the glyph was read, and also when the file
 // has no entry n (outline and code then stay as they were); 1 when the file cannot be opened,
-// is no glyph data file or cannot be read as far as the entry.
+// is no glyph data file or cannot be read as far as the entry; gfsbrokencomposite for a
+// composite refused (outline and code stay as they were).
 int loadgfsglyph(Tnodes &outline, std::uint16_t &code, const std::string &path, std::uint16_t n);
 
 // The whole character code of the glyph loadgfsglyph read last (plane in the high 16 bits); 0

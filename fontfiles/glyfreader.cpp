@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "fontfiles/compositecheck.h"
 #include "fontfiles/progress.h"
 #include "fontfiles/sfntreader.h"
 #include "model/codec.h"
@@ -211,157 +212,26 @@ void readcomposite(const Glyfdata &glyf, std::uint64_t at, std::uint64_t end, st
   entry.componentcount = static_cast<std::uint16_t>(comps.size());
 }
 
-// ---- Composites no save could write as they stand ----
-
-// Points one composite may draw at most: TrueType numbers a composite's points in 16 bits.
-constexpr std::uint32_t maxcompositepoints = 65535;
-
-// The components of every composite as read, the damaged ones found, and the points each
-// composite draws.
-class Tcompositecheck {
- public:
-  Tcompositecheck() : n_(numglyphs), comps_(n_), points_(n_, 0), dropped_(n_, false) {
-    for (std::uint16_t id : droppedglyphs)
-      if (id < n_) dropped_[id] = true;
-    for (const auto &[glyphid, comps] : widecomposites)
-      for (const TNcomp &c : comps) comps_[glyphid].push_back(c.glyph.get());
-    for (std::uint32_t id = 0; id < n_; ++id) {
-      const Tglyphdata &e = glyphentry(id);
-      if (e.componentcount == 0) {
-        points_[id] = e.pointcount;
-        continue;
-      }
-      std::vector<std::uint8_t> bytes;
-      try {
-        readrecord(id + 1, bytes);
-      } catch (const IoError &) {
-        bytes.clear();
-      }
-      const std::size_t at = 1 + std::size_t(e.instructionlength);
-      for (std::uint32_t c = 0;
-           c < e.componentcount && at + (c + 1) * sizeof(TNcomp) <= bytes.size(); ++c) {
-        TNcomp t;
-        std::memcpy(&t, bytes.data() + at + c * sizeof(TNcomp), sizeof t);
-        comps_[id].push_back(t.glyph.get());
-      }
-    }
-  }
-
-  // Marks the composites that lead back to themselves, use a glyph past the last one or draw
-  // more than 65,535 points, and those that draw nothing because all they use was left empty.
-  // Components are visited in the order of Tarjan's strongly connected components, which
-  // finishes every glyph a composite uses before the composite itself.
-  void run() {
-    std::vector<std::int32_t> index(n_, -1), low(n_, 0);
-    std::vector<bool> onstack(n_, false);
-    std::vector<std::uint32_t> stack;
-    struct Tframe {
-      std::uint32_t glyph;
-      std::size_t next;
-    };
-    std::vector<Tframe> frames;
-    std::int32_t counter = 0;
-    for (std::uint32_t root = 0; root < n_; ++root) {
-      if (index[root] >= 0 || comps_[root].empty()) continue;
-      frames.push_back({root, 0});
-      index[root] = low[root] = counter++;
-      stack.push_back(root);
-      onstack[root] = true;
-      while (!frames.empty()) {
-        Tframe &f = frames.back();
-        const std::uint32_t v = f.glyph;
-        if (f.next < comps_[v].size()) {
-          const std::uint32_t w = comps_[v][f.next++];
-          if (w >= n_) continue;
-          if (index[w] < 0) {
-            index[w] = low[w] = counter++;
-            stack.push_back(w);
-            onstack[w] = true;
-            frames.push_back({w, 0});
-          } else if (onstack[w]) {
-            low[v] = std::min(low[v], index[w]);
-          }
-          continue;
-        }
-        frames.pop_back();
-        if (!frames.empty()) low[frames.back().glyph] = std::min(low[frames.back().glyph], low[v]);
-        if (low[v] != index[v]) continue;
-        std::vector<std::uint32_t> component;
-        std::uint32_t w;
-        do {
-          w = stack.back();
-          stack.pop_back();
-          onstack[w] = false;
-          component.push_back(w);
-        } while (w != v);
-        const bool selfloop = std::find(comps_[v].begin(), comps_[v].end(), v) != comps_[v].end();
-        if (component.size() > 1 || selfloop) {
-          for (std::uint32_t g : component) drop(g);
-        } else {
-          settle(v);
-        }
-      }
-    }
-  }
-
-  // The glyphs run() left empty, by glyph ID.
-  const std::vector<std::uint16_t> &emptied() const { return emptied_; }
-
- private:
-  void drop(std::uint32_t g) {
-    points_[g] = 0;
-    if (dropped_[g]) return;
-    dropped_[g] = true;
-    emptied_.push_back(static_cast<std::uint16_t>(g));
-  }
-
-  // A composite off every cycle, whose components are settled.
-  void settle(std::uint32_t v) {
-    if (comps_[v].empty()) return;
-    std::uint32_t total = 0;
-    bool usesdropped = false;
-    for (std::uint32_t c : comps_[v]) {
-      if (c >= n_) {
-        drop(v);
-        return;
-      }
-      usesdropped = usesdropped || dropped_[c];
-      total = std::min(total + points_[c], maxcompositepoints + 1);
-    }
-    if (total > maxcompositepoints || (total == 0 && usesdropped))
-      drop(v);
-    else
-      points_[v] = total;
-  }
-
-  std::uint32_t n_;
-  std::vector<std::vector<std::uint32_t>> comps_;
-  std::vector<std::uint32_t> points_;
-  std::vector<bool> dropped_;
-  std::vector<std::uint16_t> emptied_;
-};
-
-// Leaves empty, and names, the composites no save could write as they stand.
+// Leaves empty, and names, the composites no save could write as they stand. A set-aside
+// composite is stored empty for now: the check is told of its components.
 void checkcomposites() {
-  Tcompositecheck check;
-  check.run();
-  if (check.emptied().empty()) return;
-  const std::unordered_set<std::uint16_t> emptied(check.emptied().begin(), check.emptied().end());
-  // A set-aside composite is empty in the store already: it is no longer flattened.
+  std::unordered_map<std::uint16_t, const std::vector<TNcomp> *> wide;
+  for (const auto &[glyphid, comps] : widecomposites) wide[glyphid] = &comps;
+  const std::vector<std::uint16_t> emptied = emptybrokencomposites(
+      0,
+      [&](std::uint32_t id, Tcheckedglyph &glyph) {
+        const auto w = wide.find(static_cast<std::uint16_t>(id));
+        if (w == wide.end()) return describestoreglyph(id, glyph);
+        for (const TNcomp &c : *w->second) glyph.components.push_back(c.glyph.get());
+      },
+      droppedglyphs);
+  if (emptied.empty()) return;
+  const std::unordered_set<std::uint16_t> gone(emptied.begin(), emptied.end());
+  // An emptied set-aside composite is no longer flattened.
   widecomposites.erase(std::remove_if(widecomposites.begin(), widecomposites.end(),
-                                      [&](const auto &w) { return emptied.count(w.first) > 0; }),
+                                      [&](const auto &w) { return gone.count(w.first) > 0; }),
                        widecomposites.end());
-  const std::vector<std::uint8_t> empty{kindquadratic};
-  for (std::uint16_t id : check.emptied()) {
-    Tglyphdata &entry = glyphentry(id);
-    if (entry.componentcount > 0) putrecord(id + 1u, empty);
-    entry.componentcount = 0;
-    entry.glyf.numberOfContours = 0;
-    entry.instructionlength = 0;
-    entry.pointcount = 0;
-    entry.recordsize = 1;
-    droppedglyphs.push_back(id);
-  }
+  droppedglyphs.insert(droppedglyphs.end(), emptied.begin(), emptied.end());
   std::sort(droppedglyphs.begin(), droppedglyphs.end());
 }
 

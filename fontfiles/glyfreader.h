@@ -21,7 +21,8 @@ extern std::uint32_t openoverflow;
 // that would not fit once flattened) or are composites no save could write as they stand (one
 // leading back to itself through its components, one using a glyph past the last, one drawing
 // more than 65,535 points, and one drawing nothing because all it uses was left empty). The
-// Open command names them; each is in one list once, in order.
+// Open command names them; each is in one list once, in order. Opening or adding a glyph data
+// file sets them too (its composites no save could write; none turned into contours).
 extern std::vector<std::uint16_t> flattenedglyphs;
 extern std::vector<std::uint16_t> droppedglyphs;
 

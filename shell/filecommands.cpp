@@ -309,6 +309,16 @@ std::string changedglyphstext() {
   return t;
 }
 
+namespace {
+
+// The open's word on the glyphs it did not take as the file has them.
+void tellchangedglyphs() {
+  if (!flattenedglyphs.empty() || !droppedglyphs.empty())
+    showmessagebox(changedglyphstext(), "Attention", mbOK | mbIconWarning);
+}
+
+}  // namespace
+
 bool openfontdialog(ui::FileDialog &dialog) {
   try {
     clearcollection();
@@ -364,8 +374,7 @@ bool openfontdialog(ui::FileDialog &dialog) {
       showmessagebox("The file ends inside the glyph data.\r\n" + inttext(cutglyphs) +
                          " glyph(s) were cut short.",
                      "Attention", mbOK | mbIconWarning);
-    if (!flattenedglyphs.empty() || !droppedglyphs.empty())
-      showmessagebox(changedglyphstext(), "Attention", mbOK | mbIconWarning);
+    tellchangedglyphs();
     if (const std::string notes = cmapnotkepttext(); !notes.empty())
       showmessagebox(notes, "Attention", mbOK | mbIconWarning);
     invalidateview();
@@ -550,6 +559,7 @@ bool openglyphdata(ui::FileDialog &dialog) {
     showmessagebox(message, "Error", mbOK | mbIconWarning);
     return false;
   }
+  tellchangedglyphs();
   setfontpath(path);
   setcaption();
   return true;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fontfiles/cffwriter.h"
@@ -13,8 +14,10 @@
 #include "fontfiles/fontglyphs.h"
 #include "fontfiles/fontio.h"
 #include "fontfiles/gfsfile.h"
+#include "fontfiles/glyfreader.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
+#include "fontreadtest.h"
 #include "model/binio.h"
 #include "model/codec.h"
 #include "model/codemaps.h"
@@ -26,8 +29,8 @@
 #include "model/outline.h"
 #include "model/tables.h"
 #include "platform/ui/headless.h"
-#include "fontreadtest.h"
 #include "savedfont.h"
+#include "scripts/composites_expand.h"
 #include "sfntbuild.h"
 #include "testsupport.h"
 
@@ -363,6 +366,79 @@ TEST_F(Gfs, AddingStopsBeforeGlyphNumber65535) {
   emptyfont(65530);
   ASSERT_EQ(readgfsfile(true, path("set.gfs")), Tgfsread::done);
   EXPECT_EQ(numglyphs, 65534);
+}
+
+// basic.ttf (8 glyphs; 3 A, 4 B, 5 C, 6 Aring of A and B) with five composites more, as no
+// save could write them: 8 and 9 lead back to each other (8 holds A besides), 10 uses B and a
+// glyph past the last, 11 only 9; 12 uses C and 8.
+void adddamagedcomposites() {
+  for (int i = 0; i < 5; ++i) {
+    appendemptyglyph();
+    ++numglyphs;
+  }
+  putcompositerecord(8, {makecomponent(3, 0, 0, 0x0002), makecomponent(9, 0, 0, 0x0002)});
+  putcompositerecord(9, {makecomponent(8, 0, 0, 0x0002)});
+  putcompositerecord(10, {makecomponent(4, 0, 0, 0x0002), makecomponent(40, 0, 0, 0x0002)});
+  putcompositerecord(11, {makecomponent(9, 0, 0, 0x0002)});
+  putcompositerecord(12, {makecomponent(5, 0, 0, 0x0002), makecomponent(8, 0, 0, 0x0002)});
+}
+
+TEST_F(Gfs, CompositesNoSaveCouldWriteAreLeftEmptyAtOpenAndAdd) {
+  open("basic.ttf");
+  adddamagedcomposites();
+  // The whole font, with Aring's entry counting three components where its record holds two.
+  std::string font = writegfs("whole.gfs", true);
+  std::size_t at = 848;
+  for (int id = 0; id < 6; ++id) at += 32 + le32at(font, at + 18) + 4;
+  ASSERT_EQ(le16at(font, at + 22), 2);
+  putle16(font, at + 22, 3);
+  writebytes(path("font.gfs"), font);
+  // Glyphs 8 to 12 alone as a glyph set: added to basic.ttf they take the same glyph IDs, and
+  // their components name glyphs of the font they join (A, B and C among them).
+  std::string set = writegfs("range.gfs", true, 8, 12);
+  putle32(set, 22, 0xFFFFFFFFu);
+  writebytes(path("set.gfs"), set);
+
+  // The glyphs named and left empty, the others as they were. The composite using a glyph of
+  // the pair among others draws C alone. The saves pass ots-sanitize.
+  auto expectjudged = [&](const std::vector<std::uint16_t> &empty, const char *out) {
+    EXPECT_EQ(droppedglyphs, empty);
+    for (std::uint16_t id : empty) {
+      EXPECT_EQ(glyphentry(id).componentcount, 0) << id;
+      EXPECT_EQ(glyphentry(id).glyf.numberOfContours.get(), 0) << id;
+      EXPECT_EQ(storedrecord(id), std::string(1, '\1')) << id;
+    }
+    EXPECT_EQ(glyphentry(12).componentcount, 2);
+    Tnodes &rec = clipoutline;
+    ASSERT_TRUE(loadglyph(rec, glyphbuf, 5, false));
+    const Tbound c = outlinebounds(rec);
+    ASSERT_TRUE(loadglyph(rec, glyphbuf, 12, false));
+    expandcomponents(glyphbuf, rec, 13, allcomponents);
+    EXPECT_EQ(rec.ncontours, 1);
+    const Tbound drawn = outlinebounds(rec);
+    EXPECT_EQ(std::make_tuple(drawn.left, drawn.bottom, drawn.right, drawn.top),
+              std::make_tuple(c.left, c.bottom, c.right, c.top));
+    save(out);
+    EXPECT_TRUE(otsclean(path(out)));
+  };
+  {
+    SCOPED_TRACE("opened");
+    opengfs("font.gfs");
+    ASSERT_EQ(numglyphs, 13);
+    expectjudged({6, 8, 9, 10, 11}, "opened.ttf");
+    save("opened.otf");
+    EXPECT_TRUE(otsclean(path("opened.otf")));
+  }
+  {
+    SCOPED_TRACE("added");
+    resetallstate();
+    SetUp();
+    open("basic.ttf");
+    ASSERT_EQ(readgfsfile(true, path("set.gfs")), Tgfsread::done);
+    ASSERT_EQ(numglyphs, 13);
+    expectjudged({8, 9, 10, 11}, "added.ttf");
+    EXPECT_EQ(glyphentry(6).componentcount, 2);
+  }
 }
 
 TEST_F(Gfs, TheDirectoryNeverGrowsPastFiftyRecords) {

@@ -80,6 +80,9 @@ TEST_F(GfsGlyphs, GlyphsAndComposites) {
   putcompositerecord(11, {makecomponent(12, 0, 0, ident)});              // through another
   putcompositerecord(12, {makecomponent(5, 0, 0, ident), makecomponent(11, 0, 0, ident)});
   putcompositerecord(13, {makecomponent(4, 0, 0, ident), makecomponent(500, 0, 0, ident)});  // past the file
+  // One using a refused glyph among others, and one using only such a glyph.
+  putcompositerecord(15, {makecomponent(4, 0, 0, ident), makecomponent(10, 0, 0, ident)});
+  putcompositerecord(16, {makecomponent(11, 0, 0, ident)});
   // An empty record: no kind byte; its lines still come from the metrics after it.
   putrecordbytes(14, "");
   glyphentry(14).recordsize = 0;
@@ -99,28 +102,39 @@ TEST_F(GfsGlyphs, GlyphsAndComposites) {
   Contours pair = moved(triangle, 100, 0);
   pair.push_back(square[0]);
   Contours nested = moved(pair, 0, 1000);
+  // Composites the open of the file would leave empty are refused, the outline and code left
+  // as they were (the square read before); a composite using one among others keeps the rest.
+  const int refused = gfsbrokencomposite;
   struct Case {
     std::uint16_t n;
+    int result;
     Contours contours;
   } cases[] = {
-      {4, triangle},
-      {6, pair},
-      {7, nested},
-      {8, {{{20, 10}, {20, 15}, {25, 15}, {25, 10}}}},
-      {9, {}},
-      {10, {}},
-      {11, {}},
-      {12, {}},
-      {13, triangle},
-      {14, {}},
+      {4, 0, triangle},
+      {6, 0, pair},
+      {7, 0, nested},
+      {8, 0, {{{20, 10}, {20, 15}, {25, 15}, {25, 10}}}},
+      {9, 0, {}},
+      {10, refused, square},
+      {11, refused, square},
+      {12, refused, square},
+      {13, refused, square},
+      {14, 0, {}},
+      {15, 0, triangle},
+      {16, refused, square},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.n);
-    std::uint16_t code = 77;
-    ASSERT_EQ(loadgfsglyph(outline, code, path, c.n), 0);
+    std::uint16_t code = 0;
+    ASSERT_EQ(loadgfsglyph(outline, code, path, 5), 0);
+    code = 77;
+    ASSERT_EQ(loadgfsglyph(outline, code, path, c.n), c.result);
     EXPECT_EQ(points(outline), c.contours);
     EXPECT_TRUE(outline.pscurves);  // even in a TrueType font
     EXPECT_EQ(outline.ncomponents, 0);
+    if (c.result != 0) {
+      EXPECT_EQ(code, 77);
+    }
   }
   std::uint16_t code = 77;
   loadgfsglyph(outline, code, path, 14);

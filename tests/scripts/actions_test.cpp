@@ -14,6 +14,7 @@
 #include "model/tables.h"
 #include "outlinefixture.h"
 #include "platform/ui/headless.h"
+#include "savedfont.h"
 #include "scripts/actions.h"
 #include "testsupport.h"
 
@@ -500,6 +501,9 @@ TEST_F(Actions, LoadFromAGlyphDataFile) {
   std::filesystem::create_directories(tree.file("actions/sub"));
   std::filesystem::copy_file(tree.file("actions/set.gfs"), tree.file("actions/sub/other.gfs"));
   std::filesystem::copy_file(tree.file("actions/set.gfs"), tree.file("outside.gfs"));
+  // A whole font whose glyph 2 holds itself: no glyph to take.
+  putcompositerecord(2, {makecomponent(2, 0, 0, 0x0002)});
+  ASSERT_TRUE(writegfsfile(tree.file("actions/loop.gfs"), 0, 2, true));
   const auto folder = std::filesystem::current_path();
 
   glyph({{0, 0}, {0, 10}, {10, 10}});
@@ -526,6 +530,7 @@ TEST_F(Actions, LoadFromAGlyphDataFile) {
       {"LOAD t.atn 0", "1 Unable to LOAD gfs: line #1 of t\n\rError #1 in t.atn"},
       {"LOAD ../outside.gfs 0", "1 Unable to LOAD gfs: line #1 of t\n\rError #1 in ../outside.gfs"},
       {"LOAD sub 0", "1 Unable to LOAD gfs: line #1 of t\n\rError #1 in sub"},
+      {"LOAD loop.gfs 2", "3 Unable to LOAD gfs: line #1 of t\n\rError #3 in loop.gfs"},
       {"LOAD set.gfs", "Invalid LOAD parameter: line #1 of t"},
       {"LOAD set.gfs one", "Invalid LOAD parameter: line #1 of t"},
   };

@@ -23,6 +23,8 @@
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "fontfiles/featurestore.h"
+#include "fontfiles/fontglyphs.h"
+#include "fontfiles/gfsfile.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "glyphfixture.h"
@@ -109,6 +111,15 @@ class FileCommands : public ::testing::Test {
     EXPECT_EQ(msgshowing, 0);
   }
   std::string out(const std::string &name) { return tree.file("out/" + name); }
+  // File > Open or Add (.gfs) data on a file of out/: the one message it shows.
+  ui::headless::Shownmessage glyphdatamessage(const std::string &file) {
+    const std::size_t shown = messages().size();
+    queuefiledialog(choose(out(file)));
+    queueanswer(ui::IDOK);
+    hwindow->hmAddglyps_1005Click(*hwindow);
+    EXPECT_EQ(messages().size(), shown + 1);
+    return messages().size() > shown ? messages().back() : ui::headless::Shownmessage{};
+  }
 
   fs::path cwd;
   TempTree tree;
@@ -1003,6 +1014,51 @@ TEST_F(FileCommands, GlyphDataOpensAsTheFontOrIsAdded) {
   EXPECT_EQ(messages().size(), shown);
 }
 
+TEST_F(FileCommands, GlyphDataNamesTheCompositesItLeavesEmpty) {
+  // basic.ttf with a pair of composites leading back to each other (glyphs 8 and 9) and one
+  // using a glyph past the last (10), kept as a whole font; the last alone as a glyph set.
+  start();
+  openfile(fontfile("basic.ttf"));
+  for (int i = 0; i < 3; ++i) {
+    appendemptyglyph();
+    ++numglyphs;
+  }
+  putcompositerecord(8, {makecomponent(9, 0, 0, 0x0002)});
+  putcompositerecord(9, {makecomponent(8, 0, 0, 0x0002)});
+  putcompositerecord(10, {makecomponent(3, 0, 0, 0x0002), makecomponent(300, 0, 0, 0x0002)});
+  ASSERT_TRUE(writegfsfile(out("font.gfs"), 0, numglyphs - 1u, true));
+  ASSERT_TRUE(writegfsfile(out("range.gfs"), 10, 10, true));
+  std::string set = readfile(out("range.gfs"));
+  std::memset(set.data() + 22, 0xFF, 4);  // a glyph set
+  tree.write("out/set.gfs", set);
+  queueanswer(ui::IDNO);  // "Save before closing?"
+  hwindow->CloseClicked(*hwindow);
+  ASSERT_EQ(fontopen, 0);
+
+  // Opened, and added to it: the glyph set's composite becomes glyph 11.
+  struct Case {
+    const char *file;
+    std::string message;
+  } cases[] = {
+      {"font.gfs",
+       "3 glyph(s) are damaged or beyond the editor's limits and are left empty: glyph8, glyph9, "
+       "glyph10."},
+      {"set.gfs",
+       "1 glyph(s) are damaged or beyond the editor's limits and are left empty: glyph11."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    const ui::headless::Shownmessage m = glyphdatamessage(c.file);
+    EXPECT_EQ(m.text, c.message);
+    EXPECT_EQ(m.caption, "Attention");
+    EXPECT_EQ(m.flags, mbOK | mbIconWarning);
+    EXPECT_EQ(fontopen, 1);
+    expectrestored();
+  }
+  EXPECT_EQ(numglyphs, 12);
+  EXPECT_EQ(glyphentry(11).componentcount, 0);
+}
+
 TEST_F(FileCommands, GlyphDataThatCannotBeOpenedIsReported) {
   start();
   openfile(fontfile("basic.ttf"));
@@ -1038,14 +1094,10 @@ TEST_F(FileCommands, GlyphDataThatCannotBeOpenedIsReported) {
       hwindow->CloseClicked(*hwindow);
     }
     const std::uint16_t glyphs = numglyphs;
-    const std::size_t shown = messages().size();
-    queuefiledialog(choose(out(c.file)));
-    queueanswer(ui::IDOK);
-    hwindow->hmAddglyps_1005Click(*hwindow);
-    ASSERT_EQ(messages().size(), shown + 1);
-    EXPECT_EQ(messages().back().text, c.message);
-    EXPECT_EQ(messages().back().caption, "Error");
-    EXPECT_EQ(messages().back().flags, mbOK | mbIconWarning);
+    const ui::headless::Shownmessage m = glyphdatamessage(c.file);
+    EXPECT_EQ(m.text, c.message);
+    EXPECT_EQ(m.caption, "Error");
+    EXPECT_EQ(m.flags, mbOK | mbIconWarning);
     EXPECT_EQ(fontopen, c.fontopen ? 1 : 0);
     if (c.fontopen) {
       EXPECT_EQ(numglyphs, glyphs);
