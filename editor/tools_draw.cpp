@@ -216,7 +216,7 @@ ui::Rect pendrag(int x, int y, ui::Shiftstate shift) {
   return ui::inflated(unite(old, pointdirtyrect(c, n)), len + 4);
 }
 
-void penup() {
+void penup(int, int) {
   Tnodes &o = outline;
   if ((dragmode != dminhandle && dragmode != dmouthandle) || !currentvalid() || curpoint < 2) return;
   const int c = curcontour;
@@ -319,7 +319,7 @@ ui::Rect curvedown(int x, int y) {
   return wholeview();
 }
 
-ui::Rect curvedrag(int x, int y) {
+ui::Rect curvedrag(int x, int y, ui::Shiftstate) {
   Tnodes &o = outline;
   if (!dragging) {
     bool line = hovertest(x, y);
@@ -431,7 +431,7 @@ ui::Rect ondown(int x, int y) {
   return wholeview();
 }
 
-ui::Rect ondrag(int x, int y) {
+ui::Rect ondrag(int x, int y, ui::Shiftstate) {
   if (!dragging) {
     bool line = hovertest(x, y);
     editorhost().showreadout(mousefx(x), mousefy(y), line);
@@ -487,7 +487,7 @@ ui::Rect linedown(int x, int y) {
   return wholeview();
 }
 
-ui::Rect linedrag(int x, int y) {
+ui::Rect linedrag(int x, int y, ui::Shiftstate) {
   if (dragmode != toolline || !dragging) return norepaint;
   if (gesture.moved) commitdrag();
   ui::Rect old = linebox(downpos, dragpoint());
@@ -608,7 +608,7 @@ void ellipseup() {
   });
 }
 
-void shapeup() {
+void shapeup(int, int) {
   if (dragmode != toolrectangle && dragmode != toolellipse) return;
   const bool ellipse = dragmode == toolellipse;
   dragmode = dmidle;
@@ -643,7 +643,7 @@ ui::Rect rulerdown(int x, int y) {
   return wholeview();
 }
 
-ui::Rect rulerdrag(int x, int y) {
+ui::Rect rulerdrag(int x, int y, ui::Shiftstate) {
   if (dragmode != toolruler || !dragging) return norepaint;
   ui::Rect old = linebox(downpos, dragpoint());
   TPoint end{fontx(x), fonty(y)};
@@ -696,7 +696,7 @@ ui::Rect gesturedown(int x, int y) {
   return wholeview();
 }
 
-ui::Rect gesturedrag(int x, int y) {
+ui::Rect gesturedrag(int x, int y, ui::Shiftstate) {
   if (dragmode != curtool || !dragging) return norepaint;
   TPoint m{mousefx(x), mousefy(y)};
   setdragpos(m);
@@ -817,138 +817,79 @@ void gestureup(int x, int y) {
   if (dragmode == curtool) dragmode = dmidle;
 }
 
-// The press of the tool chosen.
-ui::Rect drawpress(int x, int y) {
-  switch (curtool) {
-    case toolpen:
-      return pendown(x, y);
-    case toolcorner:
-    case toolsmooth:
-      return curvedown(x, y);
-    case toolon:
-    case tooloff:
-      return ondown(x, y);
-    case toolline:
-      return linedown(x, y);
-    case toolrectangle:
-    case toolellipse:
-      return shapedown(x, y);
-    case toolruler:
-      return rulerdown(x, y);
-    case toolglue:
-    case toolrotate:
-    case toolstretch:
-    case toolskew:
-    case toolfreehand:
-    case toolknife:
-    case toolstroke:
-      return gesturedown(x, y);
-    default:
-      return norepaint;
-  }
+void rulerup(int, int) {
+  if (dragmode == toolruler) dragmode = dmidle;
+}
+
+// Each drawing tool's handlers for the three phases of a gesture. `placespoint`: the press puts a
+// point where the mouse goes down, so a place the font cannot hold is refused rather than
+// wrapped to the other side. `addsatpress`: the press adds to the outline, so a composite glyph
+// is decomposed first, when the user agrees, in the step the press's edit joins.
+struct Tdrawtool {
+  std::int32_t tool;
+  ui::Rect (*down)(int x, int y);
+  ui::Rect (*drag)(int x, int y, ui::Shiftstate shift);
+  void (*up)(int x, int y);
+  bool placespoint;
+  bool addsatpress;
+};
+
+constexpr Tdrawtool drawtools[] = {
+    {toolpen, pendown, pendrag, penup, true, true},
+    {toolcorner, curvedown, curvedrag, nullptr, true, true},
+    {toolsmooth, curvedown, curvedrag, nullptr, true, true},
+    {toolon, ondown, ondrag, nullptr, true, true},
+    {tooloff, ondown, ondrag, nullptr, true, true},
+    {toolline, linedown, linedrag, lineup, true, false},
+    {toolrectangle, shapedown, shapedrag, shapeup, true, false},
+    {toolellipse, shapedown, shapedrag, shapeup, true, false},
+    {toolruler, rulerdown, rulerdrag, rulerup, false, false},
+    {toolglue, gesturedown, gesturedrag, gestureup, false, false},
+    {toolrotate, gesturedown, gesturedrag, gestureup, false, false},
+    {toolstretch, gesturedown, gesturedrag, gestureup, false, false},
+    {toolskew, gesturedown, gesturedrag, gestureup, false, false},
+    {toolfreehand, gesturedown, gesturedrag, gestureup, false, false},
+    {toolknife, gesturedown, gesturedrag, gestureup, false, false},
+    {toolstroke, gesturedown, gesturedrag, gestureup, false, false},
+};
+
+// The current tool's entry; none for Select and Touch-up, which are not drawing tools.
+const Tdrawtool *currentdrawtool() {
+  for (const Tdrawtool &t : drawtools)
+    if (t.tool == curtool) return &t;
+  return nullptr;
 }
 
 }  // namespace
 
 ui::Rect drawdown(int x, int y, ui::Shiftstate) {
-  switch (curtool) {
-    // The tools that put a point where the mouse goes down: a place the font cannot hold is
-    // refused rather than wrapped to the other side.
-    case toolpen:
-    case toolcorner:
-    case toolsmooth:
-    case toolon:
-    case tooloff:
-    case toolline:
-    case toolrectangle:
-    case toolellipse:
-      if (rectfits(pointrect(downpos), 0, 0)) break;
-      showmessagebox(outofrangemessage, "Error", mbOK | mbIconWarning);
-      return refuse();
-    default:
-      break;
+  const Tdrawtool *tool = currentdrawtool();
+  if (!tool) return norepaint;
+  if (tool->placespoint && !rectfits(pointrect(downpos), 0, 0)) {
+    showmessagebox(outofrangemessage, "Error", mbOK | mbIconWarning);
+    return refuse();
   }
-  switch (curtool) {
-    // The tools whose press adds to the outline: a composite glyph is decomposed first, when the
-    // user agrees, in the step the press's edit joins.
-    case toolpen:
-    case toolcorner:
-    case toolsmooth:
-    case toolon:
-    case tooloff:
-      if (outline.ncomponents == 0) break;
-      if (!decomposeagreed()) return refuse();
-      beginedit();
-      decomposeglyph();
-      decomposedatpress = true;
-      break;
-    default:
-      break;
+  if (tool->addsatpress && outline.ncomponents > 0) {
+    if (!decomposeagreed()) return refuse();
+    beginedit();
+    decomposeglyph();
+    decomposedatpress = true;
   }
-  const ui::Rect r = drawpress(x, y);
+  const ui::Rect r = tool->down(x, y);
   decomposedatpress = false;
   return r;
 }
 
 ui::Rect drawdrag(int x, int y, ui::Shiftstate shift) {
-  switch (curtool) {
-    case toolpen:
-      return pendrag(x, y, shift);
-    case toolcorner:
-    case toolsmooth:
-      return curvedrag(x, y);
-    case toolon:
-    case tooloff:
-      return ondrag(x, y);
-    case toolline:
-      return linedrag(x, y);
-    case toolrectangle:
-    case toolellipse:
-      return shapedrag(x, y, shift);
-    case toolruler:
-      return rulerdrag(x, y);
-    case toolglue:
-    case toolrotate:
-    case toolstretch:
-    case toolskew:
-    case toolfreehand:
-    case toolknife:
-    case toolstroke:
-      return gesturedrag(x, y);
-    default:
-      return norepaint;
-  }
+  const Tdrawtool *tool = currentdrawtool();
+  return tool ? tool->drag(x, y, shift) : norepaint;
 }
 
 ui::Rect drawup(int x, int y) {
   // A release whose press went elsewhere ends nothing here.
   if (!dragging) return widenrect(marquee);
-  switch (curtool) {
-    case toolpen:
-      penup();
-      break;
-    case toolline:
-      lineup(x, y);
-      break;
-    case toolrectangle:
-    case toolellipse:
-      shapeup();
-      break;
-    case toolruler:
-      if (dragmode == toolruler) dragmode = dmidle;
-      break;
-    case toolglue:
-    case toolrotate:
-    case toolstretch:
-    case toolskew:
-    case toolfreehand:
-    case toolknife:
-    case toolstroke:
-      gestureup(x, y);
-      break;
-    default:
-      break;
-  }
+  const Tdrawtool *tool = currentdrawtool();
+  if (tool && tool->up) tool->up(x, y);
   if (curtool != toolpen && (dragmode == dminhandle || dragmode == dmouthandle)) dragmode = dmidle;
   if (dragmode >= dmcornerinsert && dragmode <= dmctrlinsert) {
     dragging = 0;
