@@ -1,4 +1,4 @@
-#include "scripts/tracedialog.h"
+#include "shell/dialogs/dlg_tracer.h"
 
 #include <algorithm>
 #include <exception>
