@@ -1,4 +1,5 @@
 #include "editor/contourgestures.h"
+#include "model/outlinebuild.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,11 +8,11 @@
 #include "editor/undo.h"
 #include "fontfiles/fontglyphs.h"
 #include "model/codec.h"
+#include "model/composites_expand.h"
 #include "model/glyphnames.h"
 #include "model/kerning.h"
 #include "model/messagebox.h"
 #include "model/tables.h"
-#include "scripts/composites_expand.h"
 
 std::int32_t curglyph = 0;
 std::uint16_t curcontour = 0;

@@ -7,6 +7,7 @@
 #include "editor/outlineops.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "model/outlinebuild.h"
 
 std::uint8_t curisnode = 1;
 std::uint8_t dragging = 0;

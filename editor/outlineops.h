@@ -1,7 +1,9 @@
 // Operations on an editable outline (Tnodes): indices and stepping, selection queries,
-// rectangles and bounds, moving and transforming, adding, inserting and deleting points,
-// contours and components, the quadratic model (control points, implied points, pen steps,
-// conversion from cubic segments), reversing, selection, copy, paste and merge.
+// rectangles and bounds, moving and transforming, inserting and deleting points, contours and
+// components, the quadratic model (control points, implied points, pen steps, conversion from
+// cubic segments), reversing, selection and copy. What the font readers and the composite
+// expansion build records with (room, appending points, paste and merge, transforming one
+// contour, clearing the selection) is in model/outlinebuild.h.
 //
 // Every operation takes the record it works on; the edit buffer `outline` is the usual one, but
 // scripts run the same operations on the clipboard. Contours are walked by cstart and ccount,
@@ -27,11 +29,6 @@ enum : int { selpoints = 1, selpointsandctrl = 2 };
 // hasctrlpoint and issmooth, samepoint, contourclosed, deletecontour, removeemptycontours and
 // flagsfromhandles) and its bounds are kept by model/outline.h: the glyph record codec needs
 // them too.
-
-// ---- Limits ----
-
-// True when addpoints more points and addcontours more contours fit within the limits.
-bool roomfor(const Tnodes &rec, int addpoints, int addcontours);
 
 // ---- Indices and stepping ----
 
@@ -80,12 +77,6 @@ bool moveselected(Tnodes &rec, std::int32_t dx, std::int32_t dy);
 // changed) when the move does not fit.
 bool moveoutline(Tnodes &rec, std::int32_t dx, std::int32_t dy);
 
-// centre + M (p - centre), each coordinate rounded (halves to even) and kept within 32 bits: a
-// result past the 16-bit range stays visible to outlinefits.
-TPoint transformpoint(TPoint p, const Ttrans &m, TPoint centre);
-// Every point of contour c: positions and control points about the centre, handles about (0, 0);
-// read from src, written to dst (usually the same record).
-void transformcontour(const Tnodes &src, Tnodes &dst, int c, const Ttrans &m, TPoint centre);
 // Selected points (with their handles) and selected control points, at the slots of dst's
 // contours, read from src.
 void transformoutline(const Tnodes &src, Tnodes &dst, const Ttrans &m, TPoint centre);
@@ -116,8 +107,6 @@ void updateimpliedrun(Tnodes &rec, int c, int n);
 
 // ---- Adding, inserting, deleting ----
 
-// Appends a point to contour c, or starts contour ncontours + 1 when c is past the last one.
-bool addpoint(Tnodes &rec, int c, std::int32_t x, std::int32_t y, TPoint in, TPoint out);
 // Opens n slots at the end of contour c; they keep what they held.
 bool growcontour(Tnodes &rec, int c, int n);
 // Puts a new point after point n of contour c (appends at the end or past the last contour).
@@ -156,8 +145,6 @@ bool toquadratic(Tnodes &rec);
 
 // ---- Selection ----
 
-// Clears the selection bits of every point and every component's mark.
-void clearselection(Tnodes &rec);
 // Selects every point of contour c; returns the number of points flagged.
 int selectcontour(Tnodes &rec, int c);
 // Selects the contours of the marked components (clearing every other point flag but 0x80 and
@@ -172,8 +159,3 @@ void marksmooth(Tnodes &rec);
 
 // dst becomes the selected runs of src's contours. false (dst empty) when they do not fit.
 bool copyselection(Tnodes &dst, const Tnodes &src);
-// Appends every contour of src to dst; the number of points added (0 when refused by a limit).
-int pasteoutline(Tnodes &dst, const Tnodes &src);
-// As pasteoutline, refused (0) at 1,000 contours together or when the two records' slot ends
-// sum to 15,801 or more.
-int mergeoutline(Tnodes &dst, const Tnodes &src);

@@ -16,6 +16,7 @@
 #include "editor/view.h"
 #include "editor/viewcommands.h"
 #include "editor/viewsettings.h"
+#include "model/outlinebuild.h"
 #include "platform/ui/controls.h"
 
 TPoint lastpress{0, 0};

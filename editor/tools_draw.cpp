@@ -24,6 +24,7 @@
 #include "editor/view.h"
 #include "editor/viewsettings.h"
 #include "model/messagebox.h"
+#include "model/outlinebuild.h"
 
 namespace tools {
 

@@ -12,8 +12,9 @@
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
+#include "model/composites_expand.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
-#include "scripts/composites_expand.h"
 
 namespace tools {
 

@@ -11,6 +11,7 @@
 #include "editor/undo.h"
 #include "editor/view.h"
 #include "model/messagebox.h"
+#include "model/outlinebuild.h"
 
 namespace {
 

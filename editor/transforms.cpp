@@ -13,8 +13,9 @@
 #include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "model/composites_expand.h"
 #include "model/messagebox.h"
-#include "scripts/composites_expand.h"
+#include "model/outlinebuild.h"
 
 ttraninfo transformparams{};
 Ttrans lastmatrix{1, 0, 0, 1};

@@ -97,7 +97,7 @@ std::int32_t kernglyphy(std::int32_t y);
 
 // A real as an F2Dot14 word: the integer part in the top two bits, the fraction rounded to
 // 1/16384 (which may carry into them). Its inverse, f2dot14toreal, stands with the composite
-// expansion (scripts/composites_expand.h).
+// expansion (model/composites_expand.h).
 std::uint16_t realtof2dot14(double d);
 
 // ---- View operations ----

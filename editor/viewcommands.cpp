@@ -13,9 +13,10 @@
 #include "editor/toolstate.h"
 #include "editor/undo.h"
 #include "editor/view.h"
+#include "model/composites_expand.h"
 #include "model/messagebox.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
-#include "scripts/composites_expand.h"
 
 tinfo pointdlgparams;
 tinfo pointdlgresult;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "editor/outlineops.h"
 #include "fontfiles/cff.h"
 #include "fontfiles/glyfreader.h"
 #include "fontfiles/progress.h"
@@ -13,6 +12,7 @@
 #include "model/glyphstore.h"
 #include "model/hints.h"
 #include "model/messagebox.h"
+#include "model/outlinebuild.h"
 #include "model/runfolder.h"
 #include "model/tables.h"
 

@@ -2,11 +2,11 @@
 // into a work outline and, when it has components, replaces its contours by the placed and
 // transformed contours of its components. The font itself is not changed.
 //
-// These are the output side's names for the composite expansion (scripts/composites_expand.h),
+// These are the output side's names for the composite expansion (model/composites_expand.h),
 // which does the work: the same placement, guards and results.
 #pragma once
 
-#include "scripts/composites_expand.h"
+#include "model/composites_expand.h"
 
 // Replaces the outline's contours by the flattened contours of its components within the
 // range (a writer passes allcomponents). Anything but Texpandresult::ok means the glyph could

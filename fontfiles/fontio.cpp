@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -132,6 +133,75 @@ void charindexes(std::uint16_t &first, std::uint16_t &last) {
     if (codeMapHigh.glyph[s] != 0) last = 0xFFFF;
 }
 
+// dst := src, a wrapped field (BE, NE) through its value, an array byte for byte.
+template <class D, class S>
+void copyfield(D &dst, const S &src) {
+  if constexpr (std::is_array_v<D>) {
+    static_assert(sizeof dst == sizeof src);
+    std::memcpy(dst, src, sizeof dst);
+  } else {
+    dst = src;
+  }
+}
+
+// The values fontInfo holds as head, hhea, OS/2 and post have them: the reader copies each in
+// (unpackfontinfo) and a save copies it back out (packfontinfo), so a field added here goes
+// both ways. copy(table field, fontInfo field). What either direction works out for itself
+// (versions, flags, code ranges, character indexes, pitch) stays with that direction.
+template <class Copy>
+void samefields(Copy copy) {
+  Tmetrics &f = fontInfo;
+  Ttablehead &h = headTable;
+  Ttablehhea &hh = hheaTable;
+  Ttableos2 &o = os2Table;
+  Ttablepost &p = postTable;
+
+  copy(h.fontRevision, f.fontRevision);
+  copy(h.unitsPerEm, f.unitsperem);
+  copy(h.created, f.created);
+  copy(h.modified, f.modified);
+  copy(h.macStyle, f.macStyle);
+  copy(h.fontDirectionHint, f.fontDirectionHint);
+
+  copy(hh.ascender, f.ascender);
+  copy(hh.descender, f.descender);
+  copy(hh.lineGap, f.lineGap);
+  copy(hh.caretSlopeRise, f.caretSlopeRise);
+  copy(hh.caretSlopeRun, f.caretSlopeRun);
+  copy(hh.caretOffset, f.caretOffset);
+
+  copy(o.usWeightClass, f.usWeightClass);
+  copy(o.usWidthClass, f.usWidthClass);
+  copy(o.fsType, f.fsType);
+  copy(o.ySubscriptXSize, f.ySubscriptXSize);
+  copy(o.ySubscriptYSize, f.ySubscriptYSize);
+  copy(o.ySubscriptXOffset, f.ySubscriptXOffset);
+  copy(o.ySubscriptYOffset, f.ySubscriptYOffset);
+  copy(o.ySuperscriptXSize, f.ySuperscriptXSize);
+  copy(o.ySuperscriptYSize, f.ySuperscriptYSize);
+  copy(o.ySuperscriptXOffset, f.ySuperscriptXOffset);
+  copy(o.ySuperscriptYOffset, f.ySuperscriptYOffset);
+  copy(o.yStrikeoutSize, f.yStrikeoutSize);
+  copy(o.yStrikeoutPosition, f.yStrikeoutPosition);
+  copy(o.sFamilyClass, f.sFamilyClass);
+  copy(o.panose, f.panose);
+  copy(o.achVendID, f.achVendID);
+  copy(o.fsSelection, f.fsSelection);
+  copy(o.sTypoAscender, f.sTypoAscender);
+  copy(o.sTypoDescender, f.sTypoDescender);
+  copy(o.sTypoLineGap, f.sTypoLineGap);
+  copy(o.usWinAscent, f.usWinAscent);
+  copy(o.usWinDescent, f.usWinDescent);
+  copy(o.sxHeight, f.sxHeight);
+  copy(o.sCapHeight, f.sCapHeight);
+  copy(o.usDefaultChar, f.usDefaultChar);
+  copy(o.usBreakChar, f.usBreakChar);
+
+  copy(p.italicAngle, f.italicAngle);
+  copy(p.underlinePosition, f.underlinePosition);
+  copy(p.underlineThickness, f.underlineThickness);
+}
+
 }  // namespace
 
 void clearfontrecords() {
@@ -169,16 +239,12 @@ std::int16_t italictenths(std::int32_t angle) {
 }
 
 void unpackfontinfo() {
+  samefields([](const auto &table, auto &info) { copyfield(info, table); });
+
   Tmetrics &f = fontInfo;
   const Ttablehead &h = headTable;
-  f.fontRevision = h.fontRevision;
   f.headflags = h.flags;
-  f.unitsperem = h.unitsPerEm;
-  f.created = h.created.get();
-  f.modified = h.modified.get();
-  f.macStyle = h.macStyle;
   f.lowestRecPPEM = h.lowestRecPPEM;
-  f.fontDirectionHint = h.fontDirectionHint;
   f.xMin = h.xMin;
   f.yMin = h.yMin;
   f.xMax = h.xMax;
@@ -186,57 +252,19 @@ void unpackfontinfo() {
   f.indexToLocFormat = h.indexToLocFormat;
   f.glyphDataFormat = h.glyphDataFormat;
 
-  const Ttablehhea &hh = hheaTable;
-  f.ascender = hh.ascender;
-  f.descender = hh.descender;
-  f.lineGap = hh.lineGap;
-  f.caretSlopeRise = hh.caretSlopeRise;
-  f.caretSlopeRun = hh.caretSlopeRun;
-  f.caretOffset = hh.caretOffset;
-
   const Ttableos2 &o = os2Table;
   f.os2version = o.version;
-  f.usWeightClass = o.usWeightClass;
-  f.usWidthClass = o.usWidthClass;
-  f.fsType = o.fsType;
-  f.ySubscriptXSize = o.ySubscriptXSize;
-  f.ySubscriptYSize = o.ySubscriptYSize;
-  f.ySubscriptXOffset = o.ySubscriptXOffset;
-  f.ySubscriptYOffset = o.ySubscriptYOffset;
-  f.ySuperscriptXSize = o.ySuperscriptXSize;
-  f.ySuperscriptYSize = o.ySuperscriptYSize;
-  f.ySuperscriptXOffset = o.ySuperscriptXOffset;
-  f.ySuperscriptYOffset = o.ySuperscriptYOffset;
-  f.yStrikeoutSize = o.yStrikeoutSize;
-  f.yStrikeoutPosition = o.yStrikeoutPosition;
-  f.sFamilyClass = o.sFamilyClass;
-  f.panose = o.panose;
   f.ulUnicodeRange1 = o.ulUnicodeRange1;
   f.ulUnicodeRange2 = o.ulUnicodeRange2;
   f.ulUnicodeRange3 = o.ulUnicodeRange3;
   f.ulUnicodeRange4 = o.ulUnicodeRange4;
-  std::memcpy(f.achVendID, o.achVendID, 4);
-  f.fsSelection = o.fsSelection;
   f.usFirstCharIndex = o.usFirstCharIndex;
   f.usLastCharIndex = o.usLastCharIndex;
-  f.sTypoAscender = o.sTypoAscender;
-  f.sTypoDescender = o.sTypoDescender;
-  f.sTypoLineGap = o.sTypoLineGap;
-  f.usWinAscent = o.usWinAscent;
-  f.usWinDescent = o.usWinDescent;
   f.ulCodePageRange1 = o.ulCodePageRange1;
   f.ulCodePageRange2 = o.ulCodePageRange2;
-  f.sxHeight = o.sxHeight;
-  f.sCapHeight = o.sCapHeight;
-  f.usDefaultChar = o.usDefaultChar;
-  f.usBreakChar = o.usBreakChar;
   f.usMaxContext = o.usMaxContext;
 
-  const Ttablepost &p = postTable;
-  f.italicAngle = p.italicAngle.get();
-  f.underlinePosition = p.underlinePosition;
-  f.underlineThickness = p.underlineThickness;
-  f.isFixedPitch = p.isFixedPitch.get();
+  f.isFixedPitch = postTable.isFixedPitch.get();
 
   const Ttablemaxp &m = maxpTable;
   f.maxPoints = m.maxPoints;
@@ -257,18 +285,14 @@ void unpackfontinfo() {
 }
 
 void packfontinfo() {
+  samefields([](auto &table, const auto &info) { copyfield(table, info); });
+
   const Tmetrics &f = fontInfo;
   const bool cff = saveascff != 0;
 
   Ttablehead &h = headTable;
   h.version = 0x00010000;
-  h.fontRevision = f.fontRevision;
-  h.unitsPerEm = f.unitsperem;
-  h.created = f.created.get();
-  h.modified = f.modified.get();
-  h.macStyle = f.macStyle;
   h.lowestRecPPEM = cff ? std::uint16_t(3) : f.lowestRecPPEM;
-  h.fontDirectionHint = f.fontDirectionHint;
   std::uint16_t flags = f.headflags;
   if (f.tableKeepFlags[keephinting] != keepall) flags = static_cast<std::uint16_t>(flags & ~0x0014u);
   if (f.hdmxkeep == keepall) flags = static_cast<std::uint16_t>(flags | 0x0010u);
@@ -283,42 +307,8 @@ void packfontinfo() {
   // refuse or repair a font whose composites nest deeper than its maxp says.
   maxpTable.maxComponentDepth = std::max(depth, maxpTable.maxComponentDepth.get());
 
-  Ttablehhea &hh = hheaTable;
-  hh.ascender = f.ascender;
-  hh.descender = f.descender;
-  hh.lineGap = f.lineGap;
-  hh.caretSlopeRise = f.caretSlopeRise;
-  hh.caretSlopeRun = f.caretSlopeRun;
-  hh.caretOffset = f.caretOffset;
-
   Ttableos2 &o = os2Table;
   o.version = keepsos2version4() ? 4 : cff ? 2 : 3;
-  o.usWeightClass = f.usWeightClass;
-  o.usWidthClass = f.usWidthClass;
-  o.ySubscriptXSize = f.ySubscriptXSize;
-  o.ySubscriptYSize = f.ySubscriptYSize;
-  o.ySubscriptXOffset = f.ySubscriptXOffset;
-  o.ySubscriptYOffset = f.ySubscriptYOffset;
-  o.ySuperscriptXSize = f.ySuperscriptXSize;
-  o.ySuperscriptYSize = f.ySuperscriptYSize;
-  o.ySuperscriptXOffset = f.ySuperscriptXOffset;
-  o.ySuperscriptYOffset = f.ySuperscriptYOffset;
-  o.yStrikeoutSize = f.yStrikeoutSize;
-  o.yStrikeoutPosition = f.yStrikeoutPosition;
-  o.sFamilyClass = f.sFamilyClass;
-  o.panose = f.panose;
-  o.fsType = f.fsType;
-  std::memcpy(o.achVendID, f.achVendID, 4);
-  o.fsSelection = f.fsSelection;
-  o.sTypoAscender = f.sTypoAscender;
-  o.sTypoDescender = f.sTypoDescender;
-  o.sTypoLineGap = f.sTypoLineGap;
-  o.usWinAscent = f.usWinAscent;
-  o.usWinDescent = f.usWinDescent;
-  o.sxHeight = f.sxHeight;
-  o.sCapHeight = f.sCapHeight;
-  o.usDefaultChar = f.usDefaultChar;
-  o.usBreakChar = f.usBreakChar;
   o.usMaxContext = f.layoutkeep == keepall ? f.usMaxContext : std::uint16_t(0);
 
   std::uint32_t unicode1 = f.ulUnicodeRange1, unicode2 = f.ulUnicodeRange2;
@@ -346,9 +336,6 @@ void packfontinfo() {
 
   Ttablepost &p = postTable;
   p.version = cff ? 0x00030000u : 0x00020000u;
-  p.italicAngle = f.italicAngle.get();
-  p.underlinePosition = f.underlinePosition;
-  p.underlineThickness = f.underlineThickness;
   p.isFixedPitch = f.isFixedPitch.get() << 16;
 }
 

@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "editor/outlineops.h"
 #include "fontfiles/compositecheck.h"
 #include "fontfiles/gfsfile.h"
 #include "model/binio.h"
 #include "model/codec.h"
+#include "model/composites_expand.h"
 #include "model/encoding.h"
 #include "model/messagebox.h"
 #include "model/names.h"
+#include "model/outlinebuild.h"
 #include "platform/ui/filedialog.h"
-#include "scripts/composites_expand.h"
 
 namespace {
 

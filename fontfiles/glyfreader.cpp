@@ -10,12 +10,12 @@
 #include "fontfiles/progress.h"
 #include "fontfiles/sfntreader.h"
 #include "model/codec.h"
+#include "model/composites_expand.h"
 #include "model/glyfpoints.h"
 #include "model/glyphstore.h"
 #include "model/outline.h"
 #include "model/runfolder.h"
 #include "model/tables.h"
-#include "scripts/composites_expand.h"
 
 std::uint16_t failglyph = 0;
 std::uint32_t openoverflow = 0;

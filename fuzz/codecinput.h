@@ -25,6 +25,7 @@
 #include "model/glyphstore.h"
 #include "model/hints.h"
 #include "model/outline.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 
 namespace codecfuzz {

@@ -96,7 +96,7 @@ void compositelines(std::uint32_t glyphid, const std::vector<TNcomp> &components
 // Where loads take a glyph's xMin and metrics for its metric lines (its own, or those of the
 // component that lends it its metrics): the directory and hmtx, unless a lookup is set and gives
 // them (true). A run over a range of glyphs sets one that gives the glyphs it has changed as
-// they were before it (scripts/composites_expand.h), so a composite later in the run does not
+// they were before it (model/composites_expand.h), so a composite later in the run does not
 // take the change from its component and then get it again. nullptr: none.
 using Tkeptmetrics = bool (*)(std::uint32_t glyphid, std::int16_t &xmin, TlongHorMetric &metric);
 void setkeptmetrics(Tkeptmetrics lookup);

@@ -163,7 +163,8 @@ inline bool storedcomponenthasflag(const Tempglyph &g, std::uint32_t component, 
 // Numbering: c a contour number (1-based), n a point number within its contour (1-based), i a
 // slot index into the point arrays (point n of contour c is slot cstart[c] + n - 1). These keep
 // a record's slots and flags in order; the codec uses them when it loads and stores a glyph, the
-// editing operations (editor/outlineops.h) build on them.
+// operations that build and edit records (model/outlinebuild.h, editor/outlineops.h) build on
+// them.
 
 // The contour count as far as the arrays reach (a count taken from a file may say more).
 inline int contourcount(const Tnodes &r) { return std::min<int>(r.ncontours, maxcontours); }

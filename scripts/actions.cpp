@@ -11,6 +11,7 @@
 #include "fontfiles/words.h"
 #include "model/binio.h"
 #include "model/messagebox.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 
 std::string actionmessage = "OK";

@@ -8,9 +8,9 @@
 #include "fontfiles/words.h"
 #include "model/codec.h"
 #include "model/codemaps.h"
+#include "model/composites_expand.h"
 #include "model/numbers.h"
 #include "model/tables.h"
-#include "scripts/composites_expand.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "fontfiles/words.h"
 #include "model/binio.h"
 #include "model/numbers.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 #include "platform/xml/xmlkit.h"
 #include "scripts/svgstroke.h"

@@ -8,6 +8,7 @@
 #include "editor/curves.h"
 #include "editor/outlineops.h"
 #include "model/messagebox.h"
+#include "model/outlinebuild.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/picture.h"
 

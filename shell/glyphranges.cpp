@@ -12,6 +12,7 @@
 #include "model/encoding.h"
 #include "model/messagebox.h"
 #include "model/numbers.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 #include "platform/ui/application.h"
 #include "shell/actioncommands.h"

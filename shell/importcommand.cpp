@@ -11,6 +11,7 @@
 #include "editor/undo.h"
 #include "model/messagebox.h"
 #include "model/outline.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 #include "scripts/svgimport.h"
 #include "shell/editcommands.h"

@@ -6,6 +6,7 @@
 #include "fontfiles/fontio.h"
 #include "model/encoding.h"
 #include "model/names.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_new.h"

@@ -11,7 +11,7 @@
 #include "editor/view.h"
 #include "model/outline.h"
 #include "model/tables.h"
-#include "scripts/tracedialog.h"
+#include "shell/dialogs/dlg_tracer.h"
 #include "shell/editcommands.h"
 #include "shell/menustates.h"
 

@@ -8,6 +8,7 @@
 #include "editor/curves.h"
 #include "editor/outlineops.h"
 #include "model/codec.h"
+#include "model/outlinebuild.h"
 #include "outlinefixture.h"
 #include "testsupport.h"
 

@@ -3,8 +3,8 @@
 #include "tools_gesture.h"
 
 #include "glyphfixture.h"
+#include "model/composites_expand.h"
 #include "model/tables.h"
-#include "scripts/composites_expand.h"
 
 namespace {
 

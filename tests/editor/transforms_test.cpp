@@ -8,9 +8,10 @@
 #include "editor/host.h"
 #include "editor/transforms.h"
 #include "glyphfixture.h"
+#include "model/composites_expand.h"
 #include "model/messagebox.h"
+#include "model/outlinebuild.h"
 #include "platform/ui/headless.h"
-#include "scripts/composites_expand.h"
 #include "tools_gesture.h"
 
 namespace {

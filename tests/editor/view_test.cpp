@@ -11,11 +11,11 @@
 #include "editor/paint.h"
 #include "editor/view.h"
 #include "editor/viewsettings.h"
+#include "model/composites_expand.h"
 #include "platform/draw/bitmap.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "platform/ui/viewwidget.h"
-#include "scripts/composites_expand.h"
 #include "testsupport.h"
 
 namespace {

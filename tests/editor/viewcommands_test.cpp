@@ -14,6 +14,7 @@
 #include "editor/viewcommands.h"
 #include "glyphfixture.h"
 #include "model/messagebox.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 #include "platform/ui/headless.h"
 #include "tools_gesture.h"

@@ -23,6 +23,7 @@
 #include "fontreadtest.h"
 #include "model/codec.h"
 #include "model/codemaps.h"
+#include "model/composites_expand.h"
 #include "model/encoding.h"
 #include "model/glyphnames.h"
 #include "model/glyphstore.h"
@@ -32,7 +33,6 @@
 #include "outlinefixture.h"
 #include "platform/ui/headless.h"
 #include "savedfont.h"
-#include "scripts/composites_expand.h"
 #include "testsupport.h"
 
 namespace {

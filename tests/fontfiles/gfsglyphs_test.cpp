@@ -16,6 +16,7 @@
 #include "fontfiles/gfsglyphs.h"
 #include "model/codec.h"
 #include "model/codemaps.h"
+#include "model/composites_expand.h"
 #include "model/encoding.h"
 #include "model/glyphstore.h"
 #include "model/messagebox.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/headless.h"
 #include "savedfont.h"
 #include "sfntbuild.h"
-#include "scripts/composites_expand.h"
 #include "testsupport.h"
 
 namespace {

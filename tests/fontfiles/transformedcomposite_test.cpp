@@ -12,7 +12,6 @@
 
 #include "editor/currentglyph.h"
 #include "editor/host.h"
-#include "editor/outlineops.h"
 #include "editor/paint.h"
 #include "editor/toolstate.h"
 #include "editor/transforms.h"
@@ -23,6 +22,7 @@
 #include "model/encoding.h"
 #include "model/glyphstore.h"
 #include "model/names.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 #include "testsupport.h"
 

@@ -15,6 +15,7 @@
 #include "model/glyfpoints.h"
 #include "model/glyphstore.h"
 #include "model/outline.h"
+#include "model/outlinebuild.h"
 #include "model/runfolder.h"
 #include "model/tables.h"
 #include "platform/ui/headless.h"

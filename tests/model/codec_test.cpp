@@ -10,6 +10,7 @@
 #include "model/hints.h"
 #include "model/messagebox.h"
 #include "model/outline.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 #include "platform/ui/headless.h"
 #include "testsupport.h"

@@ -21,6 +21,7 @@
 #include "outlinefixture.h"
 #include "model/codec.h"
 #include "model/codemaps.h"
+#include "model/composites_expand.h"
 #include "model/encoding.h"
 #include "model/glyphstore.h"
 #include "model/messagebox.h"
@@ -29,7 +30,6 @@
 #include "platform/ui/headless.h"
 #include "scripts/actions.h"
 #include "scripts/composites_build.h"
-#include "scripts/composites_expand.h"
 #include "scripts/composites_wizard.h"
 #include "testsupport.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/outlineops.h"
 #include "model/outline.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 #include "scripts/svgimport.h"
 #include "testsupport.h"

@@ -24,6 +24,7 @@
 #include "model/codemaps.h"
 #include "model/kerning.h"
 #include "model/messagebox.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 #include "platform/ui/headless.h"
 #include "shell/dialogs/dlg_delete.h"

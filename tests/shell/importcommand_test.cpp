@@ -15,6 +15,7 @@
 #include "glyphfixture.h"
 #include "mainwindowfixture.h"
 #include "model/messagebox.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 #include "platform/ui/headless.h"
 #include "shell/editcommands.h"

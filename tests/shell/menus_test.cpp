@@ -17,6 +17,7 @@
 #include "mainwindowfixture.h"
 #include "model/names.h"
 #include "model/outline.h"
+#include "model/outlinebuild.h"
 #include "platform/ui/controls.h"
 #include "shell/cmapwnd.h"
 #include "shell/editcommands.h"

@@ -1,12 +1,12 @@
-#include "scripts/composites_expand.h"
+#include "model/composites_expand.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 
-#include "editor/outlineops.h"
 #include "model/binio.h"
 #include "model/codec.h"
+#include "model/outlinebuild.h"
 #include "model/tables.h"
 
 namespace {

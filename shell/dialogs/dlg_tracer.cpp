@@ -1,4 +1,4 @@
-#include "scripts/tracedialog.h"
+#include "shell/dialogs/dlg_tracer.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,6 +11,7 @@
 #include "model/messagebox.h"
 #include "model/numbers.h"
 #include "model/outline.h"
+#include "model/outlinebuild.h"
 #include "scripts/tracer.h"
 #include "shell/dialogs/launch.h"
 #include "shell/filecommands.h"

@@ -5,9 +5,9 @@
 
 #include "glyphfixture.h"
 #include "model/codec.h"
+#include "model/composites_expand.h"
 #include "model/outline.h"
 #include "model/tables.h"
-#include "scripts/composites_expand.h"
 #include "testsupport.h"
 
 namespace {
