@@ -21,6 +21,7 @@
 #include "model/binio.h"
 #include "model/codec.h"
 #include "model/codemaps.h"
+#include "model/composites_expand.h"
 #include "model/encoding.h"
 #include "model/glyphnames.h"
 #include "model/glyphstore.h"
@@ -30,7 +31,6 @@
 #include "model/tables.h"
 #include "platform/ui/headless.h"
 #include "savedfont.h"
-#include "scripts/composites_expand.h"
 #include "sfntbuild.h"
 #include "testsupport.h"
 
