@@ -216,6 +216,79 @@ Tsvgsegment part(P p0, const Tsvgsegment &s, double t0, double t1) {
   return Tsvgsegment{true, piece[1], piece[2], piece[3]};
 }
 
+// The length of a cubic from its control points, a close guess for a piece that bends little:
+// halfway between its chord and its control polygon.
+double guessedlength(const P q[4]) {
+  const P c = q[3] - q[0], a = q[1] - q[0], b = q[2] - q[1], d = q[3] - q[2];
+  return 0.5 * (std::hypot(c.x, c.y) + std::hypot(a.x, a.y) + std::hypot(b.x, b.y) +
+                std::hypot(d.x, d.y));
+}
+
+// Lengths along one segment: how long it is, and the parameter at which it has run a given
+// length, both within a tolerance (in the segment's units). A curve is halved until each piece's
+// guessed length agrees with its halves' within its share of the tolerance (the shares of the
+// pieces add up to no more than the whole), so the error does not grow with the curve.
+class Arclength {
+ public:
+  Arclength(P p0, const Tsvgsegment &s, double tolerance) : p0_(p0), s_(s) {
+    if (!s.curve) {
+      const P d = s.end - p0;
+      ends_ = {{0, 0}, {1, std::hypot(d.x, d.y)}};
+      return;
+    }
+    const P q[4] = {p0, s.c1, s.c2, s.end};
+    // A tolerance below a billionth of the curve's reach would only halve it for nothing.
+    tolerance = std::max(tolerance, 1e-9 * guessedlength(q));
+    ends_ = {{0, 0}};
+    measure(q, 0, 1, tolerance, 0);
+  }
+
+  double length() const { return ends_.back().second; }
+
+  // The parameter at which the segment has run the length d.
+  double param(double d) const {
+    if (d <= 0) return 0;
+    if (d >= length()) return 1;
+    const auto at = std::lower_bound(ends_.begin() + 1, ends_.end(), d,
+                                     [](const auto &e, double v) { return e.second < v; });
+    const auto [t0, l0] = *(at - 1);
+    const auto [t1, l1] = *at;
+    if (!s_.curve || !(l1 > l0)) return t0 + (t1 - t0) * (l1 > l0 ? (d - l0) / (l1 - l0) : 0);
+    // Within a piece measured well enough each part of it is too: halve the share of the
+    // piece until its part from the piece's start has the length wanted.
+    const Tsvgsegment piece = part(p0_, s_, t0, t1);
+    const P q[4] = {pointat(p0_, s_, t0), piece.c1, piece.c2, piece.end};
+    P before[4], after[4];
+    double lo = 0, hi = 1;
+    for (int k = 0; k < 40; ++k) {
+      const double mid = 0.5 * (lo + hi);
+      splitcubic(q, mid, before, after);
+      (l0 + guessedlength(before) < d ? lo : hi) = mid;
+    }
+    return t0 + (t1 - t0) * 0.5 * (lo + hi);
+  }
+
+ private:
+  void measure(const P q[4], double t0, double t1, double tolerance, int depth) {
+    P l[4], r[4];
+    splitcubic(q, 0.5, l, r);
+    const double whole = guessedlength(q), halves = guessedlength(l) + guessedlength(r);
+    if (std::fabs(whole - halves) <= tolerance || depth >= 24) {
+      const double tm = 0.5 * (t0 + t1), at = ends_.back().second;
+      ends_.push_back({tm, at + guessedlength(l)});
+      ends_.push_back({t1, at + halves});
+      return;
+    }
+    measure(l, t0, 0.5 * (t0 + t1), tolerance / 2, depth + 1);
+    measure(r, 0.5 * (t0 + t1), t1, tolerance / 2, depth + 1);
+  }
+
+  P p0_;
+  Tsvgsegment s_;
+  // Where pieces end: the parameter, and the length run there.
+  std::vector<std::pair<double, double>> ends_;
+};
+
 // ---- Crossings ----
 //
 // A contour that crosses itself, or contours of one shape that cross one another, cannot be
@@ -479,7 +552,8 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
   std::vector<std::vector<int>> at(nodes.size());
   for (std::size_t e = 0; e < edges.size(); ++e) {
     at[std::size_t(edges[e].from)].push_back(int(e));
-    at[std::size_t(edges[e].to)].push_back(int(e));
+    // A piece from a point back to it is listed there once: it leaves it once and arrives once.
+    if (edges[e].to != edges[e].from) at[std::size_t(edges[e].to)].push_back(int(e));
   }
   std::vector<int> next(edges.size(), -1);
   bool rejoined = false;
@@ -567,10 +641,15 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
     Tsvgcontour loop;
     loop.closed = true;
     loop.start = nodes[std::size_t(edges[e0].from)];
-    for (int e = int(e0); !used[std::size_t(e)]; e = next[std::size_t(e)]) {
+    // Each piece goes on along one piece and is gone on from by one, so the pieces followed
+    // from e0 come back to it; if they do not, the contours stay as drawn rather than come out
+    // as pieces that do not close.
+    for (int e = int(e0);;) {
       used[std::size_t(e)] = true;
       loop.segments.push_back(edges[std::size_t(e)].s);
-      if (next[std::size_t(e)] < 0) return false;
+      e = next[std::size_t(e)];
+      if (e == int(e0)) break;
+      if (e < 0 || used[std::size_t(e)]) return false;
     }
     out.push_back(std::move(loop));
   }
@@ -665,6 +744,7 @@ enum Prop {
   pstrokeopacity,
   pdasharray,
   pdashoffset,
+  pcolor,
   nprops
 };
 
@@ -681,7 +761,8 @@ constexpr const char *propnames[nprops] = {"fill",
                                            "fill-opacity",
                                            "stroke-opacity",
                                            "stroke-dasharray",
-                                           "stroke-dashoffset"};
+                                           "stroke-dashoffset",
+                                           "color"};
 
 int propof(std::string_view name) {
   for (int k = 0; k < nprops; ++k)
@@ -909,10 +990,15 @@ bool zeroalpha(std::string_view v) {
   return fraction(args.substr(cut + 1), a) && a <= 0;
 }
 
+// A paint: none, ink (a colour or a paint server), or the colour the color property gives where
+// it is used.
+enum class Paint { none, ink, current };
+
 // The computed painting properties of an element.
 struct Style {
   // Inherited.
-  bool fill = true, stroke = false;  // each a paint (colour or paint server), not none
+  Paint fill = Paint::ink, stroke = Paint::none;
+  bool color = true;  // the color property is ink (not transparent)
   double fillopacity = 1, strokeopacity = 1;
   double strokewidth = 1;
   Tsvgcap cap = Tsvgcap::butt;
@@ -957,6 +1043,25 @@ bool drawable(const std::string &n) {
 // Graphics elements a switch chooses among (those it cannot draw draw nothing).
 bool switchable(const std::string &n) {
   return drawable(n) || n == "text" || n == "image" || n == "foreignObject";
+}
+
+// The element's conditions hold for a switch: it asks for no extension, and a systemLanguage it
+// has names English ("en", or "en-" and a region), the language of this program, among its
+// comma-separated tags (an empty tag spoils the list).
+bool conditionshold(const xmlkit::Element &e) {
+  if (e.attribute("requiredExtensions")) return false;
+  const std::string *languages = e.attribute("systemLanguage");
+  if (!languages) return true;
+  bool english = false;
+  std::string_view rest = *languages;
+  while (true) {
+    const std::size_t comma = rest.find(',');
+    const std::string tag = lowered(trimmedtext(rest.substr(0, comma)));
+    if (tag.empty()) return false;
+    english = english || tag == "en" || tag.rfind("en-", 0) == 0;
+    if (comma == std::string_view::npos) return english;
+    rest = rest.substr(comma + 1);
+  }
 }
 
 class Reader {
@@ -1130,25 +1235,27 @@ class Reader {
     return out;
   }
 
-  // A paint: true for ink, false for none; nothing when the value does not parse.
-  std::optional<bool> paint(std::string_view v) const {
+  // A paint; nothing when the value does not parse.
+  std::optional<Paint> paint(std::string_view v) const {
     v = trimmedtext(v);
     const std::string l = lowered(v);
     if (l.empty()) return std::nullopt;
-    if (l == "none" || l == "transparent") return false;
+    if (l == "none" || l == "transparent") return Paint::none;
+    if (l == "currentcolor") return Paint::current;
     if (l.rfind("url(", 0) == 0) {
       const std::size_t close = v.find(')');
       if (close == std::string_view::npos) return std::nullopt;
       std::string_view ref = trimmedtext(v.substr(4, close - 4));
       if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\''))
         ref = ref.substr(1, ref.size() - 2);
-      if (!ref.empty() && ref[0] == '#' && idindex(std::string(ref.substr(1))) >= 0) return true;
+      if (!ref.empty() && ref[0] == '#' && idindex(std::string(ref.substr(1))) >= 0)
+        return Paint::ink;
       // A paint server that is not there: the fallback after it, else none.
       const std::string_view fallback = trimmedtext(v.substr(close + 1));
-      if (fallback.empty()) return false;
+      if (fallback.empty()) return Paint::none;
       return paint(fallback);
     }
-    return !zeroalpha(l);
+    return zeroalpha(l) ? Paint::none : Paint::ink;
   }
 
   // Reads a declared value of property p into st; false when it does not parse.
@@ -1158,11 +1265,16 @@ class Reader {
     switch (p) {
       case pfill:
       case pstroke: {
-        const std::optional<bool> ink = paint(v);
+        const std::optional<Paint> ink = paint(v);
         if (!ink) return false;
         (p == pfill ? st.fill : st.stroke) = *ink;
         return true;
       }
+      case pcolor:
+        // currentColor here is the colour inherited, which st holds already.
+        if (l.empty() || l == "none") return false;
+        if (l != "currentcolor") st.color = l != "transparent" && !zeroalpha(l);
+        return true;
       case pstrokewidth:
         if (!length(std::string(trimmedtext(v)), otheraxis, x) || x < 0) return false;
         st.strokewidth = x;
@@ -1339,6 +1451,9 @@ class Reader {
       case pdashoffset:
         to.dashoffset = from.dashoffset;
         break;
+      case pcolor:
+        to.color = from.color;
+        break;
       default:
         break;
     }
@@ -1499,7 +1614,7 @@ class Reader {
     } else if (n == "switch") {
       for (int c : e.children) {
         const xmlkit::Element &k = element(c);
-        if (!svgnamespace(k) || !switchable(k.name) || k.attribute("requiredExtensions")) continue;
+        if (!svgnamespace(k) || !switchable(k.name) || !conditionshold(k)) continue;
         walk(c, ctm, st, depth + 1);
         break;
       }
@@ -1634,8 +1749,10 @@ class Reader {
   void shape(const xmlkit::Element &e, const Matrix &ctm, const Style &st) {
     const std::string &n = e.name;
     ++shapes_;
-    const bool fills = n != "line" && st.fill && st.fillopacity > 0 && st.visible;
-    const bool strokes = st.stroke && st.strokeopacity > 0 && st.strokewidth > 0 && st.visible;
+    // currentColor takes the shape's own color.
+    auto ink = [&](Paint p) { return p == Paint::ink || (p == Paint::current && st.color); };
+    const bool fills = n != "line" && ink(st.fill) && st.fillopacity > 0 && st.visible;
+    const bool strokes = ink(st.stroke) && st.strokeopacity > 0 && st.strokewidth > 0 && st.visible;
     if (!fills && !strokes) return;
     Shape s(*this);
     if (n == "path") {
@@ -1777,7 +1894,8 @@ class Reader {
     style.miterlimit = st.miterlimit;
     const bool mirrors = ctm.det() < 0;
     const std::vector<Tsvgcontour> dashed =
-        st.dashes.empty() ? std::vector<Tsvgcontour>() : dash(subpaths, st.dashes, st.dashoffset);
+        st.dashes.empty() ? std::vector<Tsvgcontour>()
+                          : dash(subpaths, st.dashes, st.dashoffset, svgstroketolerance / k);
     for (const Tsvgcontour &c :
          strokepath(st.dashes.empty() ? subpaths : dashed, style, svgstroketolerance / k)) {
       if (c.segments.empty()) continue;
@@ -1789,9 +1907,11 @@ class Reader {
   }
 
   // The dashes of the subpaths as open subpaths of their own, the pattern running on along each
-  // subpath from the offset; more dashes than a glyph has contours are refused.
+  // subpath from the offset, lengths measured within tolerance along each subpath; more dashes
+  // than a glyph has contours are refused.
   std::vector<Tsvgcontour> dash(const std::vector<Tsvgcontour> &subpaths,
-                                const std::vector<double> &pattern, double offset) const {
+                                const std::vector<double> &pattern, double offset,
+                                double tolerance) const {
     double total = 0;
     for (double d : pattern) total += d;
     std::vector<Tsvgcontour> out;
@@ -1799,7 +1919,9 @@ class Reader {
       std::size_t i = 0;
       double pos = std::fmod(offset, total);
       if (pos < 0) pos += total;
-      while (pos >= pattern[i]) {
+      // The entry the offset lands in; one it lands on the start of is drawn, even a dash of no
+      // length.
+      while (pos > 0 && pos >= pattern[i]) {
         pos -= pattern[i];
         i = (i + 1) % pattern.size();
       }
@@ -1812,30 +1934,27 @@ class Reader {
         started = false;
         if (out.size() > limits_.contours) toomany();
       };
+      // The tolerance shared among the segments by their reach.
+      std::vector<double> reach;
+      double whole = 0;
       P p0 = sp.start;
       for (const Tsvgsegment &s : sp.segments) {
-        // Lengths along the segment at 16 steps of its parameter.
-        double at[17] = {0};
-        P prev = p0;
-        for (int k = 1; k <= 16; ++k) {
-          const P q = pointat(p0, s, k / 16.0);
-          at[k] = at[k - 1] + std::hypot(q.x - prev.x, q.y - prev.y);
-          prev = q;
-        }
-        const double len = at[16];
-        auto param = [&](double d) {
-          if (!(len > 0)) return 0.0;
-          int k = 0;
-          while (k < 15 && at[k + 1] < d) ++k;
-          const double span = at[k + 1] - at[k];
-          return (k + (span > 0 ? std::clamp((d - at[k]) / span, 0.0, 1.0) : 0.0)) / 16;
-        };
+        const P q[4] = {p0, s.curve ? s.c1 : p0, s.curve ? s.c2 : s.end, s.end};
+        reach.push_back(guessedlength(q));
+        whole += reach.back();
+        p0 = s.end;
+      }
+      p0 = sp.start;
+      for (std::size_t k = 0; k < sp.segments.size(); ++k) {
+        const Tsvgsegment &s = sp.segments[k];
+        const Arclength along(p0, s, whole > 0 ? tolerance * reach[k] / whole : tolerance);
+        const double len = along.length();
         double d = 0;
         while (true) {
           const double step = std::min(left, len - d);
           // On: the piece along it (a dash of no length is a dot the caps may paint).
           if (i % 2 == 0 && (step > 0 || pattern[i] == 0)) {
-            const double t0 = param(d), t1 = param(d + step);
+            const double t0 = along.param(d), t1 = along.param(d + step);
             if (!started) {
               piece.start = pointat(p0, s, t0);
               started = true;

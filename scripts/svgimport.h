@@ -6,25 +6,27 @@
 //
 // Shapes: path (every command of its data, absolute and relative, arcs included), rect (rounded
 // by rx and ry), circle, ellipse, line, polyline and polygon, inside svg, g, a and switch (its
-// first child whose conditions hold: requiredExtensions never does) elements, and use (of an
-// element with an id, in or out of defs; of a symbol or svg fitted into the use's width and
-// height by its viewBox and preserveAspectRatio; placed at the use's x and y). Each is under the
-// transforms of its ancestors and its own (matrix, translate, scale, rotate, skewX, skewY).
-// Never drawn by themselves: what defs, symbol, clipPath, mask, marker and pattern hold; text
-// and image are no outlines. Clipping, masks and markers are not applied. Attributes in a
-// namespace are another program's notes.
+// first child whose conditions hold: requiredExtensions never does; systemLanguage does when one
+// of its comma-separated tags is English, "en" or "en-" and a region, the program's language,
+// and never with an empty tag) elements, and use (of an element with an id, in or out of defs; of a
+// symbol or svg fitted into the use's width and height by its viewBox and preserveAspectRatio;
+// placed at the use's x and y). Each is under the transforms of its ancestors and its own (matrix,
+// translate, scale, rotate, skewX, skewY). Never drawn by themselves: what defs, symbol, clipPath,
+// mask, marker and pattern hold; text and image are no outlines. Clipping, masks and markers are
+// not applied. Attributes in a namespace are another program's notes.
 //
 // Painting properties come from presentation attributes, the style attribute and <style> rules
 // (element, class, id and universal selectors, compound and joined by descendant or child
 // combinators; !important and the usual precedence), inherited through groups and through use:
 // fill, stroke, stroke-width, stroke-linecap, stroke-linejoin, stroke-miterlimit,
-// stroke-dasharray, stroke-dashoffset, fill-rule, display, visibility, opacity, fill-opacity and
-// stroke-opacity. A value that does not parse is left out, as a browser leaves it. A shape paints
-// its fill when fill is a colour or a paint server (not none, transparent or a colour of alpha 0,
-// nor fill-opacity 0) and its stroke when stroke is one and stroke-width and stroke-opacity are
-// above 0; display:none, visibility hidden or collapse, and opacity 0 on the shape or a group
-// around it paint nothing. Any other opacity counts as ink. A line has no fill. A shape that paints
-// nothing is left out.
+// stroke-dasharray, stroke-dashoffset, fill-rule, display, visibility, opacity, fill-opacity,
+// stroke-opacity and color. A value that does not parse is left out, as a browser leaves it. A
+// shape paints its fill when fill is a colour or a paint server (not none, transparent or a
+// colour of alpha 0, nor fill-opacity 0; currentColor is the shape's own color, so none when that
+// is transparent or of alpha 0) and its stroke when stroke is one and stroke-width and
+// stroke-opacity are above 0; display:none, visibility hidden or collapse, and opacity 0 on the
+// shape or a group around it paint nothing. Any other opacity counts as ink. A line has no fill. A
+// shape that paints nothing is left out.
 //
 // The fill of a shape: each subpath closed (as a fill closes it); where its contours cross
 // themselves or one another (within a thousandth of a font unit, a point of one on another's
@@ -42,9 +44,10 @@
 // drawing's when cutting made it pass them. The stroke of a shape: strokepath
 // (scripts/svgstroke.h) with the shape's width, caps, joins and miter limit, in the shape's own
 // coordinates within a tolerance of 0.2 font units (a dashed stroke: of each dash, the pattern
-// running on along each subpath from the offset), then transformed (and reversed when the
-// transform mirrors). Shapes then add: where they overlap the winding only grows. Overlapping
-// contours stay separate contours.
+// running on along each subpath from the offset, its lengths measured within the same
+// tolerance; a dash of no length where the pattern starts is drawn too), then transformed (and
+// reversed when the transform mirrors). Shapes then add: where they overlap the winding only grows.
+// Overlapping contours stay separate contours.
 //
 // Placement: the drawing's height (its viewBox, else its height attribute) spans the font's em;
 // its bottom-left corner lands on the descender at x = 0, y upwards. Every segment becomes one
@@ -54,9 +57,9 @@
 // Numbers follow the SVG number grammar whatever the locale. A drawing is refused as a whole,
 // with one message naming the cause (and the limit passed) and no contours, when it is not XML
 // or damaged, is larger than 16 MB, holds no svg root, nests deeper than 100 elements, declares
-// entities in a loop or nesting into more than 1 MB of text, has no usable height (no viewBox
-// and no absolute height, or a viewBox or height of zero or less), holds malformed path data,
-// transforms or coordinates, has use references in a loop, nested more than 200 deep or
+// entities (used or not) in a loop or nesting into more than 1 MB of text, has no usable height (no
+// viewBox and no absolute height, or a viewBox or height of zero or less), holds malformed path
+// data, transforms or coordinates, has use references in a loop, nested more than 200 deep or
 // multiplying into more than 1,000,000 elements, reaches outside -32768..32767 once placed, or
 // has more points or contours than a glyph takes. A drawing without a shape, one whose shapes
 // paint nothing and one whose shapes all round to nothing are refused too, each saying so.

@@ -23,9 +23,12 @@ const char *picturekind(const unsigned char *head, std::size_t n) {
   return nullptr;
 }
 
-// A BMP's file header names where its pixels start and its info header how long it is; the
-// decoder makes room for both before it looks further. Sizes that reach past the file are
-// damage, refused before the decoder reserves gigabytes for them.
+// A BMP's file header names where its pixels start, its info header how long it is and, for a
+// picture of 8 bits or fewer a pixel, how many colours its palette holds; the decoder makes room
+// for all three before it looks further. Sizes that reach past the file are damage, refused
+// before the decoder reserves gigabytes for them.
+constexpr std::size_t bmpheadbytes = 54;  // the file header and a 40-byte info header
+
 bool bmpsizesfit(const unsigned char *head, std::size_t n, std::uint64_t filesize) {
   if (n < 18) return false;
   auto word = [&](std::size_t at) {
@@ -33,7 +36,25 @@ bool bmpsizesfit(const unsigned char *head, std::size_t n, std::uint64_t filesiz
            (std::uint32_t(head[at + 2]) << 16) | (std::uint32_t(head[at + 3]) << 24);
   };
   const std::uint64_t pixelsat = word(10), infosize = word(14);
-  return pixelsat <= filesize && 14 + infosize <= filesize;
+  if (pixelsat > filesize || 14 + infosize > filesize) return false;
+  // The palette follows the info header: entries of 3 bytes after the old 12-byte header, of 4
+  // after the longer ones, as many as the colour count says (0: all the bit depth can index).
+  std::uint64_t bits = 0, colours = 0, entry = 4;
+  if (infosize == 12) {
+    if (n < 26) return false;
+    bits = std::uint64_t(head[24]) | (std::uint64_t(head[25]) << 8);
+    entry = 3;
+  } else {
+    if (n < 30) return false;
+    bits = std::uint64_t(head[28]) | (std::uint64_t(head[29]) << 8);
+    if (infosize >= 36) {
+      if (n < 50) return false;
+      colours = word(46);
+    }
+  }
+  if (bits > 8) return true;  // no palette (a colour count there is only advice)
+  if (colours == 0) colours = std::uint64_t(1) << bits;
+  return 14 + infosize + colours * entry <= filesize;
 }
 
 struct Sizecheck {
@@ -110,7 +131,7 @@ std::unique_ptr<Bitmap> overwhite(GdkPixbuf *pb) {
 std::unique_ptr<Bitmap> loadpicture(const std::string &path) {
   std::unique_ptr<std::FILE, Fileclose> f(std::fopen(path.c_str(), "rb"));
   if (!f) return nullptr;
-  unsigned char head[18];
+  unsigned char head[bmpheadbytes];
   std::size_t headlen = std::fread(head, 1, sizeof head, f.get());
   const char *kind = picturekind(head, headlen);
   if (!kind) return nullptr;

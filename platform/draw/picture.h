@@ -11,8 +11,8 @@
 // decoder may still make up the last few blocks of a file cut just short, as JPEG decoders
 // do), a picture without pixels (zero width or height), or one beyond the limits below. The limits
 // are checked from the picture's header before its pixels are decoded, so a small file claiming a
-// huge picture costs nothing; so does a BMP whose header places its pixels, or ends its info
-// header, past the end of the file. Any bytes are safe to load.
+// huge picture costs nothing; so does a BMP whose header places its pixels, ends its info
+// header or ends its palette past the end of the file. Any bytes are safe to load.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "platform/xml/xmlkit.h"
 
+#include <libxml/entities.h>
+#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -9,6 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace xmlkit {
 
@@ -119,6 +125,82 @@ bool onlyspace(const char *data, std::size_t size) {
   return true;
 }
 
+// The entities the document declares, looked at whether it uses them or not: ok, or entityloop
+// when one refers back to itself through others, or entitytext when one would expand into more
+// than limit bytes of text (its value, each reference in it counted as what it expands into).
+Status declaredentities(const xmlDoc *tree, std::size_t limit) {
+  const xmlDtd *dtd = tree ? tree->intSubset : nullptr;
+  if (!dtd || !dtd->entities) return Status::ok;
+  struct Entity {
+    std::size_t text = 0;     // its value less its references
+    std::vector<int> refers;  // declared entities referred to, once per reference
+    int state = 0;            // 0 not looked at, 1 being expanded, 2 expanded
+    std::size_t expands = 0;  // at most limit + 1
+  };
+  std::vector<Entity> entities;
+  std::vector<std::string_view> values;
+  std::unordered_map<std::string_view, int> index;
+  auto collect = [](void *payload, void *data, const xmlChar *name) {
+    const auto *e = static_cast<const xmlEntity *>(payload);
+    auto *all = static_cast<std::pair<decltype(values) *, decltype(index) *> *>(data);
+    if (!e || !name || e->etype != XML_INTERNAL_GENERAL_ENTITY) return;
+    const char *v = e->content ? reinterpret_cast<const char *>(e->content) : "";
+    all->second->emplace(reinterpret_cast<const char *>(name), int(all->first->size()));
+    all->first->push_back(v);
+  };
+  std::pair<decltype(values) *, decltype(index) *> all{&values, &index};
+  xmlHashScan(static_cast<xmlHashTablePtr>(dtd->entities), static_cast<xmlHashScanner>(+collect),
+              &all);
+  entities.resize(values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const std::string_view v = values[k];
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const std::size_t semi = v[i] == '&' ? v.find(';', i + 1) : std::string_view::npos;
+      const auto it =
+          semi == std::string_view::npos ? index.end() : index.find(v.substr(i + 1, semi - i - 1));
+      if (it == index.end()) {
+        ++entities[k].text;
+        continue;
+      }
+      entities[k].refers.push_back(it->second);
+      i = semi;
+    }
+  }
+  // Depth first without recursion: a chain of declarations may be as long as the file allows.
+  for (std::size_t root = 0; root < entities.size(); ++root) {
+    if (entities[root].state != 0) continue;
+    std::vector<std::pair<int, std::size_t>> stack{{int(root), 0}};  // entity, next reference
+    entities[root].state = 1;
+    while (!stack.empty()) {
+      auto &[k, next] = stack.back();
+      Entity &e = entities[std::size_t(k)];
+      if (next == 0) e.expands = std::min(e.text, limit + 1);
+      if (next < e.refers.size()) {
+        Entity &r = entities[std::size_t(e.refers[next])];
+        if (r.state == 1) return Status::entityloop;
+        if (r.state == 0) {
+          r.state = 1;
+          stack.push_back({e.refers[next], 0});
+          continue;
+        }
+        e.expands = std::min(e.expands + r.expands, limit + 1);
+        ++next;
+        continue;
+      }
+      e.state = 2;
+      if (e.expands > limit) return Status::entitytext;
+      stack.pop_back();
+      if (!stack.empty()) {
+        auto &[up, upnext] = stack.back();
+        Entity &u = entities[std::size_t(up)];
+        u.expands = std::min(u.expands + e.expands, limit + 1);
+        ++upnext;
+      }
+    }
+  }
+  return Status::ok;
+}
+
 class Walker {
  public:
   Walker(Document &d, const Limits &l) : doc_(d), limits_(l) {}
@@ -221,7 +303,8 @@ Document parse(const char *data, std::size_t size, const Limits &limits) {
     doc.status = Status::empty;
     return doc;
   }
-  doc.status = Status::ok;
+  doc.status = declaredentities(tree.get(), limits.maxentitytext);
+  if (doc.status != Status::ok) return doc;
   Walker w(doc, limits);
   if (!w.add(root, 0, -1)) doc.elements.clear();
   return doc;

@@ -7,8 +7,10 @@
 // character references are read as usual). The document's size, its depth of elements and its
 // number of elements are capped while it is read, and so is the text the library looks through
 // to check entities that nest within one another (a "billion laughs" file stops there), so a
-// hostile file costs bounded time and memory. Within the size cap any one attribute or text may
-// be as long as the document (an embedded picture of several megabytes is read).
+// hostile file costs bounded time and memory. A document that declares entities nesting into
+// more text than that, or referring to one another in a loop, is refused whether it refers to
+// them or not. Within the size cap any one attribute or text may be as long as the document (an
+// embedded picture of several megabytes is read).
 //
 // Only elements and their attributes are kept, and the text directly inside the elements named
 // in Limits::textof: other text, comments, processing instructions and the DTD are dropped.
@@ -45,7 +47,8 @@ struct Limits {
   int maxdepth = 100;  // the root is at depth 0
   int maxelements = 200000;
   // The most text the library may look through in entity values (for each reference to an
-  // entity, its value's length, nested references counted each time).
+  // entity, its value's length, nested references counted each time), and the most a declared
+  // entity may expand into.
   std::size_t maxentitytext = std::size_t(1) << 20;
   std::vector<std::string> textof;  // local names of the elements whose text is kept
 };
@@ -59,8 +62,8 @@ enum class Status {
   toomany,     // more than maxelements elements
   truncated,   // the data ends inside an element (error: the innermost one's name, line: where
                // it starts)
-  entityloop,  // entities that refer to one another in a loop
-  entitytext,  // entities nesting into more than maxentitytext of text
+  entityloop,  // entities declared or referred to that refer to one another in a loop
+  entitytext,  // entities declared or referred to nesting into more than maxentitytext of text
 };
 
 struct Document {

@@ -45,6 +45,8 @@ cat >"$WORK/laughs.svg" <<'SVG'
 ]>
 <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9"><path id="&f;" d="M0 0 L5 5 L0 5 Z"/></svg>
 SVG
+# Declared, the same entities refuse the drawing even where only its title refers to them.
+sed 's|<path id="&f;"|<title>\&f;</title><path|' "$WORK/laughs.svg" >"$WORK/laughs-title.svg"
 printf '<path d="M0 0 L5 5 L0 5 Z"/>\n' >"$WORK/part.xml"
 cat >"$WORK/external.svg" <<SVG
 <?xml version="1.0"?>
@@ -65,6 +67,7 @@ printf '<svg viewBox="0 0 9 9"><path d="M0 0h9v9H0z" fill="none"/><path d="M0 0 
 refused "The file is empty." "$SANS" "$WORK/r.ttf" --import "$WORK/empty.svg" 36
 refused "not a readable SVG drawing" "$SANS" "$WORK/r.ttf" --import "$WORK/picture.svg" 36
 refused "entities nested within one another that would make more than 1 MB" "$SANS" "$WORK/r.ttf" --import "$WORK/laughs.svg" 36
+refused "entities nested within one another that would make more than 1 MB" "$SANS" "$WORK/r.ttf" --import "$WORK/laughs-title.svg" 36
 refused "holds no shapes" "$SANS" "$WORK/r.ttf" --import "$WORK/external.svg" 36
 refused "too deeply (more than 100 levels)" "$SANS" "$WORK/r.ttf" --import "$WORK/deep.svg" 36
 refused "the <svg> element begun on line 1 is never closed" "$SANS" "$WORK/r.ttf" --import "$WORK/truncated.svg" 36

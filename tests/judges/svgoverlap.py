@@ -76,8 +76,11 @@ def png_alpha(data):
 
 
 def render(svg_file, width, height):
+    # A switch's child naming languages is chosen by the renderer's language: English, as Import
+    # vectors takes it, whatever the machine's locale.
+    env = dict(os.environ, LANGUAGE="en")
     out = subprocess.run(["rsvg-convert", "-w", str(width), "-h", str(height), svg_file],
-                         check=True, capture_output=True).stdout
+                         check=True, capture_output=True, env=env).stdout
     w, h, alpha = png_alpha(out)
     assert (w, h) == (width, height), f"rsvg-convert gave {w}x{h}"
     return alpha

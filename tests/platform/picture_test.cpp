@@ -1,8 +1,13 @@
 // Pictures from files: the four kinds, transparency over white, and files that must give
 // nothing (damaged, empty, of another kind, or claiming a size beyond the limits or the file).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -121,8 +126,48 @@ void notefree(const volatile void *) {}
 #endif
 
 namespace {
-// The file gives no picture, and (where the sanitizer lets us watch the allocator) the decoder
-// never made room for more than a small file could fill.
+// A figure of this process's memory from /proc/self/status, in kB (-1 when missing).
+long statuskb(const char *field) {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  const std::size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  std::fclose(f);
+  return kb;
+}
+
+// The most address space, in bytes, loading the file reserved at once on top of what the process
+// held: loaded in a child, whose peak starts at its size when it is forked. Reserved, not
+// touched: a decoder making room for gigabytes it never fills shows here, with or without a
+// sanitizer. -1 when it cannot be measured.
+long long reservedwhileloading(const std::string &path) {
+  int pipefd[2];
+  if (::pipe(pipefd) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::close(pipefd[0]);
+    const long before = statuskb("VmSize");
+    draw::loadpicture(path);
+    const long long grew = (statuskb("VmPeak") - before) * 1024LL;
+    const bool wrote = ::write(pipefd[1], &grew, sizeof grew) == ssize_t(sizeof grew);
+    ::_exit(wrote && before > 0 ? 0 : 1);
+  }
+  ::close(pipefd[1]);
+  long long grew = -1;
+  if (::read(pipefd[0], &grew, sizeof grew) != ssize_t(sizeof grew)) grew = -1;
+  ::close(pipefd[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? grew : -1;
+}
+
+// The file gives no picture, and loading it reserves no more memory than a small file could
+// fill (where the sanitizer lets us watch the allocator, no request for more either).
 void expectrefused(const std::string &path, const std::string &name) {
 #ifdef VORN_HAS_ASAN
   largestallocation = 0;
@@ -133,6 +178,9 @@ void expectrefused(const std::string &path, const std::string &name) {
   __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
   EXPECT_LT(largestallocation, std::size_t(4) << 20) << name;
 #endif
+  const long long reserved = reservedwhileloading(path);
+  EXPECT_GE(reserved, 0) << name << ": not measured";
+  EXPECT_LT(reserved, 64LL << 20) << name;
 }
 }  // namespace
 
@@ -168,28 +216,91 @@ TEST(Picture, DamagedEmptyOrOversizedFilesGiveNothing) {
 }
 
 // A header whose sizes reach past the file is refused before the decoder makes room for what
-// they claim.
+// they claim: its pixels' start, its info header's length, its palette's colour count.
 TEST(Picture, HeaderSizesPastTheFileReserveNothing) {
-  auto setword = [](std::string &s, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + std::size_t(i)] = char((v >> (8 * i)) & 0xFF);
+  auto setword = [](std::string &s, std::size_t at, std::uint32_t v, int bytes = 4) {
+    for (int i = 0; i < bytes; ++i) s[at + std::size_t(i)] = char((v >> (8 * i)) & 0xFF);
   };
   const std::string good = bmpbytes(2, 2, [](int, int) { return 0u; });
   struct Case {
     const char *name;
     std::size_t at;
     std::uint32_t value;
+    int bits = 24;
   };
   const Case cases[] = {
       {"info header of 3 GiB", 14, 0xC0000000u},
       {"info header of 2 GiB", 14, 0x80000000u},
       {"pixels 3 GiB on", 10, 0xC0000000u},
       {"pixels 4 GiB on", 10, 0xFFFFFFF0u},
+      {"palette of 0xFFFE0000 colours", 46, 0xFFFE0000u, 8},
+      {"palette of 0xFFFFFFFF colours", 46, 0xFFFFFFFFu, 4},
   };
   TempTree tree;
   for (const Case &c : cases) {
     std::string bytes = good;
     setword(bytes, c.at, c.value);
+    setword(bytes, 28, std::uint32_t(c.bits), 2);
     tree.write("p.bmp", bytes);
     expectrefused(tree.file("p.bmp"), c.name);
+  }
+  // The header alone, as the picture fuzzer met it: 54 bytes, pixels at its end.
+  std::string header = good.substr(0, 54);
+  setword(header, 2, 54);
+  setword(header, 28, 8, 2);
+  setword(header, 46, 0xFFFE0000u);
+  tree.write("p.bmp", header);
+  expectrefused(tree.file("p.bmp"), "54-byte header");
+}
+
+// A palette the file holds is read: 8 bits a pixel with the colours counted, and 1 bit a pixel
+// with as many as the depth indexes.
+TEST(Picture, PalettedPicturesLoad) {
+  auto bmp = [](int bits, int colours, const std::vector<std::uint32_t> &palette,
+                const std::vector<std::string> &rows) {
+    std::string s;
+    auto put = [&](std::uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+    };
+    const int w = int(rows[0].size()), h = int(rows.size());
+    const std::size_t rowbytes = ((std::size_t(w) * std::size_t(bits) + 31) / 32) * 4;
+    const std::size_t at = 54 + 4 * palette.size(), size = at + rowbytes * std::size_t(h);
+    s += "BM";
+    put(std::uint32_t(size), 4);
+    put(0, 4);
+    put(std::uint32_t(at), 4);
+    for (std::uint32_t v : {40u, std::uint32_t(w), std::uint32_t(h), 1u}) put(v, v == 1u ? 2 : 4);
+    put(std::uint32_t(bits), 2);
+    for (std::uint32_t v :
+         {0u, std::uint32_t(rowbytes * std::size_t(h)), 2835u, 2835u, std::uint32_t(colours), 0u})
+      put(v, 4);
+    for (std::uint32_t c : palette) put(c, 4);
+    for (int y = h - 1; y >= 0; --y) {  // bottom-up
+      std::string row(rowbytes, '\0');
+      for (int x = 0; x < w; ++x) {
+        const int index = rows[std::size_t(y)][std::size_t(x)] - '0';
+        const std::size_t bit = std::size_t(x) * std::size_t(bits);
+        row[bit / 8] = char(row[bit / 8] | (index << (8 - bits - int(bit % 8))));
+      }
+      s += row;
+    }
+    return s;
+  };
+  std::vector<std::uint32_t> twocolours{0x00FF0000u, 0x00FFFFFFu};  // red, white
+  std::vector<std::uint32_t> depth1 = twocolours;
+  const std::string eight = bmp(8, 2, twocolours, {"0110", "1001"});
+  const std::string one = bmp(1, 0, depth1, {"0110", "1001"});
+  TempTree tree;
+  for (const std::string &bytes : {eight, one}) {
+    tree.write("p.bmp", bytes);
+    auto pic = draw::loadpicture(tree.file("p.bmp"));
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->width(), 4);
+    ASSERT_EQ(pic->height(), 2);
+    EXPECT_EQ(pic->pixel(0, 0), rgb(255, 0, 0));
+    EXPECT_EQ(pic->pixel(1, 0), rgb(255, 255, 255));
+    EXPECT_EQ(pic->pixel(0, 1), rgb(255, 255, 255));
+    EXPECT_EQ(pic->pixel(3, 1), rgb(255, 255, 255));
+    EXPECT_EQ(pic->pixel(2, 1), rgb(255, 0, 0));
   }
 }

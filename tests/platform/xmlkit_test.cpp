@@ -79,10 +79,19 @@ TEST(XmlKit, DamagedAndOversizedDocumentsAreRefused) {
       R"(<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">)"
       R"(<!ENTITY e "&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;"><!ENTITY f "&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;">)"
       R"(<!ENTITY g "&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;">]>)";
-  // Referred to in text, each entity is looked through once; in an attribute every copy is.
+  // Entities that would nest into too much text, or refer to one another in a loop, are refused
+  // where they are declared, whether the document refers to them in text, in an attribute or
+  // not at all.
   const std::string laughstext = laughs + "<s>&g;&g;&g;&g;&g;&g;&g;&g;</s>";
   const std::string laughsattribute = laughs + "<s a='&g;'/>";
   const std::string loop = R"(<!DOCTYPE s [<!ENTITY a "x&b;"><!ENTITY b "y&a;">]><s>&a;</s>)";
+  // Nesting that stays small is read; so is a chain of declarations as long as a file allows.
+  const std::string nested =
+      R"(<!DOCTYPE s [<!ENTITY a "aa"><!ENTITY b "&a;&a;&a;"><!ENTITY c "&b;&a;&b;">]><s>&c;</s>)";
+  std::string chain = "<!DOCTYPE s [<!ENTITY e0 \"x\">";
+  for (int k = 1; k < 100000; ++k)
+    chain += "<!ENTITY e" + std::to_string(k) + " \"&e" + std::to_string(k - 1) + ";\">";
+  chain += "]><s/>";
   std::string libdeep;
   for (int k = 0; k < 300; ++k) libdeep += "<g>";
   for (int k = 0; k < 300; ++k) libdeep += "</g>";
@@ -99,9 +108,15 @@ TEST(XmlKit, DamagedAndOversizedDocumentsAreRefused) {
       {"<a>&undeclared;</a>", {}, xmlkit::Status::malformed},
       {std::string("<a>\0</a>", 8), {}, xmlkit::Status::malformed},
       {"\xEF\xBB\xBF<a x='\xFF\xFE'/>", {}, xmlkit::Status::malformed},
-      {laughstext, {}, xmlkit::Status::ok},
+      {laughstext, {}, xmlkit::Status::entitytext},
       {laughsattribute, {}, xmlkit::Status::entitytext},
+      {laughs + "<s/>", {}, xmlkit::Status::entitytext},
       {loop, {}, xmlkit::Status::entityloop},
+      {R"(<!DOCTYPE s [<!ENTITY a "x&b;"><!ENTITY b "y&c;"><!ENTITY c "&a;">]><s/>)",
+       {},
+       xmlkit::Status::entityloop},
+      {nested, {}, xmlkit::Status::ok},
+      {chain, {}, xmlkit::Status::ok},
       {libdeep, {}, xmlkit::Status::toodeep},
       {"<a><b>", {}, xmlkit::Status::truncated},
       {"<a><b><c><d/></c></b></a>", small, xmlkit::Status::ok},

@@ -1,10 +1,10 @@
 // Reading SVG drawings into contours: placement on the em from the descender, every path
 // command absolute and relative (checked against the same outline written another way), arcs
 // against the ellipses they lie on, the shapes, nested transforms, what is left out; a table of
-// small drawings (tests/data/svg/table, also rendered by the judge) with the contours and the
-// area the glyph's nonzero fill covers; painting properties from attributes, style and style
-// sheets; the refusals of damaged and hostile drawings, each with its message; and the contours
-// as a glyph record.
+// small drawings (tests/data/svg/table, also rendered by the judge) with the contours, the area
+// the glyph's nonzero fill covers and where its ink lies against the drawing's own shapes; painting
+// properties from attributes, style and style sheets; the refusals of damaged and hostile drawings,
+// each with its message; and the contours as a glyph record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -287,7 +287,8 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
   for (int k = 0; k < 10000; ++k) verydeep += "</g>";
   verydeep += "</svg>";
   // Entities nested within one another: referred to in an attribute, the library would look
-  // through 20^6 copies of the first.
+  // through 20^6 copies of the first. Declaring them is enough to refuse the drawing: referred
+  // to only in a title, or not at all, they are refused as well.
   const std::string entities = R"(<?xml version="1.0"?>
 <!DOCTYPE svg [
 <!ENTITY a "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa">
@@ -303,6 +304,10 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
 <!ENTITY a "x&b;">
 <!ENTITY b "y&a;">
 ]><svg viewBox="0 0 9 9"><desc>&a;</desc><path d="M0 0 L1 1 L0 1 Z"/></svg>)";
+  auto withbody = [](const std::string &svg, const std::string &body) {
+    return svg.substr(0, svg.find("]>") + 2) + "<svg viewBox='0 0 9 9'>" + body +
+           "<path d='M0 0 L1 1 L0 1 Z'/></svg>";
+  };
   std::string manyuses = "<svg viewBox='0 0 9 9'><defs><g id='u0'><rect width='0' height='1'/></g>";
   for (int k = 1; k <= 10; ++k)
     manyuses += "<g id='u" + std::to_string(k) + "'>" + [&] {
@@ -330,7 +335,10 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
       {entities, Tsvgstatus::notxml,
        "entities nested within one another that would make more "
        "than 1 MB"},
+      {withbody(entities, "<title>&g;</title>"), Tsvgstatus::notxml, "more than 1 MB"},
+      {withbody(entities, ""), Tsvgstatus::notxml, "more than 1 MB"},
       {loop, Tsvgstatus::notxml, "entities that refer to one another in a loop"},
+      {withbody(loop, ""), Tsvgstatus::notxml, "entities that refer to one another in a loop"},
       {deep, Tsvgstatus::notxml, "too deeply (more than 100 levels)"},
       {verydeep, Tsvgstatus::notxml, "too deeply (more than 100 levels)"},
       {"<html><svg viewBox='0 0 9 9'><path d='M0 0 L1 1'/></svg></html>", Tsvgstatus::notsvg,
@@ -469,22 +477,27 @@ Coverage coverage(const std::vector<Tsvgcontour> &contours, double width = 1000,
     polys.push_back(poly);
   }
   Coverage cov;
-  for (double y = step / 2; y < 1000; y += step)
+  for (double y = step / 2; y < 1000; y += step) {
+    // Where the row crosses the edges, each upward edge winding the points left of it once.
+    std::vector<std::pair<double, int>> xs;
+    int right = 0;  // the winding left of every crossing
+    for (const std::vector<Tsvgpoint> &poly : polys)
+      for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
+        const Tsvgpoint a = poly[i], b = poly[(i + 1) % n];
+        if ((a.y <= y) == (b.y <= y)) continue;
+        const int up = a.y <= y ? 1 : -1;
+        xs.push_back({a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), up});
+        right += up;
+      }
+    std::sort(xs.begin(), xs.end());
+    std::size_t k = 0;
+    int w = right;
     for (double x = step / 2; x < width; x += step) {
-      int w = 0;
-      for (const std::vector<Tsvgpoint> &poly : polys)
-        for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
-          const Tsvgpoint a = poly[i], b = poly[(i + 1) % n];
-          const double side = (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
-          if (a.y <= y) {
-            if (b.y > y && side > 0) ++w;
-          } else if (b.y <= y && side < 0) {
-            --w;
-          }
-        }
+      for (; k < xs.size() && xs[k].first <= x; ++k) w -= xs[k].second;
       cov.lowest = std::min(cov.lowest, w);
       if (w != 0) cov.area += step * step;
     }
+  }
   return cov;
 }
 
@@ -495,50 +508,335 @@ std::string readfile(const std::string &path) {
   return s.str();
 }
 
+// ---- Where the ink lies ----
+//
+// What a drawing of the table paints, as a renderer fills it, written down here independently
+// of the reader: regions in drawing units (100 x 100, y down), each its polygons filled by the
+// nonzero or the even-odd rule, the ink their union. The glyph's contours and that ink are
+// sampled on the same grid and must agree everywhere but within a hair of the ink's edges.
+
+using Poly = std::vector<Tsvgpoint>;
+
+struct Region {
+  std::vector<Poly> polys;
+  bool evenodd = false;
+};
+using Ink = std::vector<Region>;
+
+Region rect(double x, double y, double w, double h) {
+  return {{{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}}};
+}
+
+Region disc(double cx, double cy, double r) {
+  Poly p;
+  for (int k = 0; k < 360; ++k)
+    p.push_back({cx + r * std::cos(k * std::numbers::pi / 180),
+                 cy + r * std::sin(k * std::numbers::pi / 180)});
+  return {{p}};
+}
+
+Region polygon(std::vector<Tsvgpoint> points) { return {{std::move(points)}}; }
+
+// The regions' polygons together, filled by the even-odd rule.
+Region evenodd(std::initializer_list<Region> parts) {
+  Region r{{}, true};
+  for (const Region &p : parts) r.polys.insert(r.polys.end(), p.polys.begin(), p.polys.end());
+  return r;
+}
+
+Tsvgpoint unit(Tsvgpoint d) { return (1 / std::hypot(d.x, d.y)) * d; }
+Tsvgpoint normal(Tsvgpoint d) { return Tsvgpoint{-d.y, d.x}; }
+
+// The stroke of the line from a to b with butt ends, width w.
+Region leg(Tsvgpoint a, Tsvgpoint b, double w) {
+  const Tsvgpoint n = (w / 2) * normal(unit(b - a));
+  return polygon({a + n, b + n, b - n, a - n});
+}
+
+// The join at v of the lines from a and to b, width w: the bevel's triangle, or with the miter's
+// tip.
+Region join(Tsvgpoint a, Tsvgpoint v, Tsvgpoint b, double w, bool mitered) {
+  const Tsvgpoint u1 = unit(v - a), u2 = unit(b - v);
+  // The outer side: where the path turns away from.
+  const double side = (u1.x * u2.y - u1.y * u2.x) > 0 ? -1 : 1;
+  const Tsvgpoint p1 = v + (side * w / 2) * normal(u1), p2 = v + (side * w / 2) * normal(u2);
+  if (!mitered) return polygon({v, p1, p2});
+  // The tip: where the outer edges meet.
+  const double t = ((p2.x - p1.x) * u2.y - (p2.y - p1.y) * u2.x) / (u1.x * u2.y - u1.y * u2.x);
+  return polygon({v, p1, p1 + t * u1, p2});
+}
+
+// A cubic path: its start, then the two controls and the end of each segment, as points
+// closely spaced along it with the length run at each.
+struct Along {
+  Poly points;
+  std::vector<double> run;
+};
+
+Along along(const std::vector<double> &xy) {
+  Along a{{{xy[0], xy[1]}}, {0}};
+  for (std::size_t k = 2; k + 5 < xy.size(); k += 6) {
+    const Tsvgpoint p0 = a.points.back();
+    const Tsvgsegment s{true, {xy[k], xy[k + 1]}, {xy[k + 2], xy[k + 3]}, {xy[k + 4], xy[k + 5]}};
+    for (int j = 1; j <= 20000; ++j) {
+      const Tsvgpoint q = bezier(p0, s, j / 20000.0), last = a.points.back();
+      a.run.push_back(a.run.back() + std::hypot(q.x - last.x, q.y - last.y));
+      a.points.push_back(q);
+    }
+  }
+  return a;
+}
+
+// The path as one polygon, filled by the nonzero rule (a fill closes it).
+Region filled(const std::vector<double> &xy) { return {{along(xy).points}}; }
+
+// The butt-ended stroke of width w of the dashes of a cubic path (the pattern from its start;
+// none: the whole path), as the area the path's normals sweep, a thin piece at a time.
+Ink dashed(const std::vector<double> &xy, double w, const std::vector<double> &pattern = {}) {
+  const Along a = along(xy);
+  auto on = [&](double at) {
+    if (pattern.empty()) return true;
+    double total = 0;
+    for (double d : pattern) total += d;
+    at = std::fmod(at, total);
+    for (std::size_t k = 0;; k = (k + 1) % pattern.size()) {
+      if (at < pattern[k]) return k % 2 == 0;
+      at -= pattern[k];
+    }
+  };
+  // The normal at each point, shared by the pieces either side so that none leaves a gap.
+  const std::size_t n = a.points.size();
+  auto offset = [&](std::size_t k) {
+    return (w / 2) * normal(unit(a.points[std::min(k + 1, n - 1)] - a.points[k ? k - 1 : 0]));
+  };
+  Ink ink;
+  for (std::size_t k = 0; k + 1 < n; k += 4) {
+    const std::size_t j = std::min(k + 4, n - 1);
+    if (!on(0.5 * (a.run[k] + a.run[j]))) continue;
+    const Tsvgpoint n0 = offset(k), n1 = offset(j);
+    ink.push_back(
+        polygon({a.points[k] + n0, a.points[j] + n1, a.points[j] - n1, a.points[k] - n0}));
+  }
+  return ink;
+}
+
+// Where the row at y crosses the polygons' edges, and the spans the rule fills.
+std::vector<std::pair<double, double>> spans(const std::vector<Poly> &polys, bool evenodd,
+                                             double y) {
+  std::vector<std::pair<double, int>> xs;
+  for (const Poly &poly : polys)
+    for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
+      const Tsvgpoint a = poly[i], b = poly[(i + 1) % n];
+      if ((a.y <= y) == (b.y <= y)) continue;
+      xs.push_back({a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), a.y <= y ? 1 : -1});
+    }
+  std::sort(xs.begin(), xs.end());
+  std::vector<std::pair<double, double>> out;
+  int w = 0;
+  for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+    w += xs[k].second;
+    if (evenodd ? w % 2 != 0 : w != 0) out.push_back({xs[k].first, xs[k + 1].first});
+  }
+  return out;
+}
+
+// Samples over the drawing, a side of `side`, each at the centre of its square.
+constexpr int side = 400;
+constexpr double pitch = 100.0 / side;
+
+void mark(std::vector<char> &raster, int row, double from, double to) {
+  const int a = std::max(0, int(std::ceil(from / pitch - 0.5)));
+  const int b = std::min(side, int(std::ceil(to / pitch - 0.5)));
+  for (int i = a; i < b; ++i) raster[std::size_t(row * side + i)] = 1;
+}
+
+std::vector<char> raster(const Ink &ink) {
+  std::vector<char> r(side * side, 0);
+  for (const Region &g : ink) {
+    // Only the rows the region reaches.
+    double top = HUGE_VAL, bottom = -HUGE_VAL;
+    for (const Poly &p : g.polys)
+      for (const Tsvgpoint &q : p) top = std::min(top, q.y), bottom = std::max(bottom, q.y);
+    const int from = std::max(0, int(top / pitch - 1)),
+              to = std::min(side, int(bottom / pitch + 1));
+    for (int j = from; j < to; ++j)
+      for (const auto &[a, b] : spans(g.polys, g.evenodd, (j + 0.5) * pitch)) mark(r, j, a, b);
+  }
+  return r;
+}
+
+// The glyph's nonzero fill, its contours placed back on the drawing (an em of 1000 spans 100).
+std::vector<char> raster(const std::vector<Tsvgcontour> &contours) {
+  std::vector<Poly> polys;
+  for (const Tsvgcontour &c : contours) {
+    Poly poly;
+    Tsvgpoint p0 = c.start;
+    for (const Tsvgsegment &s : c.segments) {
+      for (int k = 1; k <= (s.curve ? 32 : 1); ++k) {
+        const Tsvgpoint q = bezier(p0, s, k / (s.curve ? 32.0 : 1.0));
+        poly.push_back({q.x / 10, (1000 - q.y) / 10});
+      }
+      p0 = s.end;
+    }
+    polys.push_back(poly);
+  }
+  std::vector<char> r(side * side, 0);
+  for (int j = 0; j < side; ++j)
+    for (const auto &[a, b] : spans(polys, false, (j + 0.5) * pitch)) mark(r, j, a, b);
+  return r;
+}
+
+// The samples where the glyph's ink and the drawing's differ farther than `slack` samples from
+// the drawing's edges, and the first of them.
+::testing::AssertionResult inkwhere(const std::vector<char> &got, const std::vector<char> &want,
+                                    int slack) {
+  int wrong = 0;
+  Tsvgpoint first;
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i) {
+      const char w = want[std::size_t(j * side + i)];
+      if (got[std::size_t(j * side + i)] == w) continue;
+      bool edge = false;
+      for (int dj = -slack; dj <= slack && !edge; ++dj)
+        for (int di = -slack; di <= slack && !edge; ++di) {
+          const int y = j + dj, x = i + di;
+          edge = x >= 0 && y >= 0 && x < side && y < side && want[std::size_t(y * side + x)] != w;
+        }
+      if (edge) continue;
+      if (wrong++ == 0) first = {(i + 0.5) * pitch, (j + 0.5) * pitch};
+    }
+  if (wrong == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << wrong << " samples misplaced, the first at " << first.x << ", " << first.y;
+}
+
 TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
   constexpr double pi = std::numbers::pi;
-  // Each drawing 100 x 100 on an em of 1000: areas in drawing units (x 100 in font units).
+  // The chevrons of the join drawings: legs of width 16 meeting at 15.3 degrees either side of
+  // the upright, so the miter reaches 3.8 half widths from the corner.
+  const Tsvgpoint l0{12, 95}, l1{27, 40}, l2{42, 95}, r0{58, 95}, r1{73, 40}, r2{88, 95};
+  auto chevron = [](Tsvgpoint a, Tsvgpoint v, Tsvgpoint b, bool mitered) {
+    return Ink{leg(a, v, 16), leg(v, b, 16), join(a, v, b, 16, mitered)};
+  };
+  auto both = [](Ink a, const Ink &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  Ink dots;
+  for (double y : {30, 70})
+    for (double x = 10; x <= 90; x += 20) dots.push_back(disc(x, y, 5));
+  const Tsvgpoint star[5] = {
+      {50, 5}, {76.4503, 86.4058}, {7.2025, 36.0942}, {92.7975, 36.0942}, {23.5497, 86.4058}};
+  const Region pentagram = polygon({star[0], star[1], star[2], star[3], star[4]});
+  // The path of stroke-dash-curve.svg, its S commands written out.
+  const std::vector<double> wave = {5,  50, 23, -8, 5,   108, 23,  50,  41, -8, 41,
+                                    -8, 41, 50, 41, 108, 59,  108, 59,  50, 59, -8,
+                                    77, -8, 77, 50, 77,  108, 95,  108, 95, 50};
+  // Each drawing 100 x 100 on an em of 1000: areas in drawing units (x 100 in font units); -1
+  // where only the ink is measured.
   struct Case {
     const char *name;
     int contours;
     double area;
+    Ink ink;
   } cases[] = {
-      {"frame", 1, 60 * 60},
-      {"evenodd-same", 2, 80 * 80 - 40 * 40},
-      {"evenodd-nested", 3, 80 * 80 - 50 * 50 + 20 * 20},
-      {"cross", 2, 100 * 100},
-      {"overlap", 2, 2936.149},
-      {"nonzero-disjoint", 3, 2 * 30 * 30 + 60 * 10 - 2 * 20 * 10},
-      {"use-defs", 2, 2 * 30 * 30},
-      {"symbol", 1, 20 * 40},
-      {"hidden", 1, 20 * 20},
-      {"switch", 1, 30 * 30},
-      {"stroke-line", 1, 60 * 10},
-      {"stroke-round", 1, 60 * 10 + pi * 5 * 5},
-      {"stroke-circle", 2, pi * (35 * 35 - 25 * 25)},
-      {"fill-and-stroke", 3, 60 * 60},
-      {"stroke-mirrored", 2, 2 * 60 * 10},
-      {"stroke-dashed", 7, 2 * 30 * 10},
-      {"styles", 3, 70 * 70 - 50 * 50 + pi * 10 * 10},
+      {"frame", 1, 60 * 60, {rect(20, 20, 60, 60)}},
+      {"evenodd-same",
+       2,
+       80 * 80 - 40 * 40,
+       {evenodd({rect(10, 10, 80, 80), rect(30, 30, 40, 40)})}},
+      {"evenodd-nested",
+       3,
+       80 * 80 - 50 * 50 + 20 * 20,
+       {evenodd({rect(10, 10, 80, 80), rect(25, 25, 50, 50), rect(40, 40, 20, 20)})}},
+      {"cross", 2, 100 * 100, {rect(0, 0, 100, 100)}},
+      {"overlap", 2, 2936.149, {disc(40, 50, 25), disc(60, 50, 25)}},
+      {"nonzero-disjoint",
+       3,
+       2 * 30 * 30 + 60 * 10 - 2 * 20 * 10,
+       {rect(10, 10, 30, 30), rect(60, 10, 30, 30), rect(20, 20, 60, 10)}},
+      {"use-defs", 2, 2 * 30 * 30, {rect(10, 10, 30, 30), rect(60, 60, 30, 30)}},
+      {"symbol", 1, 20 * 40, {rect(10, 10, 20, 40)}},
+      {"hidden", 1, 20 * 20, {rect(10, 10, 20, 20)}},
+      {"switch", 1, 30 * 30, {rect(10, 10, 30, 30)}},
+      {"stroke-line", 1, 60 * 10, {rect(20, 45, 60, 10)}},
+      {"stroke-round",
+       1,
+       60 * 10 + pi * 5 * 5,
+       {rect(20, 45, 60, 10), disc(20, 50, 5), disc(80, 50, 5)}},
+      {"stroke-circle",
+       2,
+       pi * (35 * 35 - 25 * 25),
+       {evenodd({disc(50, 50, 35), disc(50, 50, 25)})}},
+      {"fill-and-stroke", 3, 60 * 60, {rect(20, 20, 60, 60)}},
+      {"stroke-mirrored", 2, 2 * 60 * 10, {rect(20, 45, 60, 10), rect(20, 15, 60, 10)}},
+      {"stroke-dashed",
+       7,
+       2 * 30 * 10,
+       {rect(20, 25, 10, 10), rect(40, 25, 10, 10), rect(60, 25, 10, 10), rect(20, 65, 5, 10),
+        rect(35, 65, 10, 10), rect(55, 65, 10, 10), rect(75, 65, 5, 10)}},
+      {"styles",
+       3,
+       70 * 70 - 50 * 50 + pi * 10 * 10,
+       {evenodd({rect(15, 15, 70, 70), rect(25, 25, 50, 50)}), disc(50, 50, 10)}},
       // Contours that cross themselves or one another, cut into loops that do not.
-      {"bowtie", 2, 2 * 80 * 40 / 2},
-      {"pentagram-nonzero", 2, 2273.204},  // the star
-      {"pentagram-evenodd", 2, 1570.745},  // the star less its inner pentagon
-      {"saltire", 5, 100 * 100},
-      {"disc-across", 3, 100 * 100},
+      {"bowtie", 2, 2 * 80 * 40 / 2, {polygon({{10, 10}, {90, 90}, {90, 10}, {10, 90}})}},
+      {"pentagram-nonzero", 2, 2273.204, {pentagram}},             // the star
+      {"pentagram-evenodd", 2, 1570.745, {evenodd({pentagram})}},  // less its inner pentagon
+      {"saltire", 5, 100 * 100, {rect(0, 0, 100, 100)}},
+      {"disc-across", 3, 100 * 100, {rect(0, 0, 100, 100)}},
+      {"crossing-loop", -1, -1, {filled({17, 93, 79, 37, 26, 94, 68, 28, 6, 28, 71, 28, 70, 28})}},
+      // Discs that only touch stay discs.
+      {"discs-touching",
+       4,
+       4 * pi * 20 * 20,
+       {disc(30, 25, 20), disc(70, 25, 20), disc(30, 75, 20), disc(70, 75, 20)}},
+      {"nonzero-holes",
+       -1,
+       2 * (40 * 40 - 20 * 20) + 40 * 40,
+       {evenodd({rect(5, 5, 40, 40), rect(15, 15, 20, 20)}),
+        evenodd({rect(55, 5, 40, 40), rect(65, 15, 20, 20)}), rect(30, 55, 40, 40)}},
+      // Caps, joins, miter limits and dashes.
+      {"stroke-square", -1, -1, {rect(20, 20, 20, 70), rect(20, 20, 70, 20)}},
+      {"stroke-joins", -1, -1, both(chevron(l0, l1, l2, false), chevron(r0, r1, r2, true))},
+      {"stroke-miterlimit", -1, -1, both(chevron(l0, l1, l2, false), chevron(r0, r1, r2, true))},
+      {"stroke-dash-odd",
+       -1,
+       -1,
+       {rect(5, 40, 20, 20), rect(35, 40, 5, 20), rect(60, 40, 10, 20), rect(75, 40, 20, 20)}},
+      {"stroke-dots", 10, 10 * pi * 5 * 5, dots},
+      {"stroke-dash-curve", -1, -1, dashed(wave, 4, {12, 8})},
+      {"stroke-scaled", -1, -1, dashed({10, 47, 65, 47, 65, 53, 10, 53}, 40)},
+      // Painting: hidden strokes, currentColor, a switch's languages; use and symbols placed.
+      {"stroke-hidden", -1, -1, {rect(10, 10, 30, 30)}},
+      {"current-color", -1, -1, {rect(10, 60, 30, 30), rect(60, 60, 30, 30)}},
+      {"switch-language", -1, -1, {rect(10, 60, 30, 30)}},
+      {"use-place", -1, -1, {rect(10, 60, 20, 20), rect(70, 20, 20, 20)}},
+      {"use-fit", -1, -1, {rect(15, 10, 10, 20), rect(60, 0, 20, 40)}},
   };
   for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string file = testdatadir() + "/svg/table/" + c.name + ".svg";
     const std::string svg = readfile(file);
     ASSERT_FALSE(svg.empty()) << file;
     const Tsvgresult r = readtext(svg);
-    ASSERT_EQ(r.status, Tsvgstatus::imported) << c.name << ": " << r.message;
-    EXPECT_EQ(r.contours.size(), std::size_t(c.contours)) << c.name;
-    for (const Tsvgcontour &k : r.contours) EXPECT_TRUE(k.closed) << c.name;
+    ASSERT_EQ(r.status, Tsvgstatus::imported) << r.message;
+    if (c.contours >= 0) {
+      EXPECT_EQ(r.contours.size(), std::size_t(c.contours));
+    }
+    for (const Tsvgcontour &k : r.contours) {
+      EXPECT_TRUE(k.closed);
+      // Every contour ends on its start.
+      EXPECT_TRUE(near(k.segments.back().end, k.start, 0));
+    }
     const Coverage cov = coverage(r.contours);
-    EXPECT_NEAR(cov.area / 100, c.area, c.area * 0.01) << c.name;
+    if (c.area >= 0) {
+      EXPECT_NEAR(cov.area / 100, c.area, c.area * 0.01);
+    }
     // Every painted area winds the same way: nothing cancels.
-    EXPECT_EQ(cov.lowest, 0) << c.name;
+    EXPECT_EQ(cov.lowest, 0);
+    // The ink lies where the drawing puts it, within half a drawing unit of its edges.
+    EXPECT_TRUE(inkwhere(raster(r.contours), raster(c.ink), 1));
   }
 }
 
@@ -603,6 +901,22 @@ TEST(SvgImport, PaintingPropertiesCascadeAndInherit) {
       {R"~(<rect width="10" height="10" fill="rgb(0 0 0 / 0%)"/>)~", false},
       {R"~(<rect width="10" height="10" fill="rgba(0,0,0,0.01)"/>)~", true},
       {R"~(<rect width="10" height="10" fill="currentColor"/>)~", true},
+      // currentColor is the color where it is used.
+      {R"~(<rect width="10" height="10" fill="currentColor" color="transparent"/>)~", false},
+      {R"~(<g color="#0000"><rect width="10" height="10" fill="currentColor"/></g>)~", false},
+      {R"~(<g fill="currentColor" color="transparent"><rect width="10" height="10" color="red"/></g>)~",
+       true},
+      {R"~(<rect width="10" height="10" fill="url(#missing) currentColor" color="transparent"/>)~",
+       false},
+      {R"~(<rect width="10" height="10" fill="none" stroke="currentColor" color="rgba(0,0,0,0)"/>)~",
+       false},
+      // A switch's child naming languages counts when English is among them.
+      {R"~(<switch><rect width="10" height="10" systemLanguage="fr"/></switch>)~", false},
+      {R"~(<switch><rect width="10" height="10" systemLanguage=""/></switch>)~", false},
+      {R"~(<switch><rect width="10" height="10" systemLanguage="en,"/></switch>)~", false},
+      {R"~(<switch><rect width="10" height="10" systemLanguage="english"/></switch>)~", false},
+      {R"~(<switch><rect width="10" height="10" systemLanguage="fr, EN-us"/></switch>)~", true},
+      {R"~(<switch><rect width="10" height="10" systemLanguage=" en "/></switch>)~", true},
       {R"~(<linearGradient id="g"/><rect width="10" height="10" fill="url(#g)"/>)~", true},
       {R"~(<rect width="10" height="10" fill="url(#missing)"/>)~", false},
       {R"~(<rect width="10" height="10" fill="url(#missing) red"/>)~", true},
