@@ -98,34 +98,7 @@ check "the cut is one undo step ($(value undo), expected $((steps + 1)))" test "
 cx=$(($(wx "$right") + 150))
 cy=$(wy "$mid")
 mousepath() {  # mousepath SEED X Y X Y ...: the closed polygon's points, or "circle CX CY R"
-  /usr/bin/python3 - "$@" <<'PY'
-import math, random, sys
-random.seed(int(sys.argv[1]))
-a = sys.argv[2:]
-if a[0] == "circle":
-    cx, cy, r = map(float, a[1:])
-    path = [(cx + r * math.cos(k * math.pi / 500), cy - r * math.sin(k * math.pi / 500)) for k in range(1001)]
-else:
-    v = list(map(float, a))
-    path = [(v[i], v[i + 1]) for i in range(0, len(v), 2)]
-    path.append(path[0])
-out, along = [], 0.0
-for (ax, ay), (bx, by) in zip(path, path[1:]):
-    l = math.hypot(bx - ax, by - ay)
-    while along < l:
-        x, y = ax + (bx - ax) * along / l, ay + (by - ay) * along / l
-        q = (round(x), round(y))
-        if random.random() < 0.3:
-            r = (q[0] + random.choice((-1, 0, 1)), q[1] + random.choice((-1, 0, 1)))
-            if math.hypot(r[0] - x, r[1] - y) <= 1:
-                q = r
-        if not out or q != out[-1]:
-            out.append(q)
-        along += random.uniform(1, 3)
-    along -= l
-out.append(out[0])
-print(" ".join("%d %d" % p for p in out))
-PY
+  /usr/bin/python3 "$here/inputs.py" stroke sometimes "$@"
 }
 tool ToolFreehand 15
 drag $(mousepath 1 circle "$cx" "$cy" 60)

@@ -275,22 +275,7 @@ check "OK with nothing typed changed nothing ($(value px),$(value py), $(value u
 # Show nodes and Preview, then Trace: the glyph gains the ring's two cubic contours as one undo
 # step, and the settings are remembered; Undo takes the trace away. Screenshots of each step and
 # of the traced glyph are kept.
-/usr/bin/python3 - "$HOME/ring.png" <<'PY'
-import struct, sys, zlib
-w = h = 200
-rows = b""
-for y in range(h):
-    row = bytearray(b"\0")
-    for x in range(w):
-        d = (x - 100) ** 2 + (y - 100) ** 2
-        row += b"\0\0\0" if 50 * 50 <= d < 80 * 80 else b"\xff\xff\xff"
-    rows += bytes(row)
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
-open(sys.argv[1], "wb").write(png)
-PY
+/usr/bin/python3 "$here/inputs.py" ring "$HOME/ring.png"
 readstate || abort "no state from the program"
 contours0=$(value contours)
 steps=$(value undo)

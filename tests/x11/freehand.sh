@@ -26,40 +26,7 @@ start_xvfb || abort "no X server"
 
 # stroke MODE SEED circle CX CY R | stroke MODE SEED X Y X Y X Y: the mouse positions of a
 # closed stroke along the shape, a line of "x y" pairs.
-stroke() {
-  /usr/bin/python3 - "$@" <<'PY'
-import math, random, sys
-mode, seed, a = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-random.seed(seed)
-if a[0] == "circle":
-    cx, cy, r = map(float, a[1:])
-    path = [(cx + r * math.cos(k * math.pi / 500), cy - r * math.sin(k * math.pi / 500)) for k in range(1001)]
-else:
-    v = list(map(float, a))
-    path = [(v[i], v[i + 1]) for i in range(0, len(v), 2)]
-    path.append(path[0])
-out, along = [], 0.0
-for (ax, ay), (bx, by) in zip(path, path[1:]):
-    l = math.hypot(bx - ax, by - ay)
-    while along < l:
-        x, y = ax + (bx - ax) * along / l, ay + (by - ay) * along / l
-        q = (round(x), round(y))
-        if mode == "more":
-            q = (q[0] + random.choice((-1, 0, 1)), q[1] + random.choice((-1, 0, 1)))
-        else:
-            while True:
-                r = (q[0] + random.choice((-1, 0, 1)), q[1] + random.choice((-1, 0, 1)))
-                if math.hypot(r[0] - x, r[1] - y) <= 1:
-                    q = r
-                    break
-        if not out or q != out[-1]:
-            out.append(q)
-        along += random.uniform(1, 3)
-    along -= l
-out.append(out[0])
-print(" ".join("%d %d" % p for p in out))
-PY
-}
+stroke() { /usr/bin/python3 "$here/inputs.py" stroke "$@"; }
 
 # judge MODE ZOOM MENUH "DRAWN" "CURVE" "CORNERS" SHAPE...: where the curve lies against the
 # points drawn and the shape meant, and for a triangle whether a corner node lies at each corner;

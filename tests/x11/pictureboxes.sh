@@ -12,23 +12,7 @@ set -u
 mkdir -p "$HOME/fonts/more"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$HOME/fonts/"
 # Two rings as PNG files: one beside the font, one in a folder below it.
-/usr/bin/python3 - "$HOME/fonts/ring.png" "$HOME/fonts/more/other.png" <<'PY'
-import struct, sys, zlib
-w = h = 200
-rows = b""
-for y in range(h):
-    row = bytearray(b"\0")
-    for x in range(w):
-        d = (x - 100) ** 2 + (y - 100) ** 2
-        row += b"\0\0\0" if 50 * 50 <= d < 80 * 80 else b"\xff\xff\xff"
-    rows += bytes(row)
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
-for name in sys.argv[1:]:
-    open(name, "wb").write(png)
-PY
+/usr/bin/python3 "$here/inputs.py" ring "$HOME/fonts/ring.png" "$HOME/fonts/more/other.png"
 
 # Types NAME into the file box titled TITLE as it opened (no folder chosen first) and keeps a
 # screenshot of the box as SHOT: typename TITLE NAME [SHOT]. Ctrl+L brings up the box's name
