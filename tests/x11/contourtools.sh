@@ -31,15 +31,7 @@ readstate || abort "no state from the program"
 [ "$(value curglyph)" = "51" ] || abort "Page Down did not reach the O (glyph $(value curglyph))"
 check "the O has two closed contours ($(value closedcontours))" test "$(value closedcontours):$(value contours)" = "2:2"
 
-# The palette and the map window are put aside, away from the glyph view (the map window at its
-# smallest: under a window manager the glyph fills the maximised window).
-palette=$(value palette)
-xdotool windowmove "$palette" 980 940
-xdotool windowsize "$(value mapwindow)" 230 230
-xdotool windowmove "$(value mapwindow)" 1010 100
-sleep 0.3
-wininfo=$(xwininfo -id "$main")
-menuh=$(($(awk '/^  Height:/ {print $2}' <<<"$wininfo") - $(value formheight)))
+putaside
 zoom=$(value zoom)
 zx=$(value zerox)
 zy=$(value zeroy)

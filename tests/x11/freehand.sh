@@ -74,7 +74,7 @@ PY
 
 # run FONT: opens the font, chooses Freehand and draws at three zooms.
 run() {
-  local font=$1 palette wininfo menuh zoom0 close level steps zk cx cy mode seed name shape drawn before
+  local font=$1 palette menuh zoom0 close level steps zk cx cy mode seed name shape drawn before
   local left top right bottom contours limit msg bx by xy args i
   "$prog" "$root" "$font" >"$log" 2>&1 &
   PROG_PID=$!
@@ -82,14 +82,7 @@ run() {
   [ -n "$main" ] || abort "no main window with $font open"
   readstate || abort "no state from the program"
   [ "$(value fontopen)" = "1" ] || abort "$font did not open"
-  # The palette and the map window are put aside, away from the glyph view.
-  palette=$(value palette)
-  xdotool windowmove "$palette" 980 940
-  xdotool windowsize "$(value mapwindow)" 230 230
-  xdotool windowmove "$(value mapwindow)" 1010 100
-  sleep 0.3
-  wininfo=$(xwininfo -id "$main")
-  menuh=$(($(awk '/^  Height:/ {print $2}' <<<"$wininfo") - $(value formheight)))
+  putaside
   xdotool windowraise "$palette"
   readstate || abort "no state from the program"
   read -r bx by <<<"$(value ToolFreehand)"

@@ -77,6 +77,17 @@ waitgone() {
   done
   return 1
 }
+# Puts the palette and the map window aside, away from the glyph view (the map window at its
+# smallest: under a window manager the glyph fills the maximised window), and sets palette and
+# menuh, the height of the main window's frame above its form (menu and tool bars).
+putaside() {
+  palette=$(value palette)
+  xdotool windowmove "$palette" 980 940
+  xdotool windowsize "$(value mapwindow)" 230 230
+  xdotool windowmove "$(value mapwindow)" 1010 100
+  sleep 0.3
+  menuh=$(($(xwininfo -id "$main" | awk '/^  Height:/ {print $2}') - $(value formheight)))
+}
 # Keeps the whole screen, once the program has drawn, as <artefacts>/FILE: screenshot FILE.
 screenshot() {
   sleep 0.5
