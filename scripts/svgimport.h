@@ -63,6 +63,13 @@
 // multiplying into more than 1,000,000 elements, reaches outside -32768..32767 once placed, or
 // has more points or contours than a glyph takes. A drawing without a shape, one whose shapes
 // paint nothing and one whose shapes all round to nothing are refused too, each saying so.
+//
+// This file's reader is the walk over the drawn tree, which places each shape and keeps its
+// contours within the limits; its parts have their own files: scripts/svgpath.h reads numbers,
+// lengths, transforms, path data and shapes, scripts/svgstyle.h computes painting properties,
+// scripts/svgcross.h cuts and turns a shape's fill, scripts/svgdash.h and scripts/svgstroke.h
+// outline its stroke, and scripts/svggeometry.h holds the points, contours and matrices they
+// share (with contourarea, reversedcontour and fitspoint, which callers use too).
 #pragma once
 
 #include <cstddef>
@@ -71,6 +78,7 @@
 #include <vector>
 
 #include "model/outline.h"
+#include "scripts/svggeometry.h"
 
 // Files larger than this are not read.
 constexpr std::size_t maxsvgbytes = std::size_t(16) << 20;
@@ -81,38 +89,6 @@ constexpr int maxsvgusedepth = 200;
 constexpr long maxsvgdrawn = 1000000;
 // How far, in font units, curves of strokes may lie from the true offsets.
 constexpr double svgstroketolerance = 0.2;
-
-struct Tsvgpoint {
-  double x = 0, y = 0;
-};
-// Vector arithmetic on drawing positions, shared by the reader and the stroke outliner.
-inline Tsvgpoint operator+(Tsvgpoint a, Tsvgpoint b) { return {a.x + b.x, a.y + b.y}; }
-inline Tsvgpoint operator-(Tsvgpoint a, Tsvgpoint b) { return {a.x - b.x, a.y - b.y}; }
-inline Tsvgpoint operator*(double k, Tsvgpoint a) { return {k * a.x, k * a.y}; }
-inline double dot(Tsvgpoint a, Tsvgpoint b) { return a.x * b.x + a.y * b.y; }
-inline double cross(Tsvgpoint a, Tsvgpoint b) { return a.x * b.y - a.y * b.x; }
-// The point at t of the cubic with control points p[0..3].
-Tsvgpoint cubicpoint(const Tsvgpoint p[4], double t);
-// The cubic's two parts either side of t (de Casteljau): left runs p[0] to the point at t,
-// right from there to p[3].
-void splitcubic(const Tsvgpoint p[4], double t, Tsvgpoint left[4], Tsvgpoint right[4]);
-// The point rounds (halves to even) to whole coordinates a glyph can hold (16 bits).
-bool fitspoint(Tsvgpoint p);
-
-// One cubic segment from the end of the one before it; a line has curve false and its controls
-// on its ends.
-struct Tsvgsegment {
-  bool curve = false;
-  Tsvgpoint c1, c2, end;
-};
-
-// A contour in font units: its start point and its segments. A closed contour's last segment
-// ends on its start.
-struct Tsvgcontour {
-  Tsvgpoint start;
-  std::vector<Tsvgsegment> segments;
-  bool closed = false;
-};
 
 enum class Tsvgstatus {
   imported,
@@ -152,12 +128,6 @@ Tsvgresult readsvg(const char *data, std::size_t size, std::int32_t unitsperem,
 
 // The same for the file at path; a file that cannot be read gives notxml with its message.
 Tsvgresult readsvgfile(const std::string &path, std::int32_t unitsperem, std::int32_t descender);
-
-// The same contour run the other way.
-Tsvgcontour reversedcontour(const Tsvgcontour &c);
-// The signed area of the closed contour (its curves flattened): positive counter-clockwise when
-// y points up.
-double contourarea(const Tsvgcontour &c);
 
 // Appends the contours to rec as cubic contours (rec.pscurves is left as it is; the caller
 // converts): positions and handles rounded, each closed contour ending on a copy of its first

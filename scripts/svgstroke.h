@@ -29,7 +29,7 @@
 
 #include <vector>
 
-#include "scripts/svgimport.h"
+#include "scripts/svggeometry.h"
 
 enum class Tsvgcap { butt, round, square };
 enum class Tsvgjoin { miter, round, bevel };  // miter beyond the miter limit falls back to bevel

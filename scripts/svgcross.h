@@ -1,0 +1,42 @@
+// The fill of one shape under nonzero winding: its closed contours cut where they cross into
+// loops that do not, and each loop turned so that nonzero winding fills what the shape's own
+// fill rule fills, every painted area winding positively (counter-clockwise, y up).
+//
+// A contour that crosses itself, or contours of one shape that cross one another, cannot be
+// turned as wholes so that every painted area winds positively: some lobe is left winding the
+// other way and cancels what lies under it. So they are cut where they cross (within a
+// thousandth of a font unit, a point of one on another's edge counting) and the pieces joined
+// again into loops, each piece arriving at a crossing going on along the other strand's piece.
+// The winding of every area stays what it was, and the loops neither cross themselves nor one
+// another, so each can be turned by itself. Contours that only touch stay as drawn.
+//
+// Work is bounded: a shape's contours are not cut when they cross at more than maxcrossings
+// points or the search for crossings takes more than maxcrosssteps steps, or more than the
+// steps the drawing has left of maxdrawingcrosssteps; they are then turned as wholes.
+//
+// Turning: for even-odd, a loop inside an odd number of the shape's other loops is a hole and
+// the others are outer; for nonzero, a loop runs positively where its inside winds more (in
+// magnitude) than its outside, the winding of the others taken at a few points of each loop,
+// the most voting.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "scripts/svggeometry.h"
+
+// The most crossings one shape's contours are cut at, and the most steps spent looking for them
+// in one shape and in the whole drawing.
+constexpr std::size_t maxcrossings = 1000;
+constexpr long maxcrosssteps = 200000;
+constexpr long maxdrawingcrosssteps = 4000000;
+
+// The closed contours cs cut where they cross and joined again into loops that cross neither
+// themselves nor one another; false, loops untouched, when nothing crosses (contours may touch)
+// or there are more crossings than are followed. budget: the steps left for the search, less
+// those this one takes.
+bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loops, long &budget);
+
+// The closed contours of one shape's fill, those without area (a thousandth of a square unit or
+// less) left out, each run the way that makes nonzero winding fill what the shape's rule fills.
+std::vector<Tsvgcontour> turnedloops(std::vector<Tsvgcontour> cs, bool evenodd);
