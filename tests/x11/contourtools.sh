@@ -18,12 +18,7 @@ fi
 . "$(dirname "$0")/session.bash"
 
 start_xvfb || abort "no X server"
-"$prog" "$root" "$font" >"$log" 2>&1 &
-PROG_PID=$!
-main=$(waitwindow '^Vorn light 3\.2  -  ' 1200)
-[ -n "$main" ] || abort "no main window with the font open"
-readstate || abort "no state from the program"
-[ "$(value fontopen)" = "1" ] || abort "the font did not open"
+openwith "$font"
 
 # Page Down fifty times: glyph ID 50, the O.
 xdotool key --delay 30 $(for i in $(seq 1 50); do printf 'Next '; done)

@@ -76,12 +76,7 @@ PY
 run() {
   local font=$1 palette menuh zoom0 close level steps zk cx cy mode seed name shape drawn before
   local left top right bottom contours limit msg bx by xy args i
-  "$prog" "$root" "$font" >"$log" 2>&1 &
-  PROG_PID=$!
-  main=$(waitwindow '^Vorn light 3\.2  -  ' 1200)
-  [ -n "$main" ] || abort "no main window with $font open"
-  readstate || abort "no state from the program"
-  [ "$(value fontopen)" = "1" ] || abort "$font did not open"
+  openwith "$font"
   putaside
   xdotool windowraise "$palette"
   readstate || abort "no state from the program"

@@ -28,11 +28,7 @@ importfile() {
 }
 
 start_xvfb || abort "no X server"
-"$prog" "$root" "$font" >"$log" 2>&1 &
-PROG_PID=$!
-main=$(waitwindow '^Vorn light 3\.2  -  ' 1200)
-[ -n "$main" ] || abort "no main window with the font open"
-readstate || abort "no state from the program"
+openwith "$font"
 contours0=$(value contours)
 steps0=$(value undo)
 

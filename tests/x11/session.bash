@@ -77,6 +77,16 @@ waitgone() {
   done
   return 1
 }
+# Starts the program with FONT, waits for its main window (main) and its state, and aborts unless
+# the font opened: openwith FONT.
+openwith() {
+  "$prog" "$root" "$1" >"$log" 2>&1 &
+  PROG_PID=$!
+  main=$(waitwindow '^Vorn light 3\.2  -  ' 1200)
+  [ -n "$main" ] || abort "no main window with $1 open"
+  readstate || abort "no state from the program"
+  [ "$(value fontopen)" = "1" ] || abort "$1 did not open"
+}
 # Puts the palette and the map window aside, away from the glyph view (the map window at its
 # smallest: under a window manager the glyph fills the maximised window), and sets palette and
 # menuh, the height of the main window's frame above its form (menu and tool bars).
