@@ -487,7 +487,7 @@ void Tsvgcascade::addsheet(std::string text) {
   }
   for (const char *token : {"<!--", "-->"})
     for (std::size_t a = text.find(token); a != std::string::npos; a = text.find(token, a))
-      text.replace(a, std::string_view(token).size(), " ");
+      std::fill_n(text.begin() + std::ptrdiff_t(a), std::string_view(token).size(), ' ');
   const std::string_view t = text;
   std::size_t i = 0;
   while (i < t.size()) {
