@@ -21,7 +21,7 @@ start_xvfb || abort "no X server"
 openwith "$font"
 
 # Page Down fifty times: glyph ID 50, the O.
-xdotool key --delay 30 $(for i in $(seq 1 50); do printf 'Next '; done)
+xdotool key --delay 30 $(for i in {1..50}; do printf 'Next '; done)
 readstate || abort "no state from the program"
 [ "$(value curglyph)" = "51" ] || abort "Page Down did not reach the O (glyph $(value curglyph))"
 check "the O has two closed contours ($(value closedcontours))" test "$(value closedcontours):$(value contours)" = "2:2"
@@ -44,25 +44,19 @@ tool() {  # a click on a palette button
   [ "$(value curtool)" = "$2" ] || abort "$1 did not choose tool $2 ($(value curtool))"
 }
 drag() {  # drag X0 Y0 X1 Y1 [X Y ...]: window pixels, pressed at the first, released at the last
-  local x=$1 y=$2
+  # One xdotool for the whole gesture, the moves 10 ms apart as a hand's mouse reports them.
+  local args=(mousemove --window "$main" "$1" "$2" sleep 0.1 mousedown 1)
   shift 2
-  xdotool mousemove --window "$main" "$x" "$y"
-  sleep 0.1
-  xdotool mousedown 1
   while [ $# -ge 2 ]; do
-    xdotool mousemove --window "$main" "$1" "$2"
-    sleep 0.01
-    x=$1
-    y=$2
+    args+=(mousemove --window "$main" "$1" "$2" sleep 0.01)
     shift 2
   done
-  sleep 0.1
-  xdotool mouseup 1
-  sleep 0.3
+  args+=(sleep 0.1 mouseup 1 sleep 0.3)
+  xdotool "${args[@]}"
 }
 line() {  # the points from X0 Y0 to X1 Y1 in eight steps
   local k
-  for k in $(seq 0 8); do
+  for k in {0..8}; do
     printf '%d %d ' $(($1 + ($3 - $1) * k / 8)) $(($2 + ($4 - $2) * k / 8))
   done
 }
@@ -133,7 +127,7 @@ check "six Undos give the O back ($(value closedcontours) closed, $(value contou
 # A composite glyph: Page Down to glyph ID 152, the O with dieresis (two components). Freehand
 # asks before it decomposes the glyph: Escape leaves it as it was, Return (OK) decomposes it and
 # adds the stroke in one undo step. The Pen asks at its press the same way.
-xdotool key --delay 30 $(for i in $(seq 1 102); do printf 'Next '; done)
+xdotool key --delay 30 $(for i in {1..102}; do printf 'Next '; done)
 readstate || abort "no state from the program"
 [ "$(value curglyph)" = "153" ] || abort "Page Down did not reach the O with dieresis (glyph $(value curglyph))"
 check "the O with dieresis is a composite of two components ($(value components))" test "$(value components)" = "2"

@@ -120,14 +120,14 @@ moveback() {  # moveback WHEN: the floating windows hide and come back in place
   xmessage -geometry +600+900 -name other "another program" >/dev/null 2>&1 &
   OTHER_PID=$!
   local other
-  other=$(for i in $(seq 1 50); do w=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n 1); [ -n "$w" ] && echo "$w" && break; sleep 0.1; done)
+  other=$(for i in {1..50}; do w=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n 1); [ -n "$w" ] && echo "$w" && break; sleep 0.1; done)
   [ -n "$other" ] || abort "no window of another program"
   if under_wm; then xdotool windowactivate --sync "$other" >/dev/null 2>&1; else xdotool windowfocus --sync "$other" >/dev/null 2>&1; fi
-  for i in $(seq 1 50); do [ "$(mapstate "$palette")" = IsUnMapped ] && break; sleep 0.1; done
+  for i in {1..50}; do [ "$(mapstate "$palette")" = IsUnMapped ] && break; sleep 0.1; done
   check "$when: another program active hides the palette and the map window" \
     test "$(mapstate "$palette") $(mapstate "$mapwin")" = "IsUnMapped IsUnMapped"
   if under_wm; then xdotool windowactivate --sync "$main" >/dev/null 2>&1; else xdotool windowfocus --sync "$main" >/dev/null 2>&1; fi
-  for i in $(seq 1 50); do [ "$(mapstate "$palette")" = IsViewable ] && break; sleep 0.1; done
+  for i in {1..50}; do [ "$(mapstate "$palette")" = IsViewable ] && break; sleep 0.1; done
   sleep 0.5
   check "$when: back in the program they return ($(mapstate "$palette") $(mapstate "$mapwin"))" \
     test "$(mapstate "$palette") $(mapstate "$mapwin")" = "IsViewable IsViewable"
@@ -268,11 +268,11 @@ moveback "under a window manager"
 
 # Minimising the main window hides the floating windows; restoring it brings them back in place.
 xdotool windowminimize --sync "$main" >/dev/null 2>&1
-for i in $(seq 1 50); do [ "$(mapstate "$palette")" = IsUnMapped ] && break; sleep 0.1; done
+for i in {1..50}; do [ "$(mapstate "$palette")" = IsUnMapped ] && break; sleep 0.1; done
 check "minimising the main window hides the palette and the map window" \
   test "$(mapstate "$palette") $(mapstate "$mapwin")" = "IsUnMapped IsUnMapped"
 xdotool windowactivate --sync "$main" >/dev/null 2>&1
-for i in $(seq 1 50); do [ "$(mapstate "$palette")" = IsViewable ] && break; sleep 0.1; done
+for i in {1..50}; do [ "$(mapstate "$palette")" = IsViewable ] && break; sleep 0.1; done
 sleep 0.5
 check "restoring it brings them back where they were" \
   test "$(placeof "$palette") $(placeof "$mapwin")" = "$p1 $m1"

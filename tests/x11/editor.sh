@@ -125,7 +125,7 @@ expected=4
 readstate || abort "no state from the program"
 check "Page Down and Page Up page through the glyphs ($(value curglyph), expected 4)" \
   test "$(value curglyph)" = "4"
-for i in $(seq 1 40); do
+for i in {1..40}; do
   [ "$(value node)" != "0" ] && [ -n "$(value sx)" ] && break
   xdotool key Next
   expected=$((expected + 1))
@@ -348,7 +348,7 @@ check "the map window's title is 'Character map'" test "$(xdotool getwindowname 
 # to move it there).
 mapkey() {
   local i
-  for i in $(seq 1 50); do
+  for i in {1..50}; do
     timeout 10 xdotool windowfocus --sync "$mapwin" >/dev/null 2>&1
     # A window manager may take a focus set behind its back back: it must have stayed.
     if under_wm; then sleep 0.3; fi
@@ -362,7 +362,7 @@ mapkey() {
 # still be under way when the first read comes.
 readmapmode() {
   local i
-  for i in $(seq 1 25); do
+  for i in {1..25}; do
     readstate || return 1
     [ "$(value mapmode)" = "$1" ] && return 0
     sleep 0.2

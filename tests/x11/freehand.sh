@@ -93,7 +93,7 @@ run() {
     [ "$level" = far ] || steps=$((close / 2))
     [ "$level" = close ] && steps=$((close - close / 2))
     zk=""
-    for _ in $(seq 1 "$steps"); do zk="$zk plus"; done
+    for ((i = 0; i < steps; i++)); do zk="$zk plus"; done
     [ -n "$zk" ] && xdotool key --delay 50 $zk
     readstate || abort "no state from the program"
     zoom=$(value zoom)
@@ -125,13 +125,13 @@ run() {
         readstate || abort "no state from the program"
         limit=8
         [ "$name" = circle ] || limit=5
-        echo "$(basename "$font") zoom $zoom, $name, shaken by $mode: $(value lastoncurve) points on the curve, $(value lastnodes) of them real nodes ($(value strokepoints) of $((${#xy[@]} / 2)) mouse positions seen)"
-        check "$(basename "$font") at zoom $zoom: the $name shaken by $mode became one more closed contour ($(value closedcontours))" \
+        echo "${font##*/} zoom $zoom, $name, shaken by $mode: $(value lastoncurve) points on the curve, $(value lastnodes) of them real nodes ($(value strokepoints) of $((${#xy[@]} / 2)) mouse positions seen)"
+        check "${font##*/} at zoom $zoom: the $name shaken by $mode became one more closed contour ($(value closedcontours))" \
           test "$(value closedcontours)" = "$((contours + 1))"
-        check "$(basename "$font") at zoom $zoom: the $name shaken by $mode has at most $limit points on the curve ($(value lastoncurve))" \
+        check "${font##*/} at zoom $zoom: the $name shaken by $mode has at most $limit points on the curve ($(value lastoncurve))" \
           test "$(value lastoncurve)" -le "$limit"
         if ! msg=$(judge "$mode" "$zoom" "$menuh" "$drawn" "$(value lastcurve)" "$(value lastcorners)" $shape 2>&1); then
-          check "$(basename "$font") at zoom $zoom: the $name shaken by $mode lies where it was drawn: $msg" false
+          check "${font##*/} at zoom $zoom: the $name shaken by $mode lies where it was drawn: $msg" false
         else
           echo "  $msg"
           check "the curve lies where it was drawn" true

@@ -60,7 +60,7 @@ abort() {
 # The first visible window whose name matches, waited for up to $2 tenths of a second.
 waitwindow() {
   local w="" i
-  for i in $(seq 1 "$2"); do
+  for ((i = 0; i < $2; i++)); do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
     [ -n "$w" ] && break
     kill -0 "$PROG_PID" 2>/dev/null || break
@@ -71,7 +71,7 @@ waitwindow() {
 # Waits up to ten seconds for the visible window of that name to go.
 waitgone() {
   local i
-  for i in $(seq 1 100); do
+  for i in {1..100}; do
     [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
     sleep 0.1
   done
@@ -125,13 +125,26 @@ readstate() {
   timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
   xdotool key F12
   local i
-  for i in $(seq 1 100); do
-    [ -f "$root/state.txt" ] && return 0
+  for i in {1..100}; do
+    if [ -f "$root/state.txt" ]; then
+      loadstate
+      return 0
+    fi
     sleep 0.1
   done
   return 1
 }
-value() { grep "^$1=" "$root/state.txt" | head -n 1 | cut -d= -f2-; }
+# The state file read once into STATE (the first line of each name counts): value is then a
+# lookup, not a pipe of three programs per value, which a window test asks for hundreds of times.
+declare -A STATE
+loadstate() {
+  local k v
+  STATE=()
+  while IFS='=' read -r k v; do
+    [ -n "$k" ] && [ -z "${STATE[$k]+set}" ] && STATE[$k]=$v
+  done <"$root/state.txt"
+}
+value() { printf '%s\n' "${STATE[$1]-}"; }
 # The size of a window as the X server has it: WIDTHxHEIGHT.
 windowsize() { xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w "x" h}'; }
 # The top-left corner of a window on the screen: X,Y.
@@ -185,7 +198,7 @@ typesaveas() {
 saveas() {
   local i
   typesaveas "$1"
-  for i in $(seq 1 600); do
+  for i in {1..600}; do
     [ -f "$1" ] && [ -z "$(xdotool search --onlyvisible --name '^Save$' 2>/dev/null)" ] && break
     sleep 0.1
   done

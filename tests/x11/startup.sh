@@ -29,7 +29,7 @@ start_xvfb || fail "no X server"
 VORN_PID=$!
 
 wid=""
-for i in $(seq 1 200); do
+for i in {1..200}; do
   wid=$(xdotool search --onlyvisible --name '^(Vorn3\.2x|Vorn light 3\.2)$' 2>/dev/null | head -n 1)
   [ -n "$wid" ] && break
   kill -0 "$VORN_PID" 2>/dev/null || fail "the program ended at start-up"
@@ -40,7 +40,7 @@ done
 # No window manager: focus the window ourselves, then wait for the caption to change.
 timeout 10 xdotool windowfocus "$wid" >/dev/null 2>&1
 caption=""
-for i in $(seq 1 100); do
+for i in {1..100}; do
   caption=$(xdotool getwindowname "$wid" 2>/dev/null)
   [ "$caption" = "Vorn light 3.2" ] && break
   sleep 0.1

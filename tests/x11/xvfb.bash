@@ -14,7 +14,7 @@ start_xvfb() {
   # shellcheck disable=SC2086
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp ${XVFB_ARGS:-} 3>"$fdfile" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for i in $(seq 1 100); do
+  for i in {1..100}; do
     if [ -s "$fdfile" ]; then break; fi
     if ! kill -0 "$XVFB_PID" 2>/dev/null; then break; fi
     sleep 0.1
@@ -27,7 +27,7 @@ start_xvfb() {
   fi
   export DISPLAY=":$n"
   # Under load a client can be turned away for a moment after the server has named its display.
-  for i in $(seq 1 100); do
+  for i in {1..100}; do
     if xprop -root >/dev/null 2>&1; then break; fi
     sleep 0.1
   done
@@ -44,7 +44,7 @@ start_wm() {
     HOME="$WM_HOME" XDG_CONFIG_HOME="$WM_HOME" XDG_CACHE_HOME="$WM_HOME" XDG_DATA_HOME="$WM_HOME" \
       openbox --sm-disable >"$WM_HOME/wm.log" 2>&1 &
     WM_PID=$!
-    for i in $(seq 1 300); do
+    for i in {1..300}; do
       if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then return 0; fi
       if ! kill -0 "$WM_PID" 2>/dev/null; then break; fi
       sleep 0.1
