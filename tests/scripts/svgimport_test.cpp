@@ -812,6 +812,12 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
        80 * 80 - 40 * 40,
        {evenodd({rect(10, 10, 80, 80), rect(50, 10, 40, 40)})}},
       {"drawn-twice", 2, 30 * 30 + pi * 7 * 7, {rect(60, 10, 30, 30), disc(75, 75, 7)}},
+      {"shared-edges",
+       -1,
+       4 * 10 * 10 + 10 * 40 + 40 * 40 - 20 * 20 + 40 * 40,
+       {rect(15, 5, 10, 10), rect(5, 15, 10, 10), rect(25, 15, 10, 10), rect(15, 25, 10, 10),
+        rect(70, 5, 10, 40), evenodd({rect(5, 55, 40, 40), rect(25, 55, 20, 20)}),
+        rect(55, 55, 40, 40)}},
       // Caps, joins, miter limits and dashes.
       {"stroke-square", -1, -1, {rect(20, 20, 20, 70), rect(20, 20, 70, 20)}},
       {"stroke-joins", -1, -1, both(chevron(l0, l1, l2, false), chevron(r0, r1, r2, true))},
