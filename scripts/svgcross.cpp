@@ -238,8 +238,7 @@ std::vector<End> endsat(const std::vector<Edge> &edges, const std::vector<P> &no
     if (ed.from == k) ends.push_back({away({ed.s.c1, ed.s.c2, ed.s.end}), e, false});
     if (ed.to == k) ends.push_back({away({ed.s.c2, ed.s.c1, start}), e, true});
   }
-  std::sort(ends.begin(), ends.end(),
-            [](const End &a, const End &b) { return a.angle < b.angle; });
+  std::sort(ends.begin(), ends.end(), [](const End &a, const End &b) { return a.angle < b.angle; });
   return ends;
 }
 
@@ -346,7 +345,8 @@ bool outlined(const std::vector<Edge> &edges, const std::vector<Overlay> &overla
   };
   std::vector<std::vector<std::size_t>> bands(nbands);
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    const double lo = std::min(lines[k].a.y, lines[k].b.y), hi = std::max(lines[k].a.y, lines[k].b.y);
+    const double lo = std::min(lines[k].a.y, lines[k].b.y),
+                 hi = std::max(lines[k].a.y, lines[k].b.y);
     for (std::size_t b = band(lo), last = band(hi); b <= last; ++b) bands[b].push_back(k);
   }
   long steps = 0;
@@ -535,7 +535,8 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, bool evenodd, std::vector<Tsv
     std::unordered_map<std::int64_t, std::vector<std::size_t>> bypair;
     std::vector<Overlay> overlays(edges.size());
     for (std::size_t e = 0; e < edges.size(); ++e) {
-      const int lo = std::min(edges[e].from, edges[e].to), hi = std::max(edges[e].from, edges[e].to);
+      const int lo = std::min(edges[e].from, edges[e].to),
+                hi = std::max(edges[e].from, edges[e].to);
       std::vector<std::size_t> &same = bypair[std::int64_t(lo) * std::int64_t(nodes.size()) + hi];
       overlays[e] = {e, 1};
       for (std::size_t f : same) {

@@ -224,9 +224,11 @@ class Reader {
   std::vector<Tsvgcontour> contours_;
   long points_ = 0;  // points the contours take in a record, closing points included
   long shapes_ = 0;  // shape elements met
-  bool hidden_ = false;  // some shape was left out hidden or of opacity 0
-  std::vector<signed char> holds_;  // per element: holds a shape (1), not (0), not yet known
   long drawn_ = 0;   // elements walked, through references too
+  // Whether some shape was left out hidden or of opacity 0, and for each element whether it
+  // holds a shape (1) or not (0), -1 until asked.
+  bool hidden_ = false;
+  std::vector<signed char> holds_;
   std::vector<int> activeuses_;
   std::string rootns_;
   Tsvgids ids_;
