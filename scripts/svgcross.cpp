@@ -185,9 +185,220 @@ std::vector<int> orientation(const std::vector<std::vector<P>> &polys,
   return turn;
 }
 
+// A piece of a contour cut where it meets others, from one meeting point to another.
+struct Edge {
+  int from, to;
+  Tsvgsegment s;  // ending on its node
+};
+
+// Whether segment b from q0 is drawn over segment a from p0 (within a few crossnear at its
+// ends and along it): 1 running the same way, -1 the other way, 0 not.
+int samesegment(P p0, const Tsvgsegment &a, P q0, const Tsvgsegment &b) {
+  auto near = [](P p, P q) { return std::hypot(p.x - q.x, p.y - q.y) <= 4 * crossnear; };
+  int way = 0;
+  if (near(p0, q0) && near(a.end, b.end))
+    way = 1;
+  else if (near(p0, b.end) && near(a.end, q0))
+    way = -1;
+  else
+    return 0;
+  for (double t : {0.25, 0.5, 0.75})
+    if (!near(segmentpoint(p0, a, t), segmentpoint(q0, b, way > 0 ? t : 1 - t))) return 0;
+  return way;
+}
+
+// The piece a piece is drawn over (itself when it is the first drawn there), and which way
+// it runs along it.
+struct Overlay {
+  std::size_t first;
+  int way;
+};
+
+// An end of a piece at a point: the direction it leaves the point in (an arriving piece,
+// backwards).
+struct End {
+  double angle;
+  int edge;
+  bool arrives;
+};
+
+// The ends of the pieces listed at point k, in order round it.
+std::vector<End> endsat(const std::vector<Edge> &edges, const std::vector<P> &nodes,
+                        const std::vector<int> &at, int k) {
+  const P o = nodes[std::size_t(k)];
+  std::vector<End> ends;
+  for (int e : at) {
+    const Edge &ed = edges[std::size_t(e)];
+    auto away = [&](std::initializer_list<P> towards) {
+      for (const P &q : towards)
+        if (std::hypot(q.x - o.x, q.y - o.y) > 1e-9) return std::atan2(q.y - o.y, q.x - o.x);
+      return 0.0;
+    };
+    const P start = nodes[std::size_t(ed.from)];
+    if (ed.from == k) ends.push_back({away({ed.s.c1, ed.s.c2, ed.s.end}), e, false});
+    if (ed.to == k) ends.push_back({away({ed.s.c2, ed.s.c1, start}), e, true});
+  }
+  std::sort(ends.begin(), ends.end(), [](const End &a, const End &b) { return a.angle < b.angle; });
+  return ends;
+}
+
+// Arrivals and departures round a point paired as brackets pair, from just past the lowest
+// running count of arrivals less departures, so that no two pairs cross: next of each arriving
+// piece set to the piece it goes on along. False when they do not balance.
+bool bracketed(const std::vector<End> &ends, std::vector<int> &next) {
+  int run = 0, low = 0;
+  std::size_t first = 0;
+  for (std::size_t m = 0; m < ends.size(); ++m) {
+    run += ends[m].arrives ? 1 : -1;
+    if (run < low) low = run, first = m + 1;
+  }
+  if (run != 0) return false;
+  std::vector<int> open;
+  for (std::size_t m = 0; m < ends.size(); ++m) {
+    const End &e = ends[(first + m) % ends.size()];
+    if (e.arrives) {
+      open.push_back(e.edge);
+    } else {
+      if (open.empty()) return false;
+      next[std::size_t(open.back())] = e.edge;
+      open.pop_back();
+    }
+  }
+  return true;
+}
+
+// The lists of pieces at each point: a piece from a point back to it is listed there once (it
+// leaves it once and arrives once).
+std::vector<std::vector<int>> piecesat(const std::vector<Edge> &edges, std::size_t points) {
+  std::vector<std::vector<int>> at(points);
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    at[std::size_t(edges[e].from)].push_back(int(e));
+    if (edges[e].to != edges[e].from) at[std::size_t(edges[e].to)].push_back(int(e));
+  }
+  return at;
+}
+
+// The loops the pieces make, each going on along next; false when some do not close.
+bool followed(const std::vector<Edge> &edges, const std::vector<P> &nodes,
+              const std::vector<int> &next, std::vector<Tsvgcontour> &loops) {
+  std::vector<bool> used(edges.size(), false);
+  std::vector<Tsvgcontour> out;
+  for (std::size_t e0 = 0; e0 < edges.size(); ++e0) {
+    if (used[e0]) continue;
+    Tsvgcontour loop;
+    loop.closed = true;
+    loop.start = nodes[std::size_t(edges[e0].from)];
+    // Each piece goes on along one piece and is gone on from by one, so the pieces followed
+    // from e0 come back to it; if they do not, the contours stay as drawn rather than come out
+    // as pieces that do not close.
+    for (int e = int(e0);;) {
+      used[std::size_t(e)] = true;
+      loop.segments.push_back(edges[std::size_t(e)].s);
+      e = next[std::size_t(e)];
+      if (e == int(e0)) break;
+      if (e < 0 || used[std::size_t(e)]) return false;
+    }
+    out.push_back(std::move(loop));
+  }
+  loops = std::move(out);
+  return true;
+}
+
+// The outline of what the fill rule fills, from the pieces of contours cut where they meet,
+// some drawn over others: each piece kept, once, where the rule fills one side of it and not
+// the other (the pieces drawn over it counted in, those running the other way less), run with
+// the filled side on its left, and the pieces kept joined into loops. False when the winding
+// takes more steps than the budget holds or the pieces do not join up.
+bool outlined(const std::vector<Edge> &edges, const std::vector<Overlay> &overlays,
+              const std::vector<P> &nodes, bool evenodd, std::vector<Tsvgcontour> &loops,
+              long &budget) {
+  const std::size_t n = edges.size();
+  std::vector<int> net(n, 0);
+  for (std::size_t e = 0; e < n; ++e) net[overlays[e].first] += overlays[e].way;
+  // The pieces as polylines, each line of one counted as often as the piece is drawn, sorted
+  // into bands across y so that the winding at a point looks at few of them.
+  struct Line {
+    P a, b;
+    int weight;
+  };
+  std::vector<std::vector<P>> polys(n);
+  std::vector<Line> lines;
+  double y0 = HUGE_VAL, y1 = -HUGE_VAL;
+  for (std::size_t e = 0; e < n; ++e) {
+    if (overlays[e].first != e) continue;
+    const Edge &ed = edges[e];
+    std::vector<P> &poly = polys[e];
+    poly = flattened(Tsvgcontour{nodes[std::size_t(ed.from)], {ed.s}, false});
+    if (!(poly.back() == ed.s.end)) poly.push_back(ed.s.end);
+    if (net[e] == 0) continue;
+    for (std::size_t k = 0; k + 1 < poly.size(); ++k) {
+      lines.push_back({poly[k], poly[k + 1], net[e]});
+      y0 = std::min({y0, poly[k].y, poly[k + 1].y});
+      y1 = std::max({y1, poly[k].y, poly[k + 1].y});
+    }
+  }
+  const std::size_t nbands =
+      std::clamp<std::size_t>(std::size_t(std::sqrt(double(lines.size()))), 1, 4096);
+  const double height = y1 > y0 ? (y1 - y0) / double(nbands) : 1;
+  auto band = [&](double y) {
+    return std::min(nbands - 1, std::size_t(std::max(0.0, (y - y0) / height)));
+  };
+  std::vector<std::vector<std::size_t>> bands(nbands);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const double lo = std::min(lines[k].a.y, lines[k].b.y),
+                 hi = std::max(lines[k].a.y, lines[k].b.y);
+    for (std::size_t b = band(lo), last = band(hi); b <= last; ++b) bands[b].push_back(k);
+  }
+  long steps = 0;
+  auto winding = [&](P p) {
+    int w = 0;
+    if (p.y < y0 || p.y > y1) return w;
+    const std::vector<std::size_t> &near = bands[band(p.y)];
+    steps += long(near.size());
+    for (std::size_t k : near) {
+      const Line &l = lines[k];
+      const double side = (l.b.x - l.a.x) * (p.y - l.a.y) - (p.x - l.a.x) * (l.b.y - l.a.y);
+      if (l.a.y <= p.y) {
+        if (l.b.y > p.y && side > 0) w += l.weight;
+      } else if (l.b.y <= p.y && side < 0) {
+        w -= l.weight;
+      }
+    }
+    return w;
+  };
+  auto inside = [&](int w) { return evenodd ? w % 2 != 0 : w != 0; };
+  const long limit = budget;
+  std::vector<Edge> kept;
+  for (std::size_t e = 0; e < n && steps <= limit; ++e) {
+    if (overlays[e].first != e || net[e] == 0) continue;  // drawn both ways alike: it cancels
+    // The winding just left of the middle of the piece, and just right, where it counts less.
+    const std::vector<P> &poly = polys[e];
+    const std::size_t m = (poly.size() - 1) / 2;
+    const P d = poly[m + 1] - poly[m];
+    const double l = std::hypot(d.x, d.y);
+    if (!(l > 0)) continue;
+    const int left = winding(0.5 * (poly[m] + poly[m + 1]) + (1e-5 / l) * P{-d.y, d.x});
+    const bool filled = inside(left);
+    if (filled == inside(left - net[e])) continue;
+    const Edge &ed = edges[e];
+    if (filled)
+      kept.push_back(ed);
+    else
+      kept.push_back({ed.to, ed.from, {ed.s.curve, ed.s.c2, ed.s.c1, nodes[std::size_t(ed.from)]}});
+  }
+  budget -= std::min(steps, budget);
+  if (steps > limit) return false;
+  const std::vector<std::vector<int>> at = piecesat(kept, nodes.size());
+  std::vector<int> next(kept.size(), -1);
+  for (std::size_t k = 0; k < nodes.size(); ++k)
+    if (!at[k].empty() && !bracketed(endsat(kept, nodes, at[k], int(k)), next)) return false;
+  return followed(kept, nodes, next, loops);
+}
+
 }  // namespace
 
-bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loops, long &budget) {
+bool uncrossed(const std::vector<Tsvgcontour> &cs, bool evenodd, std::vector<Tsvgcontour> &loops,
+               long &budget) {
   // Every segment, numbered through all the contours.
   struct Seg {
     P p0;
@@ -210,6 +421,7 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
         {segmentpoint(segs[i].p0, segs[i].s, t0), p.c1, p.c2, p.end}, t0, t1, i};
   };
   Crossfinder finder;
+  bool overlaid = false;  // some segments are drawn over one another
   finder.maxsteps = std::min(maxcrosssteps, budget);
   std::vector<std::array<double, 4>> boxes(n);
   std::vector<std::size_t> order(n);
@@ -242,6 +454,13 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
       if (boxes[j][0] > boxes[i][2] + crossnear) break;
       if (++finder.steps > finder.maxsteps) finder.overflow = true;
       if (boxes[j][1] > boxes[i][3] + crossnear || boxes[i][1] > boxes[j][3] + crossnear) continue;
+      // Two segments drawn over one another meet all along: halving them would only find
+      // crossings by the thousand. They stay whole and are told apart below as pieces that
+      // coincide.
+      if (samesegment(segs[i].p0, segs[i].s, segs[j].p0, segs[j].s) != 0) {
+        overlaid = true;
+        continue;
+      }
       const std::size_t from = finder.hits.size();
       finder.find(piece(i, 0, 1), piece(j, 0, 1), 0);
       const Seg &a = segs[i], &b = segs[j];
@@ -253,7 +472,7 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
     }
   }
   budget -= std::min(finder.steps, budget);
-  if (finder.overflow || finder.hits.empty()) return false;
+  if (finder.overflow || (finder.hits.empty() && !overlaid)) return false;
 
   // The points where pieces meet, points nearer than crossnear taken as one.
   std::vector<P> nodes;
@@ -281,10 +500,6 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
     cuts[h.a].push_back({h.ta, k});
     cuts[h.b].push_back({h.tb, k});
   }
-  struct Edge {
-    int from, to;
-    Tsvgsegment s;  // ending on its node
-  };
   std::vector<Edge> edges;
   std::vector<int> drawn;  // the piece after each along its contour
   int firstofcontour = -1;
@@ -313,40 +528,38 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
   }
   if (edges.empty()) return false;
 
+  // Pieces drawn over one another (between the same two points, along the same line or curve)
+  // add up or cancel as the fill rule says, which no rejoining of strands can show: the
+  // outline of what the rule fills is then traced instead.
+  {
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> bypair;
+    std::vector<Overlay> overlays(edges.size());
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+      const int lo = std::min(edges[e].from, edges[e].to),
+                hi = std::max(edges[e].from, edges[e].to);
+      std::vector<std::size_t> &same = bypair[std::int64_t(lo) * std::int64_t(nodes.size()) + hi];
+      overlays[e] = {e, 1};
+      for (std::size_t f : same) {
+        const int way = samesegment(nodes[std::size_t(edges[f].from)], edges[f].s,
+                                    nodes[std::size_t(edges[e].from)], edges[e].s);
+        if (way == 0) continue;
+        overlays[e] = {f, way};
+        overlaid = true;
+        break;
+      }
+      if (overlays[e].first == e) same.push_back(e);
+    }
+    if (overlaid) return outlined(edges, overlays, nodes, evenodd, loops, budget);
+  }
+
   // At each point every piece arriving goes on along a piece leaving it. Where two strands pass,
   // each goes on along the other's piece if they cross there, along its own if they only touch;
   // where more meet, arrivals and departures taken round the point pair as brackets do. Either
   // way no two pairs cross.
-  std::vector<std::vector<int>> at(nodes.size());
-  for (std::size_t e = 0; e < edges.size(); ++e) {
-    at[std::size_t(edges[e].from)].push_back(int(e));
-    // A piece from a point back to it is listed there once: it leaves it once and arrives once.
-    if (edges[e].to != edges[e].from) at[std::size_t(edges[e].to)].push_back(int(e));
-  }
+  const std::vector<std::vector<int>> at = piecesat(edges, nodes.size());
   std::vector<int> next(edges.size(), -1);
-  bool rejoined = false;
   for (std::size_t k = 0; k < nodes.size(); ++k) {
-    const P o = nodes[k];
-    struct End {
-      double angle;
-      int edge;
-      bool arrives;
-    };
-    std::vector<End> ends;
-    for (int e : at[k]) {
-      const Edge &ed = edges[std::size_t(e)];
-      // The direction each piece leaves the point in (an arriving one, backwards).
-      auto away = [&](std::initializer_list<P> towards) {
-        for (const P &q : towards)
-          if (std::hypot(q.x - o.x, q.y - o.y) > 1e-9) return std::atan2(q.y - o.y, q.x - o.x);
-        return 0.0;
-      };
-      const P start = nodes[std::size_t(ed.from)];
-      if (ed.from == int(k)) ends.push_back({away({ed.s.c1, ed.s.c2, ed.s.end}), e, false});
-      if (ed.to == int(k)) ends.push_back({away({ed.s.c2, ed.s.c1, start}), e, true});
-    }
-    std::sort(ends.begin(), ends.end(),
-              [](const End &a, const End &b) { return a.angle < b.angle; });
+    const std::vector<End> ends = endsat(edges, nodes, at[k], int(k));
     if (ends.size() == 2) {
       const int in = ends[0].arrives ? ends[0].edge : ends[1].edge;
       next[std::size_t(in)] = drawn[std::size_t(in)];
@@ -373,56 +586,18 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loo
         if (edges[std::size_t(outb)].from == int(k) && edges[std::size_t(outa)].from == int(k)) {
           next[std::size_t(ina)] = crosses ? outb : outa;
           next[std::size_t(inb)] = crosses ? outa : outb;
-          rejoined = rejoined || crosses;
           continue;
         }
       }
     }
-    // Start just past the lowest running count of arrivals less departures.
-    int run = 0, low = 0;
-    std::size_t first = 0;
-    for (std::size_t m = 0; m < ends.size(); ++m) {
-      run += ends[m].arrives ? 1 : -1;
-      if (run < low) low = run, first = m + 1;
-    }
-    if (run != 0) return false;
-    std::vector<int> open;
-    for (std::size_t m = 0; m < ends.size(); ++m) {
-      const End &e = ends[(first + m) % ends.size()];
-      if (e.arrives) {
-        open.push_back(e.edge);
-      } else {
-        if (open.empty()) return false;
-        next[std::size_t(open.back())] = e.edge;
-        rejoined = rejoined || drawn[std::size_t(open.back())] != e.edge;
-        open.pop_back();
-      }
-    }
+    if (!bracketed(ends, next)) return false;
   }
 
-  if (!rejoined) return false;  // contours that only touch stay as drawn
-
-  std::vector<bool> used(edges.size(), false);
-  std::vector<Tsvgcontour> out;
-  for (std::size_t e0 = 0; e0 < edges.size(); ++e0) {
-    if (used[e0]) continue;
-    Tsvgcontour loop;
-    loop.closed = true;
-    loop.start = nodes[std::size_t(edges[e0].from)];
-    // Each piece goes on along one piece and is gone on from by one, so the pieces followed
-    // from e0 come back to it; if they do not, the contours stay as drawn rather than come out
-    // as pieces that do not close.
-    for (int e = int(e0);;) {
-      used[std::size_t(e)] = true;
-      loop.segments.push_back(edges[std::size_t(e)].s);
-      e = next[std::size_t(e)];
-      if (e == int(e0)) break;
-      if (e < 0 || used[std::size_t(e)]) return false;
-    }
-    out.push_back(std::move(loop));
-  }
-  loops = std::move(out);
-  return true;
+  // Contours that only touch stay as drawn.
+  bool rejoined = false;
+  for (std::size_t e = 0; e < edges.size(); ++e) rejoined = rejoined || next[e] != drawn[e];
+  if (!rejoined) return false;
+  return followed(edges, nodes, next, loops);
 }
 
 std::vector<Tsvgcontour> turnedloops(std::vector<Tsvgcontour> cs, bool evenodd) {

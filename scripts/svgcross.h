@@ -10,6 +10,13 @@
 // The winding of every area stays what it was, and the loops neither cross themselves nor one
 // another, so each can be turned by itself. Contours that only touch stay as drawn.
 //
+// Pieces drawn over one another (a hole sharing edges with its outer contour, a contour drawn
+// twice) add up or cancel as the fill rule says, which loops turned as wholes cannot show. The
+// shape's contours then come out as the outline of what the rule fills instead: each distinct
+// piece kept where the winding on its two sides (the pieces over it counted as often as drawn,
+// those running the other way less) is filled on one and not the other, run with the filled
+// side on its left, and the pieces kept joined into loops as above.
+//
 // Work is bounded: a shape's contours are not cut when they cross at more than maxcrossings
 // points or the search for crossings takes more than maxcrosssteps steps, or more than the
 // steps the drawing has left of maxdrawingcrosssteps; they are then turned as wholes.
@@ -32,10 +39,12 @@ constexpr long maxcrosssteps = 200000;
 constexpr long maxdrawingcrosssteps = 4000000;
 
 // The closed contours cs cut where they cross and joined again into loops that cross neither
-// themselves nor one another; false, loops untouched, when nothing crosses (contours may touch)
-// or there are more crossings than are followed. budget: the steps left for the search, less
-// those this one takes.
-bool uncrossed(const std::vector<Tsvgcontour> &cs, std::vector<Tsvgcontour> &loops, long &budget);
+// themselves nor one another (where pieces lie over one another, the outline of what the fill
+// rule fills, which may be no loop at all); false, loops untouched, when nothing crosses
+// (contours may touch) or there are more crossings than are followed. budget: the steps left
+// for the search, less those this one takes.
+bool uncrossed(const std::vector<Tsvgcontour> &cs, bool evenodd, std::vector<Tsvgcontour> &loops,
+               long &budget);
 
 // The closed contours of one shape's fill, those without area (a thousandth of a square unit or
 // less) left out, each run the way that makes nonzero winding fill what the shape's rule fills.

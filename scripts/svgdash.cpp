@@ -99,6 +99,10 @@ bool dashedpath(const std::vector<Tsvgcontour> &subpaths, const std::vector<doub
       i = (i + 1) % pattern.size();
     }
     double left = pattern[i] - pos;  // of the pattern entry i
+    // A closed subpath whose first dash starts at its start: that dash goes on from its last
+    // one, if that runs to the end, round the corner there.
+    const bool onatstart = i % 2 == 0;
+    const std::size_t firstdash = out.size();
     Tsvgcontour piece;
     bool started = false;
     // Ends the dash in hand; false when it is one too many.
@@ -144,6 +148,22 @@ bool dashedpath(const std::vector<Tsvgcontour> &subpaths, const std::vector<doub
         if (d >= len && left > 0) break;
       }
       p0 = s.end;
+    }
+    if (whole == 0) {
+      // A subpath without length is a point the caps may paint, where the pattern is on.
+      if (onatstart && out.size() == firstdash) out.push_back(sp);
+      piece = Tsvgcontour();
+      started = false;
+    } else if (sp.closed && onatstart && started) {
+      if (out.size() == firstdash) {
+        out.push_back(sp);  // one dash all round: the subpath as it is, closed
+      } else {
+        Tsvgcontour &first = out[firstdash];
+        piece.segments.insert(piece.segments.end(), first.segments.begin(), first.segments.end());
+        first = std::move(piece);
+      }
+      piece = Tsvgcontour();
+      started = false;
     }
     if (!finish()) return false;
   }

@@ -197,7 +197,7 @@ class Reader {
     frame(root);
     walk(0, place_, Tsvgstyle(), 0);
     if (contours_.empty()) {
-      if (shapes_ == 0) refuse(Tsvgstatus::noshapes, svgnoshapesmessage);
+      if (shapes_ == 0 && !hidden_) refuse(Tsvgstatus::noshapes, svgnoshapesmessage);
       refuse(Tsvgstatus::noshapes,
              "The drawing paints nothing: its shapes are hidden or transparent, or have neither "
              "a stroke nor a fill with an area.");
@@ -225,6 +225,10 @@ class Reader {
   long points_ = 0;  // points the contours take in a record, closing points included
   long shapes_ = 0;  // shape elements met
   long drawn_ = 0;   // elements walked, through references too
+  // Whether some shape was left out hidden or of opacity 0, and for each element whether it
+  // holds a shape (1) or not (0), -1 until asked.
+  bool hidden_ = false;
+  std::vector<signed char> holds_;
   std::vector<int> activeuses_;
   std::string rootns_;
   Tsvgids ids_;
@@ -310,6 +314,31 @@ class Reader {
 
   // ---- The tree ----
 
+  // Whether the element is a shape or a use, or holds one: what hiding it hides. Known once per
+  // element, however often references draw it.
+  bool holdsshape(int k) {
+    if (holds_.empty()) holds_.assign(doc_.elements.size(), -1);
+    signed char &known = holds_[std::size_t(k)];
+    if (known >= 0) return known != 0;
+    const xmlkit::Element &e = element(k);
+    const std::string &n = e.name;
+    bool holds = false;
+    if (!svgnamespace(e)) {
+      holds = false;
+    } else if (n == "svg" || n == "g" || n == "a" || n == "switch" || n == "symbol") {
+      for (int c : e.children) holds = holds || holdsshape(c);
+    } else {
+      holds = drawable(n);
+    }
+    known = holds ? 1 : 0;
+    return holds;
+  }
+
+  // Notes a hidden element: the drawing then paints nothing rather than holds nothing.
+  void hide(int k) {
+    if (!hidden_ && shapes_ == 0) hidden_ = holdsshape(k);
+  }
+
   void count(int depth) {
     if (++drawn_ > maxsvgdrawn)
       refuse(Tsvgstatus::badrefs,
@@ -329,7 +358,10 @@ class Reader {
     if (!svgnamespace(e) || !drawable(n)) return;
     count(depth);
     const Tsvgstyle st = computestyle(index, inherited);
-    if (st.displaynone || st.opacity <= 0) return;
+    if (st.displaynone || st.opacity <= 0) {
+      hide(index);
+      return;
+    }
     if (const std::string *t = e.attribute("transform")) {
       Tsvgmatrix m;
       if (!readtransform(*t, m)) malformed("transform", e.name);
@@ -394,7 +426,10 @@ class Reader {
     if (svgnamespace(t) && t.name == "symbol") {
       count(depth + 1);
       const Tsvgstyle ts = computestyle(target, st);
-      if (ts.opacity > 0) nested(t, e, m, ts, depth + 1);
+      if (ts.opacity > 0)
+        nested(t, e, m, ts, depth + 1);
+      else
+        hide(target);
     } else if (svgnamespace(t) && t.name == "svg") {
       count(depth + 1);
       const Tsvgstyle ts = computestyle(target, st);
@@ -406,6 +441,8 @@ class Reader {
           mt = mt * k;
         }
         nested(t, e, mt, ts, depth + 1);
+      } else {
+        hide(target);
       }
     } else {
       walk(target, m, st, depth + 1);
@@ -489,7 +526,7 @@ class Reader {
     // Contours that cross are cut into loops that do not, unless that makes more than a glyph
     // holds (they are then turned as wholes, as far as that goes).
     std::vector<Tsvgcontour> loops;
-    if (uncross_ && uncrossed(cs, loops, crosssteps_)) {
+    if (uncross_ && uncrossed(cs, evenodd, loops, crosssteps_)) {
       std::size_t points = 0;
       for (const Tsvgcontour &l : loops) points += l.segments.size() + 1;
       if (contours_.size() + loops.size() <= limits_.contours &&

@@ -60,6 +60,7 @@ SVG
   for _ in $(seq 200); do printf '</g>'; done
   printf '</svg>\n'
 } >"$WORK/deep.svg"
+printf '<svg viewBox="0 0 9 9"><path d="M0 0h9v9H0z" opacity="0"/><g display="none"><path d="M0 0 L5 5 L0 5 Z"/></g></svg>\n' >"$WORK/hidden.svg"
 printf '<svg viewBox="0 0 9 9"><path d="M0 0 L5e30 5 L0 5 Z"/></svg>\n' >"$WORK/huge.svg"
 printf '<svg viewBox="0 0 9 9">\n<path d="M0 0 L5 5 L0 5 Z"/>\n' >"$WORK/truncated.svg"
 printf '<svg viewBox="0 0 9 9"><g id="a"><use href="#b"/></g><g id="b"><use href="#a"/></g></svg>\n' >"$WORK/loop.svg"
@@ -73,5 +74,6 @@ refused "too deeply (more than 100 levels)" "$SANS" "$WORK/r.ttf" --import "$WOR
 refused "the <svg> element begun on line 1 is never closed" "$SANS" "$WORK/r.ttf" --import "$WORK/truncated.svg" 36
 refused "refer to one another in a loop" "$SANS" "$WORK/r.ttf" --import "$WORK/loop.svg" 36
 refused "paints nothing" "$SANS" "$WORK/r.ttf" --import "$WORK/nothing.svg" 36
+refused "paints nothing" "$SANS" "$WORK/r.ttf" --import "$WORK/hidden.svg" 36
 refused "beyond the coordinates" "$SANS" "$WORK/r.ttf" --import "$WORK/huge.svg" 36
 echo "PASS"

@@ -357,6 +357,15 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
       {"<svg viewBox='0 0 9 9'><rect width='9' height='9' fill='none'/><line x2='9' y2='9'/>"
        "<path d='M0 0 L5 5' stroke='#000' stroke-opacity='0'/></svg>",
        Tsvgstatus::noshapes, "paints nothing"},
+      // Shapes hidden or of opacity 0, some only through a use, are shapes painting nothing.
+      {"<svg viewBox='0 0 9 9'><rect width='9' height='9' opacity='0'/>"
+       "<g display='none'><g><path d='M0 0 L5 5 L0 5 Z'/></g></g></svg>",
+       Tsvgstatus::noshapes, "paints nothing"},
+      {"<svg viewBox='0 0 9 9'><defs><symbol id='s' opacity='0'><circle r='4'/></symbol></defs>"
+       "<use href='#s'/></svg>",
+       Tsvgstatus::noshapes, "paints nothing"},
+      {"<svg viewBox='0 0 9 9'><g display='none'><g/></g></svg>", Tsvgstatus::noshapes,
+       "holds no shapes"},
       {"<svg viewBox='0 0 100000 100000'><rect width='10' height='10'/></svg>",
        Tsvgstatus::toosmall, "all round to nothing"},
       {manypoints, Tsvgstatus::toomany, "more points"},
@@ -796,6 +805,19 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
        2 * (40 * 40 - 20 * 20) + 40 * 40,
        {evenodd({rect(5, 5, 40, 40), rect(15, 15, 20, 20)}),
         evenodd({rect(55, 5, 40, 40), rect(65, 15, 20, 20)}), rect(30, 55, 40, 40)}},
+      // Pieces drawn over one another: a hole sharing edges with its outer contour, contours
+      // drawn twice, lines and arcs alike, as the fill rule counts them.
+      {"evenodd-shared",
+       1,
+       80 * 80 - 40 * 40,
+       {evenodd({rect(10, 10, 80, 80), rect(50, 10, 40, 40)})}},
+      {"drawn-twice", 2, 30 * 30 + pi * 7 * 7, {rect(60, 10, 30, 30), disc(75, 75, 7)}},
+      {"shared-edges",
+       -1,
+       4 * 10 * 10 + 10 * 40 + 40 * 40 - 20 * 20 + 40 * 40,
+       {rect(15, 5, 10, 10), rect(5, 15, 10, 10), rect(25, 15, 10, 10), rect(15, 25, 10, 10),
+        rect(70, 5, 10, 40), evenodd({rect(5, 55, 40, 40), rect(25, 55, 20, 20)}),
+        rect(55, 55, 40, 40)}},
       // Caps, joins, miter limits and dashes.
       {"stroke-square", -1, -1, {rect(20, 20, 20, 70), rect(20, 20, 70, 20)}},
       {"stroke-joins", -1, -1, both(chevron(l0, l1, l2, false), chevron(r0, r1, r2, true))},
@@ -806,6 +828,16 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
        {rect(5, 40, 20, 20), rect(35, 40, 5, 20), rect(60, 40, 10, 20), rect(75, 40, 20, 20)}},
       {"stroke-dots", 10, 10 * pi * 5 * 5, dots},
       {"stroke-dash-curve", -1, -1, dashed(wave, 4, {12, 8})},
+      // The first and last dashes of closed shapes meet in the corner at the start, as the
+      // others do; a closed subpath without length is a dot where the pattern starts on.
+      {"stroke-dash-closed",
+       -1,
+       -1,
+       {rect(7, 7, 13, 6), rect(7, 7, 6, 13), rect(40, 7, 13, 6), rect(47, 7, 6, 13),
+        rect(47, 40, 6, 13), rect(40, 47, 13, 6), rect(7, 47, 13, 6), rect(7, 40, 6, 13),
+        leg({63, 14}, {60, 10}, 4), leg({60, 10}, {60, 15}, 4),
+        join({63, 14}, {60, 10}, {60, 15}, 4, true), rect(75, 48, 10, 4)}},
+      {"stroke-dash-dot", 1, pi * 5 * 5, {disc(30, 50, 5)}},
       {"stroke-scaled", -1, -1, dashed({10, 47, 65, 47, 65, 53, 10, 53}, 40)},
       // Painting: hidden strokes, currentColor, a switch's languages; use and symbols placed.
       {"stroke-hidden", -1, -1, {rect(10, 10, 30, 30)}},
