@@ -707,11 +707,27 @@ std::string savenoticetext() {
                     tables(l.glyphschanged) + ", which " +
                     verb(l.glyphschanged, "refers", "refer") + " to glyphs by number, " +
                     verb(l.glyphschanged, "was", "were") + " left out.");
-  if (l.kernclasses)
-    lines.push_back(
-        std::string("The class kerning of the font opened (kern subtables beyond plain pairs) was "
-                    "left out: its kerning pairs or its glyphs changed since.") +
-        (nkernpairs > 0 ? " Its kerning pairs are saved." : ""));
+  if (l.kernlost) {
+    // The kinds the kern table was written without, as it held them.
+    static const struct {
+      std::uint16_t kind;
+      const char *words;
+    } kinds[] = {{kernkindclasses, "class kerning"},
+                 {kernkindstate, "state-table kerning"},
+                 {kernkindvertical, "vertical kerning"},
+                 {kernkindcrossstream, "cross-stream kerning"},
+                 {kernkindminimum, "minimum kerning values"},
+                 {kernkindvariation, "variation kerning"},
+                 {kernkindunknown, "kerning of kinds the editor does not read"},
+                 {kernkindoverflow, "kerning pairs beyond the first 65,535"}};
+    std::vector<std::string> lost;
+    for (const auto &k : kinds)
+      if (l.kernlost & k.kind) lost.emplace_back(k.words);
+    lines.push_back("The " + taglist(lost) + " of the font opened (in its kern table) " +
+                    (lost.size() == 1 ? "was" : "were") +
+                    " left out: its kerning pairs or its glyphs changed since." +
+                    (nkernpairs > 0 ? " Its kerning pairs are saved." : ""));
+  }
   if (!l.rewritten.empty())
     lines.push_back("The " + tables(l.rewritten) + " of the font opened " +
                     verb(l.rewritten, "describes", "describe") +

@@ -565,7 +565,7 @@ void clearforopen() {
   numglyphs = 0;
   clearfontrecords();
   zerobytes(kernHeader);
-  kernbeyondpairs = false;
+  kernbeyondpairs = 0;
   clearpsnames();
   clearkernpairs();
   clearkeptnames();

@@ -109,7 +109,7 @@ std::uint16_t nhmetrics = 0;
 std::uint16_t nextralsb = 0;
 std::uint16_t nvmetrics = 0;
 Tkernheader kernHeader;
-bool kernbeyondpairs = false;
+std::uint16_t kernbeyondpairs = 0;
 std::vector<std::string> sourceunkept;
 Ttablevhea vheaTable;
 Tloca loca;
@@ -346,62 +346,108 @@ bool tableinfile(const ByteReader &file, const char *tag) {
   return i != 0 && (tabledir[i].length == 0 || tabledir[i].offset < file.size());
 }
 
-// kern: pairs come only from version-0 tables and their format-0 horizontal subtables (other
-// kinds hold something else than pair adjustments: classes, state tables, vertical or
-// cross-stream kerning). Every such subtable is read: large kerning is split over several, and
-// a save writes the kern table from the list. Pairs of glyphs beyond the font are dropped; the
-// first value of a pair wins. What the pairs do not hold is noted (kernbeyondpairs), so a save
-// can keep the table as it is.
+// kern: pairs come from the format 0 subtables of plain horizontal pairs, in a table of
+// version 0 or of Apple's version 1.0 (other subtables hold something else than pair
+// adjustments: classes, state tables, vertical, cross-stream, minimum or variation kerning).
+// Every such subtable is read: large kerning is split over several, and a save writes the kern
+// table from the list. A pair repeated in a later subtable adds its value to the earlier ones,
+// or replaces them when that subtable says override (version 0), as text engines apply them;
+// within one subtable its first value counts. Pairs of glyphs beyond the font are dropped. What
+// the pairs do not hold is noted (kernbeyondpairs), so a save can keep the table as it is.
 void readkernpairs(ByteReader &file) {
   ByteReader view = tablebytes(file, "kern");
   if (view.size() < 4) return;
-  if (view.u16() != 0) {
-    kernbeyondpairs = true;
+  bool apple = false;
+  std::uint32_t ntables = 0;
+  const std::uint16_t major = view.u16();
+  if (major == 0) {
+    ntables = view.u16();
+  } else if (major == 1 && view.u16() == 0 && view.remaining() >= 4) {
+    apple = true;
+    kernbeyondpairs |= kernkindappleform;
+    ntables = view.u32();
+  } else {
+    kernbeyondpairs |= kernkindunknown;
     return;
   }
-  std::uint32_t ntables = view.u16();
+  // Subtable header: version 0 has version, length and coverage (format in the high byte);
+  // version 1.0 a 32-bit length, coverage (format in the low byte) and a tuple index.
+  const std::size_t header = apple ? 8 : 6;
   struct Entry {
     std::uint32_t key;
+    std::uint32_t subtable;
     std::int16_t value;
+    bool override;
   };
-  std::vector<Entry> pairs;
+  std::vector<Entry> entries;
   try {
-    for (std::uint32_t t = 0; t < ntables && view.remaining() >= 6; ++t) {
+    for (std::uint32_t t = 0; t < ntables && view.remaining() >= header; ++t) {
       const std::size_t start = view.pos();
-      view.skip(2);  // subtable version
-      std::uint16_t length = view.u16(), coverage = view.u16();
-      if ((coverage >> 8) != 0) {
-        kernbeyondpairs = true;
-        if (length < 6) break;
+      std::uint32_t length = 0;
+      std::uint16_t format = 0, kinds = 0;
+      bool override = false;
+      if (apple) {
+        length = view.u32();
+        const std::uint16_t coverage = view.u16();
+        view.skip(2);  // tuple index
+        format = coverage & 0x00FF;
+        if (coverage & 0x8000) kinds |= kernkindvertical;
+        if (coverage & 0x4000) kinds |= kernkindcrossstream;
+        if (coverage & 0x2000) kinds |= kernkindvariation;
+      } else {
+        view.skip(2);  // subtable version
+        length = view.u16();
+        const std::uint16_t coverage = view.u16();
+        format = coverage >> 8;
+        if (!(coverage & 0x0001)) kinds |= kernkindvertical;
+        if (coverage & 0x0002) kinds |= kernkindminimum;
+        if (coverage & 0x0004) kinds |= kernkindcrossstream;
+        override = (coverage & 0x0008) != 0;
+      }
+      if (format != 0) {
+        kernbeyondpairs |= format == 1   ? kernkindstate
+                           : format <= 3 ? kernkindclasses
+                                         : kernkindunknown;
+        if (length < header) break;  // no way on to the next subtable
         view.seek(start + length);
         continue;
       }
-      std::uint32_t npairs = view.u16();
+      kernbeyondpairs |= kinds;
+      const std::uint32_t npairs = view.u16();
       view.skip(6);  // searchRange, entrySelector, rangeShift
       const std::size_t first = view.pos();
-      // Horizontal, not minimum values, not cross-stream.
-      if ((coverage & 0x0007) != 0x0001) kernbeyondpairs = true;
-      if ((coverage & 0x0007) == 0x0001) {
-        for (std::uint32_t i = 0; i < npairs && view.remaining() >= 6; ++i) {
-          std::uint16_t left = view.u16(), right = view.u16();
-          std::int16_t value = view.s16();
-          if (left >= numglyphs || right >= numglyphs) continue;
-          pairs.push_back({(std::uint32_t(left) << 16) | right, value});
-        }
+      for (std::uint32_t i = 0; kinds == 0 && i < npairs && view.remaining() >= 6; ++i) {
+        std::uint16_t left = view.u16(), right = view.u16();
+        std::int16_t value = view.s16();
+        if (left >= numglyphs || right >= numglyphs) continue;
+        entries.push_back({(std::uint32_t(left) << 16) | right, t, value, override});
       }
-      // The pair count, not the 16-bit length (which large subtables overflow), gives the end.
+      // The pair count, not the 16-bit length of version 0 (which large subtables overflow),
+      // gives the end.
       view.seek(first + 6 * std::size_t(npairs));
     }
   } catch (const IoError &) {
     // A subtable that runs past the table ends the reading; the pairs read so far stay.
   }
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const Entry &a, const Entry &b) { return a.key < b.key; });
-  // Sorted, every pair is appended; a repeated pair keeps the value added first.
-  for (const Entry &e : pairs) {
-    Tkernpair p{std::uint16_t(e.key >> 16), std::uint16_t(e.key & 0xFFFF), e.value};
-    if (nkernpairs >= maxkernpairs) break;
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+    return a.key != b.key ? a.key < b.key : a.subtable < b.subtable;
+  });
+  // Sorted, every pair is appended once, its subtables' values taken in table order.
+  for (std::size_t i = 0; i < entries.size();) {
+    std::int64_t value = 0;
+    std::size_t j = i;
+    for (; j < entries.size() && entries[j].key == entries[i].key; ++j) {
+      if (j > i && entries[j].subtable == entries[j - 1].subtable) continue;
+      value = entries[j].override ? entries[j].value : value + entries[j].value;
+    }
+    if (nkernpairs >= maxkernpairs) {
+      kernbeyondpairs |= kernkindoverflow;
+      break;
+    }
+    Tkernpair p{std::uint16_t(entries[i].key >> 16), std::uint16_t(entries[i].key & 0xFFFF),
+                static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -32768, 32767))};
     addkernpair(p);
+    i = j;
   }
 }
 
@@ -409,7 +455,7 @@ void readkern(ByteReader &file) {
   zerobytes(kernHeader);
   readtable(file, &kernHeader, sizeof kernHeader, "kern");
   fontInfo.tableKeepFlags[keepkerning] = keepall;
-  kernbeyondpairs = false;
+  kernbeyondpairs = 0;
   readkernpairs(file);
   markkernpairsunchanged();
 }
@@ -615,7 +661,7 @@ bool readfontfile(const std::string &path, std::uint16_t fontnumber) {
   nnames = 0;
   clearkeptnames();
   clearkernpairs();
-  kernbeyondpairs = false;
+  kernbeyondpairs = 0;
   // Both maps start empty: what the previous font mapped must not survive a failed read.
   clearcodemap();
   resetcodemap();
@@ -737,7 +783,7 @@ void resetfontreaderstate() {
   tableoffset = 0;
   nhmetrics = nextralsb = nvmetrics = 0;
   zerobytes(kernHeader);
-  kernbeyondpairs = false;
+  kernbeyondpairs = 0;
   sourceunkept.clear();
   zerobytes(vheaTable);
   zerobytes(loca);

@@ -129,10 +129,21 @@ struct Tkernheader {
 static_assert(sizeof(Tkernheader) == 18 && offsetof(Tkernheader, coverage) == 8 &&
               offsetof(Tkernheader, nPairs) == 10);
 extern Tkernheader kernHeader;
-// The source's kern table holds kerning the pairs were not read from: a version other than 0,
-// or subtables other than plain horizontal pairs (classes, state tables, vertical or
-// cross-stream kerning).
-extern bool kernbeyondpairs;
+// What the source's kern table holds beyond the pairs read from it, a bit a kind (0: the pairs
+// are all of it). While the pairs and the glyphs are unchanged a save copies such a table as it
+// is; written from the pairs, it loses every kind but kernkindappleform.
+enum Tkernbeyond : std::uint16_t {
+  kernkindappleform = 0x001,    // a version 1.0 table: its pairs are read, its form is kept
+  kernkindstate = 0x002,        // format 1 subtables: state-table kerning
+  kernkindclasses = 0x004,      // format 2 and 3 subtables: class kerning
+  kernkindvertical = 0x008,     // format 0 subtables of vertical kerning
+  kernkindcrossstream = 0x010,  // of cross-stream kerning
+  kernkindminimum = 0x020,      // of minimum values (version 0)
+  kernkindvariation = 0x040,    // of variation kerning (version 1.0)
+  kernkindunknown = 0x080,      // subtables of other formats, tables of other versions
+  kernkindoverflow = 0x100,     // pairs beyond the list's 65,535
+};
+extern std::uint16_t kernbeyondpairs;
 
 struct Ttablevhea {
   be32 version;

@@ -73,7 +73,7 @@ bool source(const char *tag) { return findsourcetable(tag) != 0; }
 // The source's kern table goes into the file as it is: it holds kerning the pairs do not, and
 // neither the pairs nor the glyphs changed since it was read.
 bool sourcekernkept() {
-  return source("kern") && kernbeyondpairs && kernpairsunchanged() && sourceglyphsintact();
+  return source("kern") && kernbeyondpairs != 0 && kernpairsunchanged() && sourceglyphsintact();
 }
 
 bool instructionskept() { return fontInfo.tableKeepFlags[keephinting] == keepall; }
@@ -616,7 +616,7 @@ std::uint16_t choosetables() {
     if (findsourcetable(tag) != i) continue;  // a tag listed twice counts once
     if (among(tag, glyphdatatags)) continue;
     if (writertable(tag)) {
-      // kern has its own word (leftout.kernclasses).
+      // kern has its own word (leftout.kernlost).
       if (std::memcmp(tag, "kern", 4) != 0 && !chosen(tag) && chosen(tag, true))
         leftout.glyphschanged.push_back(tagtext(tag));
     } else if (among(tag, rewrittentags)) {
@@ -638,8 +638,9 @@ std::uint16_t choosetables() {
   for (const std::string &tag : sourceunkept)
     (among(tag.c_str(), rewrittentags) ? leftout.rewritten : leftout.directoryfull)
         .push_back(tagtext(tag.c_str()));
-  leftout.kernclasses = fontInfo.tableKeepFlags[keepkerning] == keepall && source("kern") &&
-                        kernbeyondpairs && !sourcekernkept();
+  // Written from the pairs, the table keeps its pairs; the rest of it is lost.
+  if (fontInfo.tableKeepFlags[keepkerning] == keepall && source("kern") && !sourcekernkept())
+    leftout.kernlost = kernbeyondpairs & ~std::uint16_t(kernkindappleform);
 
   tags.insert(tags.end(), copies.begin(), copies.end());
   std::sort(tags.begin(), tags.end());

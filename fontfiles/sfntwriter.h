@@ -41,7 +41,7 @@ struct Tleftout {
   std::vector<std::string> directoryfull;  // beyond the 50 records of a directory
   std::vector<std::string> rewritten;      // they describe outlines or metrics the editor rewrites
   std::vector<std::string> unreadable;     // the file opened does not hold them whole
-  bool kernclasses = false;  // the kern table's kerning beyond its pairs (kernbeyondpairs)
+  std::uint16_t kernlost = 0;  // the kern table's kinds of kerning beyond its pairs (Tkernbeyond)
 };
 extern Tleftout leftout;
 

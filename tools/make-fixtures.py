@@ -570,6 +570,7 @@ def main():
     outside_fonts()
     wide_fonts()
     kept_tables_fonts()
+    kern_apple_fonts()
     damaged_composite_fonts()
     refused_fonts()
     cmap_name_fonts()
@@ -1082,6 +1083,32 @@ def kern_v0_classes(left, right, values):
     header = struct.pack(">HHH", 0, 0, 0x0201)
     body = kern_classes(header, left, right, values)
     return struct.pack(">HHH", 0, len(header) + len(body), 0x0201) + body
+
+
+def kern_v1_pairs(pairs, coverage=0x0000):
+    """A format 0 subtable of a version 1 kern table (coverage: the flags of its high byte)."""
+    body = kern_subtable(pairs)[6:]
+    return struct.pack(">IHH", 8 + len(body), coverage, 0) + body
+
+
+def kern_apple_fonts():
+    """Version 1 kern tables whose plain pairs are read (tests/judges/roundtrip_keep.sh)."""
+    # A format 0 subtable (B before C, D before A, A before B) and a class subtable (A before B
+    # or C 80 units closer).
+    fb = keep_font(False)
+    fb.font["kern"] = raw_table("kern", kern_table([
+        kern_v1_pairs([(3, 4, -40), (5, 2, -20), (2, 3, -15)]),
+        kern_v1_classes({2: 1}, {3: 1, 4: 1}, [[0, 0], [0, -80]])[8:],
+    ], version=1))
+    save(fb.font, "kern_apple_mixed.ttf")
+    # Plain pairs only, over two subtables: B before C in both (-40 and -10), which text engines
+    # add up.
+    fb = keep_font(False)
+    fb.font["kern"] = raw_table("kern", kern_table([
+        kern_v1_pairs([(3, 4, -40), (5, 2, -20)]),
+        kern_v1_pairs([(2, 5, 30), (3, 4, -10)]),
+    ], version=1))
+    save(fb.font, "kern_apple_pairs.ttf")
 
 
 def kept_tables_fonts():

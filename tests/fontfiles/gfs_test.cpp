@@ -2,6 +2,7 @@
 // added to open fonts, the file's layout cases, the directory's limits, and damaged files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -153,6 +154,35 @@ TEST_F(Gfs, FontsSaveThroughAGlyphDataFileAsTheySaveDirectly) {
     if (std::string(c.fixture) == "gfs_full.ttf") {
       EXPECT_NE(direct.table("post").substr(16, 16), std::string(16, '\0'));
     }
+  }
+}
+
+// A complete file carries the kerning pairs read from a kern table of either version: those of
+// its plain pairs subtables, not its classes.
+TEST_F(Gfs, ACompleteFileKeepsTheKerningPairsOfEitherKernVersion) {
+  for (const char *fixture : {"kern_mixed.ttf", "kern_apple_mixed.ttf", "kern_apple_pairs.ttf"}) {
+    SCOPED_TRACE(fixture);
+    resetallstate();
+    SetUp();
+    open(fixture);
+    std::vector<std::array<int, 3>> read;
+    for (std::uint32_t i = 1; i <= nkernpairs; ++i) {
+      Tkernpair p;
+      getkernpair(i, p);
+      read.push_back({p.left, p.right, p.value});
+    }
+    ASSERT_GE(read.size(), 2u);
+    writegfs("font.gfs", true);
+    resetallstate();
+    SetUp();
+    opengfs("font.gfs");
+    std::vector<std::array<int, 3>> back;
+    for (std::uint32_t i = 1; i <= nkernpairs; ++i) {
+      Tkernpair p;
+      getkernpair(i, p);
+      back.push_back({p.left, p.right, p.value});
+    }
+    EXPECT_EQ(back, read);
   }
 }
 

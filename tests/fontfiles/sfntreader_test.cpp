@@ -147,29 +147,198 @@ TEST_F(SfntReader, AShortOS2TableFillsOnlyItsBytes) {
   EXPECT_EQ(os2Table.usMaxContext, 0);
 }
 
-// Every horizontal format 0 subtable of a version 0 kern table gives pairs, sorted, the first
-// value of a repeated pair winning; pairs beyond the font, vertical and minimum subtables and
-// Apple's kern tables give none.
-TEST_F(SfntReader, KernPairsFromEverySubtableFirstValueWinning) {
+using Kernpairs = std::vector<std::array<int, 3>>;
+
+Kernpairs kernpairlist() {
+  Kernpairs pairs;
+  for (std::uint32_t i = 1; i <= nkernpairs; ++i) {
+    Tkernpair p;
+    getkernpair(i, p);
+    pairs.push_back({p.left, p.right, p.value});
+  }
+  return pairs;
+}
+
+std::string kernpairbytes(const Kernpairs &pairs) {
+  std::string b;
+  for (const auto &p : pairs)
+    b += be16s(std::uint32_t(p[0])) + be16s(std::uint32_t(p[1])) + be16s(std::uint16_t(p[2]));
+  return b;
+}
+
+// Format 0 subtables: of version 0 (coverage: format in the high byte, flags in the low) and of
+// version 1.0 (flags in the high byte); npairs -1 counts the pairs given.
+std::string kern0sub(std::uint16_t coverage, const Kernpairs &pairs, int npairs = -1) {
+  std::string body = be16s(npairs < 0 ? std::uint32_t(pairs.size()) : std::uint32_t(npairs)) +
+                     be16s(6) + be16s(0) + be16s(0) + kernpairbytes(pairs);
+  return be16s(0) + be16s(std::uint32_t(6 + body.size())) + be16s(coverage) + body;
+}
+std::string kern1sub(std::uint16_t coverage, const Kernpairs &pairs) {
+  std::string body =
+      be16s(std::uint32_t(pairs.size())) + be16s(6) + be16s(0) + be16s(0) + kernpairbytes(pairs);
+  return be32s(std::uint32_t(8 + body.size())) + be16s(coverage) + be16s(0) + body;
+}
+// A subtable of another format with a body of `size` bytes (its length may be given wrong).
+std::string kern0other(std::uint16_t format, std::size_t size, int length = -1) {
+  return be16s(0) + be16s(length < 0 ? std::uint32_t(6 + size) : std::uint32_t(length)) +
+         be16s(std::uint32_t(format << 8 | 1)) + std::string(size, '\x07');
+}
+std::string kern1other(std::uint16_t format, std::size_t size, int length = -1) {
+  return be32s(length < 0 ? std::uint32_t(8 + size) : std::uint32_t(length)) + be16s(format) +
+         be16s(0) + std::string(size, '\x07');
+}
+std::string kern0table(const std::vector<std::string> &subs) {
+  std::string t = be16s(0) + be16s(std::uint32_t(subs.size()));
+  for (const std::string &s : subs) t += s;
+  return t;
+}
+std::string kern1table(const std::vector<std::string> &subs, std::uint32_t count = 0) {
+  std::string t = be32s(0x00010000) + be32s(count ? count : std::uint32_t(subs.size()));
+  for (const std::string &s : subs) t += s;
+  return t;
+}
+
+// The plain pairs of a kern table are the horizontal format 0 subtables' of either version, a
+// pair's values in several subtables adding up (an override subtable replacing them), as text
+// engines apply them; every other kind of kerning gives no pairs and is noted, and damaged
+// tables give the pairs read before the damage. basic.ttf has 8 glyphs.
+TEST_F(SfntReader, KernPairsAreTheHorizontalFormat0SubtablesOfEitherVersion) {
+  const Kernpairs ab = {{1, 2, -10}, {3, 4, 20}};
   const struct {
-    const char *fixture;
-    std::vector<std::array<int, 3>> pairs;
+    const char *what;
+    std::string kern;
+    Kernpairs pairs;
+    std::uint16_t beyond;
   } cases[] = {
-      {"kern_multi.ttf", {{1, 2, -10}, {2, 4, 15}, {3, 1, -30}}},
-      {"kern_apple.ttf", {}},
+      {"version 0, horizontal", kern0table({kern0sub(0x0001, ab)}), ab, 0},
+      {"version 0, vertical", kern0table({kern0sub(0x0000, ab)}), {}, kernkindvertical},
+      {"version 0, cross-stream", kern0table({kern0sub(0x0005, ab)}), {}, kernkindcrossstream},
+      {"version 0, minimum", kern0table({kern0sub(0x0003, ab)}), {}, kernkindminimum},
+      {"version 0, vertical cross-stream",
+       kern0table({kern0sub(0x0004, ab)}),
+       {},
+       kernkindvertical | kernkindcrossstream},
+      {"version 0, horizontal beside vertical",
+       kern0table({kern0sub(0x0000, {{1, 2, -99}, {5, 6, 7}}), kern0sub(0x0001, ab)}), ab,
+       kernkindvertical},
+      {"version 0, values of a pair added over subtables, the first within one",
+       kern0table({kern0sub(0x0001, {{1, 2, -10}, {1, 2, -99}}),
+                   kern0sub(0x0001, {{1, 2, -20}, {3, 4, 20}})}),
+       {{1, 2, -30}, {3, 4, 20}},
+       0},
+      {"version 0, an override subtable replaces what came before",
+       kern0table(
+           {kern0sub(0x0001, ab), kern0sub(0x0009, {{1, 2, -30}}), kern0sub(0x0001, {{1, 2, 5}})}),
+       {{1, 2, -25}, {3, 4, 20}},
+       0},
+      {"version 0, sums held to 16 bits",
+       kern0table({kern0sub(0x0001, {{1, 2, 30000}, {3, 4, -30000}}),
+                   kern0sub(0x0001, {{1, 2, 30000}, {3, 4, -30000}})}),
+       {{1, 2, 32767}, {3, 4, -32768}},
+       0},
+      {"version 0, classes, state, format 3 and unknown formats skipped by their length",
+       kern0table({kern0other(2, 10), kern0other(1, 4), kern0other(3, 0), kern0other(9, 2),
+                   kern0sub(0x0001, ab)}),
+       ab, kernkindclasses | kernkindstate | kernkindunknown},
+      {"version 0, pairs of glyphs beyond the font dropped",
+       kern0table({kern0sub(0x0001, {{1, 2, -10}, {1, 8, 5}, {3, 4, 20}, {8, 1, 5}})}), ab, 0},
+      {"version 0, a pair count beyond the table", kern0table({kern0sub(0x0001, ab, 5000)}), ab, 0},
+      {"version 0, a length too short to pass",
+       kern0table({kern0sub(0x0001, ab), kern0other(2, 8, 3), kern0sub(0x0001, {{5, 6, 1}})}), ab,
+       kernkindclasses},
+      {"version 0, a length beyond the table",
+       kern0table({kern0sub(0x0001, ab), kern0other(2, 8, 4000), kern0sub(0x0001, {{5, 6, 1}})}),
+       ab, kernkindclasses},
+      {"version 0, more subtables counted than held", be16s(0) + be16s(9) + kern0sub(0x0001, ab),
+       ab, 0},
+      {"version 1.0, horizontal", kern1table({kern1sub(0x0000, ab)}), ab, kernkindappleform},
+      {"version 1.0, vertical",
+       kern1table({kern1sub(0x8000, ab)}),
+       {},
+       kernkindappleform | kernkindvertical},
+      {"version 1.0, cross-stream",
+       kern1table({kern1sub(0x4000, ab)}),
+       {},
+       kernkindappleform | kernkindcrossstream},
+      {"version 1.0, variation",
+       kern1table({kern1sub(0x2000, ab)}),
+       {},
+       kernkindappleform | kernkindvariation},
+      {"version 1.0, classes and state skipped, pairs added over subtables",
+       kern1table({kern1other(2, 10), kern1sub(0x0000, {{1, 2, -4}}), kern1other(1, 6),
+                   kern1sub(0x0000, ab), kern1other(3, 2)}),
+       {{1, 2, -14}, {3, 4, 20}},
+       kernkindappleform | kernkindclasses | kernkindstate},
+      {"version 1.0, a length too short to pass",
+       kern1table({kern1sub(0x0000, ab), kern1other(2, 8, 7), kern1sub(0x0000, {{5, 6, 1}})}), ab,
+       kernkindappleform | kernkindclasses},
+      {"version 1.0, a length beyond the table",
+       kern1table(
+           {kern1sub(0x0000, ab), kern1other(2, 8, 0x7FFFFFFF), kern1sub(0x0000, {{5, 6, 1}})}),
+       ab, kernkindappleform | kernkindclasses},
+      {"version 1.0, four billion subtables counted",
+       kern1table({kern1sub(0x0000, ab)}, 0xFFFFFFFF), ab, kernkindappleform},
+      {"version 1.0, four billion subtables counted, one of length 0",
+       kern1table({kern1sub(0x0000, ab), kern1other(2, 8, 0)}, 0xFFFFFFFF), ab,
+       kernkindappleform | kernkindclasses},
+      {"version 1.0, cut in its header", be32s(0x00010000) + be16s(1), {}, kernkindunknown},
+      {"version 2", be16s(2) + be16s(1) + kern0sub(0x0001, ab), {}, kernkindunknown},
+      {"version 1.1", be16s(1) + be16s(1) + be32s(1) + kern1sub(0x0000, ab), {}, kernkindunknown},
   };
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    Sfnttables font = parsesfnt(basicfont());
+    font.set("kern", c.kern);
+    ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+    EXPECT_EQ(kernpairlist(), c.pairs);
+    EXPECT_EQ(kernbeyondpairs, c.beyond);
+    EXPECT_EQ(fontInfo.tableKeepFlags[keepkerning], keepall);
+  }
+
+  // The fixtures: kern_multi.ttf of version 0 (a pair repeated with another value, a vertical and
+  // a minimum subtable, a pair beyond the font); kern_apple.ttf of version 1.0 with a vertical
+  // subtable only; kern_apple_mixed.ttf with pairs and classes.
+  const struct {
+    const char *fixture;
+    Kernpairs pairs;
+    std::uint16_t beyond;
+  } fixtures[] = {
+      {"kern_multi.ttf",
+       {{1, 2, -87}, {2, 4, 15}, {3, 1, -30}},
+       kernkindvertical | kernkindminimum},
+      {"kern_apple.ttf", {}, kernkindappleform | kernkindvertical},
+      {"kern_apple_mixed.ttf",
+       {{2, 3, -15}, {3, 4, -40}, {5, 2, -20}},
+       kernkindappleform | kernkindclasses},
+  };
+  for (const auto &c : fixtures) {
     SCOPED_TRACE(c.fixture);
     resetallstate();
     ASSERT_TRUE(readfixture(c.fixture));
-    std::vector<std::array<int, 3>> pairs;
-    for (std::uint32_t i = 1; i <= nkernpairs; ++i) {
-      Tkernpair p;
-      getkernpair(i, p);
-      pairs.push_back({p.left, p.right, p.value});
-    }
-    EXPECT_EQ(pairs, c.pairs);
+    EXPECT_EQ(kernpairlist(), c.pairs);
+    EXPECT_EQ(kernbeyondpairs, c.beyond);
   }
+}
+
+// The list holds 65,535 pairs: a table with more keeps them, and says so.
+TEST_F(SfntReader, KernPairsBeyondTheListAreNoted) {
+  Sfnttables font = parsesfnt(basicfont());
+  std::string maxp = font.get("maxp");
+  putbe16(maxp, 4, 300);
+  font.set("maxp", maxp);
+  Kernpairs first, second;
+  for (int l = 0; l < 300 && first.size() < 65535; ++l)
+    for (int r = 0; r < 300 && first.size() < 65535; ++r) first.push_back({l, r, -1});
+  second = {{299, 298, -2}, {299, 299, -3}};
+  font.set("kern", kern0table({kern0sub(0x0001, first), kern0sub(0x0001, second)}));
+  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  ASSERT_EQ(numglyphs, 300);
+  EXPECT_EQ(nkernpairs, 65535);
+  EXPECT_EQ(kernbeyondpairs, kernkindoverflow);
+  Tkernpair p;
+  getkernpair(65535, p);
+  EXPECT_EQ(p.left, 218);
 }
 
 TEST_F(SfntReader, NameRecordsAreKeptReadAndDecodedAsTheirPlatformSays) {

@@ -353,33 +353,55 @@ void setpair(std::uint32_t i, std::int16_t value) {
 }
 
 // kern_mixed.ttf: plain pairs (B C -40, D A -20) and a class subtable; kern_classes.ttf: a
-// version 1 table of one class subtable, which gives no pairs.
+// version 1 table of one class subtable, which gives no pairs; kern_apple_mixed.ttf: a version 1
+// table of three plain pairs and classes; kern_apple_pairs.ttf: a version 1 table of plain pairs
+// only (three, one of them over two subtables); kern_apple.ttf: a version 1 table of vertical
+// kerning.
 TEST_F(SfntWriter, KernBeyondPairsIsKeptWhileThePairsAndTheGlyphsAre) {
+  const std::string classes =
+      "The class kerning of the font opened (in its kern table) was left out: its kerning pairs or "
+      "its glyphs changed since.";
+  const std::string saved = " Its kerning pairs are saved.";
   struct Case {
     const char *what;
     const char *fixture;
     std::function<void()> change;
-    bool kept;    // the source's kern table byte for byte
-    bool notice;  // the save says the class kerning is lost
-    int pairs;    // pairs of the kern table written from the list (-1: no kern table)
+    bool kept;           // the source's kern table byte for byte
+    std::string notice;  // the save's word
+    int pairs;           // pairs of the kern table written from the list (-1: no kern table)
   } cases[] = {
-      {"mixed, as opened", "kern_mixed.ttf", [] {}, true, false, 0},
-      {"mixed, a pair given its own value", "kern_mixed.ttf", [] { setpair(1, -40); }, true, false,
-       0},
-      {"mixed, a pair given another value", "kern_mixed.ttf", [] { setpair(1, -45); }, false, true,
-       2},
+      {"mixed, as opened", "kern_mixed.ttf", [] {}, true, "", 0},
+      {"mixed, a pair given its own value", "kern_mixed.ttf", [] { setpair(1, -40); }, true, "", 0},
+      {"mixed, a pair given another value", "kern_mixed.ttf", [] { setpair(1, -45); }, false,
+       classes + saved, 2},
       {"mixed, a pair added", "kern_mixed.ttf",
        [] {
          Tkernpair p{2, 5, 10};
          addkernpair(p);
        },
-       false, true, 3},
-      {"mixed, a pair deleted", "kern_mixed.ttf", [] { deletekernpair(2); }, false, true, 1},
-      {"mixed, a glyph appended", "kern_mixed.ttf", appendglyph, false, true, 2},
+       false, classes + saved, 3},
+      {"mixed, a pair deleted", "kern_mixed.ttf", [] { deletekernpair(2); }, false, classes + saved,
+       1},
+      {"mixed, a glyph appended", "kern_mixed.ttf", appendglyph, false, classes + saved, 2},
       {"mixed, kerning left out in Font options", "kern_mixed.ttf",
-       [] { fontInfo.tableKeepFlags[keepkerning] = keeppresent; }, false, false, -1},
-      {"version 1, as opened", "kern_classes.ttf", [] {}, true, false, 0},
-      {"version 1, a glyph appended", "kern_classes.ttf", appendglyph, false, true, -1},
+       [] { fontInfo.tableKeepFlags[keepkerning] = keeppresent; }, false, "", -1},
+      {"version 1, as opened", "kern_classes.ttf", [] {}, true, "", 0},
+      {"version 1, a glyph appended", "kern_classes.ttf", appendglyph, false, classes, -1},
+      {"version 1 mixed, as opened", "kern_apple_mixed.ttf", [] {}, true, "", 0},
+      {"version 1 mixed, a glyph appended", "kern_apple_mixed.ttf", appendglyph, false,
+       classes + saved, 3},
+      {"version 1 mixed, a pair given another value", "kern_apple_mixed.ttf",
+       [] { setpair(2, -45); }, false, classes + saved, 3},
+      {"version 1 pairs, as opened", "kern_apple_pairs.ttf", [] {}, true, "", 0},
+      {"version 1 pairs, a glyph appended", "kern_apple_pairs.ttf", appendglyph, false, "", 3},
+      {"version 1 pairs, a pair deleted", "kern_apple_pairs.ttf", [] { deletekernpair(1); }, false,
+       "", 2},
+      {"version 1 vertical, as opened", "kern_apple.ttf", [] {}, true, "", 0},
+      {"version 1 vertical, a glyph appended", "kern_apple.ttf", appendglyph, false,
+       "The vertical kerning of the font opened (in its kern table) was left out: its kerning "
+       "pairs "
+       "or its glyphs changed since.",
+       -1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -400,8 +422,7 @@ TEST_F(SfntWriter, KernBeyondPairsIsKeptWhileThePairsAndTheGlyphsAre) {
       EXPECT_EQ(getbe16(kern, 10), c.pairs);
     }
     EXPECT_EQ(c.pairs < 0, kern.empty());
-    const std::string notice = savenoticetext();
-    EXPECT_EQ(notice.find("class kerning") != std::string::npos, c.notice) << notice;
+    EXPECT_EQ(savenoticetext(), c.notice);
   }
 
   // A plain kern table holds nothing beyond its pairs.

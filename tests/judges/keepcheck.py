@@ -8,8 +8,8 @@ none) shapes in SAVED as in SOURCE with hb-shape (glyph IDs, advances and offset
 KEPT (blank-separated, "-" for none; "SVG" stands for "SVG ") is in SAVED with the source's bytes,
 and while one is, the name records of IDs 256 and above the source has are written too; every tag
 of LEFTOUT is not in SAVED as the source has it, and the save's word (the driver's "notice:" line)
-names it; with nothing left out there is no word. Exits non-zero with a reason at the first
-difference.
+names it; with nothing left out there is no word. The plain kerning pairs of SAVED are those of
+SOURCE, glyph by glyph name. Exits non-zero with a reason at the first difference.
 """
 import re
 import subprocess
@@ -32,6 +32,29 @@ def shaped(path, text):
 def highnames(font):
     return {(n.platformID, n.platEncID, n.langID, n.nameID, n.string) for n in font["name"].names
             if n.nameID >= 256}
+
+
+def plainpairs(font):
+    """The pairs of the kern table's format 0 subtables of horizontal kerning (neither
+    cross-stream, minimum nor variation), as text engines apply them: a pair's values in several
+    subtables add up, a version 0 subtable flagged override replaces what came before."""
+    pairs = {}
+    if "kern" not in font:
+        return pairs
+    kern = font["kern"]
+    apple = kern.version == 1.0
+    for sub in kern.kernTables:
+        if sub.format != 0:
+            continue
+        if apple:
+            plain, override = sub.coverage & 0xE0 == 0, False
+        else:
+            plain, override = sub.coverage & 0x07 == 0x01, bool(sub.coverage & 0x08)
+        if not plain:
+            continue
+        for key, value in sub.kernTable.items():
+            pairs[key] = value if override else pairs.get(key, 0) + value
+    return {k: max(-32768, min(32767, v)) for k, v in pairs.items()}
 
 
 def main():
@@ -57,6 +80,9 @@ def main():
             fail("the save does not name %r: %r" % (tag.strip(), notice))
     if not tags(leftout) and notice:
         fail("the save names what it left out, but nothing was: %r" % notice)
+    if plainpairs(saved) != plainpairs(source):
+        fail("kerning pairs differ:\n%s\n%s" % (sorted(plainpairs(source).items()),
+                                                 sorted(plainpairs(saved).items())))
     if text != "-" and shaped(source_path, text) != shaped(saved_path, text):
         fail("hb-shape differs:\n%s%s" % (shaped(source_path, text), shaped(saved_path, text)))
     print("ok: tables %s%s" % (" ".join(sorted(saved.reader.keys())),

@@ -3,7 +3,8 @@
 # saves it in each format named; ots-sanitize must take every output with no complaint it does
 # not make of the source too, hb-shape must shape the row's text in the output as in the source,
 # the tables named as copied must be the source's byte for byte, and those named as left out must
-# not be, each named by the save's word (nothing left out: no word at all).
+# not be, each named by the save's word (nothing left out: no word at all); the plain kerning
+# pairs saved must be the source's.
 #
 # One row a case, columns separated by "|", "-" for none:
 #   fixture | formats saved | driver options | hb-shape text | tables copied byte for byte |
@@ -17,6 +18,10 @@ kern_classes.ttf | ttf otf | -          | ABACADA | kern                    | -
 kern_classes.ttf | ttf     | --addglyph | -       | -                       | kern
 kern_mixed.ttf   | ttf otf | -          | ABACDA  | kern                    | -
 kern_mixed.ttf   | ttf     | --addglyph | -       | -                       | kern
+kern_apple_mixed.ttf | ttf otf | -        | ABACDA  | kern                    | -
+kern_apple_mixed.ttf | ttf     | --addglyph | -     | -                       | kern
+kern_apple_pairs.ttf | ttf otf | -        | ABCDA   | kern                    | -
+kern_apple_pairs.ttf | ttf otf | --addglyph | ABCDA | -                       | -
 '
 source "$(dirname "$0")/common.bash" "$1"
 FONTS="$HERE/../data/fonts"
