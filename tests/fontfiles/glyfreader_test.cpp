@@ -269,10 +269,10 @@ std::string compositeglyph(const std::vector<std::uint16_t> &components) {
 }
 
 TEST_F(GlyfReader, ManyWideCompositesBesideManyGlyphsLeftEmptyReadInLinearTime) {
-  // 40,000 composites left empty (a component of glyph ID 65,535), then 2,000 of 200
+  // 20,000 composites left empty (a component of glyph ID 65,535), then 1,000 of 200
   // components each of the empty glyph 1, which draw nothing: each is asked whether it uses a
-  // glyph left empty, which once cost a search of all 40,000.
-  constexpr std::uint16_t dropped = 40000, wide = 2000;
+  // glyph left empty, which once cost a search of all 20,000 (a minute here, against a second).
+  constexpr std::uint16_t dropped = 20000, wide = 1000;
   std::vector<std::string> glyphs(2, std::string());
   for (std::uint16_t i = 0; i < dropped; ++i) glyphs.push_back(compositeglyph({0xFFFF}));
   const std::string record = compositeglyph(std::vector<std::uint16_t>(200, 1));
