@@ -677,10 +677,9 @@ std::uint16_t choosetables() {
       const std::uint8_t hinting = fontInfo.tableKeepFlags[keephinting];
       if (std::memcmp(tag, "CPAL", 4) == 0 && chosen(tag, true)) {
         leftout.palettes = true;
-      } else if (among(tag, instructiontags) && hinting != keeppresent &&
-                 (hinting == 0 || saveascff)) {
-        // No instructions left to serve (none read, or dropped by a conversion), or an .otf,
-        // which holds none; Hinting switched off in Font options says nothing.
+      } else if (among(tag, instructiontags) && hinting == 0) {
+        // No instructions left to serve: none read, or a conversion dropped them. (Hinting
+        // switched off in Font options says nothing, nor does an .otf, which never holds them.)
         leftout.instructions.push_back(tagtext(tag));
       } else if (chosen(tag, true) ||
                  // Delete glyphs clears the bitmap keep flag: the bitmaps go because glyphs did.

@@ -41,7 +41,7 @@ struct Tleftout {
   std::vector<std::string> directoryfull;  // beyond the 50 records of a directory
   std::vector<std::string> rewritten;      // they describe outlines or metrics the editor rewrites
   std::vector<std::string> unreadable;     // the file opened does not hold them whole
-  // LTSH, cvt, fpgm, prep: they serve TrueType instructions the file saved does not have
+  // LTSH, cvt, fpgm, prep: they serve TrueType instructions the font no longer has, or never had
   std::vector<std::string> instructions;
   bool palettes = false;  // CPAL, left out with the COLR whose palettes it holds
   bool kernclasses = false;  // the kern table's kerning beyond its pairs (kernbeyondpairs)

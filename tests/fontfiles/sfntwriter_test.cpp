@@ -312,7 +312,7 @@ void appendglyph() {
 
 // What a save leaves out of the font opened, and its word: colour layers and math layout go
 // when glyphs change (their palettes with the layers), metadata stays; bitmaps go with glyphs
-// deleted; the tables of TrueType instructions go from a file without any.
+// deleted; the tables of TrueType instructions go from a font that no longer has any.
 TEST_F(SfntWriter, TheSaveNamesEachTableItLeavesOutWithItsReason) {
   struct Case {
     const char *what;
@@ -344,10 +344,12 @@ TEST_F(SfntWriter, TheSaveNamesEachTableItLeavesOutWithItsReason) {
        },
        {"LTSH"}, {"hdmx"}, {}, false},
       {"saved as .otf", true, [] { saveascff = 1; },
-       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC", "LTSH"}, {}, {"cvt", "fpgm", "prep"},
-       false},
-      {"instructions dropped by a conversion", true,
-       [] { fontInfo.tableKeepFlags[keephinting] = 0; },
+       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC", "LTSH"}, {}, {}, false},
+      {"instructions dropped by a conversion, saved as .otf", true,
+       [] {
+         fontInfo.tableKeepFlags[keephinting] = 0;
+         saveascff = 1;
+       },
        {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC"}, {},
        {"LTSH", "cvt", "fpgm", "prep"}, false},
       {"Hinting switched off, saved as .otf", true,
@@ -384,14 +386,12 @@ TEST_F(SfntWriter, TheSaveNamesEachTableItLeavesOutWithItsReason) {
   fontwithsource();
   Sfnttables t = parsesfnt(readbytes(tree.file("source.ttf")));
   for (const char *tag : {"COLR", "CPAL"}) t.set(tag, std::string("contents of ") + tag);
-  t.remove("LTSH");
   setsourcefont(tree.file("source.ttf"), t);
   fontInfo.layoutkeep = keepall;
   fontInfo.tableKeepFlags[keepbitmaps] = keepall;
   setglyphcount(3);
   installcffwriter();
   saveascff = 1;
-  fontInfo.tableKeepFlags[keephinting] = keepall;
   save("out/font.otf");
   EXPECT_EQ(savenoticetext(),
             "Glyphs were added or removed since the font was opened: its tables BASE, COLR, EBDT, "
@@ -399,8 +399,8 @@ TEST_F(SfntWriter, TheSaveNamesEachTableItLeavesOutWithItsReason) {
             "left out.\r\n"
             "The table CPAL of the font opened holds the palettes of its COLR table and was left "
             "out with it.\r\n"
-            "The tables cvt, fpgm and prep of the font opened serve TrueType instructions, which "
-            "the file saved does not have, and were left out.");
+            "The tables LTSH, cvt, fpgm and prep of the font opened serve TrueType instructions, "
+            "which the file saved does not have, and were left out.");
 }
 
 TEST_F(SfntWriter, ADirectoryHoldsFiftyTablesAndTheSaveNamesTheOthers) {
