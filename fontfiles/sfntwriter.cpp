@@ -809,7 +809,8 @@ void recomputefontmetrics() {
   maxpTable.maxComponentElements = static_cast<std::uint16_t>(maxelements);
   // The nesting the glyphs have, however deep (a chain is at most as long as the font); the
   // font's own value may only raise it (packfontinfo).
-  maxpTable.maxComponentDepth = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxlevels, 0xFFFF));
+  maxpTable.maxComponentDepth =
+      static_cast<std::uint16_t>(std::min<std::uint32_t>(maxlevels, 0xFFFF));
 
   // Every glyph is written from its origin line, so its left side bearing is its xMin.
   fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags | 0x0002u);

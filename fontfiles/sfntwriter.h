@@ -43,7 +43,7 @@ struct Tleftout {
   std::vector<std::string> unreadable;     // the file opened does not hold them whole
   // LTSH, cvt, fpgm, prep: they serve TrueType instructions the font no longer has, or never had
   std::vector<std::string> instructions;
-  bool palettes = false;  // CPAL, left out with the COLR whose palettes it holds
+  bool palettes = false;     // CPAL, left out with the COLR whose palettes it holds
   bool kernclasses = false;  // the kern table's kerning beyond its pairs (kernbeyondpairs)
 };
 extern Tleftout leftout;

@@ -260,7 +260,9 @@ TEST_F(SfntWriter, TablesTheWriterDoesNotKnowAreCopiedWhileTheGlyphsAreTheSource
          ++numglyphs;
        },
        with(basetables, {"FFTM", "STAT"}), glyphbound},
-      {"cut", [] { setglyphcount(3); }, with(basetables, {"FFTM", "STAT"}),
+      {"cut",
+       [] { setglyphcount(3); },
+       with(basetables, {"FFTM", "STAT"}),
        {"EBDT", "EBLC", "EBSC", "SVG", "TSI1", "morx", "zzzz"}},
       {"layout and bitmaps kept, cut",
        [] {
@@ -318,48 +320,81 @@ TEST_F(SfntWriter, TheSaveNamesEachTableItLeavesOutWithItsReason) {
     const char *what;
     bool colr;  // the source has COLR beside its CPAL
     std::function<void()> setup;
-    std::set<std::string> kept;                 // of COLR, CPAL, MATH, meta, the bitmaps, LTSH
-    std::vector<std::string> glyphschanged;     // named for glyphs added or removed
-    std::vector<std::string> instructions;      // named for instructions the file lacks
-    bool palettes;                              // CPAL named as gone with COLR
+    std::set<std::string> kept;              // of COLR, CPAL, MATH, meta, the bitmaps, LTSH
+    std::vector<std::string> glyphschanged;  // named for glyphs added or removed
+    std::vector<std::string> instructions;   // named for instructions the font lacks
+    bool palettes;                           // CPAL named as gone with COLR
   } cases[] = {
-      {"as opened", true, [] {},
-       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC", "LTSH"}, {}, {}, false},
-      {"a glyph appended", true, appendglyph,
+      {"as opened",
+       true,
+       [] {},
+       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC", "LTSH"},
+       {},
+       {},
+       false},
+      {"a glyph appended",
+       true,
+       appendglyph,
        {"meta", "EBDT", "EBLC", "EBSC", "LTSH"},
-       {"BASE", "COLR", "GDEF", "GPOS", "GSUB", "JSTF", "MATH", "VORG", "hdmx"}, {}, true},
-      {"palettes without colour layers, a glyph appended", false, appendglyph,
+       {"BASE", "COLR", "GDEF", "GPOS", "GSUB", "JSTF", "MATH", "VORG", "hdmx"},
+       {},
+       true},
+      {"palettes without colour layers, a glyph appended",
+       false,
+       appendglyph,
        {"CPAL", "meta", "EBDT", "EBLC", "EBSC", "LTSH"},
-       {"BASE", "GDEF", "GPOS", "GSUB", "JSTF", "MATH", "VORG", "hdmx"}, {}, false},
-      {"glyphs deleted", true, [] { setglyphcount(3); },
+       {"BASE", "GDEF", "GPOS", "GSUB", "JSTF", "MATH", "VORG", "hdmx"},
+       {},
+       false},
+      {"glyphs deleted",
+       true,
+       [] { setglyphcount(3); },
        {"meta", "LTSH"},
        {"BASE", "COLR", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "MATH", "VORG",
         "hdmx"},
-       {}, true},
-      {"OpenType and Bitmaps switched off, a glyph appended", true,
+       {},
+       true},
+      {"OpenType and Bitmaps switched off, a glyph appended",
+       true,
        [] {
          fontInfo.layoutkeep = keeppresent;
          fontInfo.tableKeepFlags[keepbitmaps] = keeppresent;
          appendglyph();
        },
-       {"LTSH"}, {"hdmx"}, {}, false},
-      {"saved as .otf", true, [] { saveascff = 1; },
-       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC", "LTSH"}, {}, {}, false},
-      {"instructions dropped by a conversion, saved as .otf", true,
+       {"LTSH"},
+       {"hdmx"},
+       {},
+       false},
+      {"saved as .otf",
+       true,
+       [] { saveascff = 1; },
+       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC", "LTSH"},
+       {},
+       {},
+       false},
+      {"instructions dropped by a conversion, saved as .otf",
+       true,
        [] {
          fontInfo.tableKeepFlags[keephinting] = 0;
          saveascff = 1;
        },
-       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC"}, {},
-       {"LTSH", "cvt", "fpgm", "prep"}, false},
-      {"Hinting switched off, saved as .otf", true,
+       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC"},
+       {},
+       {"LTSH", "cvt", "fpgm", "prep"},
+       false},
+      {"Hinting switched off, saved as .otf",
+       true,
        [] {
          fontInfo.tableKeepFlags[keephinting] = keeppresent;
          saveascff = 1;
        },
-       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC"}, {}, {}, false},
+       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC"},
+       {},
+       {},
+       false},
   };
-  const std::set<std::string> watched = {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC", "LTSH"};
+  const std::set<std::string> watched = {"COLR", "CPAL", "MATH", "meta",
+                                         "EBDT", "EBLC", "EBSC", "LTSH"};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     resetallstate();
