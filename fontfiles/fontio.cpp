@@ -728,14 +728,24 @@ std::string savenoticetext() {
                     " left out: its kerning pairs or its glyphs changed since." +
                     (nkernpairs > 0 ? " Its kerning pairs are saved." : ""));
   }
+  if (l.palettes)
+    lines.push_back(
+        "The table CPAL of the font opened holds the palettes of its COLR table and "
+        "was left out with it.");
+  if (!l.instructions.empty())
+    lines.push_back("The " + tables(l.instructions) + " of the font opened " +
+                    verb(l.instructions, "serves", "serve") +
+                    " TrueType instructions, which the file saved does not have, and " +
+                    verb(l.instructions, "was", "were") + " left out.");
   if (!l.rewritten.empty())
     lines.push_back("The " + tables(l.rewritten) + " of the font opened " +
                     verb(l.rewritten, "describes", "describe") +
                     " outlines or metrics the editor rewrites and " +
                     verb(l.rewritten, "was", "were") + " left out.");
   if (!l.directoryfull.empty())
-    lines.push_back("A font file holds at most 50 tables: the " + tables(l.directoryfull) +
-                    " of the font opened " + verb(l.directoryfull, "was", "were") + " left out.");
+    lines.push_back("The editor writes at most 50 tables to a font file: the " +
+                    tables(l.directoryfull) + " of the font opened " +
+                    verb(l.directoryfull, "was", "were") + " left out.");
   if (!l.unreadable.empty())
     lines.push_back("The " + tables(l.unreadable) + " of the font opened " +
                     verb(l.unreadable, "lies", "lie") + " beyond the end of its file and " +

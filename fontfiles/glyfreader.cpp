@@ -298,8 +298,13 @@ namespace {
 // The flattening of the set-aside composites, nested ones first.
 class Twideflattener {
  public:
-  Twideflattener() : flat_(std::make_unique<Tnodes>()), flatstored_(std::make_unique<Tempglyph>()) {
+  Twideflattener()
+      : flat_(std::make_unique<Tnodes>()),
+        flatstored_(std::make_unique<Tempglyph>()),
+        dropped_(numglyphs, false) {
     for (std::size_t k = 0; k < widecomposites.size(); ++k) pending_[widecomposites[k].first] = k;
+    for (std::uint16_t g : droppedglyphs)
+      if (g < dropped_.size()) dropped_[g] = true;
   }
 
   void run() {
@@ -355,9 +360,12 @@ class Twideflattener {
       const std::uint16_t mono = monoadvance;
       const bool stored = storeglyph(*flat_, glyphid);
       monoadvance = mono;
-      (stored ? flattenedglyphs : droppedglyphs).push_back(glyphid);
+      if (stored)
+        flattenedglyphs.push_back(glyphid);
+      else
+        drop(glyphid);
     } else {
-      droppedglyphs.push_back(glyphid);
+      drop(glyphid);
     }
     state_[k] = Tstate::done;
   }
@@ -376,11 +384,15 @@ class Twideflattener {
 
   // Some component is a glyph the open left empty (a composite drawing nothing for that is
   // left empty too, not turned into contours).
-  static bool usesdropped(const std::vector<TNcomp> &comps) {
-    return std::any_of(comps.begin(), comps.end(), [](const TNcomp &c) {
-      return std::find(droppedglyphs.begin(), droppedglyphs.end(), c.glyph.get()) !=
-             droppedglyphs.end();
+  bool usesdropped(const std::vector<TNcomp> &comps) const {
+    return std::any_of(comps.begin(), comps.end(), [this](const TNcomp &c) {
+      return c.glyph.get() < dropped_.size() && dropped_[c.glyph.get()];
     });
+  }
+
+  void drop(std::uint16_t g) {
+    droppedglyphs.push_back(g);
+    if (g < dropped_.size()) dropped_[g] = true;
   }
 
   std::unique_ptr<Tnodes> flat_;  // half a megabyte
@@ -388,6 +400,8 @@ class Twideflattener {
   std::unordered_map<std::uint16_t, std::size_t> pending_;
   std::vector<Tstate> state_;
   std::unordered_set<std::uint16_t> visited_;
+  // droppedglyphs by glyph ID, so that asking costs the same however many there are.
+  std::vector<bool> dropped_;
   bool cycle_ = false;
 };
 

@@ -44,10 +44,16 @@ constexpr const char *alltags[] = {"BASE", "CFF ", "COLR", "CPAL", "DSIG", "EBDT
                                    "head", "hhea", "hmtx", "kern", "loca", "maxp", "meta", "name",
                                    "post", "prep", "vhea", "vmtx"};
 
-// Tables copied whole by the rule of the layout tables that refer only to glyph IDs (or to
-// nothing): math layout, colour layers and palettes, metadata. The variation tables are not
-// among them: an edited outline would no longer match its variations.
-constexpr const char *glyphlayouttags[] = {"COLR", "CPAL", "MATH", "meta"};
+// Tables copied whole by the rule of the layout tables that refer only to glyph IDs: math
+// layout and colour layers. The variation tables are not among them: an edited outline would
+// no longer match its variations.
+constexpr const char *glyphlayouttags[] = {"COLR", "MATH"};
+// Every table copied whole under the OpenType box: those above, the palettes (which go with the
+// colour layers that use them) and the metadata (which refers to no glyph).
+constexpr const char *copiedlayouttags[] = {"COLR", "CPAL", "MATH", "meta"};
+// The tables of TrueType instructions.
+constexpr const char *instructiontags[] = {"LTSH", "cvt ", "fpgm", "prep"};
+constexpr const char *bitmaptags[] = {"EBDT", "EBLC", "EBSC"};
 
 // Every other table of the font opened is copied byte for byte while its glyphs are all still
 // there (AAT and Graphite shaping, SVG and bitmap colour glyphs, private tables alike), but
@@ -56,7 +62,7 @@ constexpr const char *glyphlayouttags[] = {"COLR", "CPAL", "MATH", "meta"};
 constexpr const char *rewrittentags[] = {"CFF2", "HVAR", "MVAR", "VVAR", "avar",
                                          "bhed", "cvar", "fvar", "gvar"};
 // Tables of the font opened that refer to no glyph: copied whatever became of the glyphs.
-constexpr const char *glyphfreetags[] = {"STAT", "ltag", "trak"};
+constexpr const char *glyphfreetags[] = {"FFTM", "STAT", "ltag", "trak"};
 // A glyph data file's own tables: a font opened from one has them among its source's records,
 // but they belong to no font.
 constexpr const char *glyphdatatags[] = {"KWXa", "KWXb", "KWXc", "KWXd", "KWXe", "KWXf", "KWXg"};
@@ -101,6 +107,8 @@ bool chosen(const char *t, bool intact = false) {
   if (is("BASE") || is("JSTF")) return source(t) && n && !features && layout;
   for (const char *tag : glyphlayouttags)
     if (is(tag)) return source(t) && n && layout;
+  if (is("CPAL")) return source(t) && layout && (!source("COLR") || chosen("COLR", intact));
+  if (is("meta")) return source(t) && layout;
   if (is("CFF ")) return cff;
   if (is("DSIG")) return layout;
   if (is("EBDT") || is("EBLC") || is("EBSC"))
@@ -417,47 +425,95 @@ struct Tcompositesize {
   std::uint8_t state = 0;    // 0 not yet, 1 being worked out, 2 known
 };
 
-// Nesting deeper than this (or a glyph that contains itself) adds nothing more.
-constexpr int maxnesting = 16;
-
-Tcompositesize compositesize(std::uint32_t id, int depth, std::vector<Tcompositesize> &sizes) {
-  Tcompositesize none;
-  if (id >= numglyphs || depth > maxnesting) return none;
-  Tcompositesize &known = sizes[id];
-  if (known.state == 2) return known;
-  if (known.state == 1) return none;
+// The components of composite id as its store record holds them; none for a record that does
+// not hold them all.
+std::vector<std::uint16_t> componentglyphs(std::uint32_t id) {
   const Tglyphdata &e = glyphentry(id);
-  std::int32_t contours = e.glyf.numberOfContours.get();
-  Tcompositesize result;
-  if (contours > 0) {
-    result.points = e.pointcount;
-    result.contours = std::uint32_t(contours);
-  } else if (contours < 0 && e.componentcount > 0 && e.componentcount <= maxcomponents) {
-    known.state = 1;
-    std::vector<std::uint8_t> record;
-    std::uint32_t k = e.componentcount;
-    if (selectrecord(id + 1)) {
-      std::uint32_t size = recordsize();
-      std::uint64_t need = 1 + std::uint64_t(e.instructionlength.get()) + 18ull * k;
-      if (need <= size) {
-        record.resize(size);
-        storeread(record.data(), size);
-        ByteReader comps(record.data(), record.size());
-        comps.skip(1 + std::size_t(e.instructionlength.get()));
-        for (std::uint32_t c = 0; c < k; ++c) {
-          TNcomp comp;
-          comps.readrecord(comp);
-          Tcompositesize part = compositesize(comp.glyph.get(), depth + 1, sizes);
-          result.points += part.points;
-          result.contours += part.contours;
-          result.levels = std::max(result.levels, part.levels + 1);
-        }
+  std::vector<std::uint16_t> glyphs;
+  const std::uint32_t k = e.componentcount;
+  if (e.glyf.numberOfContours.get() >= 0 || k == 0 || k > maxcomponents || !selectrecord(id + 1))
+    return glyphs;
+  const std::uint32_t size = recordsize();
+  const std::uint64_t need = 1 + std::uint64_t(e.instructionlength.get()) + 18ull * k;
+  if (need > size) return glyphs;
+  std::vector<std::uint8_t> record(size);
+  storeread(record.data(), size);
+  ByteReader comps(record.data(), record.size());
+  comps.skip(1 + std::size_t(e.instructionlength.get()));
+  for (std::uint32_t c = 0; c < k; ++c) {
+    TNcomp comp;
+    comps.readrecord(comp);
+    glyphs.push_back(comp.glyph.get());
+  }
+  return glyphs;
+}
+
+// Sums that pass what any maxp field holds stop there.
+std::uint32_t addcapped(std::uint32_t a, std::uint32_t b) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t(a) + b, 0xFFFFFFFFu));
+}
+
+// Glyph id's size, with that of every glyph it leads to, however deep they nest. The walk keeps
+// its own stack: a chain of composites may be as long as the font. A glyph that leads back to
+// itself adds nothing the second time.
+Tcompositesize compositesize(std::uint32_t id, std::vector<Tcompositesize> &sizes) {
+  struct Tframe {
+    std::uint32_t glyph;
+    std::vector<std::uint16_t> components;
+    std::size_t next = 0;
+    Tcompositesize sum;
+  };
+  auto simple = [](std::uint32_t g) {
+    Tcompositesize r;
+    const Tglyphdata &e = glyphentry(g);
+    const std::int32_t contours = e.glyf.numberOfContours.get();
+    if (contours > 0) {
+      r.points = e.pointcount;
+      r.contours = std::uint32_t(contours);
+    }
+    r.state = 2;
+    return r;
+  };
+  if (id >= numglyphs) return {};
+  if (sizes[id].state != 0) return sizes[id].state == 2 ? sizes[id] : Tcompositesize{};
+  std::vector<Tframe> frames;
+  auto enter = [&](std::uint32_t g) {
+    if (glyphentry(g).glyf.numberOfContours.get() >= 0) {
+      sizes[g] = simple(g);
+      return;
+    }
+    sizes[g].state = 1;
+    frames.push_back({g, componentglyphs(g), 0, {}});
+  };
+  enter(id);
+  while (!frames.empty()) {
+    Tframe &f = frames.back();
+    if (f.next < f.components.size()) {
+      const std::uint32_t c = f.components[f.next++];
+      if (c >= numglyphs || sizes[c].state == 1) continue;
+      if (sizes[c].state == 0) {
+        enter(c);
+        if (sizes[c].state != 2) continue;
       }
+      const Tcompositesize &part = sizes[c];
+      f.sum.points = addcapped(f.sum.points, part.points);
+      f.sum.contours = addcapped(f.sum.contours, part.contours);
+      f.sum.levels = std::max(f.sum.levels, part.levels + 1);
+      continue;
+    }
+    Tcompositesize done = f.sum;
+    done.state = 2;
+    const std::uint32_t g = f.glyph;
+    sizes[g] = done;
+    frames.pop_back();
+    if (!frames.empty()) {
+      Tcompositesize &up = frames.back().sum;
+      up.points = addcapped(up.points, done.points);
+      up.contours = addcapped(up.contours, done.contours);
+      up.levels = std::max(up.levels, done.levels + 1);
     }
   }
-  result.state = 2;
-  sizes[id] = result;
-  return result;
+  return sizes[id];
 }
 
 }  // namespace
@@ -617,8 +673,20 @@ std::uint16_t choosetables() {
     if (among(tag, glyphdatatags)) continue;
     if (writertable(tag)) {
       // kern has its own word (leftout.kernlost).
-      if (std::memcmp(tag, "kern", 4) != 0 && !chosen(tag) && chosen(tag, true))
+      if (std::memcmp(tag, "kern", 4) == 0 || chosen(tag)) continue;
+      const std::uint8_t hinting = fontInfo.tableKeepFlags[keephinting];
+      if (std::memcmp(tag, "CPAL", 4) == 0 && chosen(tag, true)) {
+        leftout.palettes = true;
+      } else if (among(tag, instructiontags) && hinting == 0) {
+        // No instructions left to serve: none read, or a conversion dropped them. (Hinting
+        // switched off in Font options says nothing, nor does an .otf, which never holds them.)
+        leftout.instructions.push_back(tagtext(tag));
+      } else if (chosen(tag, true) ||
+                 // Delete glyphs clears the bitmap keep flag: the bitmaps go because glyphs did.
+                 (among(tag, bitmaptags) && intactglyphs < sourceglyphcount() &&
+                  fontInfo.tableKeepFlags[keepbitmaps] == 0)) {
         leftout.glyphschanged.push_back(tagtext(tag));
+      }
     } else if (among(tag, rewrittentags)) {
       leftout.rewritten.push_back(tagtext(tag));
     } else if (!intact && !among(tag, glyphfreetags)) {
@@ -720,7 +788,7 @@ void recomputefontmetrics() {
     std::uint32_t k = e.componentcount;
     if (k == 0 || k > maxcomponents) continue;
     maxelements = std::max(maxelements, k);
-    Tcompositesize total = compositesize(id, 0, sizes);
+    Tcompositesize total = compositesize(id, sizes);
     maxcomppoints = std::max(maxcomppoints, total.points);
     maxcompcontours = std::max(maxcompcontours, total.contours);
     maxlevels = std::max(maxlevels, total.levels);
@@ -740,8 +808,10 @@ void recomputefontmetrics() {
   maxpTable.maxCompositePoints = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcomppoints, 0xFFFF));
   maxpTable.maxCompositeContours = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxcompcontours, 0xFFFF));
   maxpTable.maxComponentElements = static_cast<std::uint16_t>(maxelements);
-  // The nesting the glyphs have; the font's own value may only raise it (packfontinfo).
-  maxpTable.maxComponentDepth = static_cast<std::uint16_t>(maxlevels);
+  // The nesting the glyphs have, however deep (a chain is at most as long as the font); the
+  // font's own value may only raise it (packfontinfo).
+  maxpTable.maxComponentDepth =
+      static_cast<std::uint16_t>(std::min<std::uint32_t>(maxlevels, 0xFFFF));
 
   // Every glyph is written from its origin line, so its left side bearing is its xMin.
   fontInfo.headflags = static_cast<std::uint16_t>(fontInfo.headflags | 0x0002u);
@@ -829,7 +899,7 @@ bool writefontfile(const std::string &path) {
                           "VORG", "cvt ", "fpgm", "hdmx", "prep", "vmtx"})
     copies = copies || findoutputtable(tag) != 0;
   copies = copies || (findoutputtable("kern") && sourcekernkept());
-  for (const char *tag : glyphlayouttags) copies = copies || findoutputtable(tag) != 0;
+  for (const char *tag : copiedlayouttags) copies = copies || findoutputtable(tag) != 0;
   for (std::uint32_t i = 1; i <= n; ++i) copies = copies || !writertable(tabledir[i].tag);
   struct Tsourcehold {
     explicit Tsourcehold(bool open) {
@@ -894,7 +964,7 @@ bool writefontfile(const std::string &path) {
   if (!writelayouttable(file, "GSUB", 1)) return false;
   stage = writingvertical;
   if (!copytable(file, "JSTF") || !writevorg(file)) return false;
-  for (const char *tag : glyphlayouttags)
+  for (const char *tag : copiedlayouttags)
     if (!copytable(file, tag)) return false;
   if (!writevertical(file)) return false;
 

@@ -41,6 +41,9 @@ struct Tleftout {
   std::vector<std::string> directoryfull;  // beyond the 50 records of a directory
   std::vector<std::string> rewritten;      // they describe outlines or metrics the editor rewrites
   std::vector<std::string> unreadable;     // the file opened does not hold them whole
+  // LTSH, cvt, fpgm, prep: they serve TrueType instructions the font no longer has, or never had
+  std::vector<std::string> instructions;
+  bool palettes = false;     // CPAL, left out with the COLR whose palettes it holds
   std::uint16_t kernlost = 0;  // the kern table's kinds of kerning beyond its pairs (Tkernbeyond)
 };
 extern Tleftout leftout;

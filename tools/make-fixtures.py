@@ -571,7 +571,9 @@ def main():
     wide_fonts()
     kept_tables_fonts()
     kern_apple_fonts()
+    vorg_composite_fonts()
     damaged_composite_fonts()
+    deep_composite_fonts()
     refused_fonts()
     cmap_name_fonts()
 
@@ -1155,6 +1157,26 @@ def kept_tables_fonts():
     save(fb.font, "vorg.otf")
 
 
+def vorg_composite_fonts():
+    """A TrueType font with vertical metrics and a VORG: A a square 600 units tall, B a
+    composite of A moved up 100; their top side bearings put both origins at 800, the VORG puts
+    them at 880 and B's at 950 (tests/fontfiles/sfntwriter_test.cpp)."""
+    order = [".notdef", "A", "B"]
+    glyphs = {".notdef": empty_glyph(), "A": pen_glyph([square(50, 0, 450, 600)]),
+              "B": composite_raw(xy([(1, 0, 100)]), bbox=(50, 100, 450, 700))}
+    cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: 1, 0x42: 2}, order))])
+    fb = FontBuilder(font=build(order, glyphs, cmap=cmap))
+    fb.setupVerticalHeader(ascent=880, descent=-120)
+    fb.setupVerticalMetrics({".notdef": (1000, 800), "A": (1000, 200), "B": (1000, 100)})
+    vorg = newTable("VORG")
+    vorg.majorVersion, vorg.minorVersion = 1, 0
+    vorg.defaultVertOriginY = 880
+    vorg.VOriginRecords = {"B": 950}
+    vorg.numVertOriginYMetrics = 1
+    fb.font["VORG"] = vorg
+    save(fb.font, "vorg_composite.ttf")
+
+
 # ---- Composites the open leaves empty, and fonts it refuses ------------------------------
 
 def xy(components):
@@ -1216,6 +1238,21 @@ def damaged_composite_fonts():
                                        [(gid["leaf"], 0, 0), (gid["tri"], 0, 0)]))
     cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: gid["c13"], 0x42: gid["exact"]}, order))])
     save(build(order, glyphs, cmap=cmap), "composites_doubling.ttf")
+
+
+def deep_composite_fonts():
+    """A chain of 20 composites, each holding the one after it moved up one unit, the last a
+    square: the first, which comes first in the font, nests 20 deep
+    (tests/judges/widecomposites.sh)."""
+    order = [".notdef"] + ["d%d" % j for j in range(20, 0, -1)] + ["leaf"]
+    gid = {name: i for i, name in enumerate(order)}
+    glyphs = {".notdef": empty_glyph(), "leaf": pen_glyph([square(0, 0, 100, 100)])}
+    below = "leaf"
+    for j in range(1, 21):
+        glyphs["d%d" % j] = composite_raw(xy([(gid[below], 0, 1)]), bbox=(0, j, 100, 100 + j))
+        below = "d%d" % j
+    cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: gid["d20"]}, order))])
+    save(build(order, glyphs, cmap=cmap), "composites_deep.ttf")
 
 
 def refused_fonts():

@@ -582,10 +582,12 @@ TEST_F(FontIo, TablesNamesAndOS2BitsAFontCarriesSurviveTheSave) {
     EXPECT_EQ(getbe16(saved.table("OS/2"), 0), 4);
     EXPECT_EQ(getbe16(saved.table("OS/2"), 62), 0x00C0);
 
-    // Once glyphs are gone, the tables that name them go, and the names with them.
+    // Once glyphs are gone, the tables that name them go, and the names with them; meta, which
+    // refers to no glyph, stays.
     setglyphcount(static_cast<std::uint16_t>(numglyphs - 1));
     saved = save("cut.ttf");
-    for (const char *tag : c.tables) EXPECT_EQ(saved.find(tag), nullptr) << tag;
+    for (const char *tag : c.tables)
+      EXPECT_EQ(saved.find(tag) != nullptr, std::string(tag) == "meta") << tag;
     for (const Tnamerec &r : namerecords(saved.table("name"))) EXPECT_LT(r.id, 256) << r.text;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -232,6 +233,60 @@ TEST_F(GlyfReader, CompositesNoSaveCouldWriteAreLeftEmptyAndNamed) {
   EXPECT_EQ(glyphentry(13 + 2).componentcount, 2);
   EXPECT_EQ(glyphentry(27).componentcount, 15);
   EXPECT_TRUE(flattenedglyphs.empty());
+}
+
+// composites_damaged.ttf with the given glyf records (each of an even length) in place of its
+// glyphs: long loca offsets, a post table without names, one long metric.
+std::string withglyphs(const std::vector<std::string> &glyphs) {
+  Sfnttables font = parsesfnt(readbytes(fixturepath("composites_damaged.ttf")));
+  std::string glyf, loca = be32s(0);
+  for (const std::string &g : glyphs) {
+    glyf += g;
+    loca += be32s(std::uint32_t(glyf.size()));
+  }
+  std::string head = font.get("head"), maxp = font.get("maxp"), hhea = font.get("hhea");
+  putbe16(head, 50, 1);
+  putbe16(maxp, 4, std::uint32_t(glyphs.size()));
+  putbe16(hhea, 34, 1);
+  font.set("head", head);
+  font.set("maxp", maxp);
+  font.set("hhea", hhea);
+  font.set("glyf", glyf);
+  font.set("loca", loca);
+  font.set("hmtx", be16s(500) + std::string(2 * glyphs.size(), '\0'));
+  font.set("post", be32s(0x00030000) + std::string(28, '\0'));
+  return buildsfnt(font);
+}
+
+// A composite header of the given components (byte offsets of 0), MORE_COMPONENTS on all but
+// the last.
+std::string compositeglyph(const std::vector<std::uint16_t> &components) {
+  std::string g = be16s(0xFFFF) + std::string(8, '\0');
+  for (std::size_t i = 0; i < components.size(); ++i)
+    g += be16s(i + 1 < components.size() ? 0x0022 : 0x0002) + be16s(components[i]) +
+         std::string(2, '\0');
+  return g;
+}
+
+TEST_F(GlyfReader, ManyWideCompositesBesideManyGlyphsLeftEmptyReadInLinearTime) {
+  // 20,000 composites left empty (a component of glyph ID 65,535), then 1,000 of 200
+  // components each of the empty glyph 1, which draw nothing: each is asked whether it uses a
+  // glyph left empty, which once cost a search of all 20,000 (a minute here, against a second).
+  constexpr std::uint16_t dropped = 20000, wide = 1000;
+  std::vector<std::string> glyphs(2, std::string());
+  for (std::uint16_t i = 0; i < dropped; ++i) glyphs.push_back(compositeglyph({0xFFFF}));
+  const std::string record = compositeglyph(std::vector<std::uint16_t>(200, 1));
+  for (std::uint16_t i = 0; i < wide; ++i) glyphs.push_back(record);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(readfontbytes(withglyphs(glyphs)));
+  keepwidecomposites();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(5))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  // None of them uses a glyph left empty: each becomes a glyph of no contours.
+  EXPECT_EQ(droppedglyphs.size(), std::size_t(dropped));
+  EXPECT_EQ(flattenedglyphs.size(), std::size_t(wide));
+  EXPECT_EQ(glyphentry(2u + dropped + wide - 1).glyf.numberOfContours, 0);
 }
 
 // The font with long loca offsets.

@@ -234,8 +234,8 @@ TEST_F(SfntWriter, CopiedTablesAreByteForByteAndDataComesInTheWritersOrder) {
   EXPECT_EQ(byoffset.front().offset, 12u + 16u * 31u);
 }
 
-// Tables of the source the writer does not know: AAT and colour glyph tables, a table that
-// refers to no glyph (STAT), private ones; variation tables; a glyph data file's own.
+// Tables of the source the writer does not know: AAT and colour glyph tables, tables that
+// refer to no glyph (STAT, FFTM), private ones; variation tables; a glyph data file's own.
 const char *const othertags[] = {"FFTM", "STAT", "SVG ", "TSI1", "morx", "zzzz"};
 
 void addothertables(Sfnttables &t) {
@@ -246,7 +246,7 @@ void addothertables(Sfnttables &t) {
 
 TEST_F(SfntWriter, TablesTheWriterDoesNotKnowAreCopiedWhileTheGlyphsAreTheSources) {
   const std::set<std::string> others(std::begin(othertags), std::end(othertags));
-  const std::vector<std::string> glyphbound = {"FFTM", "SVG", "TSI1", "morx", "zzzz"};
+  const std::vector<std::string> glyphbound = {"SVG", "TSI1", "morx", "zzzz"};
   struct Case {
     const char *what;
     std::function<void()> setup;
@@ -259,17 +259,20 @@ TEST_F(SfntWriter, TablesTheWriterDoesNotKnowAreCopiedWhileTheGlyphsAreTheSource
          appendemptyglyph();
          ++numglyphs;
        },
-       with(basetables, {"STAT"}), glyphbound},
-      {"cut", [] { setglyphcount(3); }, with(basetables, {"STAT"}), glyphbound},
+       with(basetables, {"FFTM", "STAT"}), glyphbound},
+      {"cut",
+       [] { setglyphcount(3); },
+       with(basetables, {"FFTM", "STAT"}),
+       {"EBDT", "EBLC", "EBSC", "SVG", "TSI1", "morx", "zzzz"}},
       {"layout and bitmaps kept, cut",
        [] {
          fontInfo.layoutkeep = keepall;
          setglyphcount(3);
          fontInfo.tableKeepFlags[keepbitmaps] = keepall;
        },
-       with(basetables, {"STAT", "DSIG"}),
-       {"BASE", "EBDT", "EBLC", "EBSC", "FFTM", "GDEF", "GPOS", "GSUB", "JSTF", "SVG", "TSI1",
-        "VORG", "morx", "zzzz"}},
+       with(basetables, {"FFTM", "STAT", "DSIG"}),
+       {"BASE", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "SVG", "TSI1", "VORG",
+        "morx", "zzzz"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -304,6 +307,137 @@ TEST_F(SfntWriter, TablesTheWriterDoesNotKnowAreCopiedWhileTheGlyphsAreTheSource
             "left out.");
 }
 
+void appendglyph() {
+  appendemptyglyph();
+  ++numglyphs;
+}
+
+// What a save leaves out of the font opened, and its word: colour layers and math layout go
+// when glyphs change (their palettes with the layers), metadata stays; bitmaps go with glyphs
+// deleted; the tables of TrueType instructions go from a font that no longer has any.
+TEST_F(SfntWriter, TheSaveNamesEachTableItLeavesOutWithItsReason) {
+  struct Case {
+    const char *what;
+    bool colr;  // the source has COLR beside its CPAL
+    std::function<void()> setup;
+    std::set<std::string> kept;              // of COLR, CPAL, MATH, meta, the bitmaps, LTSH
+    std::vector<std::string> glyphschanged;  // named for glyphs added or removed
+    std::vector<std::string> instructions;   // named for instructions the font lacks
+    bool palettes;                           // CPAL named as gone with COLR
+  } cases[] = {
+      {"as opened",
+       true,
+       [] {},
+       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC", "LTSH"},
+       {},
+       {},
+       false},
+      {"a glyph appended",
+       true,
+       appendglyph,
+       {"meta", "EBDT", "EBLC", "EBSC", "LTSH"},
+       {"BASE", "COLR", "GDEF", "GPOS", "GSUB", "JSTF", "MATH", "VORG", "hdmx"},
+       {},
+       true},
+      {"palettes without colour layers, a glyph appended",
+       false,
+       appendglyph,
+       {"CPAL", "meta", "EBDT", "EBLC", "EBSC", "LTSH"},
+       {"BASE", "GDEF", "GPOS", "GSUB", "JSTF", "MATH", "VORG", "hdmx"},
+       {},
+       false},
+      {"glyphs deleted",
+       true,
+       [] { setglyphcount(3); },
+       {"meta", "LTSH"},
+       {"BASE", "COLR", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "MATH", "VORG",
+        "hdmx"},
+       {},
+       true},
+      {"OpenType and Bitmaps switched off, a glyph appended",
+       true,
+       [] {
+         fontInfo.layoutkeep = keeppresent;
+         fontInfo.tableKeepFlags[keepbitmaps] = keeppresent;
+         appendglyph();
+       },
+       {"LTSH"},
+       {"hdmx"},
+       {},
+       false},
+      {"saved as .otf",
+       true,
+       [] { saveascff = 1; },
+       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC", "LTSH"},
+       {},
+       {},
+       false},
+      {"instructions dropped by a conversion, saved as .otf",
+       true,
+       [] {
+         fontInfo.tableKeepFlags[keephinting] = 0;
+         saveascff = 1;
+       },
+       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC"},
+       {},
+       {"LTSH", "cvt", "fpgm", "prep"},
+       false},
+      {"Hinting switched off, saved as .otf",
+       true,
+       [] {
+         fontInfo.tableKeepFlags[keephinting] = keeppresent;
+         saveascff = 1;
+       },
+       {"COLR", "CPAL", "MATH", "meta", "EBDT", "EBLC", "EBSC"},
+       {},
+       {},
+       false},
+  };
+  const std::set<std::string> watched = {"COLR", "CPAL", "MATH", "meta",
+                                         "EBDT", "EBLC", "EBSC", "LTSH"};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    ASSERT_TRUE(initglyphstore(tree.path()));
+    fontwithsource();
+    Sfnttables t = parsesfnt(readbytes(tree.file("source.ttf")));
+    for (const char *tag : {"CPAL", "MATH", "meta"}) t.set(tag, std::string("contents of ") + tag);
+    if (c.colr) t.set("COLR", "contents of COLR");
+    setsourcefont(tree.file("source.ttf"), t);
+    keepeverything();
+    c.setup();
+    std::set<std::string> kept;
+    for (const std::string &tag : chosentags())
+      if (watched.count(tag)) kept.insert(tag);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(leftout.glyphschanged, c.glyphschanged);
+    EXPECT_EQ(leftout.instructions, c.instructions);
+    EXPECT_EQ(leftout.palettes, c.palettes);
+  }
+
+  // In words.
+  resetallstate();
+  ASSERT_TRUE(initglyphstore(tree.path()));
+  fontwithsource();
+  Sfnttables t = parsesfnt(readbytes(tree.file("source.ttf")));
+  for (const char *tag : {"COLR", "CPAL"}) t.set(tag, std::string("contents of ") + tag);
+  setsourcefont(tree.file("source.ttf"), t);
+  fontInfo.layoutkeep = keepall;
+  fontInfo.tableKeepFlags[keepbitmaps] = keepall;
+  setglyphcount(3);
+  installcffwriter();
+  saveascff = 1;
+  save("out/font.otf");
+  EXPECT_EQ(savenoticetext(),
+            "Glyphs were added or removed since the font was opened: its tables BASE, COLR, EBDT, "
+            "EBLC, EBSC, GDEF, GPOS, GSUB, JSTF and VORG, which refer to glyphs by number, were "
+            "left out.\r\n"
+            "The table CPAL of the font opened holds the palettes of its COLR table and was left "
+            "out with it.\r\n"
+            "The tables LTSH, cvt, fpgm and prep of the font opened serve TrueType instructions, "
+            "which the file saved does not have, and were left out.");
+}
+
 TEST_F(SfntWriter, ADirectoryHoldsFiftyTablesAndTheSaveNamesTheOthers) {
   fontwithsource();
   keepeverything();
@@ -332,18 +466,14 @@ TEST_F(SfntWriter, ADirectoryHoldsFiftyTablesAndTheSaveNamesTheOthers) {
   EXPECT_EQ(savenoticetext(),
             "The table fvar of the font opened describes outlines or metrics the editor rewrites "
             "and was left out.\r\n"
-            "A font file holds at most 50 tables: the tables Q120, Q121, Q122, Q123, Q124 and Zzzz "
+            "The editor writes at most 50 tables to a font file: the tables Q120, Q121, Q122, "
+            "Q123, Q124 and Zzzz "
             "of the font "
             "opened were left out.\r\n"
             "The table Q100 of the font opened lies beyond the end of its file and was left out.");
 }
 
 // ---- Kerning beyond pairs and the vertical origins of an .otf, on fonts opened from files ------
-
-void appendglyph() {
-  appendemptyglyph();
-  ++numglyphs;
-}
 
 void setpair(std::uint32_t i, std::int16_t value) {
   Tkernpair p;
@@ -544,6 +674,18 @@ TEST_F(SfntWriter, AnOtfKeepsTheSourcesVerticalOriginsOfTheGlyphsAsRead) {
   EXPECT_EQ(save("out/same.otf").table("VORG"),
             parsesfnt(readbytes(fixturepath("vorg.otf"))).get("VORG"));
   EXPECT_EQ(savenoticetext(), "");
+
+  // vorg_composite.ttf: A a square 600 tall, B a composite of A moved up 100; the VORG puts
+  // them at 880 and B at 950, the top side bearings both at 800. A composite's outline is its
+  // components', which may have changed: B stands at its top side bearing above its top.
+  resetallstate();
+  installcffwriter();
+  ASSERT_TRUE(initglyphstore(tree.path()));
+  openfixture(fixturepath("vorg_composite.ttf"));
+  appendglyph();
+  saveascff = 1;
+  EXPECT_EQ(vorgorigins(save("out/composite.otf").table("VORG"), numglyphs),
+            (std::vector<int>{880, 880, 800, 800}));
 }
 
 TEST_F(SfntWriter, LtshTakesTheSourceBytesThenOnesForNewGlyphs) {
@@ -624,6 +766,35 @@ TEST_F(SfntWriter, RecomputedMetrics) {
   putcompositerecord(5, {makecomponent(5, 0, 0, 0x0002), makecomponent(4, 0, 0, 0x0002)});
   recomputefontmetrics();
   EXPECT_EQ(maxpTable.maxCompositePoints, 8);
+}
+
+TEST_F(SfntWriter, MaxpGivesTheWholeDepthCompositesNest) {
+  // Glyph 4 a square; 5 to 44 a chain, each holding the one after, 44 the square: glyph 5, the
+  // first reached, nests 40 deep.
+  newfont(1000);
+  constexpr std::uint16_t chain = 40;
+  for (int i = 0; i <= chain; ++i) {
+    appendemptyglyph();
+    ++numglyphs;
+  }
+  putquadglyph(4, {{{10, 0}, {110, 0}, {110, 100}, {10, 100}}});
+  for (std::uint16_t i = 1; i <= chain; ++i) {
+    const std::uint16_t id = static_cast<std::uint16_t>(4 + i);
+    putcompositerecord(id, {makecomponent(i == chain ? 4 : std::uint16_t(id + 1), 0, 0, 0x0002)});
+    glyphentry(id).glyf.xMax = 110;
+    glyphentry(id).glyf.yMax = 100;
+    hmtx.hmetrics[id].lsb = 10;
+  }
+  recomputefontmetrics();
+  packfontinfo();
+  EXPECT_EQ(maxpTable.maxComponentDepth, chain);
+  EXPECT_EQ(maxpTable.maxCompositePoints, 4);
+  EXPECT_EQ(maxpTable.maxCompositeContours, 1);
+  // The font's own value may only raise it.
+  fontInfo.maxComponentDepth = 60;
+  recomputefontmetrics();
+  packfontinfo();
+  EXPECT_EQ(maxpTable.maxComponentDepth, 60);
 }
 
 TEST_F(SfntWriter, AFailedSaveLeavesTheTargetAsItWas) {

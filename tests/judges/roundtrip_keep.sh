@@ -12,8 +12,8 @@
 CASES='
 keep_tables.ttf  | ttf otf | -          | ABCD    | STAT morx kerx SVG FFTM | -
 keep_tables.otf  | otf     | -          | ABCD    | STAT morx kerx SVG FFTM | -
-keep_tables.ttf  | ttf otf | --addglyph | -       | STAT                    | morx kerx SVG FFTM
-keep_tables.otf  | otf     | --addglyph | -       | STAT                    | morx kerx SVG FFTM
+keep_tables.ttf  | ttf otf | --addglyph | -       | STAT FFTM               | morx kerx SVG
+keep_tables.otf  | otf     | --addglyph | -       | STAT FFTM               | morx kerx SVG
 kern_classes.ttf | ttf otf | -          | ABACADA | kern                    | -
 kern_classes.ttf | ttf     | --addglyph | -       | -                       | kern
 kern_mixed.ttf   | ttf otf | -          | ABACDA  | kern                    | -

@@ -9,7 +9,8 @@
 # Composites no save could write as they stand (composites_damaged.ttf: leading back to
 # themselves, a component past the last glyph; composites_doubling.ttf: a chain doubling at each
 # level, past 65,535 points from level 14 on) are left empty and counted at open, and the saves
-# pass ots-sanitize; the doubling chain pages through in bounded time. Files the open refuses,
+# pass ots-sanitize; the doubling chain pages through in bounded time. A chain nesting 20 deep
+# (composites_deep.ttf) is saved whole, its maxp giving that depth. Files the open refuses,
 # and a one-glyph font saved as .otf, are refused in words.
 source "$(dirname "$0")/common.bash" "$1"
 FONTS="$HERE/../data/fonts"
@@ -84,6 +85,22 @@ clean "$WORK/out.ttf"
 rm -f "$WORK/out.otf"
 refused "Glyph 12: its components cannot be turned into contours, as CFF outlines must be." \
   "$DOUBLING" "$WORK/out.otf"
+
+# A chain of composites nesting 20 deep keeps its glyphs, and maxp gives the whole depth (a
+# value short of it, 16 or 17, is what ots-sanitize repairs).
+DEEP="$FONTS/composites_deep.ttf"
+need "$DEEP"
+echo "== a chain 20 deep, .ttf"
+"$ROUNDTRIP" "$DEEP" "$WORK/out.ttf" >/dev/null
+clean "$WORK/out.ttf"
+/usr/bin/python3 "$HERE/widecheck.py" "$DEEP" "$WORK/out.ttf" \
+  leaf,d1,d2,d3,d4,d5,d6,d7,d8,d9,d10,d11,d12,d13,d14,d15,d16,d17,d18,d19,d20 ""
+/usr/bin/python3 -c '
+import sys
+from fontTools.ttLib import TTFont
+depth = TTFont(sys.argv[1])["maxp"].maxComponentDepth
+if depth != 20:
+    sys.exit("FAIL: maxp maxComponentDepth %d, the chain nests 20 deep" % depth)' "$WORK/out.ttf"
 
 # Files of other kinds, and fonts that cannot be opened, are refused in words.
 echo "== refused files"

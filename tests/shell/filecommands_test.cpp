@@ -541,14 +541,14 @@ TEST_F(FileCommands, SaveAsNamesTheTablesItLeftOutAfterSaving) {
   EXPECT_TRUE(savecommand());
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text,
-            "Glyphs were added or removed since the font was opened: its tables FFTM, SVG, kerx "
-            "and morx, which "
-            "refer to glyphs by number, were left out.");
+            "Glyphs were added or removed since the font was opened: its tables SVG, kerx and "
+            "morx, which refer to glyphs by number, were left out.");
   EXPECT_EQ(messages()[0].caption, "Attention");
   EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
   const Tsavedfont f = readsavedfont(out("added.ttf"));
   EXPECT_EQ(f.find("morx"), nullptr);
-  EXPECT_NE(f.find("STAT"), nullptr) << "a table that refers to no glyph stays";
+  for (const char *tag : {"STAT", "FFTM"})
+    EXPECT_NE(f.find(tag), nullptr) << tag << ", which refers to no glyph, stays";
   EXPECT_EQ(fontpath, out("added.ttf"));
   expectrestored();
 }

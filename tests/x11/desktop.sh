@@ -164,8 +164,8 @@ check "fontTools finds CFF outlines in typed.otf" /usr/bin/python3 -c \
   "$root/out/typed.otf"
 
 # A glyph added (Ctrl+N), then Save as: the file is saved, and a word after it names the tables
-# of the font opened it left out (DejaVu Sans's layout tables and its private FFTM table refer to
-# glyphs by number).
+# of the font opened it left out (DejaVu Sans's layout tables refer to glyphs by number; its
+# private FFTM table refers to no glyph and stays).
 timeout 10 xdotool windowfocus --sync "$main" >/dev/null 2>&1
 xdotool key ctrl+n
 sleep 0.5
@@ -179,8 +179,8 @@ xdotool key Return
 waitgone '^Attention$' || abort "the word after the save stayed"
 readstate || abort "no state from the program"
 check "Save as wrote added.ttf ($(value fontpath))" test "$(value fontpath)" = "$root/out/added.ttf"
-check "added.ttf holds no FFTM table" /usr/bin/python3 -c \
-  "import sys; from fontTools.ttLib import TTFont; sys.exit('FFTM' in TTFont(sys.argv[1]))" "$root/out/added.ttf"
+check "added.ttf keeps the FFTM table" /usr/bin/python3 -c \
+  "import sys; from fontTools.ttLib import TTFont; sys.exit('FFTM' not in TTFont(sys.argv[1]))" "$root/out/added.ttf"
 
 # A selected row of the map window, kept for a look at its colours: the second row (an unmapped
 # code, its first line grey) clicked.
