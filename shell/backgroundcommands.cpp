@@ -22,19 +22,21 @@ void fittoview() { fitbackground(fonty(0), fontx(0), tbmp, zoom); }
 
 }  // namespace
 
-bool choosebackgroundfile(ui::FileDialog &dialog, Tbackground &rec) {
+bool choosebackgroundfile(ui::FileDialog &dialog, std::string &chosen) {
   dialog.filter = picturefilter;
   dialog.picturepreview = true;
-  // The box keeps the folder of the last picture chosen in it.
-  dialog.initialdir = companionfolder(dialog.initialdir);
+  // The box opens in the folder of the last picture chosen in it, else beside the font; only a
+  // chosen file changes the folder it remembers, so a cancelled box leaves the next font's
+  // folder to the next font.
+  const std::string remembered = dialog.initialdir;
+  dialog.initialdir = companionfolder(remembered);
   if (askforfile(dialog) && !dialog.filename.empty()) {
-    dropbackground(rec);
     // The whole path is kept: a path cut short would name another file.
-    rec.filename = dialog.filename;
-    dialog.initialdir = std::filesystem::path(rec.filename).parent_path().string();
+    chosen = dialog.filename;
+    dialog.initialdir = std::filesystem::path(chosen).parent_path().string();
     return true;
   }
-  rec.filename.clear();
+  dialog.initialdir = remembered;
   return false;
 }
 
@@ -55,9 +57,14 @@ bool loadbackground(Tbackground &rec) {
 
 void viewbackgroundinsert() {
   if (!backgroundcommandallowed()) return;
+  std::string chosen;
+  // A cancelled box changes nothing: the picture shown stays.
+  if (!choosebackgroundfile(OpenPictureDialog1, chosen)) return;
+  dropbackground(tbmp);
   tbmp.threshold = 128;
   tbmp.height = 1000;
-  if (!choosebackgroundfile(OpenPictureDialog1, tbmp) || !loadbackground(tbmp)) {
+  tbmp.filename = chosen;
+  if (!loadbackground(tbmp)) {
     dropbackground(tbmp);
     showmessagebox("Unable to load image file.", "Error", mbOK | mbIconWarning);
     if (hwindow) hwindow->repaint();

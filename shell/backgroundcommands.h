@@ -4,9 +4,11 @@
 // and comma keys change (shell/keyboard.cpp). The record and its fitting to the view are the
 // editor's (editor/background.h).
 //
-// Failures: a cancelled dialog, or a file that does not load as a picture, drops the picture
-// and says "Unable to load image file.".
+// Failures: a file that does not load as a picture drops the picture and says "Unable to load
+// image file."; a cancelled dialog changes nothing.
 #pragma once
+
+#include <string>
 
 #include "editor/background.h"
 #include "platform/ui/filedialog.h"
@@ -14,10 +16,9 @@
 // The main window's picture-open dialog.
 extern ui::FileDialog OpenPictureDialog1;
 
-// Asks for a picture file. A file chosen: the record's picture is dropped, the file name kept
-// and the dialog starts in its folder next time; true. Otherwise the file name is emptied;
-// false.
-bool choosebackgroundfile(ui::FileDialog &dialog, Tbackground &rec);
+// Asks for a picture file. A file chosen: its whole path in chosen and the dialog starts in its
+// folder next time; true. Cancelled: false, the dialog's folder as it was.
+bool choosebackgroundfile(ui::FileDialog &dialog, std::string &chosen);
 // The record's file in two tones at its threshold as the new source (the scaled copy goes
 // until the next fit). False, with loaded cleared, when the file does not load.
 bool loadbackground(Tbackground &rec);

@@ -2494,8 +2494,14 @@ class Widgets : public Widgetset {
 
 }  // namespace
 
+// The file boxes add every file chosen to the toolkit's list of recently used files, whose
+// manager writes the list into the user's data folder when it changes. The program keeps no such
+// list: the manager's change handler does nothing.
+static void keepnorecentlist(GtkRecentManager *) {}
+
 std::unique_ptr<Widgetset> makegtkwidgetset(int &argc, char **&argv) {
   if (!gtk_init_check(&argc, &argv)) return nullptr;
+  GTK_RECENT_MANAGER_GET_CLASS(gtk_recent_manager_get_default())->changed = keepnorecentlist;
   watchactivewindow();
   return std::make_unique<Widgets>();
 }

@@ -238,6 +238,27 @@ TEST_F(FontIo, OpeningUnpacksTheFontWideValues) {
   EXPECT_EQ(intactglyphs, numglyphs);
 }
 
+TEST_F(FontIo, UnitsPerEmFrom16To16384Open) {
+  newfont(1000);
+  save("em.ttf");
+  struct Case {
+    std::uint16_t em;
+    bool opens;
+  } cases[] = {{15, false}, {16, true}, {16384, true}, {16385, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.em);
+    patch("em.ttf", "head", 18, be16s(c.em));
+    if (c.opens) {
+      ASSERT_TRUE(openfont(path("em.ttf"), 0)) << openfailuretext();
+      EXPECT_EQ(fontInfo.unitsperem, c.em);
+    } else {
+      EXPECT_FALSE(openfont(path("em.ttf"), 0));
+      EXPECT_EQ(openfailuretext(), "The font's units per em (head table) are " +
+                                       std::to_string(c.em) + ", not within 16 to 16384.");
+    }
+  }
+}
+
 TEST_F(FontIo, SymbolFontsAreRecognisedAndSavedAsSymbolFonts) {
   // A font whose only printable codes lie in the symbol area, its code page bit clear.
   newfont(1000);

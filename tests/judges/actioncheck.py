@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Judges a font saved after an action script ran on every glyph (roundtrip --action).
 
-actioncheck.py [--appended] SAVED SOURCE OPERATION...
+actioncheck.py [--appended] [--fixedpitch] SAVED SOURCE OPERATION...
 
 Every glyph of SAVED must be its glyph of SOURCE with the operations applied once, in order,
 composites included (drawn with their components expanded, in both fonts). An operation is one
@@ -19,7 +19,10 @@ left side bearings must be those the operations give (a glyph without contours c
 at (0, 0)); transforms keep both lines where they were. Drawings are compared from their origin
 lines, and every saved glyph has its origin at x = 0.
 With --appended, SAVED may hold glyphs after those of SOURCE (made after the script ran), which
-are not judged. Exits non-zero with a reason at the first difference.
+are not judged. With --fixedpitch, SOURCE is a fixed-pitch font: the script's lines lie the
+font's common advance (its most frequent one) apart, SET LSB and SET RSB move both together,
+SET AW does nothing, and every glyph keeps its advance but the null glyph (glyph 1), whose
+advance is its lines' distance. Exits non-zero with a reason at the first difference.
 """
 import math
 import sys
@@ -158,6 +161,8 @@ def main():
     args = sys.argv[1:]
     appended = args[:1] == ["--appended"]
     args = args[appended:]
+    fixedpitch = args[:1] == ["--fixedpitch"]
+    args = args[fixedpitch:]
     saved, source = TTFont(args[0]), TTFont(args[1])
     ops = [(w[0], [int(v) for v in w[1:]]) for w in (a.split() for a in args[2:])]
     transforms = sum(op not in ("lsb", "rsb", "aw", "sides") for op, _ in ops)
@@ -165,21 +170,34 @@ def main():
     if len(names) != len(got) and not (appended and len(got) > len(names)):
         fail(f"{len(got)} glyphs, source {len(names)}")
     hs, hg = source["hmtx"].metrics, saved["hmtx"].metrics
+    advances = [hs[n][0] for n in names]
+    common = max(set(advances), key=advances.count)
+    if fixedpitch and not source["post"].isFixedPitch:
+        fail("the source is not a fixed-pitch font")
     checked = composites = 0
     for i, (name, sname) in enumerate(zip(names, got)):
         contours = drawing(source, name)
         left = origin(source, name)
-        right = left + hs[name][0]
+        right = left + (common if fixedpitch and i != 1 else hs[name][0])
         for op, args in ops:
             xmin, xmax = box(contours)
+
+            def setlsb(v):  # the advance line moves along
+                return xmin - v, xmin - v + (common if fixedpitch else right - left)
+
+            def setrsb(v):  # the origin line moves along in a fixed-pitch font
+                return (xmax + v - common if fixedpitch else left), xmax + v
+
             if op == "lsb":
-                right, left = xmin - args[0] + (right - left), xmin - args[0]
+                left, right = setlsb(args[0])
             elif op == "rsb":
-                right = xmax + args[0]
+                left, right = setrsb(args[0])
             elif op == "aw":
-                right = left + args[0]
-            elif op == "sides":
-                left, right = left - args[0], right + args[0]
+                right = right if fixedpitch else left + args[0]
+            elif op == "sides":  # the README's script: the rsb first, SET LSB, SET RSB
+                rsb = right - xmax
+                left, right = setlsb(xmin - left + args[0])
+                left, right = setrsb(rsb + args[0])
             else:
                 contours = transformed(contours, op, args)
         # Both drawings from their origin lines: a glyph is saved with its origin at x = 0.
@@ -191,9 +209,11 @@ def main():
         out = fromorigin(out, at)
         if not samecontours(want, out, max(0.5, TOLERANCE * transforms)):
             fail(f"glyph {i} ({name}): contours {out[:2]}..., expected {want[:2]}...")
-        advance = hg[sname][0]
-        if advance != right - left:
-            fail(f"glyph {i} ({name}): advance {advance}, expected {right - left}")
+        advance, expected = hg[sname][0], right - left
+        if fixedpitch and i != 1:
+            expected = hs[name][0]
+        if advance != expected:
+            fail(f"glyph {i} ({name}): advance {advance}, expected {expected}")
         checked += 1
         composites += source["glyf"][name].isComposite()
     if composites < 100:

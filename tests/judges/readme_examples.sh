@@ -2,7 +2,9 @@
 # line is "# NAME.atn", "# NAME.cwz" or "# NAME.feax"). The action script runs alone over every
 # glyph of DejaVu Sans, whose composites take their metrics from components earlier in the font
 # (some of them composites themselves): fontTools finds every glyph, composites included, drawn
-# as before with both side bearings 20 units wider, once. Then all three run on Liberation Sans
+# as before with both side bearings 20 units wider, once. Over DejaVu Sans Mono, a fixed-pitch
+# font, it moves every drawing 20 units left and every advance stays (the null glyph takes the
+# common one), as README says. Then all three run on Liberation Sans
 # before saving (roundtrip --action --composites --features): ots-sanitize accepts the font;
 # fontTools finds every glyph of the source 20 units wider on either side, the caron letters
 # Liberation lacks made of their base and the caron, and the liga feature's two ligatures;
@@ -11,8 +13,10 @@ source "$(dirname "$0")/common.bash" "$1"
 SRC="$(cd "$HERE/../.." && pwd)"
 LIBERATION=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
 SANS=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+MONO=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf
 need "$LIBERATION"
 need "$SANS"
+need "$MONO"
 
 # Each example block into a file of its own name.
 awk -v dir="$WORK" '
@@ -47,6 +51,33 @@ echo "== sidebearings.atn over DejaVu Sans"
 "$ROUNDTRIP" "$SANS" "$WORK/sans.ttf" --action "$WORK/sidebearings.atn" >/dev/null
 clean "$WORK/sans.ttf"
 /usr/bin/python3 "$HERE/actioncheck.py" "$WORK/sans.ttf" "$SANS" "sides 20"
+
+echo "== sidebearings.atn over DejaVu Sans Mono (fixed pitch)"
+"$ROUNDTRIP" "$MONO" "$WORK/mono.ttf" --action "$WORK/sidebearings.atn" >/dev/null
+clean "$WORK/mono.ttf"
+/usr/bin/python3 "$HERE/actioncheck.py" --fixedpitch "$WORK/mono.ttf" "$MONO" "sides 20"
+/usr/bin/python3 - "$WORK/mono.ttf" "$MONO" <<'PY'
+import sys
+from fontTools.ttLib import TTFont
+
+# What README says, in the saved files' own terms: a glyph with ink has its ink 20 units nearer
+# its origin (xMin less the left side bearing, as renderers place it) and its advance as before.
+saved, source = TTFont(sys.argv[1]), TTFont(sys.argv[2])
+def ink(font, name):
+    g = font["glyf"][name]
+    coords = g.getCoordinates(font["glyf"])[0]
+    return min(x for x, _ in coords) - (g.xMin - font["hmtx"][name][1]), font["hmtx"][name][0]
+moved = 0
+for name, sname in zip(source.getGlyphOrder(), saved.getGlyphOrder()):
+    g = source["glyf"][name]
+    if g.isComposite() or g.numberOfContours <= 0:
+        continue
+    (was, advance), now = ink(source, name), ink(saved, sname)
+    if now != (was - 20, advance):
+        sys.exit(f"FAIL: {name}: ink from the origin and advance {now}, source {(was, advance)}")
+    moved += 1
+print(f"ok: {moved} simple glyphs moved 20 units left, advances kept")
+PY
 
 echo "== all three on Liberation Sans"
 "$ROUNDTRIP" "$LIBERATION" "$WORK/out.ttf" --action "$WORK/sidebearings.atn" \

@@ -254,9 +254,12 @@ TEST(Picture, HeaderSizesPastTheFileReserveNothing) {
 }
 
 // A palette the file holds is read: 8 bits a pixel with the colours counted, and 1 bit a pixel
-// with as many as the depth indexes.
+// with as many as the depth indexes. After the old 12-byte header the palette has entries of 3
+// bytes, always as many as the depth indexes; these files are too short for 4-byte entries (at 4
+// and 8 bits) and hold palette bytes where the longer header keeps its colour count.
 TEST(Picture, PalettedPicturesLoad) {
-  auto bmp = [](int bits, int colours, const std::vector<std::uint32_t> &palette,
+  // Pixel rows as palette indexes, one character each ('0' is 0).
+  auto bmp = [](int header, int bits, int colours, const std::vector<std::uint32_t> &palette,
                 const std::vector<std::string> &rows) {
     std::string s;
     auto put = [&](std::uint32_t v, int bytes) {
@@ -264,17 +267,24 @@ TEST(Picture, PalettedPicturesLoad) {
     };
     const int w = int(rows[0].size()), h = int(rows.size());
     const std::size_t rowbytes = ((std::size_t(w) * std::size_t(bits) + 31) / 32) * 4;
-    const std::size_t at = 54 + 4 * palette.size(), size = at + rowbytes * std::size_t(h);
+    const std::size_t entry = header == 12 ? 3 : 4;
+    const std::size_t at = 14 + std::size_t(header) + entry * palette.size(),
+                      size = at + rowbytes * std::size_t(h);
     s += "BM";
     put(std::uint32_t(size), 4);
     put(0, 4);
     put(std::uint32_t(at), 4);
-    for (std::uint32_t v : {40u, std::uint32_t(w), std::uint32_t(h), 1u}) put(v, v == 1u ? 2 : 4);
-    put(std::uint32_t(bits), 2);
-    for (std::uint32_t v :
-         {0u, std::uint32_t(rowbytes * std::size_t(h)), 2835u, 2835u, std::uint32_t(colours), 0u})
-      put(v, 4);
-    for (std::uint32_t c : palette) put(c, 4);
+    put(std::uint32_t(header), 4);
+    if (header == 12) {
+      for (int v : {w, h, 1, bits}) put(std::uint32_t(v), 2);
+    } else {
+      for (std::uint32_t v : {std::uint32_t(w), std::uint32_t(h), 1u}) put(v, v == 1u ? 2 : 4);
+      put(std::uint32_t(bits), 2);
+      for (std::uint32_t v :
+           {0u, std::uint32_t(rowbytes * std::size_t(h)), 2835u, 2835u, std::uint32_t(colours), 0u})
+        put(v, 4);
+    }
+    for (std::uint32_t c : palette) put(c, int(entry));
     for (int y = h - 1; y >= 0; --y) {  // bottom-up
       std::string row(rowbytes, '\0');
       for (int x = 0; x < w; ++x) {
@@ -286,21 +296,41 @@ TEST(Picture, PalettedPicturesLoad) {
     }
     return s;
   };
-  std::vector<std::uint32_t> twocolours{0x00FF0000u, 0x00FFFFFFu};  // red, white
-  std::vector<std::uint32_t> depth1 = twocolours;
-  const std::string eight = bmp(8, 2, twocolours, {"0110", "1001"});
-  const std::string one = bmp(1, 0, depth1, {"0110", "1001"});
+  // A palette of n colours, none black or white and each unlike its neighbours.
+  auto spread = [](int n) {
+    std::vector<std::uint32_t> p;
+    for (std::uint32_t i = 0; i < std::uint32_t(n); ++i)
+      p.push_back((((i * 37 + 11) & 0xFF) << 16) | (((i * 91 + 60) & 0xFF) << 8) |
+                  ((200 - i * 13) & 0xFF));
+    return p;
+  };
+  const std::vector<std::uint32_t> twocolours{0x00FF0000u, 0x00FFFFFFu};  // red, white
+  struct Case {
+    const char *name;
+    int header, bits, colours;
+    std::vector<std::uint32_t> palette;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"8 bits, 2 colours counted", 40, 8, 2, twocolours, {"0110", "1001"}},
+      {"1 bit, colours not counted", 40, 1, 0, twocolours, {"0110", "1001"}},
+      {"1 bit, 12-byte header", 12, 1, 0, spread(2), {"0110", "1001"}},
+      {"4 bits, 12-byte header", 12, 4, 0, spread(16), {"0?9;", "5?30"}},
+      {"8 bits, 12-byte header", 12, 8, 0, spread(256), {"0o9;", "K?30"}},
+  };
   TempTree tree;
-  for (const std::string &bytes : {eight, one}) {
-    tree.write("p.bmp", bytes);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    tree.write("p.bmp", bmp(c.header, c.bits, c.colours, c.palette, c.rows));
     auto pic = draw::loadpicture(tree.file("p.bmp"));
     ASSERT_TRUE(pic);
     ASSERT_EQ(pic->width(), 4);
     ASSERT_EQ(pic->height(), 2);
-    EXPECT_EQ(pic->pixel(0, 0), rgb(255, 0, 0));
-    EXPECT_EQ(pic->pixel(1, 0), rgb(255, 255, 255));
-    EXPECT_EQ(pic->pixel(0, 1), rgb(255, 255, 255));
-    EXPECT_EQ(pic->pixel(3, 1), rgb(255, 255, 255));
-    EXPECT_EQ(pic->pixel(2, 1), rgb(255, 0, 0));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const std::uint32_t v =
+            c.palette[std::size_t(c.rows[std::size_t(y)][std::size_t(x)] - '0')];
+        EXPECT_EQ(pic->pixel(x, y), rgb(int(v >> 16), int((v >> 8) & 0xFF), int(v & 0xFF)))
+            << x << "," << y;
+      }
   }
 }

@@ -1,7 +1,7 @@
 // View > Background image on the headless widget set: Insert through the picture dialog (a
-// picture, a damaged file, a cancelled dialog), the menu rules of Show and Reposition, the
-// threshold keys converting the picture again from its file, Escape and Preview fill leaving
-// reposition mode, and closing the font dropping the picture.
+// picture, a damaged file, a cancelled dialog changing nothing), the menu rules of Show and
+// Reposition, the threshold keys converting the picture again from its file, Escape and Preview
+// fill leaving reposition mode, and closing the font dropping the picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,6 +60,10 @@ class BackgroundCommands : public MainWindowFixture {
     choose(path);
     hwindow->hmInsert_1700Click(*hwindow);
   }
+  void cancelinsert() {
+    queuefiledialog([](ui::FileDialog &) { return false; });
+    hwindow->hmInsert_1700Click(*hwindow);
+  }
   int press(int key) { return hPanelMain->keydown(key, 0); }
   bool enabled(int id) { return menustate[id].enabled; }
   bool checked(int id) { return menustate[id].checked; }
@@ -112,9 +116,7 @@ TEST_F(BackgroundCommands, TheFileBoxOpensWhereTheLastPictureWasElseInTheFontsFo
   auto shownin = [] { return ui::headless::filedialogs().back().initialdir; };
   insert(picture("pictures/grey.bmp"));
   EXPECT_EQ(shownin(), tree.file("fonts"));
-  queueanswer(idOK);  // "Unable to load image file."
-  queuefiledialog([](ui::FileDialog &) { return false; });
-  hwindow->hmInsert_1700Click(*hwindow);
+  cancelinsert();
   EXPECT_EQ(shownin(), tree.file("pictures"));
   std::filesystem::remove_all(tree.file("pictures"));
   insert(picture("grey.bmp"));
@@ -139,7 +141,46 @@ TEST_F(BackgroundCommands, APathLongerThan255CharactersIsKeptWhole) {
   EXPECT_EQ(tbmp.filename, path);
 }
 
-TEST_F(BackgroundCommands, APictureThatDoesNotLoadOrNoneChosenDropsThePicture) {
+TEST_F(BackgroundCommands, ACancelledFileBoxChangesNothing) {
+  auto shownin = [] { return ui::headless::filedialogs().back().initialdir; };
+  tree.write("a/font.ttf", "");
+  tree.write("b/font.ttf", "");
+  setfontpath(tree.file("a/font.ttf"));
+  insert(greypicture());
+  hwindow->hmReposition_1702Click(*hwindow);
+  press(ui::VK_OEM_COMMA);
+  tbmp.x = 40;
+  tbmp.height = 700;
+  const draw::Bitmap *source = tbmp.source.get();
+  cancelinsert();
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(tbmp.loaded && tbmp.shown && tbmp.reposition);
+  EXPECT_EQ(tbmp.source.get(), source);
+  EXPECT_EQ(tbmp.filename, tree.file("grey.bmp"));
+  EXPECT_EQ(tbmp.threshold, 123);
+  EXPECT_EQ(tbmp.height, 700);
+  EXPECT_EQ(tbmp.x, 40);
+  EXPECT_EQ(OpenPictureDialog1.initialdir, tree.path());
+  updateglyphmenus();
+  EXPECT_TRUE(checked(miBgshow) && checked(miBgreposition));
+  hPanelPaint(nullptr);
+  const ui::Rect r = backgroundrect(tbmp);
+  EXPECT_EQ(viewbitmap.pixel(r.left + 10, r.top + 10), darkpixel);
+
+  // With no picture chosen yet, the box cancelled beside one font leaves no folder behind: the
+  // next font's box opens beside that font.
+  OpenPictureDialog1 = ui::FileDialog(ui::FileDialog::Mode::open);
+  cancelinsert();
+  EXPECT_EQ(shownin(), tree.file("a"));
+  EXPECT_TRUE(OpenPictureDialog1.initialdir.empty());
+  setfontpath(tree.file("b/font.ttf"));
+  cancelinsert();
+  EXPECT_EQ(shownin(), tree.file("b"));
+  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(tbmp.loaded);
+}
+
+TEST_F(BackgroundCommands, APictureThatDoesNotLoadDropsThePicture) {
   tree.write("damaged.png", std::string("\x89PNG\r\n\x1a\n") + std::string(40, '\x07'));
   struct Case {
     const char *what;
@@ -147,7 +188,6 @@ TEST_F(BackgroundCommands, APictureThatDoesNotLoadOrNoneChosenDropsThePicture) {
   } cases[] = {
       {"damaged", [&] { choose(tree.file("damaged.png")); }},
       {"missing", [&] { choose(tree.file("nothing-here.gif")); }},
-      {"cancelled", [] { queuefiledialog([](ui::FileDialog &) { return false; }); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,8 +3,9 @@
 # the real program under Xvfb, with a font opened from a folder of the user's: each box opens
 # in the folder of the last picture chosen in it, else in the font's folder (never on an empty
 # list of recent files), so a name typed there, without going to a folder first, is the picture
-# next to the font or to the last picture. Screenshots of the two boxes are kept in
-# <build>/tests/x11-artefacts/picturebox-background.png and picturebox-trace.png.
+# next to the font or to the last picture; a cancelled box keeps the picture shown. Screenshots
+# of the two boxes are kept in <build>/tests/x11-artefacts/picturebox-background.png and
+# picturebox-trace.png.
 # Arguments: the program, the build folder.
 set -u
 . "$(dirname "$0")/session.bash"
@@ -72,6 +73,18 @@ insertbackground
 typename Open other.png
 readstate || abort "no state from the program"
 check "the next box opened in the last picture's folder ($(value background))" \
+  test "$(value background)" = "1 1 $HOME/fonts/more/other.png"
+# Insert again, the box closed with Escape: the picture shown stays and no message comes.
+insertbackground
+box=$(waitwindow '^Open$' 100)
+[ -n "$box" ] || abort "no file box 'Open'"
+timeout 10 xdotool windowfocus --sync "$box" >/dev/null 2>&1
+sleep 0.5
+xdotool key Escape
+waitgone '^Open$' || abort "Escape left the file box open"
+check "no message after a cancelled box" test -z "$(waitwindow '^Error$' 10)"
+readstate || abort "no state from the program"
+check "a cancelled box kept the picture ($(value background))" \
   test "$(value background)" = "1 1 $HOME/fonts/more/other.png"
 
 # Trace graphic from the tool bar, Load graphic on its first page; Cancel ends it.

@@ -1,7 +1,7 @@
 # Sourced by the window tests that drive the editor (vorn_editortest): a temporary folder tree
 # with the installed data, the X server (and the window manager when asked for), the program's
-# log, the tally of checks, the helpers that find windows and read the program's state, and the
-# Save as step.
+# log, the tally of checks (with one of its own at the end: no list of recently used files
+# written), the helpers that find windows and read the program's state, and the Save as step.
 # Sets builddir, here, prog, artefacts, root, log, screen; the test sets main and PROG_PID.
 builddir=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -40,6 +40,11 @@ check() {  # check DESCRIPTION COMMAND...
   fi
 }
 finish() {
+  # The toolkit's file boxes write no list of recently used files for the program.
+  if [ -n "$(find "$HOME" -name '*recently-used*' 2>/dev/null)" ]; then
+    failed=$((failed + 1))
+    echo "FAILED: a list of recently used files was written: $(find "$HOME" -name '*recently-used*')"
+  fi
   if grep -q "ERROR: AddressSanitizer\|runtime error:" "$log" 2>/dev/null; then
     failed=$((failed + 1))
     echo "FAILED: sanitizer report"
