@@ -43,7 +43,9 @@ std::uint32_t fullend(const Tcmap2 &map, std::uint32_t j, bool high) {
 // codeMap, the reserved one, stays where it is). Spans are cut at the map's limit.
 void mergespans(Tcmap2 &map, std::uint32_t first, bool high, std::vector<Span> spans) {
   if (spans.empty()) return;
-  std::stable_sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.start < b.start; });
+  const auto bystart = [](const Span &a, const Span &b) { return a.start < b.start; };
+  if (!std::is_sorted(spans.begin(), spans.end(), bystart))
+    std::stable_sort(spans.begin(), spans.end(), bystart);
   std::vector<Span> old;
   old.reserve(map.count >= first ? map.count - first + 1 : 0);
   for (std::uint32_t j = first; j <= map.count; ++j)
@@ -535,10 +537,11 @@ std::uint64_t codecount(const std::vector<Trun> &runs) {
   return n;
 }
 
-void notenofit(Tcmapnote &note, std::uint32_t first, std::uint32_t last) {
+// count codes from first to last (all of them unless told) that the maps do not keep.
+void notenofit(Tcmapnote &note, std::uint32_t first, std::uint32_t last, std::uint64_t count = 0) {
   if (note.nofit == 0 || first < note.firstnofit) note.firstnofit = first;
   if (note.nofit == 0 || last > note.lastnofit) note.lastnofit = last;
-  note.nofit += std::uint64_t(last) - first + 1;
+  note.nofit += count != 0 ? count : std::uint64_t(last) - first + 1;
 }
 
 // Codes a subtable adds to a code map, and the subtable's note.
@@ -549,19 +552,24 @@ struct Tpiece {
   std::uint32_t note;
 };
 
-void addpiece(std::vector<Tpiece> &pieces, std::uint32_t code, std::uint16_t glyph,
-              std::uint32_t note) {
+// code to glyph, continuing the last piece where it can; false, and nothing added, when a new
+// piece would be the (room + 1)th: a map of room free segments could not take it.
+bool addpiece(std::vector<Tpiece> &pieces, std::size_t room, std::uint32_t code,
+              std::uint16_t glyph, std::uint32_t note) {
   if (!pieces.empty()) {
     Tpiece &p = pieces.back();
     // A segment of codeMapHigh lies within one plane.
     if (p.note == note && p.end + 1 == code && (code & 0xFFFF) != 0 &&
         std::uint16_t(p.glyph + (code - p.start)) == glyph) {
       p.end = code;
-      return;
+      return true;
     }
   }
+  if (pieces.size() >= room) return false;
   pieces.push_back({code, code, glyph, note});
+  return true;
 }
+
 
 std::vector<Span> spansof(const std::vector<Tpiece> &pieces, std::size_t n) {
   std::vector<Span> spans;
@@ -756,7 +764,13 @@ void readcmaptable(const ByteReader &file) {
       notenofit(cmapnotes[base->note], 0xFFFF, 0xFFFF);
     }
   }
+  // Once the pieces fill what the maps have room for, the codes beyond are counted as they come
+  // (a last-resort font maps a million codes). Every BMP piece takes 2 bytes or more of the
+  // format 4 subtable's 65,535, after its header and end marker.
   std::vector<Tpiece> bmpadded, highadded;
+  const std::size_t bmproom =
+      std::min<std::size_t>(maxsegments - codeMap.count, (0xFFFF - 16 - 8) / 2);
+  const std::size_t highroom = maxsegments - codeMapHigh.count;
   struct Toverride {
     std::uint32_t code;
     std::uint16_t glyph;
@@ -775,7 +789,26 @@ void readcmaptable(const ByteReader &file) {
             std::uint16_t &shown = high[c - 0x10000];
             if (shown == 0) {
               shown = g;
-              addpiece(highadded, c, g, s.note);
+              if (!addpiece(highadded, highroom, c, g, s.note)) {
+                // codeMapHigh is full: the rest of the run is counted at once.
+                std::uint64_t count = 1;
+                std::uint32_t last = c;
+                for (std::uint32_t d = c + 1; d <= r.end; ++d) {
+                  const std::uint16_t h =
+                      std::uint16_t(r.same ? r.glyph : r.glyph + (d - r.start));
+                  std::uint16_t &seen = high[d - 0x10000];
+                  if (h == 0) continue;
+                  if (seen == 0) {
+                    seen = h;
+                    ++count;
+                    last = d;
+                  } else if (seen != h) {
+                    ++note.otherwise;
+                  }
+                }
+                notenofit(note, c, last, count);
+                break;
+              }
             } else if (shown != g) {
               ++note.otherwise;
             }
@@ -785,7 +818,7 @@ void readcmaptable(const ByteReader &file) {
             bmp[c] = g;
           } else if (bmp[c] == 0) {
             bmp[c] = g;
-            addpiece(bmpadded, c, g, s.note);
+            if (!addpiece(bmpadded, bmproom, c, g, s.note)) notenofit(note, c, c);
           } else if (bmp[c] != g) {
             if (frombase[c] && s.rank < base->rank) {
               overrides.push_back({c, g, s.note});
