@@ -43,7 +43,9 @@ std::uint32_t fullend(const Tcmap2 &map, std::uint32_t j, bool high) {
 // codeMap, the reserved one, stays where it is). Spans are cut at the map's limit.
 void mergespans(Tcmap2 &map, std::uint32_t first, bool high, std::vector<Span> spans) {
   if (spans.empty()) return;
-  std::stable_sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.start < b.start; });
+  const auto bystart = [](const Span &a, const Span &b) { return a.start < b.start; };
+  if (!std::is_sorted(spans.begin(), spans.end(), bystart))
+    std::stable_sort(spans.begin(), spans.end(), bystart);
   std::vector<Span> old;
   old.reserve(map.count >= first ? map.count - first + 1 : 0);
   for (std::uint32_t j = first; j <= map.count; ++j)
@@ -185,10 +187,11 @@ void readformat2(ByteReader sub, std::vector<Trun> &runs) {
   }
 }
 
-// Format 4, segment by segment: emit(first code, last code, glyph) for a segment of consecutive
-// glyphs, and once per code for a segment whose glyphs stand in glyphIdArray. Code 0xFFFF (the
-// end marker's), codes an earlier segment covered and codes of glyph 0 are left out. False when
-// the segment arrays are cut short or emit says stop.
+// Format 4, segment by segment: emit(first code, last code, glyph) for a run of consecutive
+// glyphs, and once per code for a segment whose glyphs stand in glyphIdArray. Codes an earlier
+// segment covered and codes of glyph 0 are left out; code 0xFFFF comes only with a glyph other
+// than 0 (the end marker's usual one). False when the segment arrays are cut short or emit says
+// stop.
 template <class Emit>
 bool visitformat4(const ByteReader &whole, Emit emit) {
   if (whole.size() < 14) return false;
@@ -221,12 +224,20 @@ bool visitformat4(const ByteReader &whole, Emit emit) {
     std::uint32_t e = ends.u16();
     std::uint16_t delta = deltas.u16();
     std::uint32_t rangeoffset = ranges.u16();
-    if (e == 0xFFFF) e = 0xFFFE;
     if (e < s || e < nextcode) continue;
     std::uint32_t first = std::max(s, nextcode);
     nextcode = e + 1;
     if (rangeoffset == 0) {
-      if (!emit(first, e, std::uint16_t(first + delta))) return false;
+      // Glyph IDs are code + idDelta modulo 65,536: where they pass 65,535 the code of glyph 0
+      // maps nothing and the codes after it go on from glyph 1.
+      const std::uint16_t glyph = std::uint16_t(first + delta);
+      const std::uint32_t zero = first + (std::uint32_t(0x10000 - glyph) & 0xFFFF);
+      if (zero > e) {
+        if (!emit(first, e, glyph)) return false;
+        continue;
+      }
+      if (zero > first && !emit(first, zero - 1, glyph)) return false;
+      if (zero < e && !emit(zero + 1, e, 1)) return false;
       continue;
     }
     // glyphIdArray entries are counted from this segment's own idRangeOffset word; past the
@@ -491,7 +502,8 @@ std::vector<Tmacsubtable> macsubtables;
 Tmacset heldmacset{nullptr, true};
 
 // What the open found, for the symbol-font decision.
-bool readunicodemap = false;         // a Unicode subtable
+// A Unicode subtable that maps a code but U+0000 outside U+F000..U+F0FF.
+bool readunicodeoutside = false;
 bool readwindowsunicodemap = false;  // a (3,1) or (3,10) subtable
 bool readsymbolmap = false;          // a (3,0) subtable
 
@@ -525,10 +537,11 @@ std::uint64_t codecount(const std::vector<Trun> &runs) {
   return n;
 }
 
-void notenofit(Tcmapnote &note, std::uint32_t first, std::uint32_t last) {
+// count codes from first to last (all of them unless told) that the maps do not keep.
+void notenofit(Tcmapnote &note, std::uint32_t first, std::uint32_t last, std::uint64_t count = 0) {
   if (note.nofit == 0 || first < note.firstnofit) note.firstnofit = first;
   if (note.nofit == 0 || last > note.lastnofit) note.lastnofit = last;
-  note.nofit += std::uint64_t(last) - first + 1;
+  note.nofit += count != 0 ? count : std::uint64_t(last) - first + 1;
 }
 
 // Codes a subtable adds to a code map, and the subtable's note.
@@ -539,19 +552,24 @@ struct Tpiece {
   std::uint32_t note;
 };
 
-void addpiece(std::vector<Tpiece> &pieces, std::uint32_t code, std::uint16_t glyph,
-              std::uint32_t note) {
+// code to glyph, continuing the last piece where it can; false, and nothing added, when a new
+// piece would be the (room + 1)th: a map of room free segments could not take it.
+bool addpiece(std::vector<Tpiece> &pieces, std::size_t room, std::uint32_t code,
+              std::uint16_t glyph, std::uint32_t note) {
   if (!pieces.empty()) {
     Tpiece &p = pieces.back();
     // A segment of codeMapHigh lies within one plane.
     if (p.note == note && p.end + 1 == code && (code & 0xFFFF) != 0 &&
         std::uint16_t(p.glyph + (code - p.start)) == glyph) {
       p.end = code;
-      return;
+      return true;
     }
   }
+  if (pieces.size() >= room) return false;
   pieces.push_back({code, code, glyph, note});
+  return true;
 }
+
 
 std::vector<Span> spansof(const std::vector<Tpiece> &pieces, std::size_t n) {
   std::vector<Span> spans;
@@ -612,17 +630,6 @@ std::uint16_t symbolmacglyph(std::uint32_t c) {
   return g != 0 ? g : glyphforcode(c);
 }
 
-// Some code from U+0020 on outside the symbol area U+F000..U+F0FF is mapped.
-bool mapsoutsidesymbolarea() {
-  if (codeMapHigh.count > 0) return true;
-  for (std::uint32_t j = 2; j <= codeMap.count; ++j) {
-    const std::uint32_t s = codeMap.start[j], e = codeMap.end[j];
-    if (e < s) continue;
-    if ((e >= 0x20 && s < 0xF000) || e > 0xF0FF) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void readcmaptable(const ByteReader &file) {
@@ -631,7 +638,7 @@ void readcmaptable(const ByteReader &file) {
   cmapnotes.clear();
   macsubtables.clear();
   heldmacset = {macpage, true};
-  readunicodemap = readwindowsunicodemap = readsymbolmap = false;
+  readunicodeoutside = readwindowsunicodemap = readsymbolmap = false;
   std::uint32_t n = std::min<std::uint32_t>(cmapTable.numTables, maxcmaprecords);
   for (std::uint32_t i = 1; i <= n; ++i) {
     // The variation sequences' subtable is no character map of the Unicode platform.
@@ -677,7 +684,9 @@ void readcmaptable(const ByteReader &file) {
     }
     if (platform != 1) {
       const bool symbol = platform == 3 && encoding == 0;
-      readunicodemap |= !symbol;
+      if (!symbol)
+        for (const Trun &r : runs)
+          readunicodeoutside |= r.end > 0 && (r.start < 0xF000 || r.end > 0xF0FF);
       readwindowsunicodemap |= platform == 3 && !symbol;
       readsymbolmap |= symbol;
       sources.push_back({k, rank, rec.offset, format, std::move(runs)});
@@ -695,6 +704,8 @@ void readcmaptable(const ByteReader &file) {
       cmapnotes[k].unreadformat = true;
       continue;
     }
+    // A save writes its Macintosh codes in Roman (1,0) only.
+    cmapnotes[k].otherscript = encoding != 0;
     Tmacsubtable &mac = macsubtables.emplace_back();
     mac.note = k;
     mac.set = set;
@@ -746,8 +757,20 @@ void readcmaptable(const ByteReader &file) {
         frombase[c] = true;
       }
     offsets.insert(base->offset);
+    // U+FFFF, which the map leaves out, is named.
+    if (!base->runs.empty() && base->runs.back().end == 0xFFFF) {
+      const Trun &last = base->runs.back();
+      bmp[0xFFFF] = std::uint16_t(last.same ? last.glyph : last.glyph + (0xFFFF - last.start));
+      notenofit(cmapnotes[base->note], 0xFFFF, 0xFFFF);
+    }
   }
+  // Once the pieces fill what the maps have room for, the codes beyond are counted as they come
+  // (a last-resort font maps a million codes). Every BMP piece takes 2 bytes or more of the
+  // format 4 subtable's 65,535, after its header and end marker.
   std::vector<Tpiece> bmpadded, highadded;
+  const std::size_t bmproom =
+      std::min<std::size_t>(maxsegments - codeMap.count, (0xFFFF - 16 - 8) / 2);
+  const std::size_t highroom = maxsegments - codeMapHigh.count;
   struct Toverride {
     std::uint32_t code;
     std::uint16_t glyph;
@@ -766,7 +789,26 @@ void readcmaptable(const ByteReader &file) {
             std::uint16_t &shown = high[c - 0x10000];
             if (shown == 0) {
               shown = g;
-              addpiece(highadded, c, g, s.note);
+              if (!addpiece(highadded, highroom, c, g, s.note)) {
+                // codeMapHigh is full: the rest of the run is counted at once.
+                std::uint64_t count = 1;
+                std::uint32_t last = c;
+                for (std::uint32_t d = c + 1; d <= r.end; ++d) {
+                  const std::uint16_t h =
+                      std::uint16_t(r.same ? r.glyph : r.glyph + (d - r.start));
+                  std::uint16_t &seen = high[d - 0x10000];
+                  if (h == 0) continue;
+                  if (seen == 0) {
+                    seen = h;
+                    ++count;
+                    last = d;
+                  } else if (seen != h) {
+                    ++note.otherwise;
+                  }
+                }
+                notenofit(note, c, last, count);
+                break;
+              }
             } else if (shown != g) {
               ++note.otherwise;
             }
@@ -776,7 +818,7 @@ void readcmaptable(const ByteReader &file) {
             bmp[c] = g;
           } else if (bmp[c] == 0) {
             bmp[c] = g;
-            addpiece(bmpadded, c, g, s.note);
+            if (!addpiece(bmpadded, bmproom, c, g, s.note)) notenofit(note, c, c);
           } else if (bmp[c] != g) {
             if (frombase[c] && s.rank < base->rank) {
               overrides.push_back({c, g, s.note});
@@ -808,7 +850,7 @@ void mapmactable(bool allcodes) {
       if (first + i > 255) break;  // not a Macintosh code
       const std::uint32_t code = set.unicode(first + i);
       if (code == 0 && first + i != 0) continue;  // a code the set lacks
-      if (allcodes || code < 32) assigncode(cmap6.glyphs[i], code);
+      if (allcodes || (code < 32 && glyphforcode(code) == 0)) assigncode(cmap6.glyphs[i], code);
     }
     return;
   }
@@ -824,6 +866,9 @@ bool codemapfromformat4(const std::uint8_t *subtable, std::size_t size) {
   if (!subtable || size < 14) return false;
   return visitformat4(
       ByteReader(subtable, size), [](std::uint32_t s, std::uint32_t e, std::uint32_t g) {
+        // U+FFFF is the code of the end marker a saved format 4 subtable must end with.
+        if (s > 0xFFFE) return true;
+        e = std::min<std::uint32_t>(e, 0xFFFE);
         return appendcodesegment(codeMap, std::uint16_t(s), std::uint16_t(e), std::uint16_t(g));
       });
 }
@@ -835,10 +880,11 @@ void decidesymbolfont() {
   if (symbol && !coderangeused(0xF021, 0xF0FF) && coderangeused(32, 127)) symbol = false;
   // The font's own character map decides where it can: a symbol map as its only Windows map
   // makes a symbol font, a Unicode map with codes outside the symbol area none (a symbol map
-  // would not show those codes as the font does).
+  // would not show those codes as the font does, control codes among them: its subtable holds
+  // none).
   if (readsymbolmap && !readwindowsunicodemap)
     symbol = true;
-  else if (readunicodemap && mapsoutsidesymbolarea())
+  else if (readunicodeoutside)
     symbol = false;
   f.symbolfont = symbol ? -1 : 0;
   if (symbol)
@@ -882,6 +928,10 @@ std::string cmapnotkepttext() {
   for (const Tcmapnote &n : cmapnotes) {
     if (n.outside) line(n, "lies outside the table and is not read.");
     if (n.unreadformat) line(n, "a format the editor does not read here.");
+    if (n.otherscript)
+      line(n,
+           "a Macintosh script a save does not write; it writes Macintosh Roman (1,0) in its "
+           "place.");
     if (n.unread > 0)
       line(n,
            inttext(std::int64_t(n.unread)) + " code(s) of an encoding the editor does not read.");
@@ -1257,5 +1307,5 @@ void resetcmapstate() {
   cmapnotes.clear();
   macsubtables.clear();
   heldmacset = {nullptr, true};
-  readunicodemap = readwindowsunicodemap = readsymbolmap = false;
+  readunicodeoutside = readwindowsunicodemap = readsymbolmap = false;
 }

@@ -108,6 +108,8 @@ extern std::vector<Tvariationsequence> variationsequences;
 // (0,0), (3,0). The BMP map keeps the segments of the first format 4 subtable among them. A
 // Macintosh subtable (format 0 or 6) is read in the character set of its script and language
 // and gives every code when no other subtable is read, else only control codes not yet mapped.
+// A code of the format 4 subtable's glyph arithmetic that reaches glyph 0 (modulo 65,536) maps
+// nothing; the codes after it continue from glyph 1.
 // Codes beyond the code maps' segments, or beyond what a format 4 subtable of the BMP map can
 // hold, are not kept; neither are the codes of other encodings and formats.
 void readcmaptable(const ByteReader &file);
@@ -119,6 +121,7 @@ struct Tcmapnote {
   std::uint16_t format = 0;
   bool outside = false;       // the subtable lies outside the table
   bool unreadformat = false;  // a format not read for its platform: its codes are not kept
+  bool otherscript = false;   // a Macintosh script other than Roman, which a save does not write
   std::uint64_t unread = 0;   // codes of an encoding, or a character set, that is not read
   std::uint64_t nofit = 0;    // codes beyond what the code maps hold, firstnofit..lastnofit
   std::uint32_t firstnofit = 0;
@@ -128,13 +131,13 @@ struct Tcmapnote {
 // One per encoding record of the last cmap read, in record order.
 extern std::vector<Tcmapnote> cmapnotes;
 
-// The open's decision whether the font is a symbol font, once the whole font is read: the OS/2
-// code page bit 31, or usFirstCharIndex and usLastCharIndex within U+F000..U+F0FF; not when no
-// code of U+F021..U+F0FF is mapped but some of 32..127 is. Where the font's cmap says otherwise,
-// it decides: a (3,0) subtable as its only Windows one makes a symbol font, a Unicode subtable
-// with codes from U+0020 on outside U+F000..U+F0FF makes none. Sets fontInfo.symbolfont and bit
-// 31 of ulCodePageRange1 to agree, and notes the Macintosh subtables' codes that a save, which
-// builds its Macintosh subtable from the code map, shows otherwise.
+// The open's decision whether the font is a symbol font, once the whole font is read: the OS/2 code
+// page bit 31, or usFirstCharIndex and usLastCharIndex within U+F000..U+F0FF; not when no code of
+// U+F021..U+F0FF is mapped but some of 32..127 is. Where the font's cmap says otherwise, it
+// decides: a (3,0) subtable as its only Windows one makes a symbol font, a Unicode subtable with a
+// code but U+0000 outside U+F000..U+F0FF (a control code too) makes none. Sets fontInfo.symbolfont
+// and bit 31 of ulCodePageRange1 to agree, and notes the Macintosh subtables' codes that a save,
+// which builds its Macintosh subtable from the code map, shows otherwise.
 void decidesymbolfont();
 
 // The open's message on what cmapnotes says is not kept; empty when everything is.

@@ -576,6 +576,7 @@ def main():
     deep_composite_fonts()
     refused_fonts()
     cmap_name_fonts()
+    cmap_edge_fonts()
 
 
 def gfs_fonts():
@@ -1420,6 +1421,49 @@ def cmap_name_fonts():
                            "sub g1 by g2; } ss01;")
     fb.font["name"] = raw_table("name", name_table([r + (None,) for r in sorted(records)]))
     save(fb.font, "names_bytes.ttf")
+
+
+def format4_deltas(segments):
+    """A format 4 subtable of (start, end, idDelta) segments without glyphIdArray, as written
+    by hand: fontTools never writes a segment whose glyph numbers pass 65,535."""
+    segments = list(segments) + [(0xFFFF, 0xFFFF, 1)]
+    n = len(segments)
+    q = 1
+    while q * 2 <= n:
+        q *= 2
+    head = struct.pack(">7H", 4, 16 + 8 * n, 0, 2 * n, 2 * q, q.bit_length() - 1, 2 * n - 2 * q)
+    return head + b"".join(struct.pack(">H", e) for _, e, _ in segments) + b"\0\0" + \
+        b"".join(struct.pack(">H", s) for s, _, _ in segments) + \
+        b"".join(struct.pack(">H", d & 0xFFFF) for _, _, d in segments) + b"\0\0" * n
+
+
+def cmap_edge_fonts():
+    """Character map edge cases (tests/fontfiles/cmap_test.cpp, fontio_test.cpp and
+    tests/judges/roundtrip_cmapnames.sh): format 4 segments whose glyph arithmetic passes 65,535,
+    a (3,1) map of control codes only in a font with the symbol code page bit, and U+FFFF."""
+    order = small_order(12)
+    glyphs = small_glyphs(order)
+
+    def font(cmap, codepages=1, first=0x20, last=0x7E):
+        f = build(order, glyphs, cmap=cmap)
+        os2 = f["OS/2"]
+        os2.ulCodePageRange1, os2.ulCodePageRange2 = codepages, 0
+        os2.usFirstCharIndex, os2.usLastCharIndex = first, last
+        return f
+
+    # Code + idDelta modulo 65,536: U+0040 reaches glyph 0 and A..E glyphs 1..5; a..b reach
+    # glyphs 65,534 and 65,535, c glyph 0 and d..j glyphs 1..7.
+    wrap = format4_deltas([(0x20, 0x20, 11 - 0x20), (0x40, 0x45, -0x40), (0x61, 0x6A, 65534 - 0x61)])
+    save(font(cmap_table([(3, 1, wrap)])), "cmap_wrap.ttf")
+
+    # Control codes only under (3,1), the symbol code page bit set.
+    control = {0x01: 1, 0x02: 2, 0x1B: 3}
+    save(font(cmap_table([(3, 1, cmap_subtable(4, 3, 1, control, order))]), 0x80000000, 0x01, 0x1B),
+         "cmap_controlonly_symbolbit.ttf")
+
+    # U+FFFF on a glyph of its own beside A and B.
+    save(font(cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: 1, 0x42: 2, 0xFFFF: 3}, order))]),
+              1, 0x41, 0xFFFF), "cmap_ffff.ttf")
 
 
 if __name__ == "__main__":

@@ -189,6 +189,10 @@ TEST_F(CmapTest, EveryFormatIsReadIntoTheCodeMaps) {
       {"cmap_format10.ttf", {{0x41, 2}, {0x1F600, 6}, {0x1F601, 7}, {0x1F602, 0}, {0x1F603, 8}}},
       {"cmap_format13.ttf",
        {{0x20, 1}, {0x41, 2}, {0x5A, 2}, {0x61, 3}, {0x1F3FF, 4}, {0x2A6DF, 5}, {0x2A6E0, 0}}},
+      // Glyph numbers modulo 65,536: @ reaches glyph 0, a and b glyphs past the font, c glyph 0.
+      {"cmap_wrap.ttf",
+       {{0x20, 11}, {0x40, 0}, {0x41, 1}, {0x45, 5}, {0x61, 0}, {0x62, 0}, {0x63, 0}, {0x64, 1},
+        {0x6A, 7}, {0x6B, 0}}},
       {"cmap_macturkish.ttf",
        {{0x41, 2},
         {0x11E, 3},
@@ -254,6 +258,12 @@ TEST_F(CmapTest, TheCodesTheMapsCannotKeepAreNamed) {
        }(),
        {{0x41, 0}},
        "\r\nSubtable (3,1): lies outside the table and is not read."},
+      {"U+FFFF in the Windows map",
+       cmapof({{3, 1, format4({{0x41, 0x42, std::uint32_t(1 - 0x41) & 0xFFFF},
+                               {0xFFFF, 0xFFFF, std::uint32_t(3 - 0xFFFF) & 0xFFFF}})}}),
+       {{0x41, 1}, {0x42, 2}, {0xFFFF, 0}},
+       "\r\nSubtable (3,1), format 4: 1 code(s) between U+FFFF and U+FFFF beyond what the "
+       "editor's character maps hold."},
       {"every code point on one glyph",
        cmapof({{3, 10, format13({{0, 0x10FFFF, 1}})}}),
        {{0x41, 1}, {0x7000, 1}, {0xFFFE, 0}, {0x10000, 1}, {0x1FFFE, 1}, {0x10FFFF, 0}},
@@ -272,6 +282,151 @@ TEST_F(CmapTest, TheCodesTheMapsCannotKeepAreNamed) {
               "The font's character map (cmap) has codes a save does not keep:" + c.text);
     // What is kept can be saved.
     EXPECT_TRUE(buildcmap4(codeMap, true));
+  }
+}
+
+// The Macintosh subtables in their character sets, and the codes they give beside a Windows map.
+TEST_F(CmapTest, MacintoshSubtablesGiveWhatTheirCharacterSetsSay) {
+  // Control codes 8, 13 and 31, space and A in a Macintosh subtable, beside a Windows map of 8
+  // and A: only the control codes the Windows map leaves free come from it.
+  const std::string windows = format4({{0x08, 0x08, std::uint32_t(2 - 0x08) & 0xFFFF},
+                                       {0x41, 0x41, std::uint32_t(3 - 0x41) & 0xFFFF}});
+  std::string six = be16s(6) + be16s(10 + 2 * 0x42) + be16s(0) + be16s(0) + be16s(0x42);
+  for (std::uint32_t c = 0; c < 0x41; ++c)
+    six += be16s(c == 0x08 ? 5 : c == 0x0D ? 6 : c == 0x1F ? 7 : c == 0x20 ? 8 : 0);
+  six += be16s(9);  // 0x41
+  // Format 6 from code 10 on: entry i is code 10 + i.
+  const std::string sixfrom10 =
+      be16s(6) + be16s(18) + be16s(0) + be16s(10) + be16s(4) + be16s(6) + be16s(7) + be16s(0) + be16s(8);
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> beside = {
+      {0x08, 2}, {0x0D, 6}, {0x1F, 7}, {0x20, 0}, {0x41, 3}};
+  const std::string otherwise =
+      "\r\nSubtable (1,0), format %: 2 code(s) that the kept character map maps otherwise.";
+  auto named = [](std::string text, const char *format) {
+    return text.replace(text.find('%'), 1, format);
+  };
+  const std::string script =
+      ", format 0: a Macintosh script a save does not write; it writes Macintosh Roman (1,0) in its place.";
+  const struct Case {
+    const char *what;
+    std::string cmap;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> codes;
+    std::string text;
+  } cases[] = {
+      {"format 6 beside a Windows map", cmapof({{3, 1, windows}, {1, 0, six}}), beside,
+       named(otherwise, "6")},
+      {"format 6 before the Windows map", cmapof({{1, 0, six}, {3, 1, windows}}), beside,
+       named(otherwise, "6")},
+      {"format 0 beside a Windows map",
+       cmapof({{3, 1, windows}, {1, 0, format0(0, {{0x08, 5}, {0x0D, 6}, {0x1F, 7}, {0x20, 8}, {0x41, 9}})}}),
+       beside, named(otherwise, "0")},
+      {"format 6 from code 10 on", cmapof({{3, 1, windows}, {1, 0, sixfrom10}}),
+       {{0x09, 0}, {0x0A, 6}, {0x0B, 7}, {0x0C, 0}, {0x0D, 8}, {0x0E, 0}}, ""},
+      // Codes of the Greek and Cyrillic sets (as Python's mac_greek and mac_cyrillic give them).
+      {"Greek (1,6) alone",
+       cmapof({{1, 6, format0(0, {{0x41, 1}, {0x80, 2}, {0xA1, 3}, {0xC1, 4}, {0xE1, 5}})}}),
+       {{0x41, 1}, {0xC4, 2}, {0x393, 3}, {0x39D, 4}, {0x3B1, 5}},
+       std::string("\r\nSubtable (1,6)") + script},
+      {"Cyrillic (1,7) alone",
+       cmapof({{1, 7, format0(0, {{0x41, 1}, {0x80, 2}, {0xA1, 3}, {0xC1, 4}, {0xE1, 5}})}}),
+       {{0x41, 1}, {0x410, 2}, {0xB0, 3}, {0x405, 4}, {0x431, 5}},
+       std::string("\r\nSubtable (1,7)") + script},
+      {"Greek beside a Windows map that agrees",
+       cmapof({{3, 1, format4({{0x3B1, 0x3B1, std::uint32_t(5 - 0x3B1) & 0xFFFF}})},
+               {1, 6, format0(0, {{0xE1, 5}})}}),
+       {{0x3B1, 5}}, std::string("\r\nSubtable (1,6)") + script},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    readcmapbytes(c.cmap);
+    numglyphs = 10;
+    decidesymbolfont();
+    for (const auto &[code, glyph] : c.codes)
+      EXPECT_EQ(glyphforanycode(code), glyph) << std::hex << code;
+    EXPECT_EQ(cmapnotkepttext(),
+              c.text.empty() ? c.text : "The font's character map (cmap) has codes a save does not keep:" + c.text);
+  }
+}
+
+// Where subtables disagree, the one text engines take first decides, whatever the record order.
+TEST_F(CmapTest, SubtablesTakePrecedenceInTheOrderOfTextEngines) {
+  // The subtable of rank k maps A..A+k to glyph 10 + k: code A+m shows the glyph of rank m.
+  const std::pair<int, int> order[] = {{3, 10}, {0, 6}, {0, 4}, {3, 1}, {0, 3},
+                                       {0, 2},  {0, 1}, {0, 0}, {3, 0}, {1, 0}};
+  std::vector<std::tuple<int, int, std::string>> subtables;
+  for (int k = 0; k < int(std::size(order)); ++k) {
+    const auto [p, e] = order[k];
+    const std::uint32_t last = 0x41 + std::uint32_t(k), glyph = 10 + std::uint32_t(k);
+    std::string sub;
+    if (p == 1) {
+      std::map<std::uint32_t, std::uint8_t> codes;
+      for (std::uint32_t c = 0x41; c <= last; ++c) codes[c] = std::uint8_t(glyph);
+      sub = format0(0, codes);
+    } else if (p == 3 && e == 10) {
+      sub = format12({{0x41, last, glyph}});
+    } else {
+      std::vector<std::array<std::uint32_t, 3>> segs;
+      for (std::uint32_t c = 0x41; c <= last; ++c) segs.push_back({c, c, (glyph - c) & 0xFFFF});
+      sub = format4(segs);
+    }
+    subtables.insert(subtables.begin(), {p, e, sub});  // lowest precedence first
+  }
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "records in precedence order" : "records in reverse order");
+    if (reversed) std::reverse(subtables.begin(), subtables.end());
+    SetUp();
+    readcmapbytes(cmapof(subtables));
+    // The Macintosh subtable gives no letter beside the others.
+    for (std::uint32_t m = 0; m < std::size(order); ++m)
+      EXPECT_EQ(glyphforcode(0x41 + m), m + 1 < std::size(order) ? 10 + m : 0) << m;
+  }
+}
+
+// A symbol font by its cmap and its OS/2 fields, whichever way a condition could go wrong.
+TEST_F(CmapTest, TheSymbolFontDecision) {
+  auto sub = [](std::vector<std::uint32_t> codes) {
+    std::vector<std::array<std::uint32_t, 3>> segs;
+    for (std::uint32_t c : codes) segs.push_back({c, c, (5 - c) & 0xFFFF});
+    return format4(segs);
+  };
+  const std::string symbolarea = sub({0xF020, 0xF041}), ascii = sub({0x20, 0x41});
+  const struct Case {
+    const char *what;
+    std::string cmap;
+    std::uint32_t codepages;
+    std::uint16_t first, last;
+    bool symbol;
+  } cases[] = {
+      {"(3,0) alone, bit 31 clear", cmapof({{3, 0, symbolarea}}), 1, 0x20, 0x7E, true},
+      {"(3,0) beside a Unicode (0,3) map of ASCII", cmapof({{0, 3, ascii}, {3, 0, symbolarea}}), 1, 0x20, 0x7E, true},
+      {"(3,0) beside (3,1) of ASCII", cmapof({{3, 0, symbolarea}, {3, 1, ascii}}), 1, 0x20, 0x7E, false},
+      {"(3,0) beside (3,1) of the symbol area", cmapof({{3, 0, symbolarea}, {3, 1, symbolarea}}), 1, 0x20, 0x7E,
+       false},
+      {"(3,1) of the symbol area, bit 31 set", cmapof({{3, 1, symbolarea}}), 0x80000000u, 0x20, 0x7E, true},
+      {"(3,1) of the symbol area, bit 31 clear", cmapof({{3, 1, symbolarea}}), 1, 0x20, 0x7E, false},
+      {"(3,1) of the symbol area, character range in it", cmapof({{3, 1, symbolarea}}), 1, 0xF020, 0xF0FF, true},
+      {"(3,1) of ASCII, bit 31 set", cmapof({{3, 1, ascii}}), 0x80000000u, 0x20, 0x7E, false},
+      {"(3,1) of the symbol area and one letter, bit 31 set", cmapof({{3, 1, sub({0x41, 0xF020})}}),
+       0x80000000u, 0x20, 0x7E, false},
+      {"(3,1) of control codes only, bit 31 set", cmapof({{3, 1, sub({0x01, 0x1B})}}), 0x80000000u, 1, 0x1B,
+       false},
+      {"(3,1) of U+0000 and the symbol area, bit 31 set", cmapof({{3, 1, sub({0x00, 0xF020})}}), 0x80000000u, 0x20,
+       0x7E, true},
+      {"Macintosh ASCII alone, bit 31 set", cmapof({{1, 0, format0(0, {{0x41, 5}})}}), 0x80000000u, 0x20, 0x7E,
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    readcmapbytes(c.cmap);
+    numglyphs = 10;
+    fontInfo.ulCodePageRange1 = c.codepages;
+    fontInfo.usFirstCharIndex = c.first;
+    fontInfo.usLastCharIndex = c.last;
+    decidesymbolfont();
+    EXPECT_EQ(fontInfo.symbolfont != 0, c.symbol);
+    EXPECT_EQ((fontInfo.ulCodePageRange1 & 0x80000000u) != 0, c.symbol);
   }
 }
 
@@ -853,6 +1008,25 @@ TEST_F(CmapWriter, VariationSequencesAreWrittenSortedAndWithinTheFont) {
   variationsequences = {{0xFE00, 0x41, 0, 9}};
   truncatevariationsequences(9);
   EXPECT_TRUE(variationsequences.empty());
+}
+
+// The Windows subtable a save writes of fixtures with edge cases maps what the open read: format
+// 4 glyph numbers that wrapped modulo 65,536, a (3,1) map of control codes only in a font with
+// the symbol code page bit (a Unicode font, so its control codes are written).
+TEST_F(CmapWriter, TheWindowsSubtableOfEdgeCasesComesBackCodeForCode) {
+  for (const char *fixture : {"cmap_wrap.ttf", "cmap_controlonly_symbolbit.ttf"}) {
+    SCOPED_TRACE(fixture);
+    SetUp();
+    ASSERT_TRUE(readfixture(fixture));
+    decidesymbolfont();
+    const bool controls = controlcodesmapped();
+    const auto bmp = expectedcodes(true, false, controls, false);
+    ASSERT_GE(bmp.size(), 3u);
+    const std::string windows = subtableof(writetable(), 3, 1);
+    ASSERT_FALSE(windows.empty());
+    readcmapbytes(cmapof({{3, 1, windows}}));
+    EXPECT_EQ(expectedcodes(true, false, controls, false), bmp);
+  }
 }
 
 TEST_F(CmapWriter, AWrittenTableReadsBackAsTheSameMaps) {

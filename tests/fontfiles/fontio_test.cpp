@@ -311,6 +311,8 @@ TEST_F(FontIo, TheFontsOwnCharacterMapDecidesWhetherItIsASymbolFont) {
   } cases[] = {
       // Icons in the Private Use Area under (3,1), the symbol code page bit set: a Unicode font.
       {"cmap_pua_symbolbit.ttf", false, {{1, 0}, {3, 1}}, {{0xE000, 1}, {0xE004, 5}}},
+      // Control codes only under (3,1), the bit set: a Unicode font that writes them.
+      {"cmap_controlonly_symbolbit.ttf", false, {{1, 0}, {3, 1}}, {{0x01, 1}, {0x02, 2}, {0x1B, 3}}},
       // A (3,0) map alone with codes past U+F0FF, the bit clear: a symbol font with them all.
       {"cmap_symbol_wide.ttf",
        true,

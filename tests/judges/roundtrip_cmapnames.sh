@@ -19,6 +19,11 @@ cases=(
   "cmap_format10.ttf|😀😁😂😃|hb|"
   "cmap_format13.ttf|AZaz 🌀🏿𠀀𪛟|hb|"
   "cmap_macturkish.ttf|A ĞğİıŞşÄ|macturkish|"
+  # Glyph numbers past 65,535 wrap to glyph 0 and on from 1 (codes on glyphs past the font
+  # left out of the text).
+  "cmap_wrap.ttf| ABCDEdefghij|hb|"
+  # Control codes only under (3,1) with the symbol code page bit: a Unicode font still.
+  "cmap_controlonly_symbolbit.ttf|"$'\x01\x02\x1b'"|hb|3,1"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r font text reader same <<<"$c"
@@ -45,6 +50,15 @@ grep -q "^cmap   Subtable (3,10), format 13: [0-9]* code(s) between U+[0-9A-F]* 
   "$WORK/run.txt" || { cat "$WORK/run.txt"; echo "FAIL: the open does not name the codes it drops"; exit 1; }
 clean "$WORK/out.ttf"
 /usr/bin/python3 "$CHECK" shape "$FIXTURES/cmap_lastresort.ttf" "$WORK/out.ttf" "Aé中😀" hb
+
+# U+FFFF, the code of a format 4 subtable's end marker: the open names it, the save keeps the
+# rest.
+echo "== cmap_ffff.ttf"
+"$ROUNDTRIP" "$FIXTURES/cmap_ffff.ttf" "$WORK/out.ttf" >"$WORK/run.txt" || { cat "$WORK/run.txt"; exit 1; }
+grep -q "^cmap   Subtable (3,1), format 4: 1 code(s) between U+FFFF and U+FFFF beyond what" \
+  "$WORK/run.txt" || { cat "$WORK/run.txt"; echo "FAIL: the open does not name U+FFFF"; exit 1; }
+clean "$WORK/out.ttf"
+/usr/bin/python3 "$CHECK" shape "$FIXTURES/cmap_ffff.ttf" "$WORK/out.ttf" "AB" hb
 
 for ext in ttf otf; do
   echo "== names_bytes.ttf, .$ext"
