@@ -42,6 +42,7 @@ struct Tleftout {
   std::vector<std::string> rewritten;      // they describe outlines or metrics the editor rewrites
   std::vector<std::string> unreadable;     // the file opened does not hold them whole
   bool kernclasses = false;  // the kern table's kerning beyond its pairs (kernbeyondpairs)
+  std::vector<std::uint16_t> names;  // name IDs of the name records a name table had no room for
 };
 extern Tleftout leftout;
 

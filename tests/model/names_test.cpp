@@ -265,25 +265,30 @@ TEST_F(Names, PostScriptNameValidity) {
   EXPECT_FALSE(psnameinvalid());
 }
 
-TEST_F(Names, NeverMoreThan255Records) {
+TEST_F(Names, EveryLanguageIsBuiltBeyond255Records) {
   for (std::uint16_t n = 1; n <= nlanguages; ++n) {
     languages.used[n] = true;
     for (int id : {0, 1, 2, 3, 5, 7}) lang(n).name[id] = u"x" + std::u16string(1, char16_t(u'a' + id));
   }
   lang(1).name[8] = std::u16string(40000, u'L');  // longer than a record's 16-bit byte length
   buildnamerecords();
-  EXPECT_EQ(nnames, 255);
-  bool found = false;
+  // 135 languages of which two Swedish entries share one ID: 134 sets of 6 names, the default's
+  // ID 8, the PostScript names of the default and the Macintosh language.
+  EXPECT_EQ(nnames, 134 * 6 + 3);
+  bool found = false, yoruba = false;
   for (std::uint16_t i = 1; i <= nnames; ++i) {
-    if (nameTable.records[i].nameID == 8 && nameTable.records[i].languageID == 0x0409) {
+    const Ttablename &r = nameTable.records[i];
+    if (r.nameID == 8 && r.languageID == 0x0409) {
       found = true;
-      EXPECT_EQ(nameTable.records[i].length, 32767);
+      EXPECT_EQ(r.length, 32767);
       EXPECT_EQ(nameTable.strings[i].size(), 32767u);
     }
+    yoruba |= r.languageID == 0x046A && r.nameID == 7 && nameTable.strings[i] == u"xh";
   }
   EXPECT_TRUE(found);
-  EXPECT_EQ(nameTable.header.count, 255);
-  EXPECT_EQ(nameTable.header.stringOffset, 6 + 12 * 255);
+  EXPECT_TRUE(yoruba);
+  EXPECT_EQ(nameTable.header.count, nnames);
+  EXPECT_EQ(nameTable.header.stringOffset, 6 + 12 * nnames);
 }
 
 TEST_F(Names, DuplicateLanguageIdWritesOneRecordSet) {
