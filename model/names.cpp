@@ -358,13 +358,16 @@ void buildnamerecords() {
       const std::u16string &text = writtentext(n, id);
       auto at = slots.find({n, id});
       if (at != slots.end()) {
-        // An edit reaches the records that held the slot's text; the others keep theirs.
+        // An edit reaches the records that held the slot's text, and the record a save writes
+        // of its own (it must not stand twice); the others keep theirs.
         const std::u16string &was = sourcenames[at->second.front()].slottext;
         const bool changed = text != was;
         bool carried = false;
         for (std::size_t i : at->second) {
           const Tsourcename &s = sourcenames[i];
-          if (changed && s.text == was) {
+          const bool own = s.record.platformID == platform && s.record.encodingID == encoding &&
+                           s.record.languageID == languages.langid[n];
+          if (changed && (s.text == was || own)) {
             carried = true;
             if (!text.empty()) addrecord(s.record, text, false);
           } else {

@@ -1,6 +1,7 @@
 // Name records and languages: decoding, building, the language table and the naming rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -289,6 +290,67 @@ TEST_F(Names, EveryLanguageIsBuiltBeyond255Records) {
   EXPECT_TRUE(yoruba);
   EXPECT_EQ(nameTable.header.count, nnames);
   EXPECT_EQ(nameTable.header.stringOffset, 6 + 12 * nnames);
+}
+
+TEST_F(Names, RecordsOfOneSlotFollowAnEditOnlyWithTheTextItReplaced) {
+  const std::vector<Rec> base = {
+      {0, 3, 0, 1, u"Uni"},        {0, 4, 0, 1, u"Uni Full"},   {1, 0, 0, 1, u"Fam"},
+      {3, 0, 0x409, 1, u"Sym"},    {3, 1, 0x409, 1, u"Fam"},    {3, 1, 0x409, 2, u"Bold"},
+      {3, 1, 0x409, 3, u"uid"},    {3, 1, 0x409, 4, u"Fam Bold"}, {3, 1, 0x409, 6, u"Fam-Bold"},
+      {3, 10, 0x409, 1, u"Fam"},   {3, 10, 0x409, 2, u"Wide"},
+  };
+  struct Case {
+    const char *what;
+    std::uint16_t language, id;
+    const char16_t *text;  // nullptr: no edit
+    std::vector<Rec> changed;  // the records that differ from base
+  } cases[] = {
+      {"no edit", 0, 0, nullptr, {}},
+      {"family: the Macintosh link and the wide record of the same text follow", 1, 1, u"New",
+       {{1, 0, 0, 1, u"New"}, {3, 1, 0x409, 1, u"New"}, {3, 10, 0x409, 1, u"New"}}},
+      {"style: the wide record of another text stays", 1, 2, u"Italic", {{3, 1, 0x409, 2, u"Italic"}}},
+      {"Unicode: encoding 3 shows and takes the edit", 3, 1, u"Uni New", {{0, 3, 0, 1, u"Uni New"}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    setrecords(base);
+    decodenamerecords();
+    EXPECT_EQ(lang(1).name[1], u"Fam");  // Windows 1 shows, not the symbol record
+    if (c.text) lang(c.language).name[c.id] = c.text;
+    buildnamerecords();
+    std::vector<Rec> expected = base;
+    for (Rec &r : expected)
+      for (const Rec &e : c.changed)
+        if (std::tie(r.platform, r.encoding, r.language, r.nameid) ==
+            std::tie(e.platform, e.encoding, e.language, e.nameid))
+          r.text = e.text;
+    // The save adds the Macintosh unique ID and PostScript name.
+    expected.push_back({1, 0, 0, 3, u"uid"});
+    expected.push_back({1, 0, 0, 6, u"Fam-Bold"});
+    std::sort(expected.begin(), expected.end(), [](const Rec &a, const Rec &b) {
+      return std::tie(a.platform, a.encoding, a.language, a.nameid) <
+             std::tie(b.platform, b.encoding, b.language, b.nameid);
+    });
+    EXPECT_EQ(records(), expected);
+  }
+
+  // An empty record of the default language whose slot the Macintosh names filled: an edit
+  // goes into it rather than into a second record of its key.
+  resetallstate();
+  setrecords({{1, 0, 0, 1, u"Mac"}, {1, 0, 0, 4, u"Mac Full"}, {1, 0, 0, 13, u"Licence"},
+              {3, 1, 0x409, 13, u""}});
+  decodenamerecords();
+  EXPECT_EQ(lang(1).name[13], u"Licence");
+  lang(1).name[13] = u"Other";
+  buildnamerecords();
+  int licences = 0;
+  for (const Rec &r : records())
+    if (r.platform == 3 && r.nameid == 13) {
+      ++licences;
+      EXPECT_EQ(r.text, u"Other");
+    }
+  EXPECT_EQ(licences, 1);
 }
 
 TEST_F(Names, DuplicateLanguageIdWritesOneRecordSet) {
