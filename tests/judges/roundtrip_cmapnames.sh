@@ -72,4 +72,11 @@ for font in names_many.ttf names_sameslot.ttf names_nowinfamily.ttf; do
     /usr/bin/python3 "$CHECK" every "$FIXTURES/$font" "$WORK/out.$ext"
   done
 done
+# A real font whose GSUB names its features and their settings by 142 name IDs from 256 up.
+gentium=/usr/share/fonts/truetype/gentiumplus/GentiumPlus-Regular.ttf
+need "$gentium"
+echo "== $(basename "$gentium")"
+"$ROUNDTRIP" "$gentium" "$WORK/out.ttf" >"$WORK/run.txt" || { cat "$WORK/run.txt"; exit 1; }
+clean "$WORK/out.ttf"
+/usr/bin/python3 "$CHECK" every "$gentium" "$WORK/out.ttf"
 echo "PASS"
