@@ -362,16 +362,25 @@ void buildnamerecords() {
         // of its own (it must not stand twice); the others keep theirs.
         const std::u16string &was = sourcenames[at->second.front()].slottext;
         const bool changed = text != was;
+        auto isown = [&](const Ttablename &r) {
+          return r.platformID == platform && r.encodingID == encoding &&
+                 r.languageID == languages.langid[n];
+        };
+        // A Windows slot without a record of the encoding a save writes (1, or 0 for a symbol
+        // font) has its record of the other one written in it, as the font is saved now.
+        bool hasown = platform != 3;
+        for (std::size_t i : at->second) hasown |= isown(sourcenames[i].record);
         bool carried = false;
         for (std::size_t i : at->second) {
           const Tsourcename &s = sourcenames[i];
-          const bool own = s.record.platformID == platform && s.record.encodingID == encoding &&
-                           s.record.languageID == languages.langid[n];
-          if (changed && (s.text == was || own)) {
+          Ttablename key;
+          copybytes(key, s.record);
+          if (!hasown && (key.encodingID == 0 || key.encodingID == 1)) key.encodingID = encoding;
+          if (changed && (s.text == was || isown(key))) {
             carried = true;
-            if (!text.empty()) addrecord(s.record, text, false);
+            if (!text.empty()) addrecord(key, text, false);
           } else {
-            addrecord(s.record, s.text, true);
+            addrecord(key, s.text, true);
           }
         }
         if (!changed || carried) continue;

@@ -377,6 +377,15 @@ TEST_F(Names, SymbolFontUsesWindowsEncodingZero) {
     if (r.platform == 3) {
       EXPECT_EQ(r.encoding, 0);
     }
+  // A font's own Windows 1 records follow it into encoding 0, but where a slot has both.
+  setrecords({{3, 1, 0x409, 1, u"Sym"}, {3, 1, 0x409, 2, u"Bold"}, {3, 0, 0x409, 2, u"Bold 0"}});
+  decodenamerecords();
+  buildnamerecords();
+  std::vector<Rec> windows;
+  for (const Rec &r : records())
+    if (r.platform == 3 && r.nameid <= 2) windows.push_back(r);
+  EXPECT_EQ(windows, (std::vector<Rec>{{3, 0, 0x409, 1, u"Sym"}, {3, 0, 0x409, 2, u"Bold 0"},
+                                       {3, 1, 0x409, 2, u"Bold"}}));
 }
 
 TEST_F(Names, SetFontNames) {
