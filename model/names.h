@@ -61,8 +61,8 @@ extern Tkeptnames keptnames;
 // the slot is linked). Several records may fill one slot (encodings 1 and 10 of a language,
 // the Unicode platform's encodings, a Windows encoding 0 record beside an encoding 1 one); the
 // slot shows one of the encoding a save writes (Unicode 3, Windows 1), else a Windows encoding 0
-// record, else the last one read. decodenamerecords fills them from nameTable; buildnamerecords writes
-// a slot's records back as they were while the slot shows its text of then.
+// record, else the last one read. decodenamerecords fills them from nameTable; buildnamerecords
+// writes a slot's records back as they were while the slot shows its text of then.
 struct Tsourcename {
   Ttablename record;
   std::u16string text;
@@ -86,7 +86,8 @@ std::uint32_t namebytesperunit(const Ttablename &record);
 // Adds the kept records to the name table built for a save (those of IDs 256 and above only
 // with layoutnames), as many as a name table holds (maxnamerecords records and 65,535 bytes of
 // strings), and puts the table in the order of platform, encoding, language and name ID.
-// Returns the name IDs of the kept records left out, one per record, with keptnames.beyond.
+// Returns the name IDs of the records left out, one per record: the kept ones, those of
+// keptnames.beyond and those buildnamerecords found no room for.
 std::vector<std::uint16_t> addkeptnamerecords(bool layoutnames);
 
 // ---- Names per language -----------------------------------------------------------------------
@@ -133,8 +134,10 @@ std::uint16_t languageslot(std::uint16_t langid);
 void decodenamerecords();
 // languages to nameTable (before a font or glyph data file is written). A slot that shows the
 // text it showed once decoded gets its source records back as they were; a slot whose text
-// changed gets it in the records that held its old text (or in a new record when none did),
-// while its records of other texts stay as they were.
+// changed gets it in the records that held its old text and in its record of the encoding the
+// save writes (or in a new record when none did), while its records of other texts stay as
+// they were. A Windows slot without a record of the encoding the save writes (1, 0 for a
+// symbol font) has its record of the other one written in it.
 void buildnamerecords();
 // The font rename command: new default names; all = the other used languages follow them.
 void setfontnames(std::u16string_view family, std::u16string_view style, std::u16string_view full,
