@@ -750,6 +750,20 @@ std::string savenoticetext() {
     lines.push_back("The " + tables(l.unreadable) + " of the font opened " +
                     verb(l.unreadable, "lies", "lie") + " beyond the end of its file and " +
                     verb(l.unreadable, "was", "were") + " left out.");
+  if (!l.names.empty()) {
+    std::vector<std::uint16_t> ids = l.names;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < ids.size() && i < 10; ++i) shown.push_back(std::to_string(ids[i]));
+    if (ids.size() > 10) shown.push_back("more");
+    lines.push_back("A name table holds at most " + std::to_string(maxnamerecords) +
+                    " records and 65535 bytes of text: " + std::to_string(l.names.size()) +
+                    " name " + (l.names.size() == 1 ? "record" : "records") +
+                    " of the font opened (name " + (ids.size() == 1 ? "ID " : "IDs ") +
+                    taglist(shown) + ") " + (l.names.size() == 1 ? "was" : "were") +
+                    " left out.");
+  }
   std::string t;
   for (const std::string &line : lines) t += (t.empty() ? "" : "\r\n") + line;
   return t;

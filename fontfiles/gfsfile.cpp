@@ -275,7 +275,7 @@ std::uint32_t writegfsnamedata(OutputFile &file) {
   buildnamerecords();
   // Every kept name goes along (those the layout tables refer to as well), for the saves made
   // from the file later.
-  addkeptnamerecords(true);
+  leftout.names = addkeptnamerecords(true);
   const std::uint64_t start = file.pos();
   auto records = [&] {
     for (std::uint32_t i = 1; i <= nnames; ++i) file.writerecord(nameTable.records[i]);
@@ -628,6 +628,7 @@ bool gfsmagic(const std::uint8_t *headerbytes, std::size_t size) {
 }
 
 bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t last, bool complete) {
+  leftout = Tleftout{};
   fontInfo.commonadvance = monoadvance;
   Tgfsheader h;
   zerobytes(h);

@@ -61,7 +61,8 @@ bool gfsmagic(const std::uint8_t *headerbytes, std::size_t size);
 // Writes glyph IDs first..last (a complete font: every glyph; a glyph set: the range) to path.
 // The file is written under a new name beside the target and put in place once complete, so a
 // failed write leaves an existing file as it was. False when the file cannot be created;
-// IoError for a later input/output error.
+// IoError for a later input/output error. Name records a name table has no room for are left
+// out and named in leftout (savenoticetext).
 bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t last, bool complete);
 
 // What readgfsfile did.

@@ -720,10 +720,15 @@ void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32
         ++keptnames.count;
         copybytes(keptnames.records[keptnames.count], rec);
         keptnames.strings[keptnames.count] = nametext(names, stringstart, rec);
+      } else {
+        keptnames.beyond.push_back(rec.nameID);
       }
       continue;
     }
-    if (nnames >= maxnamerecords) continue;
+    if (nnames >= maxnamerecords) {
+      keptnames.beyond.push_back(rec.nameID);
+      continue;
+    }
     ++nnames;
     copybytes(nameTable.records[nnames], rec);
   }

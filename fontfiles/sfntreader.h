@@ -207,9 +207,10 @@ bool readtable(ByteReader &file, void *destination, std::uint32_t count, const c
 bool tableview(const ByteReader &file, std::uint32_t index, ByteReader &view);
 
 // Name records 1..count standing at recordsat in the name table's bytes, their strings counted
-// from stringstart: records the languages hold (namerecordheld) go into nameTable (nnames, at
-// most 255 of them), the others aside into keptnames as they are (at most 255); then the
-// languages are decoded from nameTable. A string stops at the table's end;
+// from stringstart: records the languages hold (namerecordheld) go into nameTable (nnames), the
+// others aside into keptnames as they are, each as many as a name table can hold (the name IDs
+// of the rest go to keptnames.beyond); then the languages are decoded from nameTable. A string
+// stops at the table's end;
 // IoError when the records themselves do not fit the table.
 void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32_t count,
                      std::uint32_t stringstart);

@@ -363,7 +363,7 @@ bool carrieskeptnames() {
 
 void writenames(OutputFile &file) {
   if (!starttable(file, "name")) return;
-  addkeptnamerecords(carrieskeptnames());
+  leftout.names = addkeptnamerecords(carrieskeptnames());
   std::uint64_t start = file.pos();
   nameTable.header.format = 0;
   nameTable.header.count = nnames;

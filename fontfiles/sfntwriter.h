@@ -45,6 +45,7 @@ struct Tleftout {
   std::vector<std::string> instructions;
   bool palettes = false;     // CPAL, left out with the COLR whose palettes it holds
   std::uint16_t kernlost = 0;  // the kern table's kinds of kerning beyond its pairs (Tkernbeyond)
+  std::vector<std::uint16_t> names;  // name IDs of the name records a name table had no room for
 };
 extern Tleftout leftout;
 

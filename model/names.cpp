@@ -1,7 +1,9 @@
 #include "model/names.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <map>
 #include <numeric>
 #include <set>
 #include <vector>
@@ -9,6 +11,7 @@
 Tnamesdata nameTable;
 std::uint16_t nnames = 0;
 Tkeptnames keptnames;
+std::vector<Tsourcename> sourcenames;
 tntable languages;
 std::uint16_t nlanguages = 0;
 Arr1<bool, maxlanguages> langtaken;
@@ -106,19 +109,68 @@ std::u16string ascii16(std::string_view s) { return std::u16string(s.begin(), s.
 
 lname &lang(std::uint16_t n) { return languages.names[n]; }
 
-void addrecord(std::uint16_t platform, std::uint16_t encoding, std::uint16_t language,
-               std::uint16_t nameid, const std::u16string &text) {
-  if (nnames >= maxnamerecords) return;
+// The name IDs of the records buildnamerecords found no room for.
+std::vector<std::uint16_t> unbuilt;
+
+// Appends a record with the platform, encoding, language and name ID of key and the text (cut
+// to a 16-bit byte length when it is not the font's own).
+void addrecord(const Ttablename &key, const std::u16string &text, bool own) {
+  if (nnames >= maxnamerecords) {
+    unbuilt.push_back(key.nameID);
+    return;
+  }
   ++nnames;
   Ttablename &r = nameTable.records[nnames];
   zerobytes(r);
-  r.platformID = platform;
-  r.encodingID = encoding;
-  r.languageID = language;
-  r.nameID = nameid;
-  std::u16string t = text.size() > maxnameunits ? text.substr(0, maxnameunits) : text;
+  r.platformID = key.platformID;
+  r.encodingID = key.encodingID;
+  r.languageID = key.languageID;
+  r.nameID = key.nameID;
+  std::u16string t = !own && text.size() > maxnameunits ? text.substr(0, maxnameunits) : text;
   r.length = static_cast<std::uint16_t>(t.size());
   nameTable.strings[nnames] = std::move(t);
+}
+
+void addrecord(std::uint16_t platform, std::uint16_t encoding, std::uint16_t language,
+               std::uint16_t nameid, const std::u16string &text) {
+  Ttablename key;
+  zerobytes(key);
+  key.platformID = platform;
+  key.encodingID = encoding;
+  key.languageID = language;
+  key.nameID = nameid;
+  addrecord(key, text, false);
+}
+
+// The text a language writes for a name ID: the default language's where it is linked.
+const std::u16string &writtentext(std::uint16_t n, std::uint16_t id) {
+  const lname &l = languages.names[n];
+  return l.present[id] ? languages.names[langdefault].name[id] : l.name[id];
+}
+
+// Records 1..nnames in the order of platform, encoding, language and name ID (the order the
+// name table requires); records of one key keep their order.
+void sortnamerecords() {
+  std::vector<std::uint16_t> order(nnames);
+  std::iota(order.begin(), order.end(), std::uint16_t(1));
+  auto key = [](std::uint16_t i) {
+    const Ttablename &r = nameTable.records[i];
+    return std::uint64_t(r.platformID.get()) << 48 | std::uint64_t(r.encodingID.get()) << 32 |
+           std::uint64_t(r.languageID.get()) << 16 | r.nameID.get();
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::uint16_t a, std::uint16_t b) { return key(a) < key(b); });
+  std::vector<Ttablename> records(nnames);
+  std::vector<std::u16string> strings(nnames);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    copybytes(records[k], nameTable.records[order[k]]);
+    strings[k] = std::move(nameTable.strings[order[k]]);
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    copybytes(nameTable.records[std::uint32_t(k + 1)], records[k]);
+    nameTable.strings[std::uint32_t(k + 1)] = std::move(strings[k]);
+  }
+  nameTable.header.count = nnames;
+  nameTable.header.stringOffset = static_cast<std::uint16_t>(6 + 12 * nnames);
 }
 
 // "Version " and the revision as a number with three decimals: the high word plus the low word
@@ -204,6 +256,17 @@ std::uint16_t languageslot(std::uint16_t langid) {
 
 void decodenamerecords() {
   clearfontnames();
+  sourcenames.clear();
+  // Of several records of one slot, the slot shows one of the encoding a save writes (Unicode
+  // 3, Windows 1), else a Windows symbol record, else the last one read: an edit of the slot
+  // then reaches the record most programs read.
+  auto rank = [](const Ttablename &r) {
+    if (r.platformID == 0) return r.encodingID == 3 ? 2 : 0;
+    if (r.platformID == 3) return r.encodingID == 1 ? 2 : r.encodingID == 0 ? 1 : 0;
+    return 2;
+  };
+  std::vector<std::array<int, languagenameids>> shown(maxlanguages + 1);
+  for (auto &slot : shown) slot.fill(-1);
   std::uint16_t count = nnames > maxnamerecords ? maxnamerecords : nnames;
   for (std::uint16_t i = 1; i <= count; ++i) {
     const Ttablename &r = nameTable.records[i];
@@ -211,14 +274,28 @@ void decodenamerecords() {
     if (r.platformID == 1 && r.encodingID == 0) n = langmacintosh;
     else if (r.platformID == 0) n = langunicode;
     else if (r.platformID == 3) n = languageslot(r.languageID);
-    if (n && r.nameID < languagenameids) {
+    if (r.nameID >= languagenameids) n = 0;
+    if (n && rank(r) >= shown[n][r.nameID]) {
+      shown[n][r.nameID] = rank(r);
       lang(n).name[r.nameID] = nameTable.strings[i];
-      languages.used[n] = true;
     }
+    if (n) languages.used[n] = true;
+    sourcenames.emplace_back();
+    copybytes(sourcenames.back().record, r);
+    sourcenames.back().text = nameTable.strings[i];
+    sourcenames.back().language = n;
   }
+  // The default names come from the Macintosh (else the Unicode) names where the font's own
+  // default names are empty: the names it has stay its own.
   auto defaultempty = [] { return lang(1).name[1].empty() && lang(1).name[4].empty(); };
-  if (defaultempty()) lang(langdefault) = lang(langmacintosh);
-  if (defaultempty() && languages.used[langunicode]) lang(langdefault) = lang(langunicode);
+  const lname own = lang(langdefault);
+  auto fillfrom = [&](std::uint16_t n) {
+    lang(langdefault) = own;
+    for (std::uint32_t id = 0; id < languagenameids; ++id)
+      if (own.name[id].empty()) lang(langdefault).name[id] = lang(n).name[id];
+  };
+  if (defaultempty()) fillfrom(langmacintosh);
+  if (defaultempty() && languages.used[langunicode]) fillfrom(langunicode);
   for (std::uint16_t n = 2; n <= nlanguages; ++n) {
     if (!languages.used[n]) continue;
     for (int id : {0, 1, 2, 4}) {
@@ -229,6 +306,8 @@ void decodenamerecords() {
     }
   }
   languages.used[langdefault] = true;
+  for (Tsourcename &s : sourcenames)
+    if (s.language) s.slottext = writtentext(s.language, s.record.nameID);
 }
 
 void buildnamerecords() {
@@ -253,6 +332,12 @@ void buildnamerecords() {
   }
   languages.used[langdefault] = true;
   languages.used[langmacintosh] = true;
+  unbuilt.clear();
+  // The source records of each slot, in the order read.
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::size_t>> slots;
+  for (std::size_t i = 0; i < sourcenames.size(); ++i)
+    if (sourcenames[i].language)
+      slots[{sourcenames[i].language, sourcenames[i].record.nameID.get()}].push_back(i);
   // Two languages of the table share a Windows ID; only the first one's records are written,
   // as a name table may not hold the same record twice.
   std::set<std::uint16_t> windowsids;
@@ -270,21 +355,52 @@ void buildnamerecords() {
       continue;
     }
     for (std::uint16_t id = 0; id < languagenameids; ++id) {
-      bool linked = lang(n).present[id];
-      const std::u16string &text = linked ? def.name[id] : lang(n).name[id];
+      const std::u16string &text = writtentext(n, id);
+      auto at = slots.find({n, id});
+      if (at != slots.end()) {
+        // An edit reaches the records that held the slot's text, and the record a save writes
+        // of its own (it must not stand twice); the others keep theirs.
+        const std::u16string &was = sourcenames[at->second.front()].slottext;
+        const bool changed = text != was;
+        auto isown = [&](const Ttablename &r) {
+          return r.platformID == platform && r.encodingID == encoding &&
+                 r.languageID == languages.langid[n];
+        };
+        // A Windows slot without a record of the encoding a save writes (1, or 0 for a symbol
+        // font) has its record of the other one written in it, as the font is saved now.
+        bool hasown = platform != 3;
+        for (std::size_t i : at->second) hasown |= isown(sourcenames[i].record);
+        bool carried = false;
+        for (std::size_t i : at->second) {
+          const Tsourcename &s = sourcenames[i];
+          Ttablename key;
+          copybytes(key, s.record);
+          if (!hasown && (key.encodingID == 0 || key.encodingID == 1)) key.encodingID = encoding;
+          if (changed && (s.text == was || isown(key))) {
+            carried = true;
+            if (!text.empty()) addrecord(key, text, false);
+          } else {
+            addrecord(key, s.text, true);
+          }
+        }
+        if (!changed || carried) continue;
+      }
       if (text.empty()) continue;
       addrecord(platform, encoding, languages.langid[n], id, text);
     }
   }
+  for (const Tsourcename &s : sourcenames)
+    if (!s.language) addrecord(s.record, s.text, true);
   zerobytes(nameTable.header);
   nameTable.header.format = 0;
-  nameTable.header.count = nnames;
-  nameTable.header.stringOffset = static_cast<std::uint16_t>(6 + 12 * nnames);
+  sortnamerecords();
 }
 
 void clearkeptnames() {
   for (std::uint32_t i = 1; i <= keptnames.count; ++i) keptnames.strings[i].clear();
   keptnames.count = 0;
+  keptnames.beyond.clear();
+  sourcenames.clear();
 }
 
 bool namerecordheld(const Ttablename &record) {
@@ -311,34 +427,29 @@ std::uint32_t namebytesperunit(const Ttablename &record) {
   return namerecordheld(record) && record.platformID != 1 ? 2 : 1;
 }
 
-void addkeptnamerecords(bool layoutnames) {
-  if (keptnames.count == 0) return;
-  for (std::uint32_t i = 1; i <= keptnames.count && nnames < maxnamerecords; ++i) {
-    if (!layoutnames && keptnames.records[i].nameID >= firstkeptnameid) continue;
+std::vector<std::uint16_t> addkeptnamerecords(bool layoutnames) {
+  std::vector<std::uint16_t> left = unbuilt;
+  left.insert(left.end(), keptnames.beyond.begin(), keptnames.beyond.end());
+  // The string storage is counted from a 16-bit offset: as long as it stays within 65,535
+  // bytes every record's offset fits, in whatever order the records end up.
+  std::uint64_t bytes = 0;
+  for (std::uint32_t i = 1; i <= nnames; ++i)
+    bytes += std::uint64_t(namebytesperunit(nameTable.records[i])) * nameTable.strings[i].size();
+  for (std::uint32_t i = 1; i <= keptnames.count; ++i) {
+    const Ttablename &r = keptnames.records[i];
+    if (!layoutnames && r.nameID >= firstkeptnameid) continue;
+    const std::uint64_t size = std::uint64_t(namebytesperunit(r)) * keptnames.strings[i].size();
+    if (nnames >= maxnamerecords || bytes + size > 0xFFFF) {
+      left.push_back(r.nameID);
+      continue;
+    }
+    bytes += size;
     ++nnames;
-    copybytes(nameTable.records[nnames], keptnames.records[i]);
+    copybytes(nameTable.records[nnames], r);
     nameTable.strings[nnames] = keptnames.strings[i];
   }
-  std::vector<std::uint16_t> order(nnames);
-  std::iota(order.begin(), order.end(), std::uint16_t(1));
-  auto key = [](std::uint16_t i) {
-    const Ttablename &r = nameTable.records[i];
-    return std::uint64_t(r.platformID.get()) << 48 | std::uint64_t(r.encodingID.get()) << 32 |
-           std::uint64_t(r.languageID.get()) << 16 | r.nameID.get();
-  };
-  std::stable_sort(order.begin(), order.end(), [&](std::uint16_t a, std::uint16_t b) { return key(a) < key(b); });
-  std::vector<Ttablename> records(nnames);
-  std::vector<std::u16string> strings(nnames);
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    copybytes(records[k], nameTable.records[order[k]]);
-    strings[k] = std::move(nameTable.strings[order[k]]);
-  }
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    copybytes(nameTable.records[std::uint32_t(k + 1)], records[k]);
-    nameTable.strings[std::uint32_t(k + 1)] = std::move(strings[k]);
-  }
-  nameTable.header.count = nnames;
-  nameTable.header.stringOffset = static_cast<std::uint16_t>(6 + 12 * nnames);
+  sortnamerecords();
+  return left;
 }
 
 void setfontnames(std::u16string_view family, std::u16string_view style, std::u16string_view full,

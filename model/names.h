@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/array1.h"
 #include "model/bytes.h"
@@ -43,14 +44,34 @@ extern std::uint16_t nnames;
 // IDs 23 and above, and those of a platform, encoding or language the language table lacks. The
 // names dialogs and the rename command do not touch them. Records of IDs 256 and above are
 // the layout tables' (feature and palette names): they go back into the name table while the
-// tables that may use them are carried; the others always go back.
+// tables that may use them are carried; the others always go back. beyond: the name IDs of the
+// records the reader found no room for in nameTable or keptnames (more than a name table can
+// hold), for the save to name.
 constexpr std::uint16_t firstkeptnameid = 256;
 struct Tkeptnames {
   Arr1<Ttablename, maxnamerecords> records;
   Arr1<std::u16string, maxnamerecords> strings;
   std::uint16_t count;
+  std::vector<std::uint16_t> beyond;
 };
 extern Tkeptnames keptnames;
+
+// The records the languages hold as the font held them, each with the language whose slot it
+// filled (0: none) and the text that slot showed once decoded (the default language's where
+// the slot is linked). Several records may fill one slot (encodings 1 and 10 of a language,
+// the Unicode platform's encodings, a Windows encoding 0 record beside an encoding 1 one); the
+// slot shows one of the encoding a save writes (Unicode 3, Windows 1), else a Windows encoding 0
+// record, else the last one read. decodenamerecords fills them from nameTable; buildnamerecords
+// writes a slot's records back as they were while the slot shows its text of then.
+struct Tsourcename {
+  Ttablename record;
+  std::u16string text;
+  std::uint16_t language;
+  std::u16string slottext;
+};
+extern std::vector<Tsourcename> sourcenames;
+
+// Empties keptnames and sourcenames (a font opened, created or read from a glyph data file).
 void clearkeptnames();
 // The record has a place in the languages: a name ID of 0..22 of the Macintosh platform's
 // language 0 (encoding 0), of the Unicode platform, or of a Windows language of the table in
@@ -63,9 +84,11 @@ bool namerecordheld(const Ttablename &record);
 // encoding and length.
 std::uint32_t namebytesperunit(const Ttablename &record);
 // Adds the kept records to the name table built for a save (those of IDs 256 and above only
-// with layoutnames), as many as its 255 records leave room for, and puts the table in the
-// order of platform, encoding, language and name ID.
-void addkeptnamerecords(bool layoutnames);
+// with layoutnames), as many as a name table holds (maxnamerecords records and 65,535 bytes of
+// strings), and puts the table in the order of platform, encoding, language and name ID.
+// Returns the name IDs of the records left out, one per record: the kept ones, those of
+// keptnames.beyond and those buildnamerecords found no room for.
+std::vector<std::uint16_t> addkeptnamerecords(bool layoutnames);
 
 // ---- Names per language -----------------------------------------------------------------------
 
@@ -105,9 +128,16 @@ void clearfontnames();
 // else a not yet taken language with the primary language of the ID; 0 when neither exists.
 std::uint16_t languageslot(std::uint16_t langid);
 
-// nameTable to languages (after a font or glyph data file was read).
+// nameTable to languages (after a font or glyph data file was read); the records go to
+// sourcenames as well. Where the Windows English names lack IDs 1 and 4, the default language's
+// empty names are filled from the Macintosh names (else from the Unicode platform's).
 void decodenamerecords();
-// languages to nameTable (before a font or glyph data file is written). At most 255 records.
+// languages to nameTable (before a font or glyph data file is written). A slot that shows the
+// text it showed once decoded gets its source records back as they were; a slot whose text
+// changed gets it in the records that held its old text and in its record of the encoding the
+// save writes (or in a new record when none did), while its records of other texts stay as
+// they were. A Windows slot without a record of the encoding the save writes (1, 0 for a
+// symbol font) has its record of the other one written in it.
 void buildnamerecords();
 // The font rename command: new default names; all = the other used languages follow them.
 void setfontnames(std::u16string_view family, std::u16string_view style, std::u16string_view full,

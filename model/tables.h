@@ -26,7 +26,9 @@ constexpr std::uint32_t maxcomponents = 20;         // components the store keep
 constexpr std::uint32_t componentslots = 200;       // components the outline records hold
 constexpr std::uint32_t maxkernpairs = 65535;
 constexpr std::uint32_t maxsegments = 65535;        // segments of each character map
-constexpr std::uint32_t maxnamerecords = 255;
+// Name records of one name table: its string storage starts at a 16-bit offset after the
+// 6-byte header and the 12-byte records, so no table can hold more.
+constexpr std::uint32_t maxnamerecords = (0xFFFF - 6) / 12;
 constexpr std::uint32_t maxlanguages = 135;
 constexpr std::uint32_t languagenameids = 23;       // name IDs 0..22 per language
 constexpr std::uint32_t maxgaspranges = 255;

@@ -515,6 +515,8 @@ bool saveglyphdata(ui::FileDialog &dialog) {
   setfontpath(path);
   std::error_code ec;
   fs::current_path(folderof(path), ec);
+  const std::string notice = savenoticetext();
+  if (!notice.empty()) showmessagebox(notice, "Attention", mbOK | mbIconWarning);
   return true;
 }
 

@@ -577,6 +577,7 @@ def main():
     refused_fonts()
     cmap_name_fonts()
     cmap_edge_fonts()
+    many_name_fonts()
 
 
 def gfs_fonts():
@@ -1464,6 +1465,82 @@ def cmap_edge_fonts():
     # U+FFFF on a glyph of its own beside A and B.
     save(font(cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: 1, 0x42: 2, 0xFFFF: 3}, order))]),
               1, 0x41, 0xFFFF), "cmap_ffff.ttf")
+
+
+def feat_table(features):
+    """A Graphite Feat table of version 2: features (feature ID, label name ID, [(value,
+    label name ID)])."""
+    head = struct.pack(">IHHI", 0x00020000, len(features), 0, 0)
+    defs = b""
+    settings = b""
+    at = 12 + 16 * len(features)
+    for fid, label, values in features:
+        defs += struct.pack(">IHHIHH", fid, len(values), 0, at + len(settings), 0x8000, label)
+        for value, vlabel in values:
+            settings += struct.pack(">hH", value, vlabel)
+    return head + defs + settings
+
+
+def many_name_fonts():
+    """Name tables beyond what the names dialogs show (tests/judges/roundtrip_cmapnames.sh,
+    tests/fontfiles/fontio_test.cpp): hundreds of records in 16 languages with a Feat table
+    naming IDs 256 and up; records that share a dialog slot with different texts; Windows
+    English records without IDs 1 and 4 beside Macintosh names."""
+    order = small_order(4)
+    glyphs = small_glyphs(order)
+    cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: 1, 0x42: 2}, order))])
+
+    def font(records, extra=None):
+        f = build(order, glyphs, cmap=cmap, extra=extra)
+        f["name"] = raw_table("name", name_table([r + (None,) for r in sorted(records)]))
+        return f
+
+    # 16 languages x name IDs 0..19 and 16 feature and setting names each (IDs 256..271).
+    langs = [0x409, 0x407, 0x40C, 0x410, 0x40A, 0x413, 0x416, 0x419, 0x41D, 0x406, 0x405,
+             0x415, 0x41F, 0x411, 0x412, 0x804]
+    records = [(1, 0, 0, 1, b"Vorn Many"), (1, 0, 0, 2, b"Regular")]
+    for k, lang in enumerate(langs):
+        for nid in range(20):
+            text = "Vorn Many" if nid == 1 else "Regular" if nid == 2 else \
+                   "VornMany-Regular" if nid == 6 else "L%04X name %d" % (lang, nid)
+            if nid == 6 and k:
+                continue
+            records.append((3, 1, lang, nid, win(text)))
+        for nid in range(256, 272):
+            records.append((3, 1, lang, nid, win("L%04X feature %d \u00e9" % (lang, nid))))
+    feat = feat_table([(0x736D6370, 256, [(0, 257), (1, 258)]),
+                       (0x6C697461, 259, [(0, 260), (1, 261), (2, 271)])])
+    save(font(records, {"Feat": feat}), "names_many.ttf")
+
+    # Records that fall into one slot of the dialogs, each with its own text.
+    records = [
+        (0, 3, 0, 1, win("Uni Three")),
+        (0, 4, 0, 1, win("Uni Four")),
+        (1, 0, 0, 1, b"Vorn Slot"),
+        (3, 0, 0x409, 4, win("Vorn Slot Symbol")),
+        (3, 1, 0x409, 1, win("Vorn Slot")),
+        (3, 1, 0x409, 2, win("Regular")),
+        (3, 1, 0x409, 3, win("Vorn Slot uid")),
+        (3, 1, 0x409, 4, win("Vorn Slot Regular")),
+        (3, 1, 0x409, 6, win("VornSlot-Regular")),
+        (3, 10, 0x409, 1, win("Vorn Slot Wide")),
+        (3, 1, 0x407, 2, win("Standard")),
+        (3, 10, 0x407, 2, win("Normal")),
+    ]
+    save(font(records), "names_sameslot.ttf")
+
+    # Windows English records without a family and a full name, the Macintosh names with them.
+    records = [
+        (1, 0, 0, 1, b"Vorn Mac"),
+        (1, 0, 0, 2, b"Bold"),
+        (1, 0, 0, 4, b"Vorn Mac Bold"),
+        (3, 1, 0x409, 2, win("Bold")),
+        (3, 1, 0x409, 3, win("Vorn Mac uid")),
+        (3, 1, 0x409, 6, win("VornMac-Bold")),
+        (3, 1, 0x409, 13, win("Licensed under the Vorn licence.")),
+        (3, 1, 0x409, 14, win("https://example.org/licence")),
+    ]
+    save(font(records), "names_nowinfamily.ttf")
 
 
 if __name__ == "__main__":

@@ -722,7 +722,7 @@ TEST_F(FontIo, NameRecordsTheDialogsDoNotEditGoBackByteForByte) {
   expectkept("again.ttf");
 }
 
-TEST_F(FontIo, KeptNamesGoBackAsFarAsTheNameTablesRecordsReach) {
+TEST_F(FontIo, NameRecordsGoBackAsFarAsANameTableReaches) {
   newfont(1000);
   save("base.ttf");
   Sfnttables source = parsesfnt(readbytes(path("base.ttf")));
@@ -731,7 +731,7 @@ TEST_F(FontIo, KeptNamesGoBackAsFarAsTheNameTablesRecordsReach) {
   for (std::uint16_t language :
        {0x0409, 0x0407, 0x040C, 0x0410, 0x0413, 0x0416, 0x0419, 0x041D, 0x0C0A})
     for (std::uint16_t id = 0; id < 22; ++id)
-      names.push_back({3, 1, language, id, "N" + std::to_string(id)});
+      names.push_back({3, 1, language, id, "N" + std::to_string(id) + "-" + std::to_string(language)});
   for (std::uint16_t id = 30; id < 130; ++id)
     names.push_back({3, 1, 0x0409, id, "K" + std::to_string(id)});
   source.set("name", nametable(names));
@@ -739,11 +739,92 @@ TEST_F(FontIo, KeptNamesGoBackAsFarAsTheNameTablesRecordsReach) {
   reopen("many.ttf");
   EXPECT_EQ(keptnames.count, 100);
   Tsavedfont saved = save("many-saved.ttf");
-  const std::vector<Tnamerec> written = namerecords(saved.table("name"));
-  EXPECT_EQ(written.size(), 255u);
-  EXPECT_NE(std::find(written.begin(), written.end(), Tnamerec{3, 1, 0x0409, 30, "K30"}),
-            written.end());
+  std::vector<Tnamerec> written = namerecords(saved.table("name"));
+  for (const Tnamerec &r : names)
+    EXPECT_NE(std::find(written.begin(), written.end(), r), written.end())
+        << r.language << " " << r.id << " " << r.text;
+  EXPECT_EQ(savenoticetext(), "");
   EXPECT_TRUE(otsclean(path("many-saved.ttf")));
+
+  // Kept names of 1,000 characters each: 2,000 bytes of UTF-16, 200,000 in all. Those the
+  // string storage's 16-bit offsets cannot reach are left out, and the notice says so.
+  for (std::uint16_t id = 30; id < 130; ++id)
+    names[198 + id - 30].text = std::string(999, 'k') + char('0' + id % 10);
+  source.set("name", nametable(names));
+  writebytes(path("long.ttf"), buildsfnt(source));
+  reopen("long.ttf");
+  saved = save("long-saved.ttf");
+  written = namerecords(saved.table("name"));
+  std::size_t kept = 0;
+  for (const Tnamerec &r : names)
+    kept += std::find(written.begin(), written.end(), r) != written.end();
+  EXPECT_GT(kept, 198u + 20u);
+  EXPECT_LT(kept, names.size());
+  EXPECT_EQ(leftout.names.size(), names.size() - kept);
+  EXPECT_NE(savenoticetext().find(std::to_string(names.size() - kept) +
+                                  " name records of the font opened (name IDs "),
+            std::string::npos)
+      << savenoticetext();
+  EXPECT_TRUE(otsclean(path("long-saved.ttf")));
+}
+
+TEST_F(FontIo, RecordsOfOneDialogSlotKeepTheirOwnTexts) {
+  // (3,1) and (3,10) of one language, (0,3) and (0,4), (3,0) beside (3,1) in a font that is not
+  // a symbol font: each its own text.
+  const std::vector<Trawname> source =
+      rawnames(parsesfnt(readbytes(fixturepath("names_sameslot.ttf"))).get("name"));
+  ASSERT_TRUE(openfont(fixturepath("names_sameslot.ttf"), 0)) << "stage " << stage;
+  // The dialogs show the records a save writes of their own: Windows 1 and Unicode 3.
+  EXPECT_EQ(languages.names[langdefault].name[1], u"Vorn Slot");
+  EXPECT_EQ(languages.names[langdefault].name[4], u"Vorn Slot Regular");
+  EXPECT_EQ(languages.names[langunicode].name[1], u"Uni Three");
+  auto bytes = [](std::u16string_view text) {
+    std::string b;
+    for (char16_t c : text) b += std::string{char(c >> 8), char(c & 0xFF)};
+    return b;
+  };
+  auto expectrecords = [&](const std::string &file, const std::vector<Trawname> &records) {
+    SCOPED_TRACE(file);
+    const std::vector<Trawname> written = rawnames(readsavedfont(path(file)).table("name"));
+    for (const Trawname &r : records)
+      EXPECT_NE(std::find(written.begin(), written.end(), r), written.end())
+          << std::get<0>(r) << "," << std::get<1>(r) << "," << std::get<2>(r) << "," << std::get<3>(r);
+    EXPECT_TRUE(otsclean(path(file)));
+  };
+  save("slot.ttf");
+  expectrecords("slot.ttf", source);
+
+  // An edit of the family reaches the records that held the family shown (the Macintosh one
+  // links to it); the wide record of another text stays.
+  languages.names[langdefault].name[1] = u"Edited";
+  std::vector<Trawname> edited;
+  for (Trawname r : source) {
+    if (std::get<3>(r) == 1 && std::get<0>(r) == 3 && std::get<1>(r) == 1) std::get<4>(r) = bytes(u"Edited");
+    if (std::get<3>(r) == 1 && std::get<0>(r) == 1) std::get<4>(r) = "Edited";
+    edited.push_back(r);
+  }
+  save("edited.ttf");
+  expectrecords("edited.ttf", edited);
+  // Through a complete glyph data file.
+  ASSERT_TRUE(writegfsfile(path("slot.gfs"), 0, 65534, true));
+  numglyphs = 0;
+  ASSERT_EQ(readgfsfile(false, path("slot.gfs")), Tgfsread::done);
+  save("fromgfs.ttf");
+  expectrecords("fromgfs.ttf", edited);
+}
+
+TEST_F(FontIo, WindowsEnglishNamesWithoutAFamilyStayBesideTheMacintoshOnes) {
+  const std::vector<Trawname> source =
+      rawnames(parsesfnt(readbytes(fixturepath("names_nowinfamily.ttf"))).get("name"));
+  ASSERT_TRUE(openfont(fixturepath("names_nowinfamily.ttf"), 0)) << "stage " << stage;
+  EXPECT_EQ(languages.names[langdefault].name[1], u"Vorn Mac");
+  EXPECT_EQ(languages.names[langdefault].name[14], u"https://example.org/licence");
+  const std::vector<Trawname> written = rawnames(save("mac.ttf").table("name"));
+  for (const Trawname &r : source)
+    EXPECT_NE(std::find(written.begin(), written.end(), r), written.end()) << std::get<3>(r);
+  const std::string family("\0V\0o\0r\0n\0 \0M\0a\0c", 16);
+  EXPECT_NE(std::find(written.begin(), written.end(), Trawname{3, 1, 0x409, 1, family}), written.end());
+  EXPECT_TRUE(otsclean(path("mac.ttf")));
 }
 
 // The glyph IDs hb-shape gives the text in the font (empty when it cannot run).

@@ -705,27 +705,32 @@ TEST_F(SfntReader, CountsInTableHeadersAreBoundedByTheTableAndTheModel) {
   EXPECT_EQ(gaspTable.numRanges, 1);
 }
 
-TEST_F(SfntReader, AtMost255NameRecordsAreKept) {
+TEST_F(SfntReader, EveryNameRecordATableCanHoldIsRead) {
   Sfnttables font = parsesfnt(basicfont());
-  std::string recs, strings;
-  for (int i = 0; i < 300; ++i) {
-    std::string text("\0N", 2);
-    recs += be16s(3) + be16s(1) + be16s(0x409) + be16s(i % 23) + be16s(2) +
-            be16s(std::uint32_t(strings.size()));
-    strings += text;
-  }
-  font.set("name", be16s(0) + be16s(300) + be16s(6 + 12 * 300) + recs + strings);
-  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
-  EXPECT_EQ(nnames, 255);
-  EXPECT_EQ(nameTable.strings[255], u"N");
+  auto table = [&](int count, auto nameid) {
+    std::string recs;
+    for (int i = 0; i < count; ++i)
+      recs += be16s(3) + be16s(1) + be16s(0x409) + be16s(nameid(i)) + be16s(2) + be16s(0);
+    font.set("name", be16s(0) + be16s(std::uint32_t(count)) + be16s(std::uint32_t(6 + 12 * count)) + recs +
+                         std::string("\0N", 2));
+    resetallstate();
+    ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  };
+  table(300, [](int i) { return i % 23; });
+  EXPECT_EQ(nnames, 300);
+  EXPECT_EQ(nameTable.strings[300], u"N");
+  EXPECT_EQ(keptnames.count, 0);
   // As many kept aside.
-  for (int i = 0; i < 300; ++i) putbe16(recs, 12 * i + 6, 23 + i % 200);
-  font.set("name", be16s(0) + be16s(300) + be16s(6 + 12 * 300) + recs + strings);
-  resetallstate();
-  ASSERT_TRUE(readfontbytes(buildsfnt(font)));
+  table(300, [](int i) { return 23 + i % 200; });
   EXPECT_EQ(nnames, 0);
-  EXPECT_EQ(keptnames.count, 255);
-  EXPECT_EQ(keptnames.strings[255], std::u16string(u"\0N", 2));
+  EXPECT_EQ(keptnames.count, 300);
+  EXPECT_EQ(keptnames.strings[300], std::u16string(u"\0N", 2));
+  EXPECT_TRUE(keptnames.beyond.empty());
+  // More than any name table can hold (its strings start at a 16-bit offset): the rest named.
+  table(12000, [](int i) { return i < 6000 ? 1 : 300 + i % 7; });
+  EXPECT_EQ(nnames, maxnamerecords);
+  EXPECT_EQ(keptnames.count, maxnamerecords);
+  EXPECT_EQ(keptnames.beyond.size(), 2 * (6000 - maxnamerecords));
 }
 
 TEST_F(SfntReader, TablesPastTheEndOfTheFileReadNothing) {

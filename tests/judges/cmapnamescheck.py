@@ -13,7 +13,13 @@ cmapnamescheck.py names SOURCE SAVED
   Every name record of the source that the names dialogs do not edit (name ID 23 and up, and
   every platform and encoding but Macintosh Roman and Windows Unicode) stands in SAVED with the
   same bytes; the family name stays.
+
+cmapnamescheck.py every SOURCE SAVED
+  Every name record of the source stands in SAVED with the same bytes, whatever its platform,
+  encoding and name ID (a save that edits no name); a source without a Windows English family
+  gets the Macintosh one; every name ID a Feat table of SAVED names is in SAVED's name table.
 """
+import struct
 import codecs
 import json
 import subprocess
@@ -99,10 +105,52 @@ def names(source, saved):
     print("ok: %d name records byte for byte" % checked)
 
 
+def featlabels(font):
+    """The name IDs a Graphite Feat table of version 2 names: features and their settings."""
+    data = font.getTableData("Feat")
+    count = struct.unpack(">H", data[4:6])[0]
+    labels = []
+    for k in range(count):
+        _, settings, _, offset, _, label = struct.unpack(">IHHIHH", data[12 + 16 * k:28 + 16 * k])
+        labels.append(label)
+        for j in range(settings):
+            labels.append(struct.unpack(">hH", data[offset + 4 * j:offset + 4 * j + 4])[1])
+    return labels
+
+
+def every(source, saved):
+    src, out = TTFont(source), TTFont(saved)
+    have = {}
+    for n in out["name"].names:
+        have.setdefault((n.platformID, n.platEncID, n.langID, n.nameID), []).append(n.string)
+    for n in src["name"].names:
+        key = (n.platformID, n.platEncID, n.langID, n.nameID)
+        if n.string not in have.get(key, []):
+            fail("name record %s: %r saved as %s" % (key, n.string, have.get(key)))
+    print("ok: %d of %d name records byte for byte" % (len(src["name"].names), len(out["name"].names)))
+    keys = {(n.platformID, n.platEncID, n.langID, n.nameID) for n in src["name"].names}
+    mac = src["name"].getName(1, 1, 0, 0)
+    if (3, 1, 0x409, 1) not in keys and mac is not None:
+        got = out["name"].getName(1, 3, 1, 0x409)
+        if got is None or got.toUnicode() != mac.toUnicode():
+            fail("the Windows English family is %r, not the Macintosh one %r" % (got, mac.toUnicode()))
+        print("ok: the Windows English family comes from the Macintosh names")
+    if "Feat" in src:
+        if "Feat" not in out or out.getTableData("Feat") != src.getTableData("Feat"):
+            fail("the Feat table was not carried as it was")
+        ids = {n.nameID for n in out["name"].names}
+        missing = sorted(set(featlabels(out)) - ids)
+        if missing:
+            fail("the Feat table names IDs %s the saved name table lacks" % missing)
+        print("ok: the %d name IDs the Feat table names are there" % len(set(featlabels(out))))
+
+
 if __name__ == "__main__":
     if len(sys.argv) >= 6 and sys.argv[1] == "shape":
         shape(*sys.argv[2:7])
     elif len(sys.argv) == 4 and sys.argv[1] == "names":
         names(*sys.argv[2:4])
+    elif len(sys.argv) == 4 and sys.argv[1] == "every":
+        every(*sys.argv[2:4])
     else:
         fail("usage: see the docstring")

@@ -2,7 +2,7 @@
 # ots-sanitize takes each saved font as it is, HarfBuzz shapes the saved font to the glyphs the
 # source maps each character to (cmapnamescheck.py), a font's own Windows map decides whether it
 # is saved as a symbol font, and the name records the names dialogs do not edit come back byte
-# for byte (fontTools).
+# for byte (fontTools), every one of them when no name was edited.
 source "$(dirname "$0")/common.bash" "$1"
 FIXTURES="$HERE/../data/fonts"
 CHECK="$HERE/cmapnamescheck.py"
@@ -67,4 +67,30 @@ for ext in ttf otf; do
   clean "$WORK/out.$ext"
   /usr/bin/python3 "$CHECK" names "$FIXTURES/names_bytes.ttf" "$WORK/out.$ext"
 done
+
+# Name tables beyond the dialogs' slots: hundreds of records with a Feat table that names IDs
+# 256 and up, records that share a slot with other texts, Windows English records without a
+# family beside the Macintosh names. A save that edits no name gives every record back.
+for font in names_many.ttf names_sameslot.ttf names_nowinfamily.ttf; do
+  need "$FIXTURES/$font"
+  # .ttf, .otf, and .ttf from the font saved as a glyph data file and opened again.
+  for way in ttf otf gfs; do
+    ext=${way/gfs/ttf}
+    args=()
+    [ "$way" = gfs ] && args+=(--gfs)
+    echo "== $font, $way"
+    rm -f "$WORK/out.$ext"
+    "$ROUNDTRIP" "$FIXTURES/$font" "$WORK/out.$ext" "${args[@]}" >"$WORK/run.txt" ||
+      { cat "$WORK/run.txt"; exit 1; }
+    clean "$WORK/out.$ext"
+    /usr/bin/python3 "$CHECK" every "$FIXTURES/$font" "$WORK/out.$ext"
+  done
+done
+# A real font whose GSUB names its features and their settings by 142 name IDs from 256 up.
+gentium=/usr/share/fonts/truetype/gentiumplus/GentiumPlus-Regular.ttf
+need "$gentium"
+echo "== $(basename "$gentium")"
+"$ROUNDTRIP" "$gentium" "$WORK/out.ttf" >"$WORK/run.txt" || { cat "$WORK/run.txt"; exit 1; }
+clean "$WORK/out.ttf"
+/usr/bin/python3 "$CHECK" every "$gentium" "$WORK/out.ttf"
 echo "PASS"

@@ -1,6 +1,7 @@
 // Name records and languages: decoding, building, the language table and the naming rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -265,25 +266,91 @@ TEST_F(Names, PostScriptNameValidity) {
   EXPECT_FALSE(psnameinvalid());
 }
 
-TEST_F(Names, NeverMoreThan255Records) {
+TEST_F(Names, EveryLanguageIsBuiltBeyond255Records) {
   for (std::uint16_t n = 1; n <= nlanguages; ++n) {
     languages.used[n] = true;
     for (int id : {0, 1, 2, 3, 5, 7}) lang(n).name[id] = u"x" + std::u16string(1, char16_t(u'a' + id));
   }
   lang(1).name[8] = std::u16string(40000, u'L');  // longer than a record's 16-bit byte length
   buildnamerecords();
-  EXPECT_EQ(nnames, 255);
-  bool found = false;
+  // 135 languages of which two Swedish entries share one ID: 134 sets of 6 names, the default's
+  // ID 8, the PostScript names of the default and the Macintosh language.
+  EXPECT_EQ(nnames, 134 * 6 + 3);
+  bool found = false, yoruba = false;
   for (std::uint16_t i = 1; i <= nnames; ++i) {
-    if (nameTable.records[i].nameID == 8 && nameTable.records[i].languageID == 0x0409) {
+    const Ttablename &r = nameTable.records[i];
+    if (r.nameID == 8 && r.languageID == 0x0409) {
       found = true;
-      EXPECT_EQ(nameTable.records[i].length, 32767);
+      EXPECT_EQ(r.length, 32767);
       EXPECT_EQ(nameTable.strings[i].size(), 32767u);
     }
+    yoruba |= r.languageID == 0x046A && r.nameID == 7 && nameTable.strings[i] == u"xh";
   }
   EXPECT_TRUE(found);
-  EXPECT_EQ(nameTable.header.count, 255);
-  EXPECT_EQ(nameTable.header.stringOffset, 6 + 12 * 255);
+  EXPECT_TRUE(yoruba);
+  EXPECT_EQ(nameTable.header.count, nnames);
+  EXPECT_EQ(nameTable.header.stringOffset, 6 + 12 * nnames);
+}
+
+TEST_F(Names, RecordsOfOneSlotFollowAnEditOnlyWithTheTextItReplaced) {
+  const std::vector<Rec> base = {
+      {0, 3, 0, 1, u"Uni"},        {0, 4, 0, 1, u"Uni Full"},   {1, 0, 0, 1, u"Fam"},
+      {3, 0, 0x409, 1, u"Sym"},    {3, 1, 0x409, 1, u"Fam"},    {3, 1, 0x409, 2, u"Bold"},
+      {3, 1, 0x409, 3, u"uid"},    {3, 1, 0x409, 4, u"Fam Bold"}, {3, 1, 0x409, 6, u"Fam-Bold"},
+      {3, 10, 0x409, 1, u"Fam"},   {3, 10, 0x409, 2, u"Wide"},
+  };
+  struct Case {
+    const char *what;
+    std::uint16_t language, id;
+    const char16_t *text;  // nullptr: no edit
+    std::vector<Rec> changed;  // the records that differ from base
+  } cases[] = {
+      {"no edit", 0, 0, nullptr, {}},
+      {"family: the Macintosh link and the wide record of the same text follow", 1, 1, u"New",
+       {{1, 0, 0, 1, u"New"}, {3, 1, 0x409, 1, u"New"}, {3, 10, 0x409, 1, u"New"}}},
+      {"style: the wide record of another text stays", 1, 2, u"Italic", {{3, 1, 0x409, 2, u"Italic"}}},
+      {"Unicode: encoding 3 shows and takes the edit", 3, 1, u"Uni New", {{0, 3, 0, 1, u"Uni New"}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    setrecords(base);
+    decodenamerecords();
+    EXPECT_EQ(lang(1).name[1], u"Fam");  // Windows 1 shows, not the symbol record
+    if (c.text) lang(c.language).name[c.id] = c.text;
+    buildnamerecords();
+    std::vector<Rec> expected = base;
+    for (Rec &r : expected)
+      for (const Rec &e : c.changed)
+        if (std::tie(r.platform, r.encoding, r.language, r.nameid) ==
+            std::tie(e.platform, e.encoding, e.language, e.nameid))
+          r.text = e.text;
+    // The save adds the Macintosh unique ID and PostScript name.
+    expected.push_back({1, 0, 0, 3, u"uid"});
+    expected.push_back({1, 0, 0, 6, u"Fam-Bold"});
+    std::sort(expected.begin(), expected.end(), [](const Rec &a, const Rec &b) {
+      return std::tie(a.platform, a.encoding, a.language, a.nameid) <
+             std::tie(b.platform, b.encoding, b.language, b.nameid);
+    });
+    EXPECT_EQ(records(), expected);
+  }
+
+  // An empty record of the default language whose slot the Macintosh names filled: an edit
+  // goes into it rather than into a second record of its key.
+  resetallstate();
+  setrecords({{1, 0, 0, 1, u"Mac"}, {1, 0, 0, 4, u"Mac Full"}, {1, 0, 0, 13, u"Licence"},
+              {3, 1, 0x409, 13, u""}});
+  decodenamerecords();
+  EXPECT_EQ(lang(1).name[13], u"Licence");
+  lang(1).name[13] = u"Other";
+  buildnamerecords();
+  int licences = 0;
+  for (const Rec &r : records())
+    if (r.platform == 3 && r.nameid == 13) {
+      ++licences;
+      EXPECT_EQ(r.text, u"Other");
+    }
+  EXPECT_EQ(licences, 1);
 }
 
 TEST_F(Names, DuplicateLanguageIdWritesOneRecordSet) {
@@ -310,6 +377,15 @@ TEST_F(Names, SymbolFontUsesWindowsEncodingZero) {
     if (r.platform == 3) {
       EXPECT_EQ(r.encoding, 0);
     }
+  // A font's own Windows 1 records follow it into encoding 0, but where a slot has both.
+  setrecords({{3, 1, 0x409, 1, u"Sym"}, {3, 1, 0x409, 2, u"Bold"}, {3, 0, 0x409, 2, u"Bold 0"}});
+  decodenamerecords();
+  buildnamerecords();
+  std::vector<Rec> windows;
+  for (const Rec &r : records())
+    if (r.platform == 3 && r.nameid <= 2) windows.push_back(r);
+  EXPECT_EQ(windows, (std::vector<Rec>{{3, 0, 0x409, 1, u"Sym"}, {3, 0, 0x409, 2, u"Bold 0"},
+                                       {3, 1, 0x409, 2, u"Bold"}}));
 }
 
 TEST_F(Names, SetFontNames) {
