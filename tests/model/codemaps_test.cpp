@@ -551,11 +551,12 @@ TEST_F(CodeMaps, Format4HostileInput) {
   EXPECT_EQ(glyphforcode(0x43), 0);
   EXPECT_EQ(codeMap.count, 3);
 
-  // Zero entries map nothing; idDelta applies to the others, and code 0xFFFF is never mapped.
+  // Zero entries map nothing; idDelta applies to the others, modulo 65,536 (U+FFF0 + 0x10 is
+  // glyph 0, so the run starts at U+FFF1 on glyph 1), and code 0xFFFF is never mapped.
   auto deltas = format4({{0x41, 0x43, 5, 4}, {0xFFF0, 0xFFFF, 0x10, 0}}, {10, 0, 12});
   ASSERT_TRUE(codemapfromformat4(deltas.data(), deltas.size()));
   EXPECT_EQ(segs(codeMap), (std::vector<Seg>{{0, 0, 0, 0}, {0x41, 0x41, 15, 0}, {0x43, 0x43, 17, 0},
-                                              {0xFFF0, 0xFFFE, 0, 0}}));
+                                              {0xFFF1, 0xFFFE, 1, 0}}));
 
   // Many overlapping segments over the whole plane finish at once and map each code once.
   std::vector<std::tuple<int, int, int, int>> huge;

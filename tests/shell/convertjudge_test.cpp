@@ -130,6 +130,7 @@ TEST_F(ConvertJudge, ConvertedFontsDrawAsTheOriginal) {
   ui::headless::queueanswer(idYes);
   convertcommand(false);
   const std::string otf = tree.file("converted.otf");
+  ui::headless::queueanswer(idOK);  // the notice naming the hinting tables the conversion dropped
   saveas(otf, 2);
   EXPECT_TRUE(otsclean(otf));
   EXPECT_EQ(farglyphs(otf, "CFF"), std::vector<unsigned>{});
@@ -137,8 +138,15 @@ TEST_F(ConvertJudge, ConvertedFontsDrawAsTheOriginal) {
   ui::headless::queueanswer(idYes);
   convertcommand(true);
   const std::string ttf = tree.file("back.ttf");
+  ui::headless::queueanswer(idOK);
   saveas(ttf, 1);  // refused with a message if a glyph had stayed cubic
   EXPECT_TRUE(otsclean(ttf));
   EXPECT_EQ(farglyphs(ttf, "TrueType"), std::vector<unsigned>{});
-  EXPECT_EQ(ui::headless::messages().size(), 2u);  // the two questions only
+  // The two questions, and after each save the word that the source's hinting tables went with
+  // the instructions the conversion dropped.
+  const auto &shown = ui::headless::messages();
+  ASSERT_EQ(shown.size(), 4u);
+  for (std::size_t i : {1u, 3u})
+    EXPECT_EQ(shown[i].text, "The tables cvt, fpgm and prep of the font opened serve TrueType "
+                             "instructions, which the file saved does not have, and were left out.");
 }
