@@ -174,8 +174,13 @@ PY
   PROG_PID=""
 }
 
-kept=""
-run "$ttf"
-check "a screenshot of a close-zoom Freehand circle and triangle is kept" test -s "$artefacts/freehand.png"
-run "$otf"
+# The TrueType font here, the CFF font in freehand_cff.sh (which sources this file): two tests
+# of half the length, each well inside its time limit on a loaded machine.
+if [ "${FREEHAND_FONT:-ttf}" = ttf ]; then
+  kept=""
+  run "$ttf"
+  check "a screenshot of a close-zoom Freehand circle and triangle is kept" test -s "$artefacts/freehand.png"
+else
+  run "$otf"
+fi
 finish
