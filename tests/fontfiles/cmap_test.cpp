@@ -18,7 +18,6 @@
 
 namespace {
 
-using CmapTest = FontReadTest;
 
 // Reads a cmap table given as bytes, as the sfnt reader does at its stage 2 (no glyph count
 // yet, so nothing is trimmed).
@@ -73,6 +72,25 @@ std::vector<std::array<std::uint32_t, 4>> segments(const Tcmap2 &map) {
 }
 
 // ---- Reading -------------------------------------------------------------------------------
+
+class CmapTest : public FontReadTest {
+ protected:
+  // Reads the cmap bytes as the open does (ten glyphs), then checks the glyph each code reaches
+  // and the words naming what the maps cannot keep (none when text is empty).
+  void expectread(const std::string &cmap,
+                  const std::vector<std::pair<std::uint32_t, std::uint32_t>> &codes,
+                  const std::string &text) {
+    SetUp();
+    readcmapbytes(cmap);
+    numglyphs = 10;
+    decidesymbolfont();
+    for (const auto &[code, glyph] : codes)
+      EXPECT_EQ(glyphforanycode(code), glyph) << std::hex << code;
+    EXPECT_EQ(cmapnotkepttext(),
+              text.empty() ? text
+                           : "The font's character map (cmap) has codes a save does not keep:" + text);
+  }
+};
 
 TEST_F(CmapTest, WindowsFormat4GivesTheBmpSegmentsAndFormat12TheRest) {
   ASSERT_TRUE(readfixture("cmap_windows.ttf"));
@@ -272,14 +290,7 @@ TEST_F(CmapTest, TheCodesTheMapsCannotKeepAreNamed) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
-    readcmapbytes(c.cmap);
-    numglyphs = 10;
-    decidesymbolfont();
-    for (const auto &[code, glyph] : c.codes)
-      EXPECT_EQ(glyphforanycode(code), glyph) << std::hex << code;
-    EXPECT_EQ(cmapnotkepttext(),
-              "The font's character map (cmap) has codes a save does not keep:" + c.text);
+    expectread(c.cmap, c.codes, c.text);
     // What is kept can be saved.
     EXPECT_TRUE(buildcmap4(codeMap, true));
   }
@@ -338,14 +349,7 @@ TEST_F(CmapTest, MacintoshSubtablesGiveWhatTheirCharacterSetsSay) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
-    readcmapbytes(c.cmap);
-    numglyphs = 10;
-    decidesymbolfont();
-    for (const auto &[code, glyph] : c.codes)
-      EXPECT_EQ(glyphforanycode(code), glyph) << std::hex << code;
-    EXPECT_EQ(cmapnotkepttext(),
-              c.text.empty() ? c.text : "The font's character map (cmap) has codes a save does not keep:" + c.text);
+    expectread(c.cmap, c.codes, c.text);
   }
 }
 
