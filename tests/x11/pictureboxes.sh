@@ -86,6 +86,7 @@ check "no message after a cancelled box" test -z "$(waitwindow '^Error$' 10)"
 readstate || abort "no state from the program"
 check "a cancelled box kept the picture ($(value background))" \
   test "$(value background)" = "1 1 $HOME/fonts/more/other.png"
+screenshot picturebox-cancelled.png
 
 # Trace graphic from the tool bar, Load graphic on its first page; Cancel ends it.
 read -r tx ty <<<"$(value ButtonTrace)"
