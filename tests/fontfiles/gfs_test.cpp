@@ -239,6 +239,12 @@ TEST_F(Gfs, ACompleteFileNamesWhatItDoesNotCarry) {
        [] { fontInfo.hdmxkeep = keepall; },
        true,
        "A glyph data file does not carry the table hdmx of the font opened: it was left out."},
+      {"a table beyond the end of the file opened",
+       "keep_tables.ttf",
+       {},
+       [] { sourceDirectory(findsourcetable("FFTM")).offset = 1u << 30; },
+       true,
+       "The table FFTM of the font opened lies beyond the end of its file and was left out."},
       {"variation tables",
        "keep_tables.ttf",
        {{"HVAR", "contents of HVAR"}, {"avar", "contents of avar"}},
@@ -569,6 +575,8 @@ TEST_F(Gfs, TheDirectoryNeverGrowsPastFiftyRecords) {
   Sfnttables src;
   for (int i = 0; i < 50; ++i) src.set("z" + std::to_string(100 + i), "data");
   setsourcefont(path("source.ttf"), src);
+  // And the font opened had more records than the model keeps.
+  sourceunkept = {"Zzzz", "gvar"};
   std::string file = writegfs("font.gfs", true);
   const std::vector<Trecord> dir = gfsdirectory(file);
   EXPECT_EQ(dir.size(), 50u);
@@ -580,7 +588,14 @@ TEST_F(Gfs, TheDirectoryNeverGrowsPastFiftyRecords) {
     if (!gfsrecord(dir, "z" + std::to_string(100 + i)))
       gone.push_back("z" + std::to_string(100 + i));
   EXPECT_EQ(gone.size(), 8u);
+  gone.push_back("Zzzz");
   EXPECT_EQ(leftout.directoryfull, gone);
+  EXPECT_EQ(leftout.rewritten, std::vector<std::string>{"gvar"});
+  EXPECT_EQ(savenoticetext().substr(0, 110),
+            "The table gvar of the font opened describes outlines or metrics the editor rewrites "
+            "and was left out.\r\nA glyph");
+  EXPECT_NE(savenoticetext().find("A glyph data file holds at most 50 tables: the tables z100, "),
+            std::string::npos);
   const std::uint16_t pairs = nkernpairs;
   opengfs("font.gfs");
   EXPECT_EQ(nkernpairs, pairs);
