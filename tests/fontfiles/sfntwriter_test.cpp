@@ -65,6 +65,14 @@ class SfntWriter : public ::testing::Test {
     nvmetrics = 4;
   }
 
+  // The model started afresh with fontwithsource's font; its source's tables, to add to.
+  Sfnttables restartwithsource() {
+    resetallstate();
+    EXPECT_TRUE(initglyphstore(tree.path()));
+    fontwithsource();
+    return parsesfnt(readbytes(tree.file("source.ttf")));
+  }
+
   void keepeverything() {
     for (int i = 0; i <= keepvertical; ++i) fontInfo.tableKeepFlags[i] = keepall;
     fontInfo.layoutkeep = keepall;
@@ -285,10 +293,7 @@ TEST_F(SfntWriter, TablesTheWriterDoesNotKnowAreCopiedWhileTheGlyphsAreTheSource
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    resetallstate();
-    ASSERT_TRUE(initglyphstore(tree.path()));
-    fontwithsource();
-    Sfnttables t = parsesfnt(readbytes(tree.file("source.ttf")));
+    Sfnttables t = restartwithsource();
     addothertables(t);
     setsourcefont(tree.file("source.ttf"), t);
     c.setup();
@@ -555,10 +560,7 @@ TEST_F(SfntWriter, TheNoticeGivesEachTableTheReasonThatApplies) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    resetallstate();
-    ASSERT_TRUE(initglyphstore(tree.path()));
-    fontwithsource();
-    Sfnttables t = parsesfnt(readbytes(tree.file("source.ttf")));
+    Sfnttables t = restartwithsource();
     for (const char *tag : c.tables) t.set(tag, std::string("contents of ") + tag);
     setsourcefont(tree.file("source.ttf"), t);
     sourceunkept = c.unkept;
