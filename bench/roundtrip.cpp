@@ -5,14 +5,14 @@
 // Opens IN as the Open command does; with --view selects every glyph in turn as paging through
 // the font does (each loaded and committed as it stands); with --edit loads every glyph into
 // the edit buffer, marks it modified and commits it as an edit would; with --gfs saves the font
-// as a complete glyph data file in a temporary folder and opens that file as Open (.gfs) data
-// does, so OUT is saved from it; then saves OUT as the Save as command does (.otf by its
-// extension or with --opentype, else .ttf); without OUT it only opens. Prints the time of each
-// phase, and with the open how many glyphs it turned into contours or left empty and what it
-// did not keep of the character map (the Open command's messages). Exit 0 on success;
-// otherwise non-zero with the stage where the work stopped and the words the Open or Save as
-// command would show. A .ttf is refused, as Save as refuses it, while a glyph holds cubic
-// curves.
+// as a complete glyph data file in a temporary folder (printing its notice, as for OUT below)
+// and opens that file as Open (.gfs) data does, so OUT is saved from it; then saves OUT as the
+// Save as command does (.otf by its extension or with --opentype, else .ttf); without OUT it
+// only opens. Prints the time of each phase, and with the open how many glyphs it turned into
+// contours or left empty and what it did not keep of the character map (the Open command's
+// messages). Exit 0 on success; otherwise non-zero with the stage where the work stopped and
+// the words the Open or Save as command would show. A .ttf is refused, as Save as refuses it,
+// while a glyph holds cubic curves.
 //
 // N is the 0-based face index of a collection (as other font tools count); it is ignored for a
 // single-font file.
@@ -105,7 +105,16 @@ bool endswithotf(const std::string &path) {
   return c == 'o' || c == 'O';
 }
 
-// The open font saved as a complete glyph data file and opened again from it.
+// What the last save left out of the font opened, as the save commands show it.
+void printnotice() {
+  std::string notice = savenoticetext();
+  for (std::size_t at; (at = notice.find("\r\n")) != std::string::npos;)
+    notice.replace(at, 2, "\n");
+  if (!notice.empty()) std::printf("notice: %s\n", notice.c_str());
+}
+
+// The open font saved as a complete glyph data file (its notice printed) and opened again from
+// it.
 bool throughgfs() {
   char folder[] = "/tmp/roundtrip-gfs.XXXXXX";
   if (!mkdtemp(folder)) {
@@ -120,6 +129,7 @@ bool throughgfs() {
       std::fprintf(stderr, "roundtrip: the glyph data file could not be created\n");
     } else {
       std::printf("gfs    %9.1f ms  saved\n", since(t));
+      printnotice();
       t = Clock::now();
       Tgfsread r = readgfsfile(false, path);
       if (r != Tgfsread::done) {
@@ -461,10 +471,6 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::printf("save   %9.1f ms\n", since(t));
-  // What the save left out of the font opened, as the Save as command shows it.
-  std::string notice = savenoticetext();
-  for (std::size_t at; (at = notice.find("\r\n")) != std::string::npos;)
-    notice.replace(at, 2, "\n");
-  if (!notice.empty()) std::printf("notice: %s\n", notice.c_str());
+  printnotice();
   return 0;
 }

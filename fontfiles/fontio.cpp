@@ -707,6 +707,24 @@ std::string savenoticetext() {
                     tables(l.glyphschanged) + ", which " +
                     verb(l.glyphschanged, "refers", "refer") + " to glyphs by number, " +
                     verb(l.glyphschanged, "was", "were") + " left out.");
+  if (!l.unknownglyphs.empty())
+    lines.push_back("Glyphs were added or removed since the font was opened: its " +
+                    tables(l.unknownglyphs) + ", which the editor does not know and which may " +
+                    "refer to glyphs by number, " + verb(l.unknownglyphs, "was", "were") +
+                    " left out.");
+  // Those that serve one table, each group with the table it serves.
+  std::vector<std::string> served;
+  for (const Tservingtable &s : l.serving)
+    if (std::find(served.begin(), served.end(), s.served) == served.end())
+      served.push_back(s.served);
+  for (const std::string &table : served) {
+    std::vector<std::string> tags;
+    for (const Tservingtable &s : l.serving)
+      if (s.served == table) tags.push_back(s.tag);
+    lines.push_back("The " + tables(tags) + " of the font opened " + verb(tags, "serves", "serve") +
+                    " only its table " + table + ", which was left out, and " +
+                    verb(tags, "was", "were") + " left out with it.");
+  }
   if (l.kernlost) {
     // The kinds the kern table was written without, as it held them.
     static const struct {
@@ -724,8 +742,10 @@ std::string savenoticetext() {
     for (const auto &k : kinds)
       if (l.kernlost & k.kind) lost.emplace_back(k.words);
     lines.push_back("The " + taglist(lost) + " of the font opened (in its kern table) " +
-                    (lost.size() == 1 ? "was" : "were") +
-                    " left out: its kerning pairs or its glyphs changed since." +
+                    (lost.size() == 1 ? "was" : "were") + " left out: " +
+                    (l.file == Tsavedfile::glyphdata
+                         ? "a glyph data file keeps kerning pairs only."
+                         : "its kerning pairs or its glyphs changed since.") +
                     (nkernpairs > 0 ? " Its kerning pairs are saved." : ""));
   }
   if (l.palettes)
@@ -743,9 +763,15 @@ std::string savenoticetext() {
                     " outlines or metrics the editor rewrites and " +
                     verb(l.rewritten, "was", "were") + " left out.");
   if (!l.directoryfull.empty())
-    lines.push_back("The editor writes at most 50 tables to a font file: the " +
+    lines.push_back(std::string(l.file == Tsavedfile::glyphdata
+                                    ? "A glyph data file holds at most 50 tables: the "
+                                    : "The editor writes at most 50 tables to a font file: the ") +
                     tables(l.directoryfull) + " of the font opened " +
                     verb(l.directoryfull, "was", "were") + " left out.");
+  if (!l.notcarried.empty())
+    lines.push_back("A glyph data file does not carry the " + tables(l.notcarried) +
+                    " of the font opened: " + verb(l.notcarried, "it was", "they were") +
+                    " left out.");
   if (!l.unreadable.empty())
     lines.push_back("The " + tables(l.unreadable) + " of the font opened " +
                     verb(l.unreadable, "lies", "lie") + " beyond the end of its file and " +

@@ -87,28 +87,44 @@ struct Tgfsdirectory {
       if (sametag(records[i].tag, tag)) return i + 1;
     return 0;
   }
+  // Records whose table the file does not hold (disabled ones).
+  bool off[maxtables] = {};
+
   // The tag's record, added when absent: appended while there is room, else in place of a
-  // record of a table the file does not hold. 0 when the directory holds only carried tables.
+  // record of a table the file does not hold, and only when there is none in place of a copy of
+  // one of the font's other tables (which is then left out). 0 when the directory holds only
+  // carried tables.
   std::uint32_t recordfor(const char *tag) {
     if (std::uint32_t i = find(tag)) return i;
     std::uint32_t slot = 0;
     if (count < maxtables) {
       slot = ++count;
     } else {
+      // A record repeating an earlier one's tag counts for nothing.
+      auto held = [&](std::uint32_t i) {
+        return !off[i] && find(records[i].tag) == i + 1 &&
+               (carried(records[i].tag) || copiedasis(records[i].tag));
+      };
       for (std::uint32_t i = 0; i < count && slot == 0; ++i)
-        if (!carried(records[i].tag) &&
-            std::find(others.begin(), others.end(), std::string(records[i].tag, 4)) == others.end())
-          slot = i + 1;
+        if (!held(i)) slot = i + 1;
+      for (std::uint32_t i = 0; i < count && slot == 0; ++i)
+        if (!carried(records[i].tag)) slot = i + 1;
       if (slot == 0) return 0;
+      const std::string evicted(records[slot - 1].tag, 4);
+      others.erase(std::remove(others.begin(), others.end(), evicted), others.end());
     }
     Ttabledirectory &r = records[slot - 1];
     zerobytes(r);
     std::memcpy(r.tag, tag, 4);
+    off[slot - 1] = false;
     return slot;
   }
   // Readers no longer find a record whose tag begins with "x".
   void disable(const char *tag) {
-    if (std::uint32_t i = find(tag)) records[i - 1].tag[0] = 'x';
+    if (std::uint32_t i = find(tag)) {
+      records[i - 1].tag[0] = 'x';
+      off[i - 1] = true;
+    }
   }
   void place(std::uint32_t i, std::uint64_t offset, std::uint64_t length, bool ownchecksum) {
     Ttabledirectory &r = records[i - 1];
@@ -140,6 +156,7 @@ void copygfstable(OutputFile &file, Tgfsdirectory &dir, const char *tag) {
   std::uint32_t length = 0;
   if (!copysourcetablepart(file, 0, sourceDirectory(s).length.get(), length, tag)) {
     dir.disable(tag);
+    leftout.unreadable.push_back(tagtext(tag));
     return;
   }
   checkedoffset(start);
@@ -198,6 +215,35 @@ void writegfsothers(OutputFile &file, Tgfsdirectory &dir) {
   writeowntable(file, dir, "KWXg", [&] {
     for (const std::string &tag : dir.others) file.write(tag.data(), 4);
   });
+  if (dir.find("KWXg") == 0) dir.others.clear();
+}
+
+// What of the font opened the file does not hold, for the save's notice: the kinds of kerning
+// beyond the pairs, hdmx, the tables no save carries, and those without a record (the source's
+// beyond the 50 the model keeps, those a record of the file's own data took the place of).
+void noteleftout(const Tgfsdirectory &dir) {
+  if (findsourcetable("kern")) leftout.kernlost = kernkindsbeyondpairs();
+  const std::uint32_t n = std::min<std::uint32_t>(sourceoffsettable.numTables.get(), maxtables);
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    const char *tag = sourceDirectory(i).tag;
+    const std::string text = tagtext(tag);
+    if (findsourcetable(tag) != i) continue;
+    if (rewrittentable(tag)) {
+      leftout.rewritten.push_back(text);
+    } else if (sametag(tag, "hdmx")) {
+      // Left out in Font options, it is no loss.
+      if (fontInfo.hdmxkeep == keepall) leftout.notcarried.push_back(text);
+    } else if (copiedasis(tag) &&
+               std::find(dir.others.begin(), dir.others.end(), std::string(tag, 4)) ==
+                   dir.others.end() &&
+               std::find(leftout.unreadable.begin(), leftout.unreadable.end(), text) ==
+                   leftout.unreadable.end()) {
+      leftout.directoryfull.push_back(text);
+    }
+  }
+  for (const std::string &tag : sourceunkept)
+    (rewrittentable(tag.c_str()) ? leftout.rewritten : leftout.directoryfull)
+        .push_back(tagtext(tag.c_str()));
 }
 
 void writegfskern(OutputFile &file, Tgfsdirectory &dir) {
@@ -629,6 +675,7 @@ bool gfsmagic(const std::uint8_t *headerbytes, std::size_t size) {
 
 bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t last, bool complete) {
   leftout = Tleftout{};
+  leftout.file = Tsavedfile::glyphdata;
   fontInfo.commonadvance = monoadvance;
   Tgfsheader h;
   zerobytes(h);
@@ -707,6 +754,7 @@ bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t la
       }
     }
     writegfsothers(file, dir);
+    noteleftout(dir);
     checkedoffset(file.pos());
     h.tables = static_cast<std::uint16_t>(dir.count);
     for (std::uint32_t i = 0; i < dir.count; ++i) copybytes(h.directory[i], dir.records[i]);

@@ -63,6 +63,21 @@ constexpr const char *rewrittentags[] = {"CFF2", "HVAR", "MVAR", "VVAR", "avar",
                                          "bhed", "cvar", "fvar", "gvar"};
 // Tables of the font opened that refer to no glyph: copied whatever became of the glyphs.
 constexpr const char *glyphfreetags[] = {"FFTM", "STAT", "ltag", "trak"};
+// Tables the writer does not make that are known to refer to glyphs by number: AAT shaping and
+// metrics, Graphite, colour and bitmap glyphs. A table the editor does not know may refer to
+// them as well; once glyphs were added or removed neither is copied.
+constexpr const char *glyphboundtags[] = {
+    "CBDT", "CBLC", "Glat", "Gloc", "SVG ", "Silf", "Zapf", "acnt", "ankr", "bdat", "bloc",
+    "bsln", "fmtx", "gcid", "just", "kerx", "lcar", "morx", "mort", "opbd", "prop", "sbix"};
+// Tables that refer to no glyph but serve only another table that does: Graphite's feature
+// names and language settings serve its Silf, AAT's feature names its morx (or the older mort).
+// They go with the table they serve; without it they are copied as the glyph-free ones are.
+struct Tservingtags {
+  const char *tag;
+  const char *served[2];
+};
+constexpr Tservingtags servingtags[] = {
+    {"Feat", {"Silf", nullptr}}, {"Sill", {"Silf", nullptr}}, {"feat", {"morx", "mort"}}};
 // A glyph data file's own tables: a font opened from one has them among its source's records,
 // but they belong to no font.
 constexpr const char *glyphdatatags[] = {"KWXa", "KWXb", "KWXc", "KWXd", "KWXe", "KWXf", "KWXg"};
@@ -143,13 +158,44 @@ bool chosen(const char *t, bool intact = false) {
   return false;
 }
 
-// Tags in a message: as printable text, the blanks that pad them left off.
-std::string tagtext(const char *tag) {
-  std::string t;
-  for (int i = 0; i < 4; ++i)
-    t += (tag[i] >= 0x21 && tag[i] <= 0x7E) ? tag[i] : tag[i] == ' ' ? ' ' : '?';
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
+// What becomes of a table of the font opened that the writer neither makes nor rewrites.
+enum class Tsourcefate : std::uint8_t { copied, glyphbound, unknown, serving };
+
+// The table of the font opened a serving table serves (empty: it serves none there).
+std::string servedtable(const char *tag) {
+  for (const Tservingtags &s : servingtags)
+    if (std::memcmp(tag, s.tag, 4) == 0)
+      for (const char *served : s.served)
+        if (served && (source(served) || std::find(sourceunkept.begin(), sourceunkept.end(),
+                                                   std::string(served, 4)) != sourceunkept.end()))
+          return tagtext(served);
+  return {};
+}
+
+Tsourcefate sourcefate(const char *tag, bool intact) {
+  if (intact || among(tag, glyphfreetags)) return Tsourcefate::copied;
+  for (const Tservingtags &s : servingtags)
+    if (std::memcmp(tag, s.tag, 4) == 0)
+      return servedtable(tag).empty() ? Tsourcefate::copied : Tsourcefate::serving;
+  return among(tag, glyphboundtags) ? Tsourcefate::glyphbound : Tsourcefate::unknown;
+}
+
+// Names a table the glyphs changed took out, for its reason; false for one copied.
+bool noteglyphchange(const char *tag, bool intact) {
+  switch (sourcefate(tag, intact)) {
+    case Tsourcefate::copied:
+      return false;
+    case Tsourcefate::glyphbound:
+      leftout.glyphschanged.push_back(tagtext(tag));
+      break;
+    case Tsourcefate::unknown:
+      leftout.unknownglyphs.push_back(tagtext(tag));
+      break;
+    case Tsourcefate::serving:
+      leftout.serving.push_back({tagtext(tag), servedtable(tag)});
+      break;
+  }
+  return true;
 }
 
 void writedirectory(OutputFile &file) {
@@ -654,6 +700,18 @@ bool copiedasis(const char *tag) {
   return !writertable(tag) && !among(tag, rewrittentags) && !among(tag, glyphdatatags);
 }
 
+bool rewrittentable(const char *tag) { return among(tag, rewrittentags); }
+
+std::uint16_t kernkindsbeyondpairs() { return kernbeyondpairs & ~std::uint16_t(kernkindappleform); }
+
+std::string tagtext(const char *tag) {
+  std::string t;
+  for (int i = 0; i < 4; ++i)
+    t += (tag[i] >= 0x21 && tag[i] <= 0x7E) ? tag[i] : tag[i] == ' ' ? ' ' : '?';
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
 std::uint16_t choosetables() {
   leftout = Tleftout{};
   std::vector<std::string> tags;
@@ -689,12 +747,11 @@ std::uint16_t choosetables() {
       }
     } else if (among(tag, rewrittentags)) {
       leftout.rewritten.push_back(tagtext(tag));
-    } else if (!intact && !among(tag, glyphfreetags)) {
-      leftout.glyphschanged.push_back(tagtext(tag));
-    } else if (std::uint64_t(rec.offset.get()) + rec.length.get() > size) {
-      leftout.unreadable.push_back(tagtext(tag));
-    } else {
-      copies.emplace_back(tag, 4);
+    } else if (!noteglyphchange(tag, intact)) {
+      if (std::uint64_t(rec.offset.get()) + rec.length.get() > size)
+        leftout.unreadable.push_back(tagtext(tag));
+      else
+        copies.emplace_back(tag, 4);
     }
   }
   // A directory holds 50 records: the writer's own tables first, then the copies in tag order.
@@ -703,12 +760,17 @@ std::uint16_t choosetables() {
     leftout.directoryfull.insert(leftout.directoryfull.begin(), tagtext(copies.back().c_str()));
     copies.pop_back();
   }
-  for (const std::string &tag : sourceunkept)
-    (among(tag.c_str(), rewrittentags) ? leftout.rewritten : leftout.directoryfull)
-        .push_back(tagtext(tag.c_str()));
+  // Those the model never kept go for the reason that applies to them; the directory only when
+  // no other does.
+  for (const std::string &tag : sourceunkept) {
+    if (among(tag.c_str(), rewrittentags))
+      leftout.rewritten.push_back(tagtext(tag.c_str()));
+    else if (!noteglyphchange(tag.c_str(), intact))
+      leftout.directoryfull.push_back(tagtext(tag.c_str()));
+  }
   // Written from the pairs, the table keeps its pairs; the rest of it is lost.
   if (fontInfo.tableKeepFlags[keepkerning] == keepall && source("kern") && !sourcekernkept())
-    leftout.kernlost = kernbeyondpairs & ~std::uint16_t(kernkindappleform);
+    leftout.kernlost = kernkindsbeyondpairs();
 
   tags.insert(tags.end(), copies.begin(), copies.end());
   std::sort(tags.begin(), tags.end());

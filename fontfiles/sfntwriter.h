@@ -33,14 +33,30 @@ extern std::uint16_t intactglyphs;
 // The source font's glyph count as read, still present and unchanged.
 bool sourceglyphsintact();
 
+// The kind of file a save wrote: the notice words a reason by it.
+enum class Tsavedfile : std::uint8_t { font, glyphdata };
+
+// A table that serves only another one of the font opened (its feature names or settings):
+// left out with it.
+struct Tservingtable {
+  std::string tag;
+  std::string served;
+};
+
 // What the last save left out of the font opened although the user kept it (tables by tag, as
-// text), and why; the save itself went on. choosetables fills it.
+// text), and why; the save itself went on. choosetables fills it, writegfsfile for a glyph
+// data file.
 struct Tleftout {
-  std::vector<std::string>
-      glyphschanged;  // they refer to glyphs by number, and glyphs were added or removed
+  Tsavedfile file = Tsavedfile::font;
+  // Glyphs were added or removed: tables known to refer to glyphs by number, and tables the
+  // editor does not know, which may.
+  std::vector<std::string> glyphschanged;
+  std::vector<std::string> unknownglyphs;
+  std::vector<Tservingtable> serving;      // Feat, Sill and feat, with the Silf or morx they serve
   std::vector<std::string> directoryfull;  // beyond the 50 records of a directory
   std::vector<std::string> rewritten;      // they describe outlines or metrics the editor rewrites
   std::vector<std::string> unreadable;     // the file opened does not hold them whole
+  std::vector<std::string> notcarried;     // a glyph data file has no place for them (hdmx)
   // LTSH, cvt, fpgm, prep: they serve TrueType instructions the font no longer has, or never had
   std::vector<std::string> instructions;
   bool palettes = false;     // CPAL, left out with the COLR whose palettes it holds
@@ -55,6 +71,13 @@ bool writertable(const char *tag);
 // A table of the font opened that a save copies as it is while it may (one the writer does not
 // know, that no edit makes wrong; not a glyph data file's own table).
 bool copiedasis(const char *tag);
+// A table of the font opened that describes outlines or metrics the editor rewrites (the
+// variations, the bitmap header): no save carries it.
+bool rewrittentable(const char *tag);
+// The kinds of the source's kern table that a table written from the pairs loses.
+std::uint16_t kernkindsbeyondpairs();
+// A tag in a message: as printable text, the blanks that pad it left off.
+std::string tagtext(const char *tag);
 
 // ---- Steps other modules supply ------------------------------------------------------------------
 //

@@ -186,6 +186,103 @@ TEST_F(Gfs, ACompleteFileKeepsTheKerningPairsOfEitherKernVersion) {
   }
 }
 
+// A version 1.0 kern table of plain pairs (B before C), the same pairs as cross-stream kerning,
+// and a state-table subtable.
+std::string kernwithcrossstreamandstate() {
+  auto pairs = [](std::uint16_t coverage) {
+    return be32s(8 + 8 + 6) + be16s(coverage) + be16s(0) + be16s(1) + be16s(6) + be16s(0) +
+           be16s(0) + be16s(3) + be16s(4) + be16s(std::uint16_t(-40));
+  };
+  return be32s(0x00010000) + be32s(3) + pairs(0x0000) + pairs(0x4000) + be32s(8 + 6) +
+         be16s(0x0001) + be16s(0) + std::string(6, '\0');
+}
+
+// A complete file names what it does not hold of the font opened, as a font save does; the
+// font saved from it later has nothing more to name.
+TEST_F(Gfs, ACompleteFileNamesWhatItDoesNotCarry) {
+  const std::string pairsonly = ": a glyph data file keeps kerning pairs only.";
+  struct Case {
+    const char *what;
+    const char *fixture;
+    std::vector<std::pair<const char *, std::string>> tables;  // set in the fixture
+    std::function<void()> change;
+    bool complete;
+    std::string notice;
+  } cases[] = {
+      {"version 0 with classes",
+       "kern_mixed.ttf",
+       {},
+       [] {},
+       true,
+       "The class kerning of the font opened (in its kern table) was left out" + pairsonly +
+           " Its kerning pairs are saved."},
+      {"version 1.0 with cross-stream and state-table kerning",
+       "kern_apple_pairs.ttf",
+       {{"kern", kernwithcrossstreamandstate()}},
+       [] {},
+       true,
+       "The state-table kerning and cross-stream kerning of the font opened (in its kern table) "
+       "were left out" +
+           pairsonly + " Its kerning pairs are saved."},
+      {"version 1.0 with classes only",
+       "kern_classes.ttf",
+       {},
+       [] {},
+       true,
+       "The class kerning of the font opened (in its kern table) was left out" + pairsonly},
+      {"version 1.0 of plain pairs", "kern_apple_pairs.ttf", {}, [] {}, true, ""},
+      {"a glyph set of a font with classes", "kern_mixed.ttf", {}, [] {}, false, ""},
+      {"hdmx, as opened (left out in Font options)", "gfs_full.ttf", {}, [] {}, true, ""},
+      {"hdmx kept in Font options",
+       "gfs_full.ttf",
+       {},
+       [] { fontInfo.hdmxkeep = keepall; },
+       true,
+       "A glyph data file does not carry the table hdmx of the font opened: it was left out."},
+      {"a table beyond the end of the file opened",
+       "keep_tables.ttf",
+       {},
+       [] { sourceDirectory(findsourcetable("FFTM")).offset = 1u << 30; },
+       true,
+       "The table FFTM of the font opened lies beyond the end of its file and was left out."},
+      {"variation tables",
+       "keep_tables.ttf",
+       {{"HVAR", "contents of HVAR"}, {"avar", "contents of avar"}},
+       [] {},
+       true,
+       "The tables HVAR and avar of the font opened describe outlines or metrics the editor "
+       "rewrites and were left out."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetallstate();
+    SetUp();
+    Sfnttables font = parsesfnt(readbytes(fixturepath(c.fixture)));
+    for (const auto &[tag, bytes] : c.tables) font.set(tag, bytes);
+    tree.write("source.ttf", buildsfnt(font));
+    ASSERT_TRUE(openfont(path("source.ttf"), 0)) << "stage " << stage;
+    c.change();
+    const std::uint16_t pairs = nkernpairs;
+    writegfs("font.gfs", c.complete);
+    EXPECT_EQ(savenoticetext(), c.notice);
+    if (!c.complete) continue;
+
+    // A font saved from the file keeps the pairs, and has nothing left to name.
+    resetallstate();
+    SetUp();
+    opengfs("font.gfs");
+    EXPECT_EQ(nkernpairs, pairs);
+    save("through.ttf");
+    EXPECT_EQ(savenoticetext(), "");
+    const std::string kern = readsavedfont(path("through.ttf")).table("kern");
+    if (pairs > 0) {
+      ASSERT_GE(kern.size(), 12u);
+      EXPECT_EQ(getbe16(kern, 0), 0) << "version 0";
+      EXPECT_EQ(getbe16(kern, 10), pairs);
+    }
+  }
+}
+
 TEST_F(Gfs, ASaveOntoALinkWritesWhereItLeadsAlsoToAFileNotThereYet) {
   open("gfs_full.ttf");
   fs::create_directories(path("saved"));
@@ -478,14 +575,54 @@ TEST_F(Gfs, TheDirectoryNeverGrowsPastFiftyRecords) {
   Sfnttables src;
   for (int i = 0; i < 50; ++i) src.set("z" + std::to_string(100 + i), "data");
   setsourcefont(path("source.ttf"), src);
+  // And the font opened had more records than the model keeps.
+  sourceunkept = {"Zzzz", "gvar"};
   std::string file = writegfs("font.gfs", true);
   const std::vector<Trecord> dir = gfsdirectory(file);
   EXPECT_EQ(dir.size(), 50u);
-  for (const char *tag : {"name", "gasp", "kern", "KWXa", "KWXb", "KWXc", "KWXd"})
+  for (const char *tag : {"name", "gasp", "kern", "KWXa", "KWXb", "KWXc", "KWXd", "KWXg"})
     EXPECT_NE(gfsrecord(dir, tag), nullptr) << tag;
+  // The file's own data took the places of some of the copies, and the notice names them.
+  std::vector<std::string> gone;
+  for (int i = 0; i < 50; ++i)
+    if (!gfsrecord(dir, "z" + std::to_string(100 + i)))
+      gone.push_back("z" + std::to_string(100 + i));
+  EXPECT_EQ(gone.size(), 8u);
+  gone.push_back("Zzzz");
+  EXPECT_EQ(leftout.directoryfull, gone);
+  EXPECT_EQ(leftout.rewritten, std::vector<std::string>{"gvar"});
+  EXPECT_EQ(savenoticetext().substr(0, 110),
+            "The table gvar of the font opened describes outlines or metrics the editor rewrites "
+            "and was left out.\r\nA glyph");
+  EXPECT_NE(savenoticetext().find("A glyph data file holds at most 50 tables: the tables z100, "),
+            std::string::npos);
   const std::uint16_t pairs = nkernpairs;
   opengfs("font.gfs");
   EXPECT_EQ(nkernpairs, pairs);
+  // The copies that kept their places are there, as KWXg lists them.
+  EXPECT_NE(findsourcetable("z149"), 0u);
+  EXPECT_EQ(findsourcetable(gone.back().c_str()), 0u);
+}
+
+// With a full directory the file's own data takes the places of the records of tables it does
+// not hold (those it makes anew) before those of copies, which are left out only when nothing
+// else is left.
+TEST_F(Gfs, AFullDirectoryKeepsTheCopiesWhileOtherRecordsCanMakeRoom) {
+  open("basic.ttf");
+  Sfnttables src;
+  src.set("FFTM", "time stamps");
+  for (const char *tag : {"OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "post"})
+    src.set(tag, std::string("contents of ") + tag);
+  for (int i = 0; i < 40; ++i) src.set("z" + std::to_string(100 + i), "data");
+  setsourcefont(path("source.ttf"), src);
+  const std::vector<Trecord> dir = gfsdirectory(writegfs("font.gfs", true));
+  EXPECT_EQ(dir.size(), 50u);
+  EXPECT_NE(gfsrecord(dir, "FFTM"), nullptr);
+  for (int i = 0; i < 40; ++i)
+    EXPECT_NE(gfsrecord(dir, "z" + std::to_string(100 + i)), nullptr) << i;
+  EXPECT_EQ(savenoticetext(), "");
+  opengfs("font.gfs");
+  EXPECT_NE(findsourcetable("FFTM"), 0u);
 }
 
 // A complete file of basic.ttf with one change made to its bytes.

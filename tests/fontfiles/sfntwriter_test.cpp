@@ -65,6 +65,14 @@ class SfntWriter : public ::testing::Test {
     nvmetrics = 4;
   }
 
+  // The model started afresh with fontwithsource's font; its source's tables, to add to.
+  Sfnttables restartwithsource() {
+    resetallstate();
+    EXPECT_TRUE(initglyphstore(tree.path()));
+    fontwithsource();
+    return parsesfnt(readbytes(tree.file("source.ttf")));
+  }
+
   void keepeverything() {
     for (int i = 0; i <= keepvertical; ++i) fontInfo.tableKeepFlags[i] = keepall;
     fontInfo.layoutkeep = keepall;
@@ -246,24 +254,33 @@ void addothertables(Sfnttables &t) {
 
 TEST_F(SfntWriter, TablesTheWriterDoesNotKnowAreCopiedWhileTheGlyphsAreTheSources) {
   const std::set<std::string> others(std::begin(othertags), std::end(othertags));
-  const std::vector<std::string> glyphbound = {"SVG", "TSI1", "morx", "zzzz"};
+  // SVG and morx refer to glyphs by number; TSI1 and zzzz are tables the editor does not know.
+  const std::vector<std::string> unknown = {"TSI1", "zzzz"};
   struct Case {
     const char *what;
     std::function<void()> setup;
     std::set<std::string> expect;
     std::vector<std::string> glyphschanged;  // the save's word
+    std::vector<std::string> unknown;
   } cases[] = {
-      {"as opened", [] {}, with(basetables, {"FFTM", "STAT", "SVG ", "TSI1", "morx", "zzzz"}), {}},
+      {"as opened",
+       [] {},
+       with(basetables, {"FFTM", "STAT", "SVG ", "TSI1", "morx", "zzzz"}),
+       {},
+       {}},
       {"a glyph appended",
        [] {
          appendemptyglyph();
          ++numglyphs;
        },
-       with(basetables, {"FFTM", "STAT"}), glyphbound},
+       with(basetables, {"FFTM", "STAT"}),
+       {"SVG", "morx"},
+       unknown},
       {"cut",
        [] { setglyphcount(3); },
        with(basetables, {"FFTM", "STAT"}),
-       {"EBDT", "EBLC", "EBSC", "SVG", "TSI1", "morx", "zzzz"}},
+       {"EBDT", "EBLC", "EBSC", "SVG", "morx"},
+       unknown},
       {"layout and bitmaps kept, cut",
        [] {
          fontInfo.layoutkeep = keepall;
@@ -271,20 +288,18 @@ TEST_F(SfntWriter, TablesTheWriterDoesNotKnowAreCopiedWhileTheGlyphsAreTheSource
          fontInfo.tableKeepFlags[keepbitmaps] = keepall;
        },
        with(basetables, {"FFTM", "STAT", "DSIG"}),
-       {"BASE", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "SVG", "TSI1", "VORG",
-        "morx", "zzzz"}},
+       {"BASE", "EBDT", "EBLC", "EBSC", "GDEF", "GPOS", "GSUB", "JSTF", "SVG", "VORG", "morx"},
+       unknown},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    resetallstate();
-    ASSERT_TRUE(initglyphstore(tree.path()));
-    fontwithsource();
-    Sfnttables t = parsesfnt(readbytes(tree.file("source.ttf")));
+    Sfnttables t = restartwithsource();
     addothertables(t);
     setsourcefont(tree.file("source.ttf"), t);
     c.setup();
     EXPECT_EQ(chosentags(), c.expect);
     EXPECT_EQ(leftout.glyphschanged, c.glyphschanged);
+    EXPECT_EQ(leftout.unknownglyphs, c.unknown);
     EXPECT_EQ(leftout.rewritten, (std::vector<std::string>{"HVAR", "gvar"}));
     EXPECT_TRUE(leftout.directoryfull.empty());
     EXPECT_TRUE(leftout.unreadable.empty());
@@ -471,6 +486,93 @@ TEST_F(SfntWriter, ADirectoryHoldsFiftyTablesAndTheSaveNamesTheOthers) {
             "of the font "
             "opened were left out.\r\n"
             "The table Q100 of the font opened lies beyond the end of its file and was left out.");
+}
+
+// Each table is named for the reason that applies: after a glyph change, tables known to refer
+// to glyphs, tables the editor does not know (which may), the feature names of Graphite and AAT
+// (which refer to no glyph) with the table they serve; the glyph reason also for a table past
+// the 50 records the model keeps.
+TEST_F(SfntWriter, TheNoticeGivesEachTableTheReasonThatApplies) {
+  const std::string glyphs = "Glyphs were added or removed since the font was opened: its ";
+  struct Case {
+    const char *what;
+    std::vector<const char *> tables;  // the source's, beside fontwithsource's
+    std::vector<std::string> unkept;   // its records past the model's 50
+    bool append;                       // a glyph appended
+    std::set<std::string> kept;        // of the tables above
+    std::string notice;
+  } cases[] = {
+      {"Graphite and AAT, as opened",
+       {"Feat", "Glat", "Gloc", "Silf", "Sill", "feat", "morx"},
+       {},
+       false,
+       {"Feat", "Glat", "Gloc", "Silf", "Sill", "feat", "morx"},
+       ""},
+      {"Graphite, a glyph appended",
+       {"Feat", "Glat", "Gloc", "Silf", "Sill"},
+       {},
+       true,
+       {},
+       glyphs + "tables Glat, Gloc and Silf, which refer to glyphs by number, were left out.\r\n"
+                "The tables Feat and Sill of the font opened serve only its table Silf, which "
+                "was left out, and were left out with it."},
+      {"AAT, a glyph appended",
+       {"feat", "morx"},
+       {},
+       true,
+       {},
+       glyphs + "table morx, which refers to glyphs by number, was left out.\r\n"
+                "The table feat of the font opened serves only its table morx, which was left "
+                "out, and was left out with it."},
+      {"feature names with nothing to serve, a glyph appended",
+       {"Feat", "Sill", "feat"},
+       {},
+       true,
+       {"Feat", "Sill", "feat"},
+       ""},
+      {"private tables, a glyph appended",
+       {"TSI1", "zzzz"},
+       {},
+       true,
+       {},
+       glyphs + "tables TSI1 and zzzz, which the editor does not know and which may refer to "
+                "glyphs by number, were left out."},
+      {"past the 50th, a glyph appended",
+       {"Silf"},
+       {"Zzzz", "morx", "Feat", "fvar"},
+       true,
+       {},
+       glyphs + "tables Silf and morx, which refer to glyphs by number, were left out.\r\n" +
+           glyphs +
+           "table Zzzz, which the editor does not know and which may refer to glyphs by number, "
+           "was left out.\r\n"
+           "The table Feat of the font opened serves only its table Silf, which was left out, "
+           "and was left out with it.\r\n"
+           "The table fvar of the font opened describes outlines or metrics the editor rewrites "
+           "and was left out."},
+      {"past the 50th, as opened",
+       {"Silf"},
+       {"Zzzz", "morx"},
+       false,
+       {"Silf"},
+       "The editor writes at most 50 tables to a font file: the tables Zzzz and morx of the "
+       "font opened were left out."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Sfnttables t = restartwithsource();
+    for (const char *tag : c.tables) t.set(tag, std::string("contents of ") + tag);
+    setsourcefont(tree.file("source.ttf"), t);
+    sourceunkept = c.unkept;
+    fontInfo.tableKeepFlags[keephinting] = keeppresent;  // no word on the instructions' tables
+    if (c.append) appendglyph();
+    const Tsavedfont f = save();
+    std::set<std::string> kept;
+    for (const char *tag : c.tables)
+      if (f.find(tag)) kept.insert(tag);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(savenoticetext(), c.notice);
+  }
 }
 
 // ---- Kerning beyond pairs and the vertical origins of an .otf, on fonts opened from files ------

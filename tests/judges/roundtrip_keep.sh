@@ -1,6 +1,7 @@
 # What a save keeps of the tables the editor does not edit, and what it names when it cannot keep
-# them. Each row below opens a fixture (tests/data/fonts), runs the driver's options on it and
-# saves it in each format named; ots-sanitize must take every output with no complaint it does
+# them. Each row below opens a fixture (tests/data/fonts), runs the driver's options on it
+# (--gfs: through a glyph data file, whose notice is a word of the save too) and saves it in
+# each format named; ots-sanitize must take every output with no complaint it does
 # not make of the source too, hb-shape must shape the row's text in the output as in the source,
 # the tables named as copied must be the source's byte for byte, and those named as left out must
 # not be, each named by the save's word (nothing left out: no word at all); the plain kerning
@@ -22,6 +23,11 @@ kern_apple_mixed.ttf | ttf otf | -        | ABACDA  | kern                    | 
 kern_apple_mixed.ttf | ttf     | --addglyph | -     | -                       | kern
 kern_apple_pairs.ttf | ttf otf | -        | ABCDA   | kern                    | -
 kern_apple_pairs.ttf | ttf otf | --addglyph | ABCDA | -                       | -
+keep_tables.ttf  | ttf     | --gfs      | ABCD    | STAT morx kerx SVG FFTM | -
+kern_mixed.ttf   | ttf     | --gfs      | -       | -                       | kern
+kern_classes.ttf | ttf     | --gfs      | -       | -                       | kern
+kern_apple_mixed.ttf | ttf | --gfs      | -       | -                       | kern
+kern_apple_pairs.ttf | ttf | --gfs      | ABCDA   | -                       | -
 '
 source "$(dirname "$0")/common.bash" "$1"
 FONTS="$HERE/../data/fonts"

@@ -38,6 +38,7 @@
 #include "platform/ui/viewwidget.h"
 #include "savedfont.h"
 #include "scripts/actions.h"
+#include "sfntbuild.h"
 #include "shell/actioncommands.h"
 #include "shell/cmapwnd.h"
 #include "shell/dialogs/dlg_error.h"
@@ -930,6 +931,44 @@ TEST_F(FileCommands, SaveGlyphDataOfTheWholeFontOrARange) {
   EXPECT_EQ(rangeto, 6);
   EXPECT_EQ(savewholefont, 0);
   EXPECT_EQ(fontopen, 1);
+}
+
+// Save (.gfs) data of the whole font names in the Attention box what the file does not hold:
+// the class kerning of kern_mixed.ttf (the file keeps its pairs) and a name record beyond the
+// 65,535 bytes of a name table's strings (three records of IDs 30 to 32 share one string of
+// 30,000 bytes in the font opened; written, each takes its own). A glyph set says nothing.
+TEST_F(FileCommands, SaveGlyphDataNamesWhatTheFileDoesNotHold) {
+  Sfnttables font = parsesfnt(readbytes(fontfile("kern_mixed.ttf")));
+  std::string name = be16s(0) + be16s(3) + be16s(6 + 12 * 3);
+  for (std::uint32_t id = 30; id <= 32; ++id)
+    name += be16s(3) + be16s(1) + be16s(0x409) + be16s(id) + be16s(30000) + be16s(0);
+  for (int i = 0; i < 15000; ++i) name += std::string("\0k", 2);
+  font.set("name", name);
+  tree.write("out/source.ttf", buildsfnt(font));
+  start();
+  openfile(out("source.ttf"));
+
+  scriptsavedialog({});
+  queuefiledialog(choose(out("whole")));
+  queueanswer(ui::IDOK);
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  ASSERT_EQ(messages().size(), 1u);
+  const ui::headless::Shownmessage &m = messages()[0];
+  EXPECT_EQ(m.caption, "Attention");
+  EXPECT_EQ(m.flags, mbOK | mbIconWarning);
+  EXPECT_EQ(m.text.substr(0, m.text.find("\r\n")),
+            "The class kerning of the font opened (in its kern table) was left out: a glyph data "
+            "file keeps kerning pairs only. Its kerning pairs are saved.");
+  EXPECT_NE(m.text.find("\r\n"), std::string::npos);
+  EXPECT_NE(m.text.find("(name ID 32)"), std::string::npos) << m.text;
+  EXPECT_EQ(fontpath, out("whole.gfs"));
+  expectrestored();
+
+  scriptsavedialog({.range = true, .from = "1", .to = "3"});
+  queuefiledialog(choose(out("part")));
+  hwindow->hmSaveglyps_1004Click(*hwindow);
+  EXPECT_EQ(messages().size(), 1u);
+  EXPECT_EQ(gfsentries(out("part.gfs")), 3);
 }
 
 TEST_F(FileCommands, ABadRangeKeepsTheDialogAndCancelSavesNothing) {
