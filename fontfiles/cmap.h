@@ -126,7 +126,10 @@ struct Tcmapnote {
   std::uint64_t nofit = 0;    // codes beyond what the code maps hold, firstnofit..lastnofit
   std::uint32_t firstnofit = 0;
   std::uint32_t lastnofit = 0;
-  std::uint64_t otherwise = 0;  // codes the kept code maps show with another glyph
+  bool endmarker = false;  // maps U+FFFF, a format 4 subtable's end marker, before any other does
+  // Codes the kept code maps do not show as this subtable does (beyond those counted above):
+  std::uint64_t otherwise = 0;  // they show another glyph
+  std::uint64_t missing = 0;    // they hold no glyph for the code
 };
 // One per encoding record of the last cmap read, in record order.
 extern std::vector<Tcmapnote> cmapnotes;
