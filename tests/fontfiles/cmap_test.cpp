@@ -303,6 +303,16 @@ TEST_F(CmapTest, TheCodesTheMapsCannotKeepAreNamed) {
        "\r\nSubtable (3,10), format 13: 1015825 code(s) between U+7FEF and U+10FFFF beyond what "
        "the editor's character maps hold.\r\nSubtable (3,10), format 13: U+FFFF, the code of a "
        "format 4 subtable's end marker, which a save cannot write."},
+      {"codes of a last-resort font that other subtables map otherwise",
+       cmapof({{3, 10, format13({{0, 0x10FFFF, 1}})},
+               {0, 3, format6(0x41, {2})},
+               {0, 1, format6(0x9000, {3})}}),
+       {{0x41, 1}, {0x9000, 0}},
+       "\r\nSubtable (3,10), format 13: 1015825 code(s) between U+7FEF and U+10FFFF beyond what "
+       "the editor's character maps hold.\r\nSubtable (3,10), format 13: U+FFFF, the code of a "
+       "format 4 subtable's end marker, which a save cannot write.\r\nSubtable (0,3), format 6: 1 "
+       "code(s) that the kept character map maps otherwise.\r\nSubtable (0,1), format 6: 1 code(s) "
+       "not in the kept character map."},
       {"more encoding records than the editor holds",
        cmapof(std::vector<std::tuple<int, int, std::string>>(maxcmaprecords + 1, {3, 1, a})),
        {{0x41, 1}, {0x42, 2}},
