@@ -143,7 +143,8 @@ extern std::vector<Tcmapnote> cmapnotes;
 // which builds its Macintosh subtable from the code map, shows otherwise.
 void decidesymbolfont();
 
-// The open's message on what cmapnotes says is not kept; empty when everything is.
+// The open's message on what the last cmap read does not keep: what cmapnotes says, and the
+// encoding records past the maxcmaprecords that cmapTable holds. Empty when everything is kept.
 std::string cmapnotkepttext();
 
 // The sequences of a format 14 subtable (its bytes from the format field on) into
