@@ -303,6 +303,15 @@ TEST_F(CmapTest, TheCodesTheMapsCannotKeepAreNamed) {
        "\r\nSubtable (3,10), format 13: 1015825 code(s) between U+7FEF and U+10FFFF beyond what "
        "the editor's character maps hold.\r\nSubtable (3,10), format 13: U+FFFF, the code of a "
        "format 4 subtable's end marker, which a save cannot write."},
+      {"one code past the segments of codeMapHigh",
+       [] {
+         std::vector<std::array<std::uint32_t, 3>> groups;
+         for (std::uint32_t k = 0; k <= maxsegments; ++k)
+           groups.push_back({0x10000 + 2 * k, 0x10000 + 2 * k, 1});
+         return cmapof({{3, 10, format12(groups)}});
+       }(),
+       {{0x10000, 1}, {0x2FFFC, 1}, {0x2FFFE, 0}},
+       "\r\nSubtable (3,10), format 12: U+2FFFE, beyond what the editor's character maps hold."},
       {"codes of a last-resort font that other subtables map otherwise",
        cmapof({{3, 10, format13({{0, 0x10FFFF, 1}})},
                {0, 3, format6(0x41, {2})},
