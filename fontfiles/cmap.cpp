@@ -78,8 +78,7 @@ void mergespans(Tcmap2 &map, std::uint32_t first, bool high, std::vector<Span> s
   if (added.size() > room) added.resize(room);
   std::vector<Span> all;
   all.reserve(old.size() + added.size());
-  std::merge(old.begin(), old.end(), added.begin(), added.end(), std::back_inserter(all),
-             [](const Span &a, const Span &b) { return a.start < b.start; });
+  std::merge(old.begin(), old.end(), added.begin(), added.end(), std::back_inserter(all), bystart);
   std::uint32_t j = first;
   for (const Span &s : all) {
     map.start[j] = std::uint16_t(s.start & 0xFFFF);
@@ -112,6 +111,11 @@ struct Trun {
   std::uint32_t glyph;
   bool same;
 };
+
+// The glyph run r gives code c (one of its codes).
+std::uint16_t runglyph(const Trun &r, std::uint32_t c) {
+  return std::uint16_t(r.same ? r.glyph : r.glyph + (c - r.start));
+}
 
 // code to glyph (glyph 0 maps nothing), continuing the last run where it can.
 void addmapping(std::vector<Trun> &runs, std::uint32_t code, std::uint32_t glyph) {
@@ -506,6 +510,8 @@ Tmacset heldmacset{nullptr, true};
 bool readunicodeoutside = false;
 bool readwindowsunicodemap = false;  // a (3,1) or (3,10) subtable
 bool readsymbolmap = false;          // a (3,0) subtable
+// Encoding records of the table read past the maxcmaprecords that cmapTable holds: not read.
+std::uint32_t recordsbeyond = 0;
 
 // The codes of a subtable of a format the reader reads; false for any other format.
 bool readruns(std::uint16_t format, const ByteReader &sub, std::vector<Trun> &runs) {
@@ -630,214 +636,286 @@ std::uint16_t symbolmacglyph(std::uint32_t c) {
   return g != 0 ? g : glyphforcode(c);
 }
 
-}  // namespace
+// The encoding records cmapTable holds.
+std::uint32_t cmaprecordcount() {
+  return std::min<std::uint32_t>(cmapTable.numTables, maxcmaprecords);
+}
 
-void readcmaptable(const ByteReader &file) {
+// The encoding records a cmap table holds past those cmapTable has room for.
+std::uint32_t recordspastroom(ByteReader cmap) {
+  if (cmap.size() < 4) return 0;
+  cmap.seek(2);
+  const std::uint32_t held =
+      std::min<std::uint32_t>(cmap.u16(), std::uint32_t((cmap.size() - 4) / 8));
+  return held > maxcmaprecords ? held - maxcmaprecords : 0;
+}
+
+// Empty code maps and nothing noted; the font has Apple Unicode subtables when a record of the
+// Unicode platform names a character map (not the variation sequences' subtable).
+void beginread() {
   zerobytes(cmap0);
   zerobytes(cmap6);
   cmapnotes.clear();
   macsubtables.clear();
   heldmacset = {macpage, true};
   readunicodeoutside = readwindowsunicodemap = readsymbolmap = false;
-  std::uint32_t n = std::min<std::uint32_t>(cmapTable.numTables, maxcmaprecords);
-  for (std::uint32_t i = 1; i <= n; ++i) {
-    // The variation sequences' subtable is no character map of the Unicode platform.
-    if (cmapTable.records[i].platformID == 0 && cmapTable.records[i].encodingID != 5)
-      languages.used[langunicode] = true;
-  }
   variationsequences.clear();
   clearcodemap();
   resetcodemap();
+  for (std::uint32_t i = 1; i <= cmaprecordcount(); ++i)
+    if (cmapTable.records[i].platformID == 0 && cmapTable.records[i].encodingID != 5)
+      languages.used[langunicode] = true;
+}
 
-  ByteReader cmap;
-  tableview(file, findtable("cmap"), cmap);
-  std::vector<Tsource> sources;
-  int heldmac = -1;  // how well the Macintosh subtable held in cmap0 or cmap6 suits
-  for (std::uint32_t i = 1; i <= n; ++i) {
-    const Tcmaprecord &rec = cmapTable.records[i];
-    const std::uint16_t platform = rec.platformID, encoding = rec.encodingID;
-    const std::uint32_t k = std::uint32_t(cmapnotes.size());
-    cmapnotes.push_back({platform, encoding});
-    // A subtable runs from its offset to the table's end at most; one without even its format
-    // word inside the table cannot be read.
-    if (std::uint64_t(rec.offset) + 2 > cmap.size()) {
-      cmapnotes[k].outside = true;
-      continue;
-    }
-    ByteReader sub = bytesfrom(cmap, rec.offset);
-    const std::uint16_t format = sub.u16();
-    cmapnotes[k].format = format;
-    if (format == 14 && platform == 0 && encoding == 5) {
-      readcmap14(sub);
-      continue;
-    }
-    std::vector<Trun> runs;
-    // (0,5) is the variation sequences' record: no character map.
-    const int rank = platform == 0 && encoding == 5 ? -1 : subtablerank(platform, encoding);
-    if (!readruns(format, sub, runs)) {
-      cmapnotes[k].unreadformat = true;
-      continue;
-    }
-    if (rank < 0) {
-      cmapnotes[k].unread = codecount(runs);
-      continue;
-    }
-    if (platform != 1) {
-      const bool symbol = platform == 3 && encoding == 0;
-      if (!symbol)
-        for (const Trun &r : runs)
-          readunicodeoutside |= r.end > 0 && (r.start < 0xF000 || r.end > 0xF0FF);
-      readwindowsunicodemap |= platform == 3 && !symbol;
-      readsymbolmap |= symbol;
-      sources.push_back({k, rank, rec.offset, format, std::move(runs)});
-      continue;
-    }
-    // A Macintosh subtable: its codes 0..255 in the character set of its script and language.
-    sub.seek(std::min<std::size_t>(4, sub.size()));
-    const std::uint16_t language = sub.remaining() >= 2 ? sub.u16() : 0;
-    const Tmacset set = macsetof(encoding, language);
-    if (!set.set) {
-      cmapnotes[k].unread = codecount(runs);
-      continue;
-    }
-    if (format != 0 && format != 6) {
-      cmapnotes[k].unreadformat = true;
-      continue;
-    }
-    // A save writes its Macintosh codes in Roman (1,0) only.
-    cmapnotes[k].otherscript = encoding != 0;
-    Tmacsubtable &mac = macsubtables.emplace_back();
-    mac.note = k;
-    mac.set = set;
-    std::fill(std::begin(mac.glyphs), std::end(mac.glyphs), std::uint16_t(0));
+// A Macintosh subtable of format 0 or 6 into cmap0 or cmap6, as far as its bytes go.
+void holdmacsubtable(ByteReader sub, std::uint16_t format) {
+  zerobytes(cmap0);
+  zerobytes(cmap6);
+  sub.seek(0);
+  if (format == 0) {
+    sub.readclamped(&cmap0, sizeof cmap0, sub.size());
+    return;
+  }
+  sub.readclamped(&cmap6, 10, sub.size());
+  std::uint32_t entries = std::min<std::uint32_t>(cmap6.entryCount, 256);
+  entries = std::min<std::uint32_t>(entries, std::uint32_t(sub.remaining() / 2));
+  cmap6.entryCount = std::uint16_t(entries);
+  sub.read(cmap6.glyphs, 2 * std::size_t(entries));
+}
+
+// A Macintosh subtable (the one of note k, its codes in runs): its codes 0..255 in the character
+// set of its script and language go to macsubtables; the best suited one so far (heldsuits says
+// how well the one held suits, -1 for none) to cmap0 or cmap6, which the code maps take their
+// Macintosh codes from.
+void readmacsubtable(ByteReader sub, std::uint32_t k, std::uint16_t encoding,
+                     const std::vector<Trun> &runs, int &heldsuits) {
+  Tcmapnote &note = cmapnotes[k];
+  sub.seek(std::min<std::size_t>(4, sub.size()));
+  const std::uint16_t language = sub.remaining() >= 2 ? sub.u16() : 0;
+  const Tmacset set = macsetof(encoding, language);
+  if (!set.set) {
+    note.unread = codecount(runs);
+    return;
+  }
+  if (note.format != 0 && note.format != 6) {
+    note.unreadformat = true;
+    return;
+  }
+  // A save writes its Macintosh codes in Roman (1,0) only.
+  note.otherscript = encoding != 0;
+  Tmacsubtable &mac = macsubtables.emplace_back();
+  mac.note = k;
+  mac.set = set;
+  std::fill(std::begin(mac.glyphs), std::end(mac.glyphs), std::uint16_t(0));
+  for (const Trun &r : runs)
+    for (std::uint32_t c = r.start; c <= r.end && c < 256; ++c) mac.glyphs[c] = runglyph(r, c);
+  // Roman for every language suits best, then Roman of a language, then another script; the
+  // first of equals.
+  const int suits = encoding == 0 ? (language == 0 ? 2 : 1) : 0;
+  if (suits <= heldsuits) return;
+  heldsuits = suits;
+  heldmacset = set;
+  holdmacsubtable(sub, note.format);
+}
+
+// The subtable of encoding record rec: a new entry of cmapnotes, and its codes in sources when
+// they go into the code maps (a Macintosh subtable's through readmacsubtable).
+void readrecord(const ByteReader &cmap, const Tcmaprecord &rec, std::vector<Tsource> &sources,
+                int &heldsuits) {
+  const std::uint16_t platform = rec.platformID, encoding = rec.encodingID;
+  const std::uint32_t k = std::uint32_t(cmapnotes.size());
+  Tcmapnote &note = cmapnotes.emplace_back(Tcmapnote{platform, encoding});
+  // A subtable runs from its offset to the table's end at most; one without even its format
+  // word inside the table cannot be read.
+  if (std::uint64_t(rec.offset) + 2 > cmap.size()) {
+    note.outside = true;
+    return;
+  }
+  ByteReader sub = bytesfrom(cmap, rec.offset);
+  note.format = sub.u16();
+  // (0,5) is the variation sequences' record: no character map.
+  const bool sequences = platform == 0 && encoding == 5;
+  if (sequences && note.format == 14) {
+    readcmap14(sub);
+    return;
+  }
+  std::vector<Trun> runs;
+  if (!readruns(note.format, sub, runs)) {
+    note.unreadformat = true;
+    return;
+  }
+  const int rank = sequences ? -1 : subtablerank(platform, encoding);
+  if (rank < 0) {
+    note.unread = codecount(runs);
+    return;
+  }
+  if (platform == 1) {
+    readmacsubtable(sub, k, encoding, runs, heldsuits);
+    return;
+  }
+  const bool symbol = platform == 3 && encoding == 0;
+  if (!symbol)
     for (const Trun &r : runs)
-      for (std::uint32_t c = r.start; c <= r.end && c < 256; ++c)
-        mac.glyphs[c] = std::uint16_t(r.glyph + (c - r.start));
-    // The one the code maps take their Macintosh codes from: Roman for every language, else
-    // Roman of a language, else another script; the first of equals.
-    const int suits = encoding == 0 ? (language == 0 ? 2 : 1) : 0;
-    if (suits <= heldmac) continue;
-    heldmac = suits;
-    heldmacset = set;
-    zerobytes(cmap0);
-    zerobytes(cmap6);
-    sub.seek(0);
-    if (format == 0) {
-      sub.readclamped(&cmap0, sizeof cmap0, sub.size());
-    } else {
-      sub.readclamped(&cmap6, 10, sub.size());
-      std::uint32_t entries = std::min<std::uint32_t>(cmap6.entryCount, 256);
-      entries = std::min<std::uint32_t>(entries, std::uint32_t(sub.remaining() / 2));
-      cmap6.entryCount = std::uint16_t(entries);
-      sub.read(cmap6.glyphs, 2 * std::size_t(entries));
-    }
-  }
+      readunicodeoutside |= r.end > 0 && (r.start < 0xF000 || r.end > 0xF0FF);
+  readwindowsunicodemap |= platform == 3 && !symbol;
+  readsymbolmap |= symbol;
+  sources.push_back({k, rank, rec.offset, note.format, std::move(runs)});
+}
 
-  // Each code shows the glyph of the first subtable in precedence that maps it. The BMP map
-  // keeps the segments of the first format 4 subtable as they stand, so that a save writes it
-  // as the font had it.
-  std::stable_sort(sources.begin(), sources.end(),
-                   [](const Tsource &a, const Tsource &b) { return a.rank < b.rank; });
-  const Tsource *base = nullptr;
-  for (const Tsource &s : sources)
-    if (s.format == 4) {
-      base = &s;
-      break;
-    }
-  std::vector<std::uint16_t> bmp(0x10000, 0);  // the glyph each BMP code shows so far
-  std::vector<bool> frombase(0x10000, false);
-  std::vector<std::uint16_t> high;  // and each code above U+FFFF, once one is met
-  std::set<std::uint32_t> offsets;  // subtables read already (records may share one)
-  if (base) {
-    const ByteReader body = bytesoflength16(bytesfrom(cmap, base->offset));
-    codemapfromformat4(body.data(), body.size());
-    for (std::uint32_t j = 2; j <= codeMap.count; ++j)
-      for (std::uint32_t c = codeMap.start[j]; c <= codeMap.end[j]; ++c) {
-        bmp[c] = std::uint16_t(codeMap.glyph[j] + (c - codeMap.start[j]));
-        frombase[c] = true;
-      }
-    offsets.insert(base->offset);
-    // U+FFFF, which the map leaves out, is named.
-    if (!base->runs.empty() && base->runs.back().end == 0xFFFF) {
-      const Trun &last = base->runs.back();
-      bmp[0xFFFF] = std::uint16_t(last.same ? last.glyph : last.glyph + (0xFFFF - last.start));
-      notenofit(cmapnotes[base->note], 0xFFFF, 0xFFFF);
-    }
+// The glyph each code shows so far as the subtables are merged, and the BMP codes that stand as
+// the first format 4 subtable gave them.
+struct Tshown {
+  std::vector<std::uint16_t> bmp = std::vector<std::uint16_t>(0x10000, 0);
+  std::vector<bool> frombase = std::vector<bool>(0x10000, false);
+  std::vector<std::uint16_t> high;  // filled once a code above U+FFFF is met
+  std::uint16_t &operator[](std::uint32_t c) {
+    if (c <= 0xFFFF) return bmp[c];
+    if (high.empty()) high.assign(lastcodepoint - 0xFFFF, 0);
+    return high[c - 0x10000];
   }
-  // Once the pieces fill what the maps have room for, the codes beyond are counted as they come
-  // (a last-resort font maps a million codes). Every BMP piece takes 2 bytes or more of the
-  // format 4 subtable's 65,535, after its header and end marker.
-  std::vector<Tpiece> bmpadded, highadded;
-  const std::size_t bmproom =
-      std::min<std::size_t>(maxsegments - codeMap.count, (0xFFFF - 16 - 8) / 2);
-  const std::size_t highroom = maxsegments - codeMapHigh.count;
+};
+
+// codeMap from the first format 4 subtable in precedence, its segments as they stand, so that a
+// save writes it as the font had it.
+void loadbase(const ByteReader &cmap, const Tsource &base, Tshown &shown) {
+  const ByteReader body = bytesoflength16(bytesfrom(cmap, base.offset));
+  codemapfromformat4(body.data(), body.size());
+  for (std::uint32_t j = 2; j <= codeMap.count; ++j)
+    for (std::uint32_t c = codeMap.start[j]; c <= codeMap.end[j]; ++c) {
+      shown.bmp[c] = std::uint16_t(codeMap.glyph[j] + (c - codeMap.start[j]));
+      shown.frombase[c] = true;
+    }
+  // U+FFFF, which the map leaves out, is named.
+  if (!base.runs.empty() && base.runs.back().end == 0xFFFF) {
+    shown.bmp[0xFFFF] = runglyph(base.runs.back(), 0xFFFF);
+    cmapnotes[base.note].endmarker = true;
+  }
+}
+
+// What the merge adds to the code maps beside the first format 4 subtable.
+struct Tadditions {
+  std::vector<Tpiece> bmp;
+  std::vector<Tpiece> high;
+  std::size_t bmproom;
+  std::size_t highroom;
   struct Toverride {
     std::uint32_t code;
     std::uint16_t glyph;
     std::uint32_t note;
   };
-  std::vector<Toverride> overrides;
-  for (const Tsource &s : sources) {
-    if (!offsets.insert(s.offset).second) continue;
-    Tcmapnote &note = cmapnotes[s.note];
-    for (const Trun &r : s.runs) {
-      for (std::uint32_t c = r.start;; ++c) {
-        const std::uint16_t g = std::uint16_t(r.same ? r.glyph : r.glyph + (c - r.start));
-        if (g != 0) {
-          if (c > 0xFFFF) {
-            if (high.empty()) high.assign(lastcodepoint - 0xFFFF, 0);
-            std::uint16_t &shown = high[c - 0x10000];
-            if (shown == 0) {
-              shown = g;
-              if (!addpiece(highadded, highroom, c, g, s.note)) {
-                // codeMapHigh is full: the rest of the run is counted at once.
-                std::uint64_t count = 1;
-                std::uint32_t last = c;
-                for (std::uint32_t d = c + 1; d <= r.end; ++d) {
-                  const std::uint16_t h =
-                      std::uint16_t(r.same ? r.glyph : r.glyph + (d - r.start));
-                  std::uint16_t &seen = high[d - 0x10000];
-                  if (h == 0) continue;
-                  if (seen == 0) {
-                    seen = h;
-                    ++count;
-                    last = d;
-                  } else if (seen != h) {
-                    ++note.otherwise;
-                  }
-                }
-                notenofit(note, c, last, count);
-                break;
-              }
-            } else if (shown != g) {
-              ++note.otherwise;
-            }
-          } else if (c == 0xFFFF) {
-            // The code of a format 4 subtable's end marker: no subtable a save writes holds it.
-            if (bmp[c] == 0) notenofit(note, c, c);
-            bmp[c] = g;
-          } else if (bmp[c] == 0) {
-            bmp[c] = g;
-            if (!addpiece(bmpadded, bmproom, c, g, s.note)) notenofit(note, c, c);
-          } else if (bmp[c] != g) {
-            if (frombase[c] && s.rank < base->rank) {
-              overrides.push_back({c, g, s.note});
-              ++cmapnotes[base->note].otherwise;
-              bmp[c] = g;
-              frombase[c] = false;
-            } else {
-              ++note.otherwise;
-            }
-          }
+  std::vector<Toverride> overrides;  // BMP codes of the base that a subtable before it maps
+};
+
+// Once codeMapHigh is full, the codes of run r from c on (c counted) that no subtable showed yet
+// are noted as not kept, all at once.
+void notehighrest(const Trun &r, std::uint32_t c, Tshown &shown, Tcmapnote &note) {
+  std::uint64_t count = 1;
+  std::uint32_t last = c;
+  for (std::uint32_t d = c + 1; d <= r.end; ++d) {
+    const std::uint16_t g = runglyph(r, d);
+    std::uint16_t &was = shown[d];
+    if (g == 0 || was != 0) continue;
+    was = g;
+    ++count;
+    last = d;
+  }
+  notenofit(note, c, last, count);
+}
+
+// The codes of subtable s that no subtable before it in precedence shows become pieces of the
+// code maps, as far as they have room; where s goes before the base, its glyph replaces the
+// base's.
+void addsourcecodes(const Tsource &s, const Tsource *base, Tshown &shown, Tadditions &add) {
+  Tcmapnote &note = cmapnotes[s.note];
+  for (const Trun &r : s.runs) {
+    for (std::uint32_t c = r.start;; ++c) {
+      const std::uint16_t g = runglyph(r, c);
+      std::uint16_t &was = shown[c];
+      if (g != 0 && was == 0) {
+        was = g;
+        if (c == 0xFFFF) {
+          // The code of a format 4 subtable's end marker: no subtable a save writes holds it.
+          note.endmarker = true;
+        } else if (c < 0xFFFF) {
+          if (!addpiece(add.bmp, add.bmproom, c, g, s.note)) notenofit(note, c, c);
+        } else if (!addpiece(add.high, add.highroom, c, g, s.note)) {
+          // A last-resort font maps a million codes: the rest of the run is counted at once.
+          notehighrest(r, c, shown, note);
+          break;
         }
-        if (c == r.end) break;
+      } else if (g != 0 && was != g && c < 0xFFFF && shown.frombase[c] && s.rank < base->rank) {
+        add.overrides.push_back({c, g, s.note});
+        was = g;
+        shown.frombase[c] = false;
       }
+      if (c == r.end) break;
     }
   }
-  for (const Toverride &o : overrides)
+}
+
+// The codes of subtable s that the kept code maps show otherwise or not at all, where s differs
+// from the subtable that decided them; the codes it decided itself are named where the maps
+// could not keep them.
+void notedisagreements(const Tsource &s, Tshown &shown) {
+  Tcmapnote &note = cmapnotes[s.note];
+  for (const Trun &r : s.runs) {
+    for (std::uint32_t c = r.start;; ++c) {
+      const std::uint16_t g = runglyph(r, c);
+      if (g != 0 && c != 0xFFFF && g != shown[c]) {
+        // The lookups give no glyph for code 0, which the maps keep in a segment of its own.
+        const std::uint16_t kept = c == 0 ? shown.bmp[0] : glyphforanycode(c);
+        if (kept == 0)
+          ++note.missing;
+        else if (kept != g)
+          ++note.otherwise;
+      }
+      if (c == r.end) break;
+    }
+  }
+}
+
+// Each code shows the glyph of the first subtable in precedence that maps it. The BMP map keeps
+// the segments of the first format 4 subtable as they stand. Records that share a subtable read
+// it once.
+void mergesources(const ByteReader &cmap, std::vector<Tsource> &sources) {
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const Tsource &a, const Tsource &b) { return a.rank < b.rank; });
+  std::vector<const Tsource *> distinct;
+  std::set<std::uint32_t> offsets;
+  for (const Tsource &s : sources)
+    if (offsets.insert(s.offset).second) distinct.push_back(&s);
+  const auto firstformat4 = std::find_if(distinct.begin(), distinct.end(),
+                                         [](const Tsource *s) { return s->format == 4; });
+  const Tsource *base = firstformat4 != distinct.end() ? *firstformat4 : nullptr;
+  Tshown shown;
+  if (base) loadbase(cmap, *base, shown);
+  // Once the pieces fill what the maps have room for, the codes beyond are counted as they come.
+  // Every BMP piece takes 2 bytes or more of the format 4 subtable's 65,535, after its header and
+  // end marker.
+  Tadditions add;
+  add.bmproom = std::min<std::size_t>(maxsegments - codeMap.count, (0xFFFF - 16 - 8) / 2);
+  add.highroom = maxsegments - codeMapHigh.count;
+  for (const Tsource *s : distinct)
+    if (s != base) addsourcecodes(*s, base, shown, add);
+  for (const Tadditions::Toverride &o : add.overrides)
     if (!assigncode(o.glyph, o.code)) notenofit(cmapnotes[o.note], o.code, o.code);
-  addpieces(codeMap, false, bmpadded);
-  addpieces(codeMapHigh, true, highadded);
+  addpieces(codeMap, false, add.bmp);
+  addpieces(codeMapHigh, true, add.high);
+  for (const Tsource *s : distinct) notedisagreements(*s, shown);
+}
+
+}  // namespace
+
+void readcmaptable(const ByteReader &file) {
+  beginread();
+  ByteReader cmap;
+  tableview(file, findtable("cmap"), cmap);
+  recordsbeyond = recordspastroom(cmap);
+  std::vector<Tsource> sources;
+  int heldsuits = -1;
+  for (std::uint32_t i = 1; i <= cmaprecordcount(); ++i)
+    readrecord(cmap, cmapTable.records[i], sources, heldsuits);
+  mergesources(cmap, sources);
   mapmactable(sources.empty());
 }
 
@@ -900,15 +978,17 @@ void decidesymbolfont() {
       const std::uint16_t g = mac.glyphs[c];
       if (g == 0 || g >= numglyphs) continue;
       const std::uint32_t u = mac.set.unicode(c);
-      if (symbol) {
-        if (symbolmacglyph(c) != g) ++note.otherwise;
-      } else if (u == 0) {
+      if (!symbol && u == 0) {
         // The upper half of a Roman variant without a table of its own; a code a set lacks maps
         // no character.
         if (c >= 128 && !mac.set.upper) ++note.unread;
-      } else if (glyphforcode(u) != g) {
-        ++note.otherwise;
+        continue;
       }
+      const std::uint16_t kept = symbol ? symbolmacglyph(c) : glyphforcode(u);
+      if (kept == 0)
+        ++note.missing;
+      else if (kept != g)
+        ++note.otherwise;
     }
   }
 }
@@ -935,13 +1015,24 @@ std::string cmapnotkepttext() {
     if (n.unread > 0)
       line(n,
            inttext(std::int64_t(n.unread)) + " code(s) of an encoding the editor does not read.");
-    if (n.nofit > 0)
-      line(n, inttext(std::int64_t(n.nofit)) + " code(s) between " + code(n.firstnofit) + " and " +
-                  code(n.lastnofit) + " beyond what the editor's character maps hold.");
+    if (n.nofit > 0) {
+      const std::string which = n.firstnofit == n.lastnofit
+                                    ? code(n.firstnofit) + ","
+                                    : inttext(std::int64_t(n.nofit)) + " code(s) between " +
+                                          code(n.firstnofit) + " and " + code(n.lastnofit);
+      line(n, which + " beyond what the editor's character maps hold.");
+    }
+    if (n.endmarker)
+      line(n, "U+FFFF, the code of a format 4 subtable's end marker, which a save cannot write.");
     if (n.otherwise > 0)
       line(n, inttext(std::int64_t(n.otherwise)) +
                   " code(s) that the kept character map maps otherwise.");
+    if (n.missing > 0)
+      line(n, inttext(std::int64_t(n.missing)) + " code(s) not in the kept character map.");
   }
+  if (recordsbeyond > 0)
+    lines += "\r\n" + inttext(recordsbeyond) + " encoding record(s) past the editor's " +
+             inttext(maxcmaprecords) + ", whose subtables are not read.";
   if (lines.empty()) return lines;
   return "The font's character map (cmap) has codes a save does not keep:" + lines;
 }
@@ -1201,13 +1292,13 @@ std::uint32_t writecmap12(OutputFile &file, bool includecontrolcodes) {
   // code alike; then the supplementary planes. Groups strictly ascending, each within the
   // glyphs of the font, as the format requires.
   if (!buildcmap4(codeMap, includecontrolcodes)) throw IoError("cmap format 4 subtable too large");
-  std::vector<Span> groups;
+  std::vector<Trun> groups;
   auto add = [&groups](std::uint32_t s, std::uint32_t e, std::uint32_t g) {
     if (!groups.empty() && groups.back().end + 1 == s &&
         groups.back().glyph + (s - groups.back().start) == g)
       groups.back().end = e;
     else
-      groups.push_back({s, e, g});
+      groups.push_back({s, e, g, false});
   };
   const std::uint32_t segcount = cmap4.segcount;
   for (std::uint32_t k = 0; k + 1 < segcount; ++k) {  // the last one is the end marker
@@ -1230,27 +1321,16 @@ std::uint32_t writecmap12(OutputFile &file, bool includecontrolcodes) {
                   g = codeMapHigh.glyph[j];
     if (e < s || g == 0 || g >= numglyphs) continue;
     e = std::min<std::uint32_t>(e, s + (numglyphs - 1 - g));
-    groups.push_back({s, e, g});
+    groups.push_back({s, e, g, false});
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const Span &a, const Span &b) { return a.start < b.start; });
-  std::vector<Span> out;
-  out.reserve(groups.size());
-  for (Span s : groups) {
-    if (!out.empty() && s.start <= out.back().end) {
-      if (s.end <= out.back().end) continue;
-      std::uint32_t from = out.back().end + 1;
-      s.glyph += from - s.start;
-      s.start = from;
-    }
-    out.push_back(s);
-  }
-  std::uint32_t length = 16 + 12 * std::uint32_t(out.size());
+  normaliseruns(groups);
+  std::uint32_t length = 16 + 12 * std::uint32_t(groups.size());
   file.u16(12);
   file.u16(0);
   file.u32(length);
   file.u32(0);
-  file.u32(std::uint32_t(out.size()));
-  for (const Span &s : out) {
+  file.u32(std::uint32_t(groups.size()));
+  for (const Trun &s : groups) {
     file.u32(s.start);
     file.u32(s.end);
     file.u32(s.glyph);
@@ -1262,8 +1342,7 @@ std::uint32_t writecmaptable(OutputFile &file) {
   bool include = controlcodesmapped();
   buildmactables();
   std::uint64_t begin = file.pos();
-  std::uint32_t n = std::min<std::uint32_t>(cmapTable.numTables, maxcmaprecords);
-  for (std::uint32_t i = 1; i <= n; ++i) {
+  for (std::uint32_t i = 1; i <= cmaprecordcount(); ++i) {
     Tcmaprecord &rec = cmapTable.records[i];
     std::uint16_t platform = rec.platformID, encoding = rec.encodingID;
     rec.offset = std::uint32_t(file.pos() - tableoffset);
@@ -1308,4 +1387,5 @@ void resetcmapstate() {
   macsubtables.clear();
   heldmacset = {nullptr, true};
   readunicodeoutside = readwindowsunicodemap = readsymbolmap = false;
+  recordsbeyond = 0;
 }

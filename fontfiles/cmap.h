@@ -126,7 +126,10 @@ struct Tcmapnote {
   std::uint64_t nofit = 0;    // codes beyond what the code maps hold, firstnofit..lastnofit
   std::uint32_t firstnofit = 0;
   std::uint32_t lastnofit = 0;
-  std::uint64_t otherwise = 0;  // codes the kept code maps show with another glyph
+  bool endmarker = false;  // maps U+FFFF, a format 4 subtable's end marker, before any other does
+  // Codes the kept code maps do not show as this subtable does (beyond those counted above):
+  std::uint64_t otherwise = 0;  // they show another glyph
+  std::uint64_t missing = 0;    // they hold no glyph for the code
 };
 // One per encoding record of the last cmap read, in record order.
 extern std::vector<Tcmapnote> cmapnotes;
@@ -140,7 +143,8 @@ extern std::vector<Tcmapnote> cmapnotes;
 // which builds its Macintosh subtable from the code map, shows otherwise.
 void decidesymbolfont();
 
-// The open's message on what cmapnotes says is not kept; empty when everything is.
+// The open's message on what the last cmap read does not keep: what cmapnotes says, and the
+// encoding records past the maxcmaprecords that cmapTable holds. Empty when everything is kept.
 std::string cmapnotkepttext();
 
 // The sequences of a format 14 subtable (its bytes from the format field on) into

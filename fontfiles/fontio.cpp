@@ -321,6 +321,12 @@ void packfontinfo() {
   if (cff) page1 = f.ulCodePageRange1 & 0x7FE5FFFFu;
   if (unicode1 & 1u) page1 = f.ulCodePageRange1 | 1u;
   if (page1 & 1u) unicode1 = f.ulUnicodeRange1 | 1u;
+  // Bit 31 says "symbol font" exactly when the save writes a (3,0) map (buildcmaprecords), which
+  // the adjustments above would otherwise lose or leave standing.
+  if (f.symbolfont)
+    page1 |= 0x80000000u;
+  else
+    page1 &= ~0x80000000u;
   o.ulUnicodeRange1 = unicode1;
   o.ulUnicodeRange2 = unicode2;
   o.ulUnicodeRange3 = f.ulUnicodeRange3;

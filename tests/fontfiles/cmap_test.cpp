@@ -176,7 +176,8 @@ TEST_F(CmapTest, Format12GroupsAreSplitAtPlanesAndCutAtTheLimits) {
   EXPECT_EQ(glyphforcode(0xFFF0), 100);
   // U+FFFF is the code of a format 4 subtable's end marker: no saved subtable could hold it.
   EXPECT_EQ(glyphforcode(0xFFFF), 0);
-  EXPECT_EQ(cmapnotes[0].nofit, 1u);
+  EXPECT_TRUE(cmapnotes[0].endmarker);
+  EXPECT_EQ(cmapnotes[0].nofit, 0u);
   EXPECT_EQ(glyphforhighcode(0x10000), 116);
   EXPECT_EQ(glyphforhighcode(0x10010), 132);
   EXPECT_EQ(glyphforhighcode(0x1FFFF), 201);
@@ -238,6 +239,13 @@ std::string format0(std::uint16_t language, const std::map<std::uint32_t, std::u
   return s;
 }
 
+std::string format6(std::uint16_t first, const std::vector<std::uint16_t> &glyphs) {
+  std::string s = be16s(6) + be16s(10 + 2 * std::uint32_t(glyphs.size())) + be16s(0) +
+                  be16s(first) + be16s(std::uint32_t(glyphs.size()));
+  for (std::uint16_t g : glyphs) s += be16s(g);
+  return s;
+}
+
 std::string format13(const std::vector<std::array<std::uint32_t, 3>> &groups) {
   std::string s = format12(groups);
   putbe16(s, 0, 13);
@@ -277,16 +285,56 @@ TEST_F(CmapTest, TheCodesTheMapsCannotKeepAreNamed) {
        {{0x41, 0}},
        "\r\nSubtable (3,1): lies outside the table and is not read."},
       {"U+FFFF in the Windows map",
-       cmapof({{3, 1, format4({{0x41, 0x42, std::uint32_t(1 - 0x41) & 0xFFFF},
-                               {0xFFFF, 0xFFFF, std::uint32_t(3 - 0xFFFF) & 0xFFFF}})}}),
+       cmapof({{3, 1,
+                format4({{0x41, 0x42, std::uint32_t(1 - 0x41) & 0xFFFF},
+                         {0xFFFF, 0xFFFF, std::uint32_t(3 - 0xFFFF) & 0xFFFF}})}}),
        {{0x41, 1}, {0x42, 2}, {0xFFFF, 0}},
-       "\r\nSubtable (3,1), format 4: 1 code(s) between U+FFFF and U+FFFF beyond what the "
-       "editor's character maps hold."},
+       "\r\nSubtable (3,1), format 4: U+FFFF, the code of a format 4 subtable's end marker, "
+       "which a save cannot write."},
+      {"U+FFFF in two maps: named where it is met first",
+       cmapof({{3, 1, format4({{0x41, 0x41, std::uint32_t(1 - 0x41) & 0xFFFF}})},
+               {3, 10, format12({{0xFFFE, 0xFFFF, 2}})}}),
+       {{0x41, 1}, {0xFFFE, 2}, {0xFFFF, 0}},
+       "\r\nSubtable (3,10), format 12: U+FFFF, the code of a format 4 subtable's end marker, "
+       "which a save cannot write."},
       {"every code point on one glyph",
        cmapof({{3, 10, format13({{0, 0x10FFFF, 1}})}}),
        {{0x41, 1}, {0x7000, 1}, {0xFFFE, 0}, {0x10000, 1}, {0x1FFFE, 1}, {0x10FFFF, 0}},
-       "\r\nSubtable (3,10), format 13: 1015826 code(s) between U+7FEF and U+10FFFF beyond what "
-       "the editor's character maps hold."},
+       "\r\nSubtable (3,10), format 13: 1015825 code(s) between U+7FEF and U+10FFFF beyond what "
+       "the editor's character maps hold.\r\nSubtable (3,10), format 13: U+FFFF, the code of a "
+       "format 4 subtable's end marker, which a save cannot write."},
+      {"one code past the segments of codeMapHigh",
+       [] {
+         std::vector<std::array<std::uint32_t, 3>> groups;
+         for (std::uint32_t k = 0; k <= maxsegments; ++k)
+           groups.push_back({0x10000 + 2 * k, 0x10000 + 2 * k, 1});
+         return cmapof({{3, 10, format12(groups)}});
+       }(),
+       {{0x10000, 1}, {0x2FFFC, 1}, {0x2FFFE, 0}},
+       "\r\nSubtable (3,10), format 12: U+2FFFE, beyond what the editor's character maps hold."},
+      {"codes of a last-resort font that other subtables map otherwise",
+       cmapof({{3, 10, format13({{0, 0x10FFFF, 1}})},
+               {0, 3, format6(0x41, {2})},
+               {0, 1, format6(0x9000, {3})}}),
+       {{0x41, 1}, {0x9000, 0}},
+       "\r\nSubtable (3,10), format 13: 1015825 code(s) between U+7FEF and U+10FFFF beyond what "
+       "the editor's character maps hold.\r\nSubtable (3,10), format 13: U+FFFF, the code of a "
+       "format 4 subtable's end marker, which a save cannot write.\r\nSubtable (0,3), format 6: 1 "
+       "code(s) that the kept character map maps otherwise.\r\nSubtable (0,1), format 6: 1 code(s) "
+       "not in the kept character map."},
+      {"more encoding records than the editor holds",
+       cmapof(std::vector<std::tuple<int, int, std::string>>(maxcmaprecords + 1, {3, 1, a})),
+       {{0x41, 1}, {0x42, 2}},
+       "\r\n1 encoding record(s) past the editor's 100, whose subtables are not read."},
+      {"a Macintosh subtable with a letter the Windows map lacks",
+       cmapof({{3, 1, a}, {1, 0, format0(0, {{0x41, 1}, {0x43, 4}})}}),
+       {{0x41, 1}, {0x43, 0}},
+       "\r\nSubtable (1,0), format 0: 1 code(s) not in the kept character map."},
+      {"a Macintosh subtable that maps a letter otherwise and one the Windows map lacks",
+       cmapof({{3, 1, a}, {1, 0, format0(0, {{0x41, 3}, {0x42, 2}, {0x43, 4}})}}),
+       {{0x41, 1}, {0x42, 2}, {0x43, 0}},
+       "\r\nSubtable (1,0), format 0: 1 code(s) that the kept character map maps otherwise."
+       "\r\nSubtable (1,0), format 0: 1 code(s) not in the kept character map."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,10 +359,13 @@ TEST_F(CmapTest, MacintoshSubtablesGiveWhatTheirCharacterSetsSay) {
       be16s(6) + be16s(18) + be16s(0) + be16s(10) + be16s(4) + be16s(6) + be16s(7) + be16s(0) + be16s(8);
   const std::vector<std::pair<std::uint32_t, std::uint32_t>> beside = {
       {0x08, 2}, {0x0D, 6}, {0x1F, 7}, {0x20, 0}, {0x41, 3}};
+  // Of space and A, the Windows map lacks the one and maps the other otherwise.
   const std::string otherwise =
-      "\r\nSubtable (1,0), format %: 2 code(s) that the kept character map maps otherwise.";
+      "\r\nSubtable (1,0), format %: 1 code(s) that the kept character map maps otherwise."
+      "\r\nSubtable (1,0), format %: 1 code(s) not in the kept character map.";
   auto named = [](std::string text, const char *format) {
-    return text.replace(text.find('%'), 1, format);
+    for (std::size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 1, format);
+    return text;
   };
   const std::string script =
       ", format 0: a Macintosh script a save does not write; it writes Macintosh Roman (1,0) in its place.";
@@ -329,10 +380,13 @@ TEST_F(CmapTest, MacintoshSubtablesGiveWhatTheirCharacterSetsSay) {
       {"format 6 before the Windows map", cmapof({{1, 0, six}, {3, 1, windows}}), beside,
        named(otherwise, "6")},
       {"format 0 beside a Windows map",
-       cmapof({{3, 1, windows}, {1, 0, format0(0, {{0x08, 5}, {0x0D, 6}, {0x1F, 7}, {0x20, 8}, {0x41, 9}})}}),
+       cmapof({{3, 1, windows},
+               {1, 0, format0(0, {{0x08, 5}, {0x0D, 6}, {0x1F, 7}, {0x20, 8}, {0x41, 9}})}}),
        beside, named(otherwise, "0")},
-      {"format 6 from code 10 on", cmapof({{3, 1, windows}, {1, 0, sixfrom10}}),
-       {{0x09, 0}, {0x0A, 6}, {0x0B, 7}, {0x0C, 0}, {0x0D, 8}, {0x0E, 0}}, ""},
+      {"format 6 from code 10 on",
+       cmapof({{3, 1, windows}, {1, 0, sixfrom10}}),
+       {{0x09, 0}, {0x0A, 6}, {0x0B, 7}, {0x0C, 0}, {0x0D, 8}, {0x0E, 0}},
+       ""},
       // Codes of the Greek and Cyrillic sets (as Python's mac_greek and mac_cyrillic give them).
       {"Greek (1,6) alone",
        cmapof({{1, 6, format0(0, {{0x41, 1}, {0x80, 2}, {0xA1, 3}, {0xC1, 4}, {0xE1, 5}})}}),
@@ -342,10 +396,15 @@ TEST_F(CmapTest, MacintoshSubtablesGiveWhatTheirCharacterSetsSay) {
        cmapof({{1, 7, format0(0, {{0x41, 1}, {0x80, 2}, {0xA1, 3}, {0xC1, 4}, {0xE1, 5}})}}),
        {{0x41, 1}, {0x410, 2}, {0xB0, 3}, {0x405, 4}, {0x431, 5}},
        std::string("\r\nSubtable (1,7)") + script},
+      {"Central European (1,29) alone",
+       cmapof({{1, 29, format0(0, {{0x41, 1}, {0x80, 2}, {0x81, 3}, {0xC1, 4}, {0xE1, 5}})}}),
+       {{0x41, 1}, {0xC4, 2}, {0x100, 3}, {0x143, 4}, {0x160, 5}},
+       std::string("\r\nSubtable (1,29)") + script},
       {"Greek beside a Windows map that agrees",
        cmapof({{3, 1, format4({{0x3B1, 0x3B1, std::uint32_t(5 - 0x3B1) & 0xFFFF}})},
                {1, 6, format0(0, {{0xE1, 5}})}}),
-       {{0x3B1, 5}}, std::string("\r\nSubtable (1,6)") + script},
+       {{0x3B1, 5}},
+       std::string("\r\nSubtable (1,6)") + script},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -387,6 +446,63 @@ TEST_F(CmapTest, SubtablesTakePrecedenceInTheOrderOfTextEngines) {
   }
 }
 
+// Codes that only one subtable maps are kept whatever its precedence, and the maps stay sorted,
+// however the subtables' codes interleave.
+TEST_F(CmapTest, EachSubtableAddsTheCodesOnlyItMaps) {
+  // A format 4 subtable of single codes, each to its own glyph.
+  auto codes = [](const std::vector<std::pair<std::uint32_t, std::uint32_t>> &map) {
+    std::vector<std::array<std::uint32_t, 3>> segs;
+    for (const auto &[c, g] : map) segs.push_back({c, c, (g - c) & 0xFFFF});
+    return format4(segs);
+  };
+  auto groups = [](const std::vector<std::pair<std::uint32_t, std::uint32_t>> &map) {
+    std::vector<std::array<std::uint32_t, 3>> out;
+    for (const auto &[c, g] : map) out.push_back({c, c, g});
+    return format12(out);
+  };
+  const struct Case {
+    const char *what;
+    std::string cmap;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> codes;
+  } cases[] = {
+      {"each later one in precedence maps higher codes",
+       cmapof({{3, 10, groups({{0x100, 2}})},
+               {3, 1, codes({{0x41, 1}})},
+               {0, 3, codes({{0x300, 3}})}}),
+       {{0x41, 1}, {0x100, 2}, {0x300, 3}}},
+      {"each later one in precedence maps lower codes",
+       cmapof({{3, 10, groups({{0x300, 3}})},
+               {3, 1, codes({{0x41, 1}})},
+               {0, 3, codes({{0x100, 2}})}}),
+       {{0x41, 1}, {0x100, 2}, {0x300, 3}}},
+      {"their codes interleave",
+       cmapof({{0, 3, codes({{0x43, 3}, {0x45, 5}})},
+               {3, 1, codes({{0x41, 1}})},
+               {3, 10, groups({{0x42, 2}, {0x44, 4}})}}),
+       {{0x41, 1}, {0x42, 2}, {0x43, 3}, {0x44, 4}, {0x45, 5}}},
+      {"no format 4 subtable",
+       cmapof({{0, 4, groups({{0x41, 1}})},
+               {3, 10, groups({{0x300, 3}, {0x20000, 6}})},
+               {0, 3, format6(0x100, {2})}}),
+       {{0x41, 1}, {0x100, 2}, {0x300, 3}, {0x20000, 6}}},
+      {"above U+FFFF, the later one lower",
+       cmapof({{0, 4, groups({{0x10000, 5}, {0x30000, 7}})},
+               {3, 10, groups({{0x20000, 6}})},
+               {3, 1, codes({{0x41, 1}})}}),
+       {{0x41, 1}, {0x10000, 5}, {0x20000, 6}, {0x30000, 7}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    expectread(c.cmap, c.codes, "");
+    for (const Tcmap2 *map : {&codeMap, &codeMapHigh}) {
+      const auto segs = segments(*map);
+      const bool high = map == &codeMapHigh;
+      for (std::size_t i = high ? 1 : 2; i < segs.size(); ++i)
+        EXPECT_GT((segs[i][3] << 16) | segs[i][0], (segs[i - 1][3] << 16) | segs[i - 1][1]) << i;
+    }
+  }
+}
+
 // A symbol font by its cmap and its OS/2 fields, whichever way a condition could go wrong.
 TEST_F(CmapTest, TheSymbolFontDecision) {
   auto sub = [](std::vector<std::uint32_t> codes) {
@@ -403,22 +519,38 @@ TEST_F(CmapTest, TheSymbolFontDecision) {
     bool symbol;
   } cases[] = {
       {"(3,0) alone, bit 31 clear", cmapof({{3, 0, symbolarea}}), 1, 0x20, 0x7E, true},
-      {"(3,0) beside a Unicode (0,3) map of ASCII", cmapof({{0, 3, ascii}, {3, 0, symbolarea}}), 1, 0x20, 0x7E, true},
-      {"(3,0) beside (3,1) of ASCII", cmapof({{3, 0, symbolarea}, {3, 1, ascii}}), 1, 0x20, 0x7E, false},
-      {"(3,0) beside (3,1) of the symbol area", cmapof({{3, 0, symbolarea}, {3, 1, symbolarea}}), 1, 0x20, 0x7E,
+      {"(3,0) beside a Unicode (0,3) map of ASCII", cmapof({{0, 3, ascii}, {3, 0, symbolarea}}), 1,
+       0x20, 0x7E, true},
+      {"(3,0) beside (3,1) of ASCII", cmapof({{3, 0, symbolarea}, {3, 1, ascii}}), 1, 0x20, 0x7E,
        false},
-      {"(3,1) of the symbol area, bit 31 set", cmapof({{3, 1, symbolarea}}), 0x80000000u, 0x20, 0x7E, true},
-      {"(3,1) of the symbol area, bit 31 clear", cmapof({{3, 1, symbolarea}}), 1, 0x20, 0x7E, false},
-      {"(3,1) of the symbol area, character range in it", cmapof({{3, 1, symbolarea}}), 1, 0xF020, 0xF0FF, true},
+      {"(3,0) beside (3,1) of the symbol area", cmapof({{3, 0, symbolarea}, {3, 1, symbolarea}}), 1,
+       0x20, 0x7E, false},
+      {"(3,1) of the symbol area, bit 31 set", cmapof({{3, 1, symbolarea}}), 0x80000000u, 0x20,
+       0x7E, true},
+      {"(3,1) of the symbol area, bit 31 clear", cmapof({{3, 1, symbolarea}}), 1, 0x20, 0x7E,
+       false},
+      {"(3,1) of the symbol area, character range in it", cmapof({{3, 1, symbolarea}}), 1, 0xF020,
+       0xF0FF, true},
       {"(3,1) of ASCII, bit 31 set", cmapof({{3, 1, ascii}}), 0x80000000u, 0x20, 0x7E, false},
       {"(3,1) of the symbol area and one letter, bit 31 set", cmapof({{3, 1, sub({0x41, 0xF020})}}),
        0x80000000u, 0x20, 0x7E, false},
-      {"(3,1) of control codes only, bit 31 set", cmapof({{3, 1, sub({0x01, 0x1B})}}), 0x80000000u, 1, 0x1B,
-       false},
-      {"(3,1) of U+0000 and the symbol area, bit 31 set", cmapof({{3, 1, sub({0x00, 0xF020})}}), 0x80000000u, 0x20,
-       0x7E, true},
-      {"Macintosh ASCII alone, bit 31 set", cmapof({{1, 0, format0(0, {{0x41, 5}})}}), 0x80000000u, 0x20, 0x7E,
-       false},
+      {"(3,1) of control codes only, bit 31 set", cmapof({{3, 1, sub({0x01, 0x1B})}}), 0x80000000u,
+       1, 0x1B, false},
+      {"(3,1) of U+0000 and the symbol area, bit 31 set", cmapof({{3, 1, sub({0x00, 0xF020})}}),
+       0x80000000u, 0x20, 0x7E, true},
+      // The symbol area's edges: a run of all of it, runs that pass it by one code, a run from
+      // U+0000 on that reaches a control code.
+      {"(3,1) of U+F000..U+F0FF, bit 31 set", cmapof({{3, 1, format4({{0xF000, 0xF0FF, 0x1001}})}}),
+       0x80000000u, 0x20, 0x7E, true},
+      {"(3,1) of U+F020..U+F100, bit 31 set", cmapof({{3, 1, format4({{0xF020, 0xF100, 0x0FE1}})}}),
+       0x80000000u, 0x20, 0x7E, false},
+      {"(3,1) of U+EFFF..U+F020, bit 31 set", cmapof({{3, 1, format4({{0xEFFF, 0xF020, 0x1002}})}}),
+       0x80000000u, 0x20, 0x7E, false},
+      {"(3,1) of U+0000..U+0001 and the symbol area, bit 31 set",
+       cmapof({{3, 1, format4({{0x00, 0x01, 5}, {0xF020, 0xF041, 0x0FE6}})}}), 0x80000000u, 0x20,
+       0x7E, false},
+      {"Macintosh ASCII alone, bit 31 set", cmapof({{1, 0, format0(0, {{0x41, 5}})}}), 0x80000000u,
+       0x20, 0x7E, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -328,6 +328,8 @@ TEST_F(FontIo, TheFontsOwnCharacterMapDecidesWhetherItIsASymbolFont) {
       saveascff = name == "out.otf";
       const Tsavedfont saved = save(name);
       EXPECT_EQ(records(saved), c.subtables);
+      // The symbol code page bit says what the Windows map says, in either outline format.
+      EXPECT_EQ((getbe32(saved.table("OS/2"), 78) & 0x80000000u) != 0, c.symbol) << name;
       EXPECT_TRUE(otsclean(path(name)));
     }
     saveascff = 0;

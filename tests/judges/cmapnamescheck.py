@@ -7,7 +7,7 @@ cmapnamescheck.py shape SOURCE SAVED TEXT READER [SAME]
   Unicode map, for a format HarfBuzz does not read) or "macturkish" (the Macintosh subtable in the
   Macintosh Turkish character set, which neither reads). SAME "platform,encoding": SAVED has that
   Windows subtable as the only Windows one, mapping the same codes to the same glyph IDs as the
-  source's.
+  source's, and its OS/2 symbol code page bit (31) set exactly when that subtable is (3,0).
 
 cmapnamescheck.py names SOURCE SAVED
   Every name record of the source that the names dialogs do not edit (name ID 23 and up, and
@@ -81,6 +81,10 @@ def shape(source, saved, text, reader, same=None):
         a, b = windowsmap(src, platform, encoding), windowsmap(out, platform, encoding)
         if a != b:
             fail("the saved (%d,%d) subtable maps %s, the source's %s" % (platform, encoding, b, a))
+        symbolbit = bool(out["OS/2"].ulCodePageRange1 & (1 << 31))
+        if symbolbit != ((platform, encoding) == (3, 0)):
+            fail("the saved OS/2 symbol code page bit is %s beside a (%d,%d) map"
+                 % ("set" if symbolbit else "clear", platform, encoding))
     print("ok: %r" % text)
 
 

@@ -55,7 +55,7 @@ clean "$WORK/out.ttf"
 # rest.
 echo "== cmap_ffff.ttf"
 "$ROUNDTRIP" "$FIXTURES/cmap_ffff.ttf" "$WORK/out.ttf" >"$WORK/run.txt" || { cat "$WORK/run.txt"; exit 1; }
-grep -q "^cmap   Subtable (3,1), format 4: 1 code(s) between U+FFFF and U+FFFF beyond what" \
+grep -q "^cmap   Subtable (3,1), format 4: U+FFFF, the code of a format 4 subtable's end marker" \
   "$WORK/run.txt" || { cat "$WORK/run.txt"; echo "FAIL: the open does not name U+FFFF"; exit 1; }
 clean "$WORK/out.ttf"
 /usr/bin/python3 "$CHECK" shape "$FIXTURES/cmap_ffff.ttf" "$WORK/out.ttf" "AB" hb

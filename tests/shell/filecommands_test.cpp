@@ -433,7 +433,8 @@ TEST_F(FileCommands, CodesTheCharacterMapsCannotKeepAreNamedAtOpen) {
   ASSERT_EQ(messages().size(), 1u);
   EXPECT_EQ(messages()[0].text,
             "The font's character map (cmap) has codes a save does not keep:\r\nSubtable (1,0), "
-            "format 0: 2 code(s) that the kept character map maps otherwise.");
+            "format 0: 1 code(s) that the kept character map maps otherwise.\r\nSubtable (1,0), "
+            "format 0: 1 code(s) not in the kept character map.");
   EXPECT_EQ(messages()[0].caption, "Attention");
   EXPECT_EQ(messages()[0].flags, mbOK | mbIconWarning);
   EXPECT_EQ(fontopen, 1);
