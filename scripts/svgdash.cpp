@@ -121,6 +121,7 @@ bool dashedpath(const std::vector<Tsvgcontour> &subpaths, const std::vector<doub
     const std::size_t firstdash = out.size();
     Tsvgcontour piece;
     bool started = false;
+    bool endsatend = false;  // the dash in hand ends exactly where the closed subpath does
     // Ends the dash in hand; false when it is one too many.
     auto finish = [&]() {
       if (started && !piece.segments.empty()) out.push_back(std::move(piece));
@@ -172,7 +173,7 @@ bool dashedpath(const std::vector<Tsvgcontour> &subpaths, const std::vector<doub
           // A dash ending on a corner: on a closed subpath's last one it stays in hand to meet
           // the first dash; elsewhere it turns the corner where corners are joined.
           if (k + 1 == n && sp.closed) {
-            // kept
+            endsatend = true;
           } else {
             if (corners == Tsvgcornerend::joined && k + 1 < n && iszeroway(piece.leave))
               piece.leave = leaving(k + 1);
@@ -211,7 +212,7 @@ bool dashedpath(const std::vector<Tsvgcontour> &subpaths, const std::vector<doub
       // A dash that starts where the subpath ends has no length: a dot the caps may paint.
       const P end = sp.segments.back().end, way = arriving(n - 1);
       out.push_back(Tsvgcontour{end, {Tsvgsegment{false, end, end, end}}, false, way, way});
-    } else if (sp.closed && started && corners == Tsvgcornerend::joined && iszeroway(piece.leave)) {
+    } else if (endsatend && started && corners == Tsvgcornerend::joined && iszeroway(piece.leave)) {
       // The last dash ends on the closing corner and goes round it.
       piece.leave = leaving(0);
     }

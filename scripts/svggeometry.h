@@ -45,7 +45,7 @@ struct Tsvgcontour {
   Tsvgpoint start;
   std::vector<Tsvgsegment> segments;
   bool closed = false;
-  Tsvgpoint enter, leave;
+  Tsvgpoint enter{}, leave{};
 };
 
 // An affine transform: x' = a x + c y + e, y' = b x + d y + f.

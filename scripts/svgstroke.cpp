@@ -505,10 +505,10 @@ void Stroker::subpath(const Tsvgcontour &path, std::vector<Tsvgcontour> &out) {
     // Turned the way its path runs there, else to the farthest point the subpath reaches,
     // when it reaches any.
     P d{1, 0}, far = !iszero(path.enter) ? path.enter : path.leave;
-    for (const Tsvgsegment &s : path.segments)
-      for (P p : {s.c1, s.c2, s.end})
-        if (iszero(path.enter) && iszero(path.leave) && length(p - path.start) > length(far))
-          far = p - path.start;
+    if (iszero(far))
+      for (const Tsvgsegment &s : path.segments)
+        for (P p : {s.c1, s.c2, s.end})
+          if (length(p - path.start) > length(far)) far = p - path.start;
     if (length(far) > 0) d = unit(far);
     return point(path.start, d, out);
   }
@@ -516,7 +516,7 @@ void Stroker::subpath(const Tsvgcontour &path, std::vector<Tsvgcontour> &out) {
   if (closed) {
     // A small round dot: its outer side alone.
     if (const int turn = solidturn()) {
-      Pen outer = turn > 0 ? offsetside(-1, true) : reversed(offsetside(1, true));
+      Pen outer = turn > 0 ? offsetside(-1, true, {}, {}) : reversed(offsetside(1, true, {}, {}));
       if (outer.close()) out.push_back({outer.start, outer.segments, true});
       return;
     }

@@ -953,24 +953,24 @@ TEST(SvgImport, PastTheCrossingSearchsBoundTheFillRuleStillHolds) {
 }
 
 TEST(SvgImport, ShapesUnderMasksAndClipPathsComeInWholeWithAWord) {
-  const std::string defs = R"(<defs><mask id="m"><rect width="5" height="5" fill="#fff"/></mask>)"
-                           R"(<clipPath id="c"><rect width="5" height="5"/></clipPath></defs>)";
+  const std::string defs = R"~(<defs><mask id="m"><rect width="5" height="5" fill="#fff"/></mask>)~"
+                           R"~(<clipPath id="c"><rect width="5" height="5"/></clipPath></defs>)~";
   struct Case {
     const char *body, *notice;
   } cases[] = {
-      {R"(<path d="M0 0h24v24H0z" mask="url(#m)"/>)",
+      {R"~(<path d="M0 0h24v24H0z" mask="url(#m)"/>)~",
        "The drawing's masks are not applied: 1 shape under a mask came in whole, unmasked and "
        "unclipped."},
-      {R"(<g clip-path="url(#c)"><rect width="9" height="9"/><circle r="3" cx="50" cy="50"/></g>)",
+      {R"~(<g clip-path="url(#c)"><rect width="9" height="9"/><circle r="3" cx="50" cy="50"/></g>)~",
        "The drawing's clip paths are not applied: 2 shapes under a clip path come in whole"},
-      {R"(<style>.k{mask:url(#m)}</style><rect class="k" width="9" height="9"/>)"
-       R"(<rect style="clip-path: url('#c')" x="20" width="9" height="9"/>)",
+      {R"~(<style>.k{mask:url(#m)}</style><rect class="k" width="9" height="9"/>)~"
+       R"~(<rect style="clip-path: url('#c')" x="20" width="9" height="9"/>)~",
        "masks and clip paths are not applied: 2 shapes under them come in whole"},
-      {R"(<rect clip-path="circle(5px)" width="9" height="9"/>)", "1 shape under a clip path"},
+      {R"~(<rect clip-path="circle(5px)" width="9" height="9"/>)~", "1 shape under a clip path"},
       // A mask of no element of the drawing, none, and a masked shape that paints nothing.
-      {R"(<rect mask="url(#nowhere)" width="9" height="9"/>)", ""},
-      {R"(<g mask="none"><rect clip-path="none" width="9" height="9"/></g>)", ""},
-      {R"(<rect mask="url(#m)" fill="none" width="9" height="9"/><rect width="9" height="9"/>)",
+      {R"~(<rect mask="url(#nowhere)" width="9" height="9"/>)~", ""},
+      {R"~(<g mask="none"><rect clip-path="none" width="9" height="9"/></g>)~", ""},
+      {R"~(<rect mask="url(#m)" fill="none" width="9" height="9"/><rect width="9" height="9"/>)~",
        ""},
   };
   for (const Case &c : cases) {
