@@ -280,7 +280,10 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
   for (int k = 0; k < 16001; ++k) manypoints += "l1 0";
   manypoints += "'/></svg>";
   std::string manycontours = "<svg viewBox='0 0 9 9'><path d='";
-  for (int k = 0; k < 1001; ++k) manycontours += "M0 0l1 0l0 1z";
+  // Apart from one another: copies of one contour would count once. Tenths written out.
+  auto tenths = [](int t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); };
+  for (int k = 0; k < 1001; ++k)
+    manycontours += "M" + tenths(k % 40 * 2) + " " + tenths(k / 40 * 2) + "l.1 0l0 .1z";
   manycontours += "'/></svg>";
   std::string verydeep = "<svg viewBox='0 0 9 9'>";
   for (int k = 0; k < 10000; ++k) verydeep += "<g>";
