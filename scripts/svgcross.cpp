@@ -719,9 +719,8 @@ bool drawnover(const std::vector<Tsvgcontour> &cs) {
     return std::lexicographical_compare(a.ends, a.ends + 4, b.ends, b.ends + 4);
   });
   for (std::size_t a = 0, b = 0; a < curves.size(); a = b) {
-    for (b = a + 1;
-         b < curves.size() && std::equal(curves[a].ends, curves[a].ends + 4, curves[b].ends); ++b) {
-    }
+    b = a + 1;
+    while (b < curves.size() && std::equal(curves[a].ends, curves[a].ends + 4, curves[b].ends)) ++b;
     for (std::size_t i = a; i < b; ++i)
       for (std::size_t j = i + 1; j < b; ++j)
         if (samesegment(curves[i].p0, curves[i].s, curves[j].p0, curves[j].s) != 0) return true;
