@@ -877,6 +877,13 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
         join({74, 58}, {74, 18}, {10, 66}, 4, true), leg({42, 42}, {18, 60}, 4),
         leg({10, 66}, {10, 90}, 4), join({74, 18}, {10, 66}, {10, 90}, 4, true),
         join({10, 66}, {10, 90}, {50, 90}, 4, true)}},
+      {"stroke-dash-polygon-ends",
+       -1,
+       -1,
+       {leg({22.8, 43.6}, {10, 34}, 4), join({22.8, 43.6}, {10, 34}, {10, 10}, 4, true),
+        leg({10, 34}, {10, 10}, 4), join({10, 34}, {10, 10}, {50, 10}, 4, true),
+        leg({10, 10}, {50, 10}, 4), leg({74, 54}, {74, 82}, 4),
+        join({74, 54}, {74, 82}, {10, 34}, 4, true), leg({74, 82}, {64.4, 74.8}, 4)}},
       // Square caps on dashes of no length turn with the line: diamonds.
       {"stroke-dash-squares", 6, 6 * 10 * 10, diamonds},
       // Copies of one square past the crossing search's bound: an even number cancel.
