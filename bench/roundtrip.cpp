@@ -35,7 +35,8 @@
 // --import runs Glyph > Import vectors on the glyph GLYPHID (0-based) with the drawing
 // FILE.svg chosen in its dialog, after the action and the composite wizard; several are run in
 // the order given. A drawing the command refuses ends the run non-zero with its message,
-// nothing saved.
+// nothing saved; what it says of a drawing it imports (masks and clip paths not applied) is
+// printed after "notice: ".
 //
 // --addglyph appends an empty glyph, as Glyph > New glyph does, last before the save. The save
 // prints what it left out of the font opened after "notice: " (the Save as command's message).
@@ -315,8 +316,12 @@ bool importinto(const Timport &job) {
     std::fprintf(stderr, "roundtrip: the font has no glyph ID %ld\n", job.glyph);
     return false;
   }
-  std::string failure;
-  answermessages(failure);
+  std::string failure, notice;
+  ui::headless::setmessagehandler([&](const ui::headless::Shownmessage &m) {
+    if (m.caption == "Error") failure = m.text;
+    if (m.caption == "Attention") notice = m.text;
+    return idOK;
+  });
   const auto t = Clock::now();
   commitglyph(curglyph);
   curglyph = std::int32_t(job.glyph + 1);
@@ -334,6 +339,7 @@ bool importinto(const Timport &job) {
     return false;
   }
   std::printf("import %9.1f ms  glyph %ld\n", since(t), job.glyph);
+  if (!notice.empty()) std::printf("notice: %s\n", notice.c_str());
   return true;
 }
 

@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -123,18 +125,19 @@ struct Crossfinder {
   }
 };
 
+// What the edge from a to b adds to the winding number around p: +1 crossing the ray right
+// of p upwards, -1 downwards, else 0 (an edge's lower end counts, its upper end not).
+int windingstep(P a, P b, P p) {
+  const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+  if (a.y <= p.y) return b.y > p.y && side > 0 ? 1 : 0;
+  return b.y <= p.y && side < 0 ? -1 : 0;
+}
+
 // The winding number of the closed polygon around p.
 int winding(const std::vector<P> &poly, P p) {
   int w = 0;
-  for (std::size_t i = 0, n = poly.size(); i < n; ++i) {
-    const P a = poly[i], b = poly[(i + 1) % n];
-    const double side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
-    if (a.y <= p.y) {
-      if (b.y > p.y && side > 0) ++w;
-    } else if (b.y <= p.y && side < 0) {
-      --w;
-    }
-  }
+  for (std::size_t i = 0, n = poly.size(); i < n; ++i)
+    w += windingstep(poly[i], poly[(i + 1) % n], p);
   return w;
 }
 
@@ -307,11 +310,11 @@ bool followed(const std::vector<Edge> &edges, const std::vector<P> &nodes,
 // The outline of what the fill rule fills, from the pieces of contours cut where they meet,
 // some drawn over others: each piece kept, once, where the rule fills one side of it and not
 // the other (the pieces drawn over it counted in, those running the other way less), run with
-// the filled side on its left, and the pieces kept joined into loops. False when the winding
-// takes more steps than the budget holds or the pieces do not join up.
-bool outlined(const std::vector<Edge> &edges, const std::vector<Overlay> &overlays,
-              const std::vector<P> &nodes, bool evenodd, std::vector<Tsvgcontour> &loops,
-              long &budget) {
+// the filled side on its left, and the pieces kept joined into loops; toomany when the winding
+// takes more steps than the budget holds, asdrawn when the pieces do not join up.
+Tsvguncrossed outlined(const std::vector<Edge> &edges, const std::vector<Overlay> &overlays,
+                       const std::vector<P> &nodes, bool evenodd, std::vector<Tsvgcontour> &loops,
+                       long &budget) {
   const std::size_t n = edges.size();
   std::vector<int> net(n, 0);
   for (std::size_t e = 0; e < n; ++e) net[overlays[e].first] += overlays[e].way;
@@ -350,20 +353,12 @@ bool outlined(const std::vector<Edge> &edges, const std::vector<Overlay> &overla
     for (std::size_t b = band(lo), last = band(hi); b <= last; ++b) bands[b].push_back(k);
   }
   long steps = 0;
-  auto winding = [&](P p) {
+  auto windingat = [&](P p) {
     int w = 0;
     if (p.y < y0 || p.y > y1) return w;
     const std::vector<std::size_t> &near = bands[band(p.y)];
     steps += long(near.size());
-    for (std::size_t k : near) {
-      const Line &l = lines[k];
-      const double side = (l.b.x - l.a.x) * (p.y - l.a.y) - (p.x - l.a.x) * (l.b.y - l.a.y);
-      if (l.a.y <= p.y) {
-        if (l.b.y > p.y && side > 0) w += l.weight;
-      } else if (l.b.y <= p.y && side < 0) {
-        w -= l.weight;
-      }
-    }
+    for (std::size_t k : near) w += lines[k].weight * windingstep(lines[k].a, lines[k].b, p);
     return w;
   };
   auto inside = [&](int w) { return evenodd ? w % 2 != 0 : w != 0; };
@@ -377,7 +372,7 @@ bool outlined(const std::vector<Edge> &edges, const std::vector<Overlay> &overla
     const P d = poly[m + 1] - poly[m];
     const double l = std::hypot(d.x, d.y);
     if (!(l > 0)) continue;
-    const int left = winding(0.5 * (poly[m] + poly[m + 1]) + (1e-5 / l) * P{-d.y, d.x});
+    const int left = windingat(0.5 * (poly[m] + poly[m + 1]) + (1e-5 / l) * P{-d.y, d.x});
     const bool filled = inside(left);
     if (filled == inside(left - net[e])) continue;
     const Edge &ed = edges[e];
@@ -387,18 +382,19 @@ bool outlined(const std::vector<Edge> &edges, const std::vector<Overlay> &overla
       kept.push_back({ed.to, ed.from, {ed.s.curve, ed.s.c2, ed.s.c1, nodes[std::size_t(ed.from)]}});
   }
   budget -= std::min(steps, budget);
-  if (steps > limit) return false;
+  if (steps > limit) return Tsvguncrossed::toomany;
   const std::vector<std::vector<int>> at = piecesat(kept, nodes.size());
   std::vector<int> next(kept.size(), -1);
   for (std::size_t k = 0; k < nodes.size(); ++k)
-    if (!at[k].empty() && !bracketed(endsat(kept, nodes, at[k], int(k)), next)) return false;
-  return followed(kept, nodes, next, loops);
+    if (!at[k].empty() && !bracketed(endsat(kept, nodes, at[k], int(k)), next))
+      return Tsvguncrossed::asdrawn;
+  return followed(kept, nodes, next, loops) ? Tsvguncrossed::loops : Tsvguncrossed::asdrawn;
 }
 
 }  // namespace
 
-bool uncrossed(const std::vector<Tsvgcontour> &cs, bool evenodd, std::vector<Tsvgcontour> &loops,
-               long &budget) {
+Tsvguncrossed uncrossed(const std::vector<Tsvgcontour> &cs, bool evenodd,
+                        std::vector<Tsvgcontour> &loops, long &budget) {
   // Every segment, numbered through all the contours.
   struct Seg {
     P p0;
@@ -472,7 +468,8 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, bool evenodd, std::vector<Tsv
     }
   }
   budget -= std::min(finder.steps, budget);
-  if (finder.overflow || (finder.hits.empty() && !overlaid)) return false;
+  if (finder.overflow) return Tsvguncrossed::toomany;
+  if (finder.hits.empty() && !overlaid) return Tsvguncrossed::asdrawn;
 
   // The points where pieces meet, points nearer than crossnear taken as one.
   std::vector<P> nodes;
@@ -526,7 +523,7 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, bool evenodd, std::vector<Tsv
     }
     if (i == segs[i].last && int(edges.size()) > firstofcontour) drawn.back() = firstofcontour;
   }
-  if (edges.empty()) return false;
+  if (edges.empty()) return Tsvguncrossed::asdrawn;
 
   // Pieces drawn over one another (between the same two points, along the same line or curve)
   // add up or cancel as the fill rule says, which no rejoining of strands can show: the
@@ -590,14 +587,14 @@ bool uncrossed(const std::vector<Tsvgcontour> &cs, bool evenodd, std::vector<Tsv
         }
       }
     }
-    if (!bracketed(ends, next)) return false;
+    if (!bracketed(ends, next)) return Tsvguncrossed::asdrawn;
   }
 
   // Contours that only touch stay as drawn.
   bool rejoined = false;
   for (std::size_t e = 0; e < edges.size(); ++e) rejoined = rejoined || next[e] != drawn[e];
-  if (!rejoined) return false;
-  return followed(edges, nodes, next, loops);
+  if (!rejoined) return Tsvguncrossed::asdrawn;
+  return followed(edges, nodes, next, loops) ? Tsvguncrossed::loops : Tsvguncrossed::asdrawn;
 }
 
 std::vector<Tsvgcontour> turnedloops(std::vector<Tsvgcontour> cs, bool evenodd) {
@@ -616,4 +613,117 @@ std::vector<Tsvgcontour> turnedloops(std::vector<Tsvgcontour> cs, bool evenodd) 
   for (std::size_t k = 0; k < kept.size(); ++k)
     if (!(turn[k] * areas[k] > 0)) kept[k] = reversedcontour(kept[k]);
   return kept;
+}
+
+namespace {
+
+// A contour's points in order (a line by its end alone, its controls lying on its ends), for
+// telling copies apart.
+std::vector<double> pointsof(const Tsvgcontour &c) {
+  std::vector<double> v{c.start.x, c.start.y};
+  for (const Tsvgsegment &s : c.segments) {
+    v.push_back(s.curve ? 1 : 0);
+    if (s.curve) v.insert(v.end(), {s.c1.x, s.c1.y, s.c2.x, s.c2.y});
+    v.insert(v.end(), {s.end.x, s.end.y});
+  }
+  return v;
+}
+
+}  // namespace
+
+void cancelcopies(std::vector<Tsvgcontour> &cs, bool evenodd) {
+  // Each contour as the lesser of its points and its reversed points, and which way it runs.
+  struct Key {
+    std::vector<double> points;
+    bool forward;
+    std::size_t index;
+  };
+  std::vector<Key> keys;
+  for (std::size_t k = 0; k < cs.size(); ++k) {
+    std::vector<double> f = pointsof(cs[k]), r = pointsof(reversedcontour(cs[k]));
+    const bool forward = f <= r;
+    keys.push_back({forward ? std::move(f) : std::move(r), forward, k});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+    return a.points != b.points ? a.points < b.points : a.index < b.index;
+  });
+  std::vector<bool> keep(cs.size(), true);
+  for (std::size_t a = 0, b = 0; a < keys.size(); a = b) {
+    std::size_t ways[2] = {0, 0};
+    for (b = a; b < keys.size() && keys[b].points == keys[a].points; ++b) ++ways[keys[b].forward];
+    if (b - a < 2) continue;
+    // The copies left: the first when an odd number are drawn (even-odd); else the first of
+    // those running the way more run, when they are not as many both ways (nonzero).
+    std::size_t kept = keys.size();
+    for (std::size_t k = a; k < b && kept == keys.size(); ++k)
+      if (evenodd ? (b - a) % 2 != 0 : ways[keys[k].forward] > ways[!keys[k].forward]) kept = k;
+    for (std::size_t k = a; k < b; ++k) keep[keys[k].index] = k == kept;
+  }
+  std::vector<Tsvgcontour> left;
+  for (std::size_t k = 0; k < cs.size(); ++k)
+    if (keep[k]) left.push_back(std::move(cs[k]));
+  cs = std::move(left);
+}
+
+bool drawnover(const std::vector<Tsvgcontour> &cs) {
+  // Lines by the line they lie on (its direction, one way round, and its distance from the
+  // origin, each to a hair) and where along it they start; curves by their ends.
+  struct Line {
+    long long angle, offset;
+    double from, to;
+  };
+  struct Curve {
+    long long ends[4];
+    P p0;
+    Tsvgsegment s;
+  };
+  std::vector<Line> lines;
+  std::vector<Curve> curves;
+  auto hair = [](double v, double unit) { return std::llround(v / unit); };
+  for (const Tsvgcontour &c : cs) {
+    P p0 = c.start;
+    for (const Tsvgsegment &s : c.segments) {
+      if (s.curve) {
+        // The ends in order, so that a curve drawn back along another meets it.
+        P a = p0, b = s.end;
+        if (std::make_pair(b.x, b.y) < std::make_pair(a.x, a.y)) std::swap(a, b);
+        curves.push_back({{hair(a.x, crossnear), hair(a.y, crossnear), hair(b.x, crossnear),
+                           hair(b.y, crossnear)},
+                          p0,
+                          s});
+      } else {
+        P d = s.end - p0;
+        const double l = std::hypot(d.x, d.y);
+        if (l > crossnear) {
+          d = (1 / l) * d;
+          if (d.x < 0 || (d.x == 0 && d.y < 0)) d = -1 * d;
+          const double u = dot(p0, d), v = dot(s.end, d);
+          lines.push_back({hair(std::atan2(d.y, d.x), 1e-9), hair(cross(d, p0), crossnear),
+                           std::min(u, v), std::max(u, v)});
+        }
+      }
+      p0 = s.end;
+    }
+  }
+  std::sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) {
+    return std::tie(a.angle, a.offset, a.from) < std::tie(b.angle, b.offset, b.from);
+  });
+  double reach = 0;  // the farthest the lines on this line so far go
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const bool same =
+        k > 0 && lines[k].angle == lines[k - 1].angle && lines[k].offset == lines[k - 1].offset;
+    if (same && lines[k].from < reach - crossnear) return true;
+    reach = same ? std::max(reach, lines[k].to) : lines[k].to;
+  }
+  std::sort(curves.begin(), curves.end(), [](const Curve &a, const Curve &b) {
+    return std::lexicographical_compare(a.ends, a.ends + 4, b.ends, b.ends + 4);
+  });
+  for (std::size_t a = 0, b = 0; a < curves.size(); a = b) {
+    b = a + 1;
+    while (b < curves.size() && std::equal(curves[a].ends, curves[a].ends + 4, curves[b].ends)) ++b;
+    for (std::size_t i = a; i < b; ++i)
+      for (std::size_t j = i + 1; j < b; ++j)
+        if (samesegment(curves[i].p0, curves[i].s, curves[j].p0, curves[j].s) != 0) return true;
+  }
+  return false;
 }

@@ -19,7 +19,10 @@
 //
 // Work is bounded: a shape's contours are not cut when they cross at more than maxcrossings
 // points or the search for crossings takes more than maxcrosssteps steps, or more than the
-// steps the drawing has left of maxdrawingcrosssteps; they are then turned as wholes.
+// steps the drawing has left of maxdrawingcrosssteps; they are then turned as wholes, which
+// shows the fill rule truly only where no edges lie over one another (the reader refuses the
+// drawing as too intricate where some do). Copies of a contour are taken out first, however
+// many, so that they cost no search.
 //
 // Turning: for even-odd, a loop inside an odd number of the shape's other loops is a hole and
 // the others are outer; for nonzero, a loop runs positively where its inside winds more (in
@@ -38,13 +41,27 @@ constexpr std::size_t maxcrossings = 1000;
 constexpr long maxcrosssteps = 200000;
 constexpr long maxdrawingcrosssteps = 4000000;
 
+// What uncrossed made of a shape's contours: loops; nothing, the contours to be turned as
+// drawn (nothing crosses, contours only touch); or nothing, more crossings than are followed.
+enum class Tsvguncrossed { loops, asdrawn, toomany };
+
 // The closed contours cs cut where they cross and joined again into loops that cross neither
 // themselves nor one another (where pieces lie over one another, the outline of what the fill
-// rule fills, which may be no loop at all); false, loops untouched, when nothing crosses
-// (contours may touch) or there are more crossings than are followed. budget: the steps left
-// for the search, less those this one takes.
-bool uncrossed(const std::vector<Tsvgcontour> &cs, bool evenodd, std::vector<Tsvgcontour> &loops,
-               long &budget);
+// rule fills, which may be no loop at all); loops untouched unless it says loops. budget: the
+// steps left for the search, less those this one takes.
+Tsvguncrossed uncrossed(const std::vector<Tsvgcontour> &cs, bool evenodd,
+                        std::vector<Tsvgcontour> &loops, long &budget);
+
+// Contours drawn again point for point (either way round, from the same start) taken out as the
+// fill rule counts them: under even-odd two copies cancel; under nonzero a copy and one run the
+// other way cancel, and copies running the same way count once (what a copy adds only matters
+// where other contours wind against it as often).
+void cancelcopies(std::vector<Tsvgcontour> &cs, bool evenodd);
+
+// Whether two segments of the contours lie over one another along a stretch: lines on one line
+// overlapping by more than a thousandth of a unit, curves between the same ends along the same
+// course. Contours turned as wholes cannot show what the fill rule makes of such edges.
+bool drawnover(const std::vector<Tsvgcontour> &cs);
 
 // The closed contours of one shape's fill, those without area (a thousandth of a square unit or
 // less) left out, each run the way that makes nonzero winding fill what the shape's rule fills.

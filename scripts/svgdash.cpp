@@ -81,14 +81,30 @@ class Arclength {
   std::vector<std::pair<double, double>> ends_;
 };
 
+bool iszeroway(P d) { return d.x == 0 && d.y == 0; }
+
 }  // namespace
 
 bool dashedpath(const std::vector<Tsvgcontour> &subpaths, const std::vector<double> &pattern,
-                double offset, double tolerance, std::size_t maxdashes,
+                double offset, double tolerance, std::size_t maxdashes, Tsvgcornerend corners,
                 std::vector<Tsvgcontour> &out) {
   double total = 0;
   for (double d : pattern) total += d;
+  // Lengths this near count as equal: a dash ending this near a corner ends on it.
+  const double exact = 1e-9 * total;
   for (const Tsvgcontour &sp : subpaths) {
+    const std::size_t n = sp.segments.size();
+    std::vector<P> starts(n);
+    for (std::size_t k = 0; k < n; ++k) starts[k] = k ? sp.segments[k - 1].end : sp.start;
+    // The way the path runs into the end of segment k, and out of its start (zero: nowhere).
+    auto arriving = [&](std::size_t k) {
+      P d;
+      return arrivingdirection(starts[k], sp.segments[k], 0, d) ? d : P{};
+    };
+    auto leaving = [&](std::size_t k) {
+      P d;
+      return leavingdirection(starts[k], sp.segments[k], 0, d) ? d : P{};
+    };
     std::size_t i = 0;
     double pos = std::fmod(offset, total);
     if (pos < 0) pos += total;
@@ -105,6 +121,7 @@ bool dashedpath(const std::vector<Tsvgcontour> &subpaths, const std::vector<doub
     const std::size_t firstdash = out.size();
     Tsvgcontour piece;
     bool started = false;
+    bool endsatend = false;  // the dash in hand ends exactly where the closed subpath does
     // Ends the dash in hand; false when it is one too many.
     auto finish = [&]() {
       if (started && !piece.segments.empty()) out.push_back(std::move(piece));
@@ -115,16 +132,15 @@ bool dashedpath(const std::vector<Tsvgcontour> &subpaths, const std::vector<doub
     // The tolerance shared among the segments by their reach.
     std::vector<double> reach;
     double whole = 0;
-    P p0 = sp.start;
-    for (const Tsvgsegment &s : sp.segments) {
-      const P q[4] = {p0, s.curve ? s.c1 : p0, s.curve ? s.c2 : s.end, s.end};
+    for (std::size_t k = 0; k < n; ++k) {
+      const Tsvgsegment &s = sp.segments[k];
+      const P q[4] = {starts[k], s.curve ? s.c1 : starts[k], s.curve ? s.c2 : s.end, s.end};
       reach.push_back(guessedlength(q));
       whole += reach.back();
-      p0 = s.end;
     }
-    p0 = sp.start;
-    for (std::size_t k = 0; k < sp.segments.size(); ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
       const Tsvgsegment &s = sp.segments[k];
+      const P p0 = starts[k];
       const Arclength along(p0, s, whole > 0 ? tolerance * reach[k] / whole : tolerance);
       const double len = along.length();
       double d = 0;
@@ -136,19 +152,43 @@ bool dashedpath(const std::vector<Tsvgcontour> &subpaths, const std::vector<doub
           if (!started) {
             piece.start = segmentpoint(p0, s, t0);
             started = true;
+            if (d == 0 && k > 0) {
+              // Starting on a corner, the dash turns it with the path's join.
+              piece.enter = arriving(k - 1);
+            } else if (step == 0) {
+              // A dot is turned the way the path runs.
+              P way;
+              if (t0 < 1 ? leavingdirection(piece.start, segmentpart(p0, s, t0, 1), 0, way)
+                         : arrivingdirection(p0, s, 0, way))
+                piece.enter = piece.leave = way;
+            }
           }
           piece.segments.push_back(segmentpart(p0, s, t0, t1));
         }
         d += step;
         left -= step;
-        if (left > 1e-12 * total) break;  // the segment ends inside this entry
-        if (i % 2 == 0 && !finish()) return false;
+        if (len - d <= exact) d = len;
+        if (left > exact) break;  // the segment ends inside this entry
+        if (i % 2 == 0 && started && d >= len) {
+          // A dash ending on a corner: on a closed subpath's last one it stays in hand to meet
+          // the first dash; elsewhere it turns the corner where corners are joined.
+          if (k + 1 == n && sp.closed) {
+            endsatend = true;
+          } else {
+            if (corners == Tsvgcornerend::joined && k + 1 < n && iszeroway(piece.leave))
+              piece.leave = leaving(k + 1);
+            if (!finish()) return false;
+          }
+        } else if (i % 2 == 0 && !finish()) {
+          return false;
+        }
         i = (i + 1) % pattern.size();
         left = pattern[i];
         if (d >= len && left > 0) break;
       }
-      p0 = s.end;
     }
+    // The pattern turning on exactly where the subpath ends.
+    const bool onatend = whole > 0 && i % 2 == 0 && !started;
     if (whole == 0) {
       // A subpath without length is a point the caps may paint, where the pattern is on.
       if (onatstart && out.size() == firstdash) out.push_back(sp);
@@ -160,10 +200,21 @@ bool dashedpath(const std::vector<Tsvgcontour> &subpaths, const std::vector<doub
       } else {
         Tsvgcontour &first = out[firstdash];
         piece.segments.insert(piece.segments.end(), first.segments.begin(), first.segments.end());
+        piece.leave = first.leave;
         first = std::move(piece);
       }
       piece = Tsvgcontour();
       started = false;
+    } else if (sp.closed && onatstart && onatend && out.size() > firstdash) {
+      // The first dash starts where the last gap ends: it turns the corner from the last segment.
+      out[firstdash].enter = arriving(n - 1);
+    } else if (onatend) {
+      // A dash that starts where the subpath ends has no length: a dot the caps may paint.
+      const P end = sp.segments.back().end, way = arriving(n - 1);
+      out.push_back(Tsvgcontour{end, {Tsvgsegment{false, end, end, end}}, false, way, way});
+    } else if (endsatend && started && corners == Tsvgcornerend::joined && iszeroway(piece.leave)) {
+      // The last dash ends on the closing corner and goes round it.
+      piece.leave = leaving(0);
     }
     if (!finish()) return false;
   }

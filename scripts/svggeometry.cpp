@@ -35,6 +35,30 @@ Tsvgsegment segmentpart(Tsvgpoint p0, const Tsvgsegment &s, double t0, double t1
   return Tsvgsegment{true, piece[1], piece[2], piece[3]};
 }
 
+namespace {
+
+// The unit vector of the first of the points farther than least from o, pointing away from o
+// (away: true) or towards it.
+bool firstapart(Tsvgpoint o, std::initializer_list<Tsvgpoint> points, double least, bool away,
+                Tsvgpoint &d) {
+  for (const Tsvgpoint &q : points) {
+    const Tsvgpoint v = away ? q - o : o - q;
+    const double l = std::hypot(v.x, v.y);
+    if (l > least) return d = (1 / l) * v, true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool leavingdirection(Tsvgpoint p0, const Tsvgsegment &s, double least, Tsvgpoint &d) {
+  return firstapart(p0, {s.c1, s.c2, s.end}, least, true, d);
+}
+
+bool arrivingdirection(Tsvgpoint p0, const Tsvgsegment &s, double least, Tsvgpoint &d) {
+  return firstapart(s.end, {s.c2, s.c1, p0}, least, false, d);
+}
+
 std::vector<Tsvgpoint> flattened(const Tsvgcontour &c) {
   std::vector<Tsvgpoint> poly{c.start};
   Tsvgpoint p0 = c.start;
@@ -70,6 +94,8 @@ double polygonarea(const std::vector<Tsvgpoint> &poly) {
 Tsvgcontour reversedcontour(const Tsvgcontour &c) {
   Tsvgcontour r;
   r.closed = c.closed;
+  r.enter = -1 * c.leave;
+  r.leave = -1 * c.enter;
   r.start = c.segments.empty() ? c.start : c.segments.back().end;
   r.segments.reserve(c.segments.size());
   for (std::size_t k = c.segments.size(); k-- > 0;) {

@@ -36,10 +36,16 @@ struct Tsvgsegment {
 
 // A contour in font units: its start point and its segments. A closed contour's last segment
 // ends on its start.
+//
+// A dash (an open contour cut from a stroked path) may carry the way its path runs into its
+// start and on from its end, where the stroke turns the corner there with the path's join
+// instead of ending square across the dash, and the way a dash of no length is turned; zero
+// where the dash simply ends.
 struct Tsvgcontour {
   Tsvgpoint start;
   std::vector<Tsvgsegment> segments;
   bool closed = false;
+  Tsvgpoint enter{}, leave{};
 };
 
 // An affine transform: x' = a x + c y + e, y' = b x + d y + f.
@@ -71,13 +77,17 @@ void splitcubic(const Tsvgpoint p[4], double t, Tsvgpoint left[4], Tsvgpoint rig
 Tsvgpoint segmentpoint(Tsvgpoint p0, const Tsvgsegment &s, double t);
 // The piece of the segment from p0 between parameters t0 and t1 (a line stays a line).
 Tsvgsegment segmentpart(Tsvgpoint p0, const Tsvgsegment &s, double t0, double t1);
+// The unit direction in which the segment from p0 leaves p0, or arrives at its end: towards
+// the first control point farther than least from that end; false when none is.
+bool leavingdirection(Tsvgpoint p0, const Tsvgsegment &s, double least, Tsvgpoint &d);
+bool arrivingdirection(Tsvgpoint p0, const Tsvgsegment &s, double least, Tsvgpoint &d);
 
 // The contour as a polygon (see above); a last point on the first is left out.
 std::vector<Tsvgpoint> flattened(const Tsvgcontour &c);
 // The signed area of the closed polygon.
 double polygonarea(const std::vector<Tsvgpoint> &poly);
 
-// The same contour run the other way.
+// The same contour run the other way (a dash's ways in and out swapped and turned round).
 Tsvgcontour reversedcontour(const Tsvgcontour &c);
 // The signed area of the closed contour (its curves flattened): positive counter-clockwise when
 // y points up.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string_view>
 
 #include "editor/outlineops.h"
@@ -113,6 +114,24 @@ void inrange(const Tsvgcontour &c) {
            "scaled to the em).");
 }
 
+// Whether a stroke's dashes that end on a corner turn it, as renderers draw strokes that run
+// only along the axes: lines alone, each across or upright once placed (a transform that only
+// scales and moves), mitered joins that reach a right angle's miter and caps that are not round.
+bool squarecorners(const std::vector<Tsvgcontour> &subpaths, const Tsvgstroke &style,
+                   const Tsvgmatrix &ctm) {
+  if (ctm.b != 0 || ctm.c != 0 || style.join != Tsvgjoin::miter ||
+      !(style.miterlimit >= std::numbers::sqrt2) || style.cap == Tsvgcap::round)
+    return false;
+  for (const Tsvgcontour &c : subpaths) {
+    P p0 = c.start;
+    for (const Tsvgsegment &s : c.segments) {
+      if (s.curve || (s.end.x != p0.x && s.end.y != p0.y)) return false;
+      p0 = s.end;
+    }
+  }
+  return true;
+}
+
 // ---- Records ----
 
 // A node of a record's contour: handles relative to p.
@@ -181,6 +200,18 @@ class Reader {
   // Whether some shape's contours were cut.
   bool cut() const { return cut_; }
 
+  // The words on what the drawing holds that was not applied: masks and clip paths, and how
+  // many of the shapes painted were under them; empty when there were none.
+  std::string notice() const {
+    if (undermask_ == 0) return "";
+    const char *what = masks_ && clips_ ? "masks and clip paths" : masks_ ? "masks" : "clip paths";
+    const char *under = masks_ && clips_ ? "them" : masks_ ? "a mask" : "a clip path";
+    return std::string("The drawing's ") + what +
+           " are not applied: " + std::to_string(undermask_) +
+           (undermask_ == 1 ? " shape" : " shapes") + " under " + under +
+           (undermask_ == 1 ? " came" : " come") + " in whole, unmasked and unclipped.";
+  }
+
   std::vector<Tsvgcontour> read() {
     const xmlkit::Element &root = doc_.elements[0];
     if (root.name != "svg") refuse(Tsvgstatus::notsvg, "The file holds no SVG drawing.");
@@ -225,6 +256,10 @@ class Reader {
   long points_ = 0;  // points the contours take in a record, closing points included
   long shapes_ = 0;  // shape elements met
   long drawn_ = 0;   // elements walked, through references too
+  // Shapes painted under a mask or a clip path, which are not applied, and which of the two
+  // there were.
+  long undermask_ = 0;
+  bool masks_ = false, clips_ = false;
   // Whether some shape was left out hidden or of opacity 0, and for each element whether it
   // holds a shape (1) or not (0), -1 until asked.
   bool hidden_ = false;
@@ -463,6 +498,11 @@ class Reader {
     const bool fills = n != "line" && ink(st.fill) && st.fillopacity > 0 && st.visible;
     const bool strokes = ink(st.stroke) && st.strokeopacity > 0 && st.strokewidth > 0 && st.visible;
     if (!fills && !strokes) return;
+    if (st.masked || st.clipped) {
+      ++undermask_;
+      masks_ = masks_ || st.masked;
+      clips_ = clips_ || st.clipped;
+    }
     Tsvgshape s(points_, limits_.points);
     if (n == "path") {
       if (const std::string *d = e.attribute("d")) {
@@ -523,10 +563,13 @@ class Reader {
       inrange(c);
       cs.push_back(std::move(c));
     }
+    cancelcopies(cs, evenodd);
     // Contours that cross are cut into loops that do not, unless that makes more than a glyph
     // holds (they are then turned as wholes, as far as that goes).
     std::vector<Tsvgcontour> loops;
-    if (uncross_ && uncrossed(cs, evenodd, loops, crosssteps_)) {
+    const Tsvguncrossed made =
+        uncross_ ? uncrossed(cs, evenodd, loops, crosssteps_) : Tsvguncrossed::asdrawn;
+    if (made == Tsvguncrossed::loops) {
       std::size_t points = 0;
       for (const Tsvgcontour &l : loops) points += l.segments.size() + 1;
       if (contours_.size() + loops.size() <= limits_.contours &&
@@ -534,6 +577,12 @@ class Reader {
         cs = std::move(loops);
         cut_ = true;
       }
+    } else if (made == Tsvguncrossed::toomany && drawnover(cs)) {
+      // Turned as wholes, edges drawn over one another would paint what the rule leaves out.
+      refuse(Tsvgstatus::toointricate,
+             "The drawing is too intricate to import: one of its shapes draws edges over one "
+             "another and crosses itself at more than 1,000 points (or in more ways than are "
+             "searched).");
     }
     for (Tsvgcontour &c : turnedloops(std::move(cs), evenodd)) add(std::move(c));
   }
@@ -550,8 +599,11 @@ class Reader {
     style.miterlimit = st.miterlimit;
     const bool mirrors = ctm.det() < 0;
     std::vector<Tsvgcontour> dashed;
-    if (!st.dashes.empty() && !dashedpath(subpaths, st.dashes, st.dashoffset,
-                                          svgstroketolerance / k, limits_.contours, dashed))
+    if (!st.dashes.empty() &&
+        !dashedpath(
+            subpaths, st.dashes, st.dashoffset, svgstroketolerance / k, limits_.contours,
+            squarecorners(subpaths, style, ctm) ? Tsvgcornerend::joined : Tsvgcornerend::capped,
+            dashed))
       toomany();
     for (const Tsvgcontour &c :
          strokepath(st.dashes.empty() ? subpaths : dashed, style, svgstroketolerance / k)) {
@@ -617,6 +669,7 @@ Tsvgresult readsvg(const char *data, std::size_t size, std::int32_t unitsperem,
       result.contours = reader.read();
       result.status = Tsvgstatus::imported;
       result.message.clear();
+      result.notice = reader.notice();
       break;
     } catch (const Refusal &r) {
       result.status = r.status;

@@ -13,22 +13,25 @@
 // placed at the use's x and y). Each is under the transforms of its ancestors and its own (matrix,
 // translate, scale, rotate, skewX, skewY). Never drawn by themselves: what defs, symbol, clipPath,
 // mask, marker and pattern hold; text and image are no outlines. Clipping, masks and markers are
-// not applied. Attributes in a namespace are another program's notes.
+// not applied: a shape under a mask or clip path (its own, or one of an element around it, that
+// names an element of the drawing) comes in whole, and the result's notice says how many did.
+// Attributes in a namespace are another program's notes.
 //
 // Painting properties come from presentation attributes, the style attribute and <style> rules
 // (element, class, id and universal selectors, compound and joined by descendant or child
 // combinators; !important and the usual precedence), inherited through groups and through use:
 // fill, stroke, stroke-width, stroke-linecap, stroke-linejoin, stroke-miterlimit,
 // stroke-dasharray, stroke-dashoffset, fill-rule, display, visibility, opacity, fill-opacity,
-// stroke-opacity and color. A value that does not parse is left out, as a browser leaves it. A
-// shape paints its fill when fill is a colour or a paint server (not none, transparent or a
-// colour of alpha 0, nor fill-opacity 0; currentColor is the shape's own color, so none when that
-// is transparent or of alpha 0) and its stroke when stroke is one and stroke-width and
-// stroke-opacity are above 0; display:none, visibility hidden or collapse, and opacity 0 on the
-// shape or a group around it paint nothing. Any other opacity counts as ink. A line has no fill. A
-// shape that paints nothing is left out.
+// stroke-opacity and color, and mask and clip-path as far as whether they apply. A value that does
+// not parse is left out, as a browser leaves it. A shape paints its fill when fill is a colour or a
+// paint server (not none, transparent or a colour of alpha 0, nor fill-opacity 0; currentColor is
+// the shape's own color, so none when that is transparent or of alpha 0) and its stroke when stroke
+// is one and stroke-width and stroke-opacity are above 0; display:none, visibility hidden or
+// collapse, and opacity 0 on the shape or a group around it paint nothing. Any other opacity counts
+// as ink. A line has no fill. A shape that paints nothing is left out.
 //
-// The fill of a shape: each subpath closed (as a fill closes it); where its contours cross
+// The fill of a shape: each subpath closed (as a fill closes it); copies of a contour taken out
+// as its fill rule counts them (scripts/svgcross.h); where its contours cross
 // themselves or one another (within a thousandth of a font unit, a point of one on another's
 // edge counting), they are cut there and joined again into loops that cross neither themselves
 // nor one another, each piece arriving at a crossing going on along the other strand's piece,
@@ -40,14 +43,18 @@
 // positively where its inside winds more (in magnitude) than its outside, the winding of the
 // others taken at a few points of each loop, the most voting. A shape whose contours cross at
 // more than 1,000 points (or take too long to search) is not cut and its contours are turned as
-// wholes; so are a shape's contours when its loops would pass a glyph's limits, and a whole
-// drawing's when cutting made it pass them. The stroke of a shape: strokepath
-// (scripts/svgstroke.h) with the shape's width, caps, joins and miter limit, in the shape's own
-// coordinates within a tolerance of 0.2 font units (a dashed stroke: of each dash, the pattern
-// running on along each subpath from the offset, its lengths measured within the same
-// tolerance; a dash of no length where the pattern starts is drawn too), then transformed (and
-// reversed when the transform mirrors). Shapes then add: where they overlap the winding only grows.
-// Overlapping contours stay separate contours.
+// wholes, unless edges of them lie over one another (the drawing is then refused as too
+// intricate: turned as wholes they would paint what the rule leaves out); so are a shape's contours
+// when its loops would pass a glyph's limits, and a whole drawing's when cutting made it pass them.
+// The stroke of a shape: strokepath (scripts/svgstroke.h) with the shape's width, caps, joins and
+// miter limit, in the shape's own coordinates within a tolerance of 0.2 font units (a dashed
+// stroke: of each dash, the pattern running on along each subpath from the offset, its lengths
+// measured within the same tolerance; a dash of no length where the pattern starts is drawn too; a
+// dash ending exactly on a corner turns it when the stroke runs only along the axes once placed,
+// with miter joins reaching a right angle's miter and caps that are not round, as renderers draw
+// such strokes: scripts/svgdash.h), then transformed (and reversed when the transform mirrors).
+// Shapes then add: where they overlap the winding only grows. Overlapping contours stay separate
+// contours.
 //
 // Placement: the drawing's height (its viewBox, else its height attribute) spans the font's em;
 // its bottom-left corner lands on the descender at x = 0, y upwards. Every segment becomes one
@@ -62,7 +69,8 @@
 // data, transforms or coordinates, has use references in a loop, nested more than 200 deep or
 // multiplying into more than 1,000,000 elements, reaches outside -32768..32767 once placed, or
 // has more points or contours than a glyph takes. A drawing without a shape, one whose shapes
-// paint nothing and one whose shapes all round to nothing are refused too, each saying so.
+// paint nothing and one whose shapes all round to nothing are refused too, each saying so, and
+// one that is too intricate (above).
 //
 // This file's reader is the walk over the drawn tree, which places each shape and keeps its
 // contours within the limits; its parts have their own files: scripts/svgpath.h reads numbers,
@@ -92,15 +100,16 @@ constexpr double svgstroketolerance = 0.2;
 
 enum class Tsvgstatus {
   imported,
-  notxml,      // empty, not XML, too large or too deep, entities in a loop or too large
-  notsvg,      // no svg root
-  noheight,    // no viewBox and no usable height, or one of zero or less
-  baddata,     // malformed path data, transform, number or viewBox
-  outofrange,  // a coordinate outside the 16-bit range once placed
-  toomany,     // more points or contours than a glyph takes
-  noshapes,    // no shape, or shapes that paint nothing
-  badrefs,     // use references in a loop, nested too deep or multiplying too far
-  toosmall,    // painted shapes that all round to nothing
+  notxml,        // empty, not XML, too large or too deep, entities in a loop or too large
+  notsvg,        // no svg root
+  noheight,      // no viewBox and no usable height, or one of zero or less
+  baddata,       // malformed path data, transform, number or viewBox
+  outofrange,    // a coordinate outside the 16-bit range once placed
+  toomany,       // more points or contours than a glyph takes
+  noshapes,      // no shape, or shapes that paint nothing
+  badrefs,       // use references in a loop, nested too deep or multiplying too far
+  toosmall,      // painted shapes that all round to nothing
+  toointricate,  // a shape past the crossing search's bounds draws edges over one another
 };
 
 // The most points and contours the contours may take (closing points included); a drawing
@@ -118,6 +127,9 @@ extern const char *const svgtoomanymessage;
 struct Tsvgresult {
   Tsvgstatus status = Tsvgstatus::noshapes;
   std::string message;  // the reason, for the user; empty when imported
+  // When imported: what the drawing holds that was not applied (masks and clip paths, and how
+  // many shapes painted under them came in whole), for the user; empty when nothing.
+  std::string notice;
   std::vector<Tsvgcontour> contours;
 };
 

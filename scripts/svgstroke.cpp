@@ -21,6 +21,7 @@ namespace {
 using P = Tsvgpoint;
 
 double length(P a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+bool iszero(P a) { return a.x == 0 && a.y == 0; }
 // The left normal of a direction (y up).
 P leftof(P d) { return {-d.y, d.x}; }
 P unit(P a) { return (1 / length(a)) * a; }
@@ -156,16 +157,10 @@ class Stroker {
 
   // The direction at the start and the end: the first control point apart from the end.
   bool startdirection(const Cubic &c, P &d) const {
-    const double l = tiny_ * 1e-3;
-    for (P v : {c.p1 - c.p0, c.p2 - c.p0, c.p3 - c.p0})
-      if (length(v) > l) return d = unit(v), true;
-    return false;
+    return leavingdirection(c.p0, {true, c.p1, c.p2, c.p3}, tiny_ * 1e-3, d);
   }
   bool enddirection(const Cubic &c, P &d) const {
-    const double l = tiny_ * 1e-3;
-    for (P v : {c.p3 - c.p2, c.p3 - c.p1, c.p3 - c.p0})
-      if (length(v) > l) return d = unit(v), true;
-    return false;
+    return arrivingdirection(c.p0, {true, c.p1, c.p2, c.p3}, tiny_ * 1e-3, d);
   }
 
   void addline(P to, Tjointkind &kind) {
@@ -442,10 +437,15 @@ class Stroker {
     pen.lineto(v.back().off);
   }
 
-  // The whole side of the pieces, with the joint at the start when the subpath is closed.
-  Pen offsetside(double side, bool closed) const {
+  // The whole side of the pieces, with the joint at the start when the subpath is closed. An
+  // open subpath going on past its ends (enter, leave not zero) turns the corners there too.
+  Pen offsetside(double side, bool closed, P enter, P leave) const {
     Pen pen;
-    pen.moveto(offsetpoint(pieces_.front().c.p0, pieces_.front().din, side));
+    const Piece &first = pieces_.front(), &last = pieces_.back();
+    const bool entered = !closed && !iszero(enter);
+    pen.moveto(offsetpoint(first.c.p0, entered ? enter : first.din, side));
+    if (entered)
+      joint(pen, first.c.p0, enter, first.din, Tjointkind::drawing, side, 0, first.linelength());
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
       const Piece &p = pieces_[i];
       if (i > 0) {
@@ -457,10 +457,11 @@ class Stroker {
       else
         pen.lineto(offsetpoint(p.c.p3, p.dout, side));
     }
-    if (closed) {
-      const Piece &q = pieces_.back(), &p = pieces_.front();
-      joint(pen, p.c.p0, q.dout, p.din, Tjointkind::drawing, side, q.linelength(), p.linelength());
-    }
+    if (closed)
+      joint(pen, first.c.p0, last.dout, first.din, Tjointkind::drawing, side, last.linelength(),
+            first.linelength());
+    else if (!iszero(leave))
+      joint(pen, last.c.p3, last.dout, leave, Tjointkind::drawing, side, last.linelength(), 0);
     return pen;
   }
 
@@ -501,11 +502,13 @@ void Stroker::subpath(const Tsvgcontour &path, std::vector<Tsvgcontour> &out) {
   }
   if (path.closed) addline(path.start, kind);
   if (pieces_.empty()) {
-    // Turned to the farthest point the subpath reaches, when it reaches any.
-    P d{1, 0}, far{0, 0};
-    for (const Tsvgsegment &s : path.segments)
-      for (P p : {s.c1, s.c2, s.end})
-        if (length(p - path.start) > length(far)) far = p - path.start;
+    // Turned the way its path runs there, else to the farthest point the subpath reaches,
+    // when it reaches any.
+    P d{1, 0}, far = !iszero(path.enter) ? path.enter : path.leave;
+    if (iszero(far))
+      for (const Tsvgsegment &s : path.segments)
+        for (P p : {s.c1, s.c2, s.end})
+          if (length(p - path.start) > length(far)) far = p - path.start;
     if (length(far) > 0) d = unit(far);
     return point(path.start, d, out);
   }
@@ -513,22 +516,24 @@ void Stroker::subpath(const Tsvgcontour &path, std::vector<Tsvgcontour> &out) {
   if (closed) {
     // A small round dot: its outer side alone.
     if (const int turn = solidturn()) {
-      Pen outer = turn > 0 ? offsetside(-1, true) : reversed(offsetside(1, true));
+      Pen outer = turn > 0 ? offsetside(-1, true, {}, {}) : reversed(offsetside(1, true, {}, {}));
       if (outer.close()) out.push_back({outer.start, outer.segments, true});
       return;
     }
   }
-  Pen right = offsetside(-1, closed), left = reversed(offsetside(1, closed));
+  Pen right = offsetside(-1, closed, path.enter, path.leave),
+      left = reversed(offsetside(1, closed, path.enter, path.leave));
   if (closed) {
     if (right.close()) out.push_back({right.start, right.segments, true});
     if (left.close()) out.push_back({left.start, left.segments, true});
     return;
   }
-  cap(right, pieces_.back().c.p3, pieces_.back().dout);
+  // The caps face the way the path goes on past the ends, round the corners there.
+  cap(right, pieces_.back().c.p3, iszero(path.leave) ? pieces_.back().dout : path.leave);
   right.lineto(left.start);
   right.segments.insert(right.segments.end(), left.segments.begin(), left.segments.end());
   right.cur = left.cur;
-  cap(right, pieces_.front().c.p0, -1 * pieces_.front().din);
+  cap(right, pieces_.front().c.p0, -1 * (iszero(path.enter) ? pieces_.front().din : path.enter));
   if (right.close()) out.push_back({right.start, right.segments, true});
 }
 
@@ -571,7 +576,8 @@ std::vector<Tsvgcontour> strokepath(const std::vector<Tsvgcontour> &path, const 
   tol = std::clamp(tol, 1e-3, std::max(r, 1e-3));
   Stroker stroker(style, r, tol, 1e-9 * 1024);
   for (const Tsvgcontour *c : usable) {
-    Tsvgcontour local{inward(c->start), {}, c->closed};
+    // Directions stay as they are: the scaling is uniform.
+    Tsvgcontour local{inward(c->start), {}, c->closed, c->enter, c->leave};
     for (const Tsvgsegment &s : c->segments)
       local.segments.push_back({s.curve, inward(s.c1), inward(s.c2), inward(s.end)});
     std::vector<Tsvgcontour> made;

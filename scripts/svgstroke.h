@@ -19,12 +19,16 @@
 // centre of curvature too. Lengths below about a billionth of the drawing's extent count as
 // none: such segments give no direction.
 //
+// An open subpath that carries the way its path runs past an end (a dash's enter or leave,
+// scripts/svggeometry.h) turns that corner with the drawing's join, and its cap there faces
+// the way the path goes on.
+//
 // Zero-length subpaths: with round or square caps they paint a dot or a square turned to the
-// subpath's direction, that of the farthest point it reaches (none: unturned); with butt caps
-// nothing. A width <= 0 or not finite paints nothing; a subpath with a coordinate that is not
-// finite is left out. A tolerance that is not a positive number means a sixteenth of the half
-// width; one beyond the half width counts as the half width, one below about a millionth of the
-// drawing's extent as that.
+// subpath's direction: the way its path runs there when it carries one, else that of the
+// farthest point it reaches (none: unturned); with butt caps nothing. A width <= 0 or not finite
+// paints nothing; a subpath with a coordinate that is not finite is left out. A tolerance that is
+// not a positive number means a sixteenth of the half width; one beyond the half width counts as
+// the half width, one below about a millionth of the drawing's extent as that.
 #pragma once
 
 #include <vector>

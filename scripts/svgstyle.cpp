@@ -27,6 +27,8 @@ enum Prop {
   pdasharray,
   pdashoffset,
   pcolor,
+  pmask,
+  pclippath,
   nprops
 };
 
@@ -44,7 +46,9 @@ constexpr const char *propnames[nprops] = {"fill",
                                            "stroke-opacity",
                                            "stroke-dasharray",
                                            "stroke-dashoffset",
-                                           "color"};
+                                           "color",
+                                           "mask",
+                                           "clip-path"};
 
 int propof(std::string_view name) {
   for (int k = 0; k < nprops; ++k)
@@ -223,7 +227,9 @@ bool zeroalpha(std::string_view v) {
   return svgfraction(args.substr(cut + 1), a) && a <= 0;
 }
 
-constexpr bool inheritedprop(int p) { return p != pdisplay && p != popacity; }
+constexpr bool inheritedprop(int p) {
+  return p != pdisplay && p != popacity && p != pmask && p != pclippath;
+}
 
 // Where a declared value stands in the cascade: its origin and importance, then the selector's
 // specificity, then its order.
@@ -238,6 +244,18 @@ struct Rank {
   }
 };
 
+// A url() reference (v trimmed, starting with it): false when it does not parse; close: where
+// it ends; found: whether it names an element of the drawing (ids).
+bool reference(std::string_view v, const Tsvgids &ids, std::size_t &close, bool &found) {
+  close = v.find(')');
+  if (close == std::string_view::npos) return false;
+  std::string_view ref = trimmedtext(v.substr(4, close - 4));
+  if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\''))
+    ref = ref.substr(1, ref.size() - 2);
+  found = !ref.empty() && ref[0] == '#' && ids.count(std::string(ref.substr(1))) > 0;
+  return true;
+}
+
 // A paint; nothing when the value does not parse. ids: the drawing's elements by id (paint
 // servers).
 std::optional<Tsvgpaint> paint(std::string_view v, const Tsvgids &ids) {
@@ -247,13 +265,10 @@ std::optional<Tsvgpaint> paint(std::string_view v, const Tsvgids &ids) {
   if (l == "none" || l == "transparent") return Tsvgpaint::none;
   if (l == "currentcolor") return Tsvgpaint::current;
   if (l.rfind("url(", 0) == 0) {
-    const std::size_t close = v.find(')');
-    if (close == std::string_view::npos) return std::nullopt;
-    std::string_view ref = trimmedtext(v.substr(4, close - 4));
-    if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\''))
-      ref = ref.substr(1, ref.size() - 2);
-    if (!ref.empty() && ref[0] == '#' && ids.count(std::string(ref.substr(1))) > 0)
-      return Tsvgpaint::ink;
+    std::size_t close;
+    bool found;
+    if (!reference(v, ids, close, found)) return std::nullopt;
+    if (found) return Tsvgpaint::ink;
     // A paint server that is not there: the fallback after it, else none.
     const std::string_view fallback = trimmedtext(v.substr(close + 1));
     if (fallback.empty()) return Tsvgpaint::none;
@@ -360,6 +375,16 @@ bool apply(int p, std::string_view v, Tsvgstyle &st, const Tsvgids &ids, Tsvgvie
       if (!svglength(trimmedtext(v), otheraxis, viewport, x)) return false;
       st.dashoffset = x;
       return true;
+    case pmask:
+    case pclippath: {
+      // A reference to what is not in the drawing masks nothing; a clip-path shape clips.
+      bool found = l.rfind("url(", 0) != 0 && p == pclippath;
+      std::size_t close;
+      if (l.empty() || (l.rfind("url(", 0) == 0 && !reference(trimmedtext(v), ids, close, found)))
+        return false;
+      if (l != "none" && found) (p == pmask ? st.masked : st.clipped) = true;
+      return true;
+    }
     default:
       return false;
   }
@@ -411,6 +436,13 @@ void copyprop(int p, const Tsvgstyle &from, Tsvgstyle &to) {
       break;
     case pcolor:
       to.color = from.color;
+      break;
+    case pmask:
+      // What is around an element masks it whatever the element's own value.
+      to.masked = to.masked || from.masked;
+      break;
+    case pclippath:
+      to.clipped = to.clipped || from.clipped;
       break;
     default:
       break;

@@ -3,9 +3,10 @@
 //
 // Properties: fill, stroke, stroke-width, stroke-linecap, stroke-linejoin, stroke-miterlimit,
 // stroke-dasharray, stroke-dashoffset, fill-rule, display, visibility, opacity, fill-opacity,
-// stroke-opacity and color; other properties are passed over. All are inherited but display and
-// opacity. A value that does not parse is left out, as a browser leaves it, and the inherited or
-// initial value stays; inherit, initial and unset mean what they mean in CSS.
+// stroke-opacity and color, and whether mask and clip-path apply; other properties are passed
+// over. All are inherited but display, opacity, mask and clip-path (what is around an element
+// masks or clips it all the same). A value that does not parse is left out, as a browser leaves it,
+// and the inherited or initial value stays; inherit, initial and unset mean what they mean in CSS.
 //
 // Sheets: rules whose selectors are element, class, id and universal selectors, compound and
 // joined by descendant or child combinators; a selector of any other kind (pseudo-classes,
@@ -52,6 +53,9 @@ struct Tsvgstyle {
   // Not inherited.
   bool displaynone = false;
   double opacity = 1;
+  // Under a mask or a clip path: the element's own mask or clip-path, or one of an element
+  // around it in the drawn tree, names an element of the drawing (a clip-path shape counts).
+  bool masked = false, clipped = false;
 };
 
 // The drawing's elements by id: indexes into the document's elements.

@@ -70,6 +70,9 @@ bool importvectorfile(const std::string &path) {
   outline.modified = true;
   nocurrent();
   refreshafteredit();
+  // What the drawing holds that did not come in as drawn (masks, clip paths) is told, after the
+  // contours are in: the user sees what they are told about.
+  if (!r.notice.empty()) showmessagebox(r.notice, "Attention", mbOK | mbIconWarning);
   return true;
 }
 

@@ -6,7 +6,9 @@
 // contours: cubic and counter-clockwise in a cubic outline, made quadratic and clockwise (as
 // TrueType winds filled areas) in a TrueType one, so that under the font's nonzero fill they
 // add to the glyph's own contours. The new contours come in selected, as pasted ones do; a
-// composite is decomposed first after the message paste shows. One undo step.
+// composite is decomposed first after the message paste shows. One undo step. A drawing whose
+// shapes are under masks or clip paths, which are not applied, comes in with them whole and a
+// message (caption "Attention") saying so.
 //
 // Nothing changes, and no undo step is taken, when the dialog is cancelled or nothing can be
 // imported: a file that cannot be read, is not an SVG drawing, is damaged or hostile, holds no

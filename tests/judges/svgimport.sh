@@ -3,8 +3,9 @@
 # (tests/data/svg/table) and icons and flags from public icon sets (tests/data/svg/icons), each
 # into its own glyph of a TrueType and of a CFF font; ots-sanitize accepts the saved fonts and
 # svgimportcheck.py finds each glyph's own contours untouched and the contours added covering
-# what rsvg-convert paints of the drawing (overlap at least 0.97 at 200 pixels to the em).
-# Damaged and hostile drawings end the run with their message, nothing saved.
+# what rsvg-convert paints of the drawing (overlap at least 0.97 at 200 pixels to the em; for
+# the table, no pixel out of place). A masked drawing comes in with the words that its mask is
+# not applied. Damaged and hostile drawings end the run with their message, nothing saved.
 source "$(dirname "$0")/common.bash" "$1"
 SANS=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 FREE=/usr/share/fonts/opentype/freefont/FreeSans.otf
@@ -29,6 +30,16 @@ import_into() {
 
 import_into "$SANS" "$WORK/sans.ttf"
 import_into "$FREE" "$WORK/free.otf"
+
+echo "== masks and clip paths"
+# Not applied: the shapes come in whole and the import says so.
+cat >"$WORK/masked.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><mask id="m"><path fill="#fff" d="M4 4h16v16H4z"/></mask><path d="M0 0h24v24H0z" mask="url(#m)"/></svg>
+SVG
+"$ROUNDTRIP" "$SANS" "$WORK/masked.ttf" --import "$WORK/masked.svg" 36 >"$WORK/masked.out"
+grep -qF "notice: The drawing's masks are not applied: 1 shape under a mask came in whole" "$WORK/masked.out" ||
+  { cat "$WORK/masked.out"; echo "FAIL: no word on the mask"; exit 1; }
+clean "$WORK/masked.ttf"
 
 echo "== refused drawings"
 printf '' >"$WORK/empty.svg"

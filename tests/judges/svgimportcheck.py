@@ -7,7 +7,9 @@ The saved glyph must keep the source glyph's contours where they were; the conto
 them, filled by the nonzero rule, must cover what the drawing paints: rsvg-convert renders the
 drawing and those contours (placed back on the drawing's frame: its height spans the em, its
 bottom-left corner on the descender, hhea, at x = 0) at about 200 pixels to the em, and the
-pixels inked in both must be at least 0.97 of those inked in either (svgoverlap.py).
+pixels inked in both must be at least 0.97 of those inked in either (svgoverlap.py); for the
+table's small drawings (tests/data/svg/table) no pixel may be inked in one and not the other
+farther than a pixel from the edges of the drawing's ink.
 """
 import os
 import sys
@@ -21,6 +23,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import svgoverlap  # noqa: E402
 
 LEAST_OVERLAP = 0.97
+# Table drawings where the renderer departs from the true stroke, measured by overlap alone: a
+# stroke drawn small and scaled up comes out in facets pixels off its true round end.
+LOOSE = {"stroke-scaled.svg"}
 
 
 class Flattener(BasePen):
@@ -104,11 +109,14 @@ def main():
         pen = SVGPathPen(None)
         replayRecording(after.value[cut:], pen)
         added = len(moves) - kept
-        score, (w, h) = svgoverlap.overlap(svg, pen.getCommands(), upem, descender)
-        verdict = "" if score >= LEAST_OVERLAP else "FAIL: "
+        score, (w, h), off = svgoverlap.overlap(svg, pen.getCommands(), upem, descender)
+        # The table's small drawings are measured closely: no pixel of ink out of place.
+        strict = (os.path.basename(os.path.dirname(os.path.abspath(svg))) == "table"
+                  and os.path.basename(svg) not in LOOSE)
+        verdict = "" if score >= LEAST_OVERLAP and (off == 0 or not strict) else "FAIL: "
         failures += verdict != ""
         print(f"{verdict}{os.path.relpath(svg)}: {added} contours into glyph {gid}, "
-              f"overlap {score:.4f} at {w}x{h}")
+              f"overlap {score:.4f}, {off} pixels misplaced at {w}x{h}")
     if failures:
         sys.exit(1)
 

@@ -93,8 +93,25 @@ def glyph_svg(path_data, upem, descender, width_units):
             f'd="{path_data}"/></svg>')
 
 
+def misplaced(want, got, width, height):
+    """The pixels inked in one picture and not the other farther than a pixel from the edges of
+    the drawing's ink: ink the glyph lacks or adds where the drawing is plainly in or out."""
+    count = 0
+    for i, (a, b) in enumerate(zip(want, got)):
+        a, b = a >= INKED, b >= INKED
+        if a == b:
+            continue
+        y, x = divmod(i, width)
+        if all((want[v * width + u] >= INKED) == a
+               for v in range(max(0, y - 1), min(height, y + 2))
+               for u in range(max(0, x - 1), min(width, x + 2))):
+            count += 1
+    return count
+
+
 def overlap(drawing, path_data, upem, descender):
-    """The overlap (0..1) of the drawing file and the glyph's path data, and the picture size."""
+    """The overlap (0..1) of the drawing file and the glyph's path data, the picture size, and
+    the pixels misplaced (misplaced above)."""
     w, h = drawing_size(drawing)
     height = PIXELS_PER_EM
     width = max(1, round(PIXELS_PER_EM * w / h))
@@ -113,4 +130,4 @@ def overlap(drawing, path_data, upem, descender):
             either += 1
             if a and b:
                 both += 1
-    return (both / either if either else 1.0), (width, height)
+    return (both / either if either else 1.0), (width, height), misplaced(want, got, width, height)

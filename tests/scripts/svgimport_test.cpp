@@ -280,7 +280,10 @@ TEST(SvgImport, DamagedAndHostileDrawingsAreRefusedWithAReason) {
   for (int k = 0; k < 16001; ++k) manypoints += "l1 0";
   manypoints += "'/></svg>";
   std::string manycontours = "<svg viewBox='0 0 9 9'><path d='";
-  for (int k = 0; k < 1001; ++k) manycontours += "M0 0l1 0l0 1z";
+  // Apart from one another: copies of one contour would count once. Tenths written out.
+  auto tenths = [](int t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); };
+  for (int k = 0; k < 1001; ++k)
+    manycontours += "M" + tenths(k % 40 * 2) + " " + tenths(k / 40 * 2) + "l.1 0l0 .1z";
   manycontours += "'/></svg>";
   std::string verydeep = "<svg viewBox='0 0 9 9'>";
   for (int k = 0; k < 10000; ++k) verydeep += "<g>";
@@ -734,6 +737,11 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
   Ink dots;
   for (double y : {30, 70})
     for (double x = 10; x <= 90; x += 20) dots.push_back(disc(x, y, 5));
+  Ink diamonds;
+  for (int k = 0; k < 6; ++k) {
+    const double c = 10 + k * 20 / std::numbers::sqrt2, h = 5 * std::numbers::sqrt2;
+    diamonds.push_back(polygon({{c, c - h}, {c + h, c}, {c, c + h}, {c - h, c}}));
+  }
   const Tsvgpoint star[5] = {
       {50, 5}, {76.4503, 86.4058}, {7.2025, 36.0942}, {92.7975, 36.0942}, {23.5497, 86.4058}};
   const Region pentagram = polygon({star[0], star[1], star[2], star[3], star[4]});
@@ -838,6 +846,48 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
         leg({63, 14}, {60, 10}, 4), leg({60, 10}, {60, 15}, 4),
         join({63, 14}, {60, 10}, {60, 15}, 4, true), rect(75, 48, 10, 4)}},
       {"stroke-dash-dot", 1, pi * 5 * 5, {disc(30, 50, 5)}},
+      // Dash boundaries exactly on corners: along the axes, a dash ending on a corner or
+      // starting on one turns it with the miter, and the last dash ending at the start meets the
+      // first; slanted, one ending on a corner ends there, one starting on a corner turns it.
+      {"stroke-dash-corners",
+       -1,
+       -1,
+       {rect(6, 6, 24, 8), rect(6, 10, 8, 20), rect(40, 6, 20, 8), rect(70, 6, 20, 8),
+        rect(90, 6, 4, 4), rect(86, 20, 8, 20), rect(86, 50, 8, 20), rect(86, 80, 8, 14),
+        rect(80, 86, 14, 8), rect(50, 86, 20, 8), rect(20, 86, 20, 8), rect(6, 70, 8, 20),
+        rect(6, 90, 4, 4), rect(6, 40, 8, 20)}},
+      {"stroke-dash-start",
+       -1,
+       -1,
+       {rect(6, 1, 24, 8), rect(6, 5, 8, 20), rect(40, 1, 20, 8), rect(70, 1, 19, 8),
+        rect(81, 5, 8, 5), rect(81, 20, 8, 20), rect(81, 50, 8, 20), rect(81, 80, 8, 14),
+        rect(75, 86, 14, 8), rect(45, 86, 20, 8), rect(15, 86, 20, 8), rect(6, 65, 8, 20),
+        rect(6, 35, 8, 20)}},
+      {"stroke-dash-triangle",
+       -1,
+       -1,
+       {leg({10, 90}, {50, 90}, 6), leg({90, 70}, {90, 30}, 6), leg({42, 66}, {10, 90}, 6),
+        join({42, 66}, {10, 90}, {50, 90}, 6, true)}},
+      {"stroke-dash-polygon",
+       -1,
+       -1,
+       {leg({10, 90}, {40, 90}, 4), leg({50, 90}, {68, 66}, 4),
+        join({10, 90}, {50, 90}, {74, 58}, 4, true), leg({74, 58}, {74, 28}, 4),
+        join({50, 90}, {74, 58}, {74, 18}, 4, true), leg({74, 18}, {50, 36}, 4),
+        join({74, 58}, {74, 18}, {10, 66}, 4, true), leg({42, 42}, {18, 60}, 4),
+        leg({10, 66}, {10, 90}, 4), join({74, 18}, {10, 66}, {10, 90}, 4, true),
+        join({10, 66}, {10, 90}, {50, 90}, 4, true)}},
+      {"stroke-dash-polygon-ends",
+       -1,
+       -1,
+       {leg({22.8, 43.6}, {10, 34}, 4), join({22.8, 43.6}, {10, 34}, {10, 10}, 4, true),
+        leg({10, 34}, {10, 10}, 4), join({10, 34}, {10, 10}, {50, 10}, 4, true),
+        leg({10, 10}, {50, 10}, 4), leg({74, 54}, {74, 82}, 4),
+        join({74, 54}, {74, 82}, {10, 34}, 4, true), leg({74, 82}, {64.4, 74.8}, 4)}},
+      // Square caps on dashes of no length turn with the line: diamonds.
+      {"stroke-dash-squares", 6, 6 * 10 * 10, diamonds},
+      // Copies of one square past the crossing search's bound: an even number cancel.
+      {"fill-copies", 1, 30 * 30, {rect(60, 60, 30, 30)}},
       {"stroke-scaled", -1, -1, dashed({10, 47, 65, 47, 65, 53, 10, 53}, 40)},
       // Painting: hidden strokes, currentColor, a switch's languages; use and symbols placed.
       {"stroke-hidden", -1, -1, {rect(10, 10, 30, 30)}},
@@ -869,6 +919,78 @@ TEST(SvgImport, TheGlyphCoversWhatTheDrawingPaints) {
     EXPECT_EQ(cov.lowest, 0);
     // The ink lies where the drawing puts it, within half a drawing unit of its edges.
     EXPECT_TRUE(inkwhere(raster(r.contours), raster(c.ink), 1));
+  }
+}
+
+TEST(SvgImport, PastTheCrossingSearchsBoundTheFillRuleStillHolds) {
+  // Contours in one path, more meeting points among them than the search follows.
+  auto repeated = [](const std::string &d, int n) {
+    std::string all;
+    for (int k = 0; k < n; ++k) all += d;
+    return all;
+  };
+  std::string sharing, lattice;
+  for (int k = 0; k < 18; ++k) sharing += "M0 0h" + std::to_string(100 + 10 * k) + "v100H0z";
+  for (int k = 0; k < 40; ++k) {
+    const std::string at = std::to_string(100 + 20 * k);
+    lattice += "M100 " + at + "h800v10h-800z M" + std::to_string(105 + 20 * k) + " 50h10v900h-10z";
+  }
+  const std::string square = "M100 100h300v300h-300z", back = "M100 100v300h300v-300z";
+  struct Case {
+    std::string path;
+    Tsvgstatus status;
+    std::size_t contours;
+    const char *says;
+  } cases[] = {
+      // Copies cancel in pairs under even-odd, one each way round under nonzero.
+      {"fill-rule=\"evenodd\" d=\"" + repeated(square, 18), Tsvgstatus::noshapes, 0,
+       "paints nothing"},
+      {"fill-rule=\"evenodd\" d=\"" + repeated(square, 17), Tsvgstatus::imported, 1, ""},
+      {"d=\"" + repeated(square + back, 9), Tsvgstatus::noshapes, 0, "paints nothing"},
+      {"d=\"" + repeated(square, 18), Tsvgstatus::imported, 1, ""},
+      // Edges over one another that are not copies: turned as wholes they would paint
+      // stripes the rule leaves out.
+      {"fill-rule=\"evenodd\" d=\"" + sharing, Tsvgstatus::toointricate, 0, "too intricate"},
+      // Crossings alone are turned as wholes, as before.
+      {"d=\"" + lattice, Tsvgstatus::imported, 80, ""},
+  };
+  for (const Case &c : cases) {
+    const Tsvgresult r = drawing("<path " + c.path + "\"/>");
+    EXPECT_EQ(r.status, c.status) << c.path.substr(0, 60) << ": " << r.message;
+    EXPECT_EQ(r.contours.size(), c.contours) << c.path.substr(0, 60);
+    EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+  }
+}
+
+TEST(SvgImport, ShapesUnderMasksAndClipPathsComeInWholeWithAWord) {
+  const std::string defs = R"~(<defs><mask id="m"><rect width="5" height="5" fill="#fff"/></mask>)~"
+                           R"~(<clipPath id="c"><rect width="5" height="5"/></clipPath></defs>)~";
+  struct Case {
+    const char *body, *notice;
+  } cases[] = {
+      {R"~(<path d="M0 0h24v24H0z" mask="url(#m)"/>)~",
+       "The drawing's masks are not applied: 1 shape under a mask came in whole, unmasked and "
+       "unclipped."},
+      {R"~(<g clip-path="url(#c)"><rect width="9" height="9"/><circle r="3" cx="50" cy="50"/></g>)~",
+       "The drawing's clip paths are not applied: 2 shapes under a clip path come in whole"},
+      {R"~(<style>.k{mask:url(#m)}</style><rect class="k" width="9" height="9"/>)~"
+       R"~(<rect style="clip-path: url('#c')" x="20" width="9" height="9"/>)~",
+       "masks and clip paths are not applied: 2 shapes under them come in whole"},
+      {R"~(<rect clip-path="circle(5px)" width="9" height="9"/>)~", "1 shape under a clip path"},
+      // A mask of no element of the drawing, none, and a masked shape that paints nothing.
+      {R"~(<rect mask="url(#nowhere)" width="9" height="9"/>)~", ""},
+      {R"~(<g mask="none"><rect clip-path="none" width="9" height="9"/></g>)~", ""},
+      {R"~(<rect mask="url(#m)" fill="none" width="9" height="9"/><rect width="9" height="9"/>)~",
+       ""},
+  };
+  for (const Case &c : cases) {
+    const Tsvgresult r = drawing(defs + c.body);
+    ASSERT_EQ(r.status, Tsvgstatus::imported) << c.body << r.message;
+    EXPECT_FALSE(r.contours.empty());
+    if (*c.notice == 0)
+      EXPECT_EQ(r.notice, "") << c.body;
+    else
+      EXPECT_NE(r.notice.find(c.notice), std::string::npos) << c.body << ": " << r.notice;
   }
 }
 

@@ -134,6 +134,11 @@ TEST(SvgStroke, AreasOfLinesCapsJoinsAndRings) {
   const Tsvgcontour corner = polyline({{0, 0}, {100, 0}, {100, 100}});
   const Tsvgcontour backwards = polyline({{100, 100}, {100, 0}, {0, 0}});
   const double corners = 2000 - 25;  // two legs 100 x 10, the square they share once
+  // A dash going on round a corner past its start or its end: the miter there, the cap facing
+  // the way the path goes on.
+  Tsvgcontour entered = line, left = line;
+  entered.enter = {0, 1};
+  left.leave = {0, -1};
   struct Case {
     const char *name;
     Tsvgcontour path;
@@ -157,6 +162,9 @@ TEST(SvgStroke, AreasOfLinesCapsJoinsAndRings) {
        stroke(10, Tsvgcap::round), 110 * 110 - 90 * 90, 2},
       {"closed square, round", polyline({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true),
        stroke(10, Tsvgcap::butt, Tsvgjoin::round), 110 * 110 - 90 * 90 - 100 + 25 * pi, 2},
+      {"line entered round a corner", entered, stroke(10, Tsvgcap::butt), 1025, 1},
+      {"line leaving round a corner", left, stroke(10, Tsvgcap::butt), 1025, 1},
+      {"square line entered round a corner", entered, stroke(10, Tsvgcap::square), 1100, 1},
       {"dot", polyline({{5, 5}, {5, 5}}), stroke(10, Tsvgcap::round), 25 * pi, 1},
       {"square dot", {{5, 5}, {}, true}, stroke(10, Tsvgcap::square), 100, 1},
       {"butt dot", polyline({{5, 5}, {5, 5}}), stroke(10, Tsvgcap::butt), 0, 0},

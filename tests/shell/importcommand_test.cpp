@@ -1,7 +1,8 @@
 // Glyph > Import vectors with the main window started: the menu item asks for a drawing (the
 // box in the folder of the last import, else the font's) and appends its shapes, selected, as
 // one undo step (quadratic and clockwise in a TrueType outline, cubic and counter-clockwise in a
-// cubic one, a composite decomposed after the usual message); a cancelled dialog, a refused
+// cubic one, a composite decomposed after the usual message; a masked drawing with words that
+// its mask is not applied); a cancelled dialog, a refused
 // drawing and a glyph without room change nothing and leave no undo step. Headless.
 #include <gtest/gtest.h>
 
@@ -171,6 +172,23 @@ TEST_F(ImportVectors, ACompositeIsDecomposedFirst) {
   EXPECT_EQ(outline.ncontours, 3);
   EXPECT_EQ(outline.cword[1], 0);
   EXPECT_EQ(undocount(), 1);
+}
+
+TEST_F(ImportVectors, AMaskedDrawingComesInWholeAndSaysSo) {
+  // The mask is not applied: the square comes in whole, and the words come after it did.
+  tree.write("masked.svg",
+             "<svg viewBox='0 0 24 24'><mask id='m'><path fill='#fff' d='M4 4h16v16H4z'/></mask>"
+             "<path d='M0 0h24v24H0z' mask='url(#m)'/></svg>");
+  go(3);
+  ui::headless::queueanswer(idOK);
+  import("masked.svg");
+  EXPECT_EQ(outline.ncontours, 2);
+  EXPECT_EQ(undocount(), 1);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].caption, "Attention");
+  EXPECT_EQ(messages()[0].text,
+            "The drawing's masks are not applied: 1 shape under a mask came in whole, unmasked "
+            "and unclipped.");
 }
 
 TEST_F(ImportVectors, NothingImportedChangesNothing) {
