@@ -76,10 +76,11 @@ bool among(const char *tag, const char *const (&list)[N]) {
 
 bool source(const char *tag) { return findsourcetable(tag) != 0; }
 
-// The source's kern table goes into the file as it is: it holds kerning the pairs do not, and
-// neither the pairs nor the glyphs changed since it was read.
+// The source's kern table goes into the file as it is: it is more than a version 0 table of the
+// pairs (kerning they do not hold, or the version 1.0 form), and neither the pairs nor the
+// glyphs changed since it was read.
 bool sourcekernkept() {
-  return source("kern") && kernbeyondpairs != 0 && kernpairsunchanged() && sourceglyphsintact();
+  return source("kern") && sourcekernkinds != 0 && kernpairsunchanged() && sourceglyphsintact();
 }
 
 bool instructionskept() { return fontInfo.tableKeepFlags[keephinting] == keepall; }
@@ -708,7 +709,7 @@ std::uint16_t choosetables() {
         .push_back(tagtext(tag.c_str()));
   // Written from the pairs, the table keeps its pairs; the rest of it is lost.
   if (fontInfo.tableKeepFlags[keepkerning] == keepall && source("kern") && !sourcekernkept())
-    leftout.kernlost = kernbeyondpairs & ~std::uint16_t(kernkindappleform);
+    leftout.kernlost = sourcekernkinds & ~std::uint16_t(kernkindappleform);
 
   tags.insert(tags.end(), copies.begin(), copies.end());
   std::sort(tags.begin(), tags.end());

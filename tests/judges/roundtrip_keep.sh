@@ -22,6 +22,8 @@ kern_apple_mixed.ttf | ttf otf | -        | ABACDA  | kern                    | 
 kern_apple_mixed.ttf | ttf     | --addglyph | -     | -                       | kern
 kern_apple_pairs.ttf | ttf otf | -        | ABCDA   | kern                    | -
 kern_apple_pairs.ttf | ttf otf | --addglyph | ABCDA | -                       | -
+kern_apple_padded.ttf | ttf otf | -       | ABCADA  | kern                    | -
+kern_apple_padded.ttf | ttf otf | --addglyph | ABCADA | -                      | -
 '
 source "$(dirname "$0")/common.bash" "$1"
 FONTS="$HERE/../data/fonts"
