@@ -1116,11 +1116,11 @@ def kern_apple_fonts():
     # Plain pairs over two subtables, the first's length counting two bytes of padding after its
     # pairs (the second starts on a 4-byte boundary): only the lengths find the second.
     fb = keep_font(False)
-    padded = kern_v1_pairs([(3, 4, -40), (5, 2, -20), (2, 3, -15)]) + b"\0\0"
+    padded = kern_v1_pairs([(2, 3, -15), (3, 4, -40), (5, 2, -20)]) + b"\0\0"
     padded = struct.pack(">I", len(padded)) + padded[4:]
     fb.font["kern"] = raw_table("kern", kern_table([
         padded,
-        kern_v1_pairs([(2, 5, 30), (4, 2, -25), (3, 4, -10)]),
+        kern_v1_pairs([(2, 5, 30), (3, 4, -10), (4, 2, -25)]),
     ], version=1))
     save(fb.font, "kern_apple_padded.ttf")
 

@@ -117,8 +117,9 @@ clean "$WORK/out.ttf"
 import sys
 from fontTools.ttLib import TTFont
 font = TTFont(sys.argv[1])
-glyf = font["glyf"]
-if len(glyf["c20"].components) != 20 or glyf["c21"].isComposite():
+glyf, order = font["glyf"], font.getGlyphOrder()
+c20, c21 = glyf[order[3]], glyf[order[4]]
+if not c20.isComposite() or len(c20.components) != 20 or c21.isComposite():
     sys.exit("FAIL: c20 is not the composite of 20 components, or c21 not its contours")
 fields = ("maxPoints", "maxContours", "maxCompositePoints", "maxCompositeContours",
           "maxComponentElements", "maxComponentDepth")
