@@ -247,6 +247,14 @@ TEST_F(SfntReader, KernPairsAreTheHorizontalFormat0SubtablesOfEitherVersion) {
        }(),
        {{1, 2, 2300 + 25}},
        0},
+      {"version 0, pairs listed many times in one subtable: the first of each counts",
+       [] {
+         Kernpairs listed;
+         for (int i = 1; i <= 40; ++i) listed.insert(listed.end(), {{1, 2, i}, {3, 4, -i}});
+         return kern0table({kern0sub(0x0001, listed)});
+       }(),
+       {{1, 2, 1}, {3, 4, -1}},
+       0},
       {"version 0, sums held to 16 bits",
        kern0table({kern0sub(0x0001, {{1, 2, 30000}, {3, 4, -30000}}),
                    kern0sub(0x0001, {{1, 2, 30000}, {3, 4, -30000}})}),
@@ -314,6 +322,10 @@ TEST_F(SfntReader, KernPairsAreTheHorizontalFormat0SubtablesOfEitherVersion) {
                    kern1sub(0x0000, {{7, 1, 3}})}),
        {{1, 2, -10}, {3, 4, 20}, {5, 6, 1}},
        kernkindappleform},
+      {"version 1.0, four billion subtables counted, pairs of length 0",
+       kern1table({kern1sub(0x0000, ab), kern1length(kern1sub(0x0000, {{5, 6, 1}}), 0)},
+                  0xFFFFFFFF),
+       ab, kernkindappleform},
       {"version 1.0, cut in its header", be32s(0x00010000) + be16s(1), {}, kernkindunknown},
       {"version 2", be16s(2) + be16s(1) + kern0sub(0x0001, ab), {}, kernkindunknown},
       {"version 1.1", be16s(1) + be16s(1) + be32s(1) + kern1sub(0x0000, ab), {}, kernkindunknown},
