@@ -611,7 +611,7 @@ void clearforopen() {
   numglyphs = 0;
   clearfontrecords();
   zerobytes(kernHeader);
-  kernbeyondpairs = 0;
+  sourcekernkinds = 0;
   clearpsnames();
   clearkernpairs();
   clearkeptnames();

@@ -322,21 +322,11 @@ class Twideflattener {
       flatten(wide->second, depth);
       return;
     }
-    const Tglyphdata &e = glyphentry(g);
-    const std::uint32_t k = e.componentcount;
-    if (k == 0 || k > maxcomponents || !visited_.insert(g).second) return;
-    std::vector<std::uint8_t> bytes;
-    try {
-      readrecord(g + 1u, bytes);
-    } catch (const IoError &) {
-      return;
-    }
-    const std::size_t at = 1 + std::size_t(e.instructionlength);
-    for (std::uint32_t c = 0; c < k && at + (c + 1) * sizeof(TNcomp) <= bytes.size(); ++c) {
-      TNcomp t;
-      std::memcpy(&t, bytes.data() + at + c * sizeof(TNcomp), sizeof t);
-      prepare(t.glyph.get(), depth + 1);
-    }
+    if (!visited_.insert(g).second) return;
+    Tcheckedglyph glyph;
+    describestoreglyph(g, glyph);
+    for (std::uint32_t c : glyph.components)
+      if (c < numglyphs) prepare(static_cast<std::uint16_t>(c), depth + 1);
   }
 
   void flatten(std::size_t k, int depth) {

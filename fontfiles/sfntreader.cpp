@@ -109,7 +109,7 @@ std::uint16_t nhmetrics = 0;
 std::uint16_t nextralsb = 0;
 std::uint16_t nvmetrics = 0;
 Tkernheader kernHeader;
-std::uint16_t kernbeyondpairs = 0;
+std::uint16_t sourcekernkinds = 0;
 std::vector<std::string> sourceunkept;
 Ttablevhea vheaTable;
 Tloca loca;
@@ -353,7 +353,7 @@ bool tableinfile(const ByteReader &file, const char *tag) {
 // table from the list. A pair repeated in a later subtable adds its value to the earlier ones,
 // or replaces them when that subtable says override (version 0), as text engines apply them;
 // within one subtable its first value counts. Pairs of glyphs beyond the font are dropped. What
-// the pairs do not hold is noted (kernbeyondpairs), so a save can keep the table as it is.
+// the pairs do not hold is noted (sourcekernkinds), so a save can keep the table as it is.
 void readkernpairs(ByteReader &file) {
   ByteReader view = tablebytes(file, "kern");
   if (view.size() < 4) return;
@@ -364,10 +364,10 @@ void readkernpairs(ByteReader &file) {
     ntables = view.u16();
   } else if (major == 1 && view.u16() == 0 && view.remaining() >= 4) {
     apple = true;
-    kernbeyondpairs |= kernkindappleform;
+    sourcekernkinds |= kernkindappleform;
     ntables = view.u32();
   } else {
-    kernbeyondpairs |= kernkindunknown;
+    sourcekernkinds |= kernkindunknown;
     return;
   }
   // Subtable header: version 0 has version, length and coverage (format in the high byte);
@@ -404,27 +404,38 @@ void readkernpairs(ByteReader &file) {
         if (coverage & 0x0004) kinds |= kernkindcrossstream;
         override = (coverage & 0x0008) != 0;
       }
+      // The length gives the next subtable, but for the pairs of version 0, whose 16-bit length
+      // large subtables overflow: their count gives it. A version 1.0 length may count padding
+      // after the pairs. One that cannot pass the header leaves no way on, nor one past the
+      // table (whose pairs are read as far as it holds them).
+      const bool bylength = apple || format != 0;
+      const std::uint64_t end = std::uint64_t(start) + length;
       if (format != 0) {
-        kernbeyondpairs |= format == 1   ? kernkindstate
+        sourcekernkinds |= format == 1   ? kernkindstate
                            : format <= 3 ? kernkindclasses
                                          : kernkindunknown;
-        if (length < header) break;  // no way on to the next subtable
-        view.seek(start + length);
+        if (length < header || end > view.size()) break;
+        view.seek(std::size_t(end));
         continue;
       }
-      kernbeyondpairs |= kinds;
-      const std::uint32_t npairs = view.u16();
+      sourcekernkinds |= kinds;
+      if (bylength && length < header) break;
+      std::uint32_t npairs = view.u16();
       view.skip(6);  // searchRange, entrySelector, rangeShift
       const std::size_t first = view.pos();
+      // Pairs past a version 1.0 length are the next subtable's bytes.
+      if (apple)
+        npairs =
+            std::uint32_t(std::min<std::uint64_t>(npairs, end > first ? (end - first) / 6 : 0));
       for (std::uint32_t i = 0; kinds == 0 && i < npairs && view.remaining() >= 6; ++i) {
         std::uint16_t left = view.u16(), right = view.u16();
         std::int16_t value = view.s16();
         if (left >= numglyphs || right >= numglyphs) continue;
         entries.push_back({(std::uint32_t(left) << 16) | right, t, value, override});
       }
-      // The pair count, not the 16-bit length of version 0 (which large subtables overflow),
-      // gives the end.
-      view.seek(first + 6 * std::size_t(npairs));
+      const std::uint64_t next = bylength ? end : first + 6 * std::uint64_t(npairs);
+      if (next > view.size()) break;
+      view.seek(std::size_t(next));
     }
   } catch (const IoError &) {
     // A subtable that runs past the table ends the reading; the pairs read so far stay.
@@ -441,7 +452,7 @@ void readkernpairs(ByteReader &file) {
       value = entries[j].override ? entries[j].value : value + entries[j].value;
     }
     if (nkernpairs >= maxkernpairs) {
-      kernbeyondpairs |= kernkindoverflow;
+      sourcekernkinds |= kernkindoverflow;
       break;
     }
     Tkernpair p{std::uint16_t(entries[i].key >> 16), std::uint16_t(entries[i].key & 0xFFFF),
@@ -455,7 +466,7 @@ void readkern(ByteReader &file) {
   zerobytes(kernHeader);
   readtable(file, &kernHeader, sizeof kernHeader, "kern");
   fontInfo.tableKeepFlags[keepkerning] = keepall;
-  kernbeyondpairs = 0;
+  sourcekernkinds = 0;
   readkernpairs(file);
   markkernpairsunchanged();
 }
@@ -661,7 +672,7 @@ bool readfontfile(const std::string &path, std::uint16_t fontnumber) {
   nnames = 0;
   clearkeptnames();
   clearkernpairs();
-  kernbeyondpairs = 0;
+  sourcekernkinds = 0;
   // Both maps start empty: what the previous font mapped must not survive a failed read.
   clearcodemap();
   resetcodemap();
@@ -788,7 +799,7 @@ void resetfontreaderstate() {
   tableoffset = 0;
   nhmetrics = nextralsb = nvmetrics = 0;
   zerobytes(kernHeader);
-  kernbeyondpairs = 0;
+  sourcekernkinds = 0;
   sourceunkept.clear();
   zerobytes(vheaTable);
   zerobytes(loca);

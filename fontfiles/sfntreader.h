@@ -129,11 +129,13 @@ struct Tkernheader {
 static_assert(sizeof(Tkernheader) == 18 && offsetof(Tkernheader, coverage) == 8 &&
               offsetof(Tkernheader, nPairs) == 10);
 extern Tkernheader kernHeader;
-// What the source's kern table holds beyond the pairs read from it, a bit a kind (0: the pairs
-// are all of it). While the pairs and the glyphs are unchanged a save copies such a table as it
-// is; written from the pairs, it loses every kind but kernkindappleform.
-enum Tkernbeyond : std::uint16_t {
-  kernkindappleform = 0x001,    // a version 1.0 table: its pairs are read, its form is kept
+// What the source's kern table is besides a version 0 table of the pairs read from it, a bit
+// each: its version 1.0 form, and each kind of kerning the pairs do not hold (0: a version 0
+// table the pairs are all of). While the pairs and the glyphs are unchanged a save copies a
+// table of any bit as it is; written from the pairs, it loses the kinds of kerning, while the
+// form costs nothing.
+enum Tkernkind : std::uint16_t {
+  kernkindappleform = 0x001,    // a version 1.0 table, whose pairs are read as those of version 0
   kernkindstate = 0x002,        // format 1 subtables: state-table kerning
   kernkindclasses = 0x004,      // format 2 and 3 subtables: class kerning
   kernkindvertical = 0x008,     // format 0 subtables of vertical kerning
@@ -143,7 +145,7 @@ enum Tkernbeyond : std::uint16_t {
   kernkindunknown = 0x080,      // subtables of other formats, tables of other versions
   kernkindoverflow = 0x100,     // pairs beyond the list's 65,535
 };
-extern std::uint16_t kernbeyondpairs;
+extern std::uint16_t sourcekernkinds;
 
 struct Ttablevhea {
   be32 version;

@@ -9,9 +9,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "fontfiles/cmap.h"
+#include "fontfiles/compositecheck.h"
 #include "fontfiles/glyfwriter.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/tablewriters.h"
@@ -91,10 +93,11 @@ bool among(const char *tag, const char *const (&list)[N]) {
 
 bool source(const char *tag) { return findsourcetable(tag) != 0; }
 
-// The source's kern table goes into the file as it is: it holds kerning the pairs do not, and
-// neither the pairs nor the glyphs changed since it was read.
+// The source's kern table goes into the file as it is: it is more than a version 0 table of the
+// pairs (kerning they do not hold, or the version 1.0 form), and neither the pairs nor the
+// glyphs changed since it was read.
 bool sourcekernkept() {
-  return source("kern") && kernbeyondpairs != 0 && kernpairsunchanged() && sourceglyphsintact();
+  return source("kern") && sourcekernkinds != 0 && kernpairsunchanged() && sourceglyphsintact();
 }
 
 bool instructionskept() { return fontInfo.tableKeepFlags[keephinting] == keepall; }
@@ -471,29 +474,6 @@ struct Tcompositesize {
   std::uint8_t state = 0;    // 0 not yet, 1 being worked out, 2 known
 };
 
-// The components of composite id as its store record holds them; none for a record that does
-// not hold them all.
-std::vector<std::uint16_t> componentglyphs(std::uint32_t id) {
-  const Tglyphdata &e = glyphentry(id);
-  std::vector<std::uint16_t> glyphs;
-  const std::uint32_t k = e.componentcount;
-  if (e.glyf.numberOfContours.get() >= 0 || k == 0 || k > maxcomponents || !selectrecord(id + 1))
-    return glyphs;
-  const std::uint32_t size = recordsize();
-  const std::uint64_t need = 1 + std::uint64_t(e.instructionlength.get()) + 18ull * k;
-  if (need > size) return glyphs;
-  std::vector<std::uint8_t> record(size);
-  storeread(record.data(), size);
-  ByteReader comps(record.data(), record.size());
-  comps.skip(1 + std::size_t(e.instructionlength.get()));
-  for (std::uint32_t c = 0; c < k; ++c) {
-    TNcomp comp;
-    comps.readrecord(comp);
-    glyphs.push_back(comp.glyph.get());
-  }
-  return glyphs;
-}
-
 // Sums that pass what any maxp field holds stop there.
 std::uint32_t addcapped(std::uint32_t a, std::uint32_t b) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t(a) + b, 0xFFFFFFFFu));
@@ -505,7 +485,7 @@ std::uint32_t addcapped(std::uint32_t a, std::uint32_t b) {
 Tcompositesize compositesize(std::uint32_t id, std::vector<Tcompositesize> &sizes) {
   struct Tframe {
     std::uint32_t glyph;
-    std::vector<std::uint16_t> components;
+    std::vector<std::uint32_t> components;
     std::size_t next = 0;
     Tcompositesize sum;
   };
@@ -529,7 +509,9 @@ Tcompositesize compositesize(std::uint32_t id, std::vector<Tcompositesize> &size
       return;
     }
     sizes[g].state = 1;
-    frames.push_back({g, componentglyphs(g), 0, {}});
+    Tcheckedglyph glyph;
+    describestoreglyph(g, glyph);
+    frames.push_back({g, std::move(glyph.components), 0, {}});
   };
   enter(id);
   while (!frames.empty()) {
@@ -702,7 +684,7 @@ bool copiedasis(const char *tag) {
 
 bool rewrittentable(const char *tag) { return among(tag, rewrittentags); }
 
-std::uint16_t kernkindsbeyondpairs() { return kernbeyondpairs & ~std::uint16_t(kernkindappleform); }
+std::uint16_t kernkindsbeyondpairs() { return sourcekernkinds & ~std::uint16_t(kernkindappleform); }
 
 std::string tagtext(const char *tag) {
   std::string t;

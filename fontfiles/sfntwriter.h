@@ -60,7 +60,7 @@ struct Tleftout {
   // LTSH, cvt, fpgm, prep: they serve TrueType instructions the font no longer has, or never had
   std::vector<std::string> instructions;
   bool palettes = false;     // CPAL, left out with the COLR whose palettes it holds
-  std::uint16_t kernlost = 0;  // the kern table's kinds of kerning beyond its pairs (Tkernbeyond)
+  std::uint16_t kernlost = 0;  // the kern table's kinds of kerning beyond its pairs (Tkernkind)
   std::vector<std::uint16_t> names;  // name IDs of the name records a name table had no room for
 };
 extern Tleftout leftout;

@@ -1113,6 +1113,16 @@ def kern_apple_fonts():
         kern_v1_pairs([(2, 5, 30), (3, 4, -10)]),
     ], version=1))
     save(fb.font, "kern_apple_pairs.ttf")
+    # Plain pairs over two subtables, the first's length counting two bytes of padding after its
+    # pairs (the second starts on a 4-byte boundary): only the lengths find the second.
+    fb = keep_font(False)
+    padded = kern_v1_pairs([(2, 3, -15), (3, 4, -40), (5, 2, -20)]) + b"\0\0"
+    padded = struct.pack(">I", len(padded)) + padded[4:]
+    fb.font["kern"] = raw_table("kern", kern_table([
+        padded,
+        kern_v1_pairs([(2, 5, 30), (3, 4, -10), (4, 2, -25)]),
+    ], version=1))
+    save(fb.font, "kern_apple_padded.ttf")
 
 
 def kept_tables_fonts():
@@ -1244,8 +1254,8 @@ def damaged_composite_fonts():
 
 def deep_composite_fonts():
     """A chain of 20 composites, each holding the one after it moved up one unit, the last a
-    square: the first, which comes first in the font, nests 20 deep
-    (tests/judges/widecomposites.sh)."""
+    square: the first, which comes first in the font, nests 20 deep; composites of 20 and 21
+    components (tests/judges/widecomposites.sh)."""
     order = [".notdef"] + ["d%d" % j for j in range(20, 0, -1)] + ["leaf"]
     gid = {name: i for i, name in enumerate(order)}
     glyphs = {".notdef": empty_glyph(), "leaf": pen_glyph([square(0, 0, 100, 100)])}
@@ -1255,6 +1265,19 @@ def deep_composite_fonts():
         below = "d%d" % j
     cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: gid["d20"]}, order))])
     save(build(order, glyphs, cmap=cmap), "composites_deep.ttf")
+
+    # At the edge of what a glyph record keeps: a composite of 20 pairs of squares (20 components,
+    # nesting 2 deep, 160 points in 40 contours), one of 21 (opened as its contours); maxp says
+    # nothing, so a save's values are its own (tests/judges/widecomposites.sh).
+    order = [".notdef", "leaf", "pair", "c20", "c21"]
+    gid = {name: i for i, name in enumerate(order)}
+    glyphs = {".notdef": empty_glyph(), "leaf": pen_glyph([square(0, 0, 40, 40)]),
+              "pair": composite_raw(xy([(gid["leaf"], 0, 0), (gid["leaf"], 50, 0)]), bbox=(0, 0, 90, 40))}
+    for n in (20, 21):
+        glyphs["c%d" % n] = composite_raw(xy([(gid["pair"], 0, 50 * i) for i in range(n)]),
+                                          bbox=(0, 0, 90, 50 * n - 10))
+    cmap = cmap_table([(3, 1, cmap_subtable(4, 3, 1, {0x41: gid["c20"], 0x42: gid["c21"]}, order))])
+    save(build(order, glyphs, cmap=cmap), "composites_twenty.ttf")
 
 
 def refused_fonts():

@@ -289,6 +289,46 @@ TEST_F(GlyfReader, ManyWideCompositesBesideManyGlyphsLeftEmptyReadInLinearTime) 
   EXPECT_EQ(glyphentry(2u + dropped + wide - 1).glyf.numberOfContours, 0);
 }
 
+// A simple glyph of `contours` triangles, each point a unit up and right of the one before.
+std::string triangles(std::uint32_t contours) {
+  std::string g = be16s(contours) + std::string(8, '\0');
+  for (std::uint32_t c = 1; c <= contours; ++c) g += be16s(3 * c - 1);
+  const std::size_t points = 3 * std::size_t(contours);
+  g += be16s(0) + std::string(points, '\x37') + std::string(2 * points, '\x01');
+  if (g.size() % 2) g += '\0';
+  return g;
+}
+
+TEST_F(GlyfReader, AWideCompositeLeftEmptyWhileFlatteningIsNamedAsEmptyNotAsContours) {
+  // The triangles glyph times 21 passes the contour limit when flattened: that composite is
+  // left empty then, and so is one of 21 of it, which draws nothing for that; one holding it
+  // among 20 squares keeps the squares, as one of 21 squares keeps them all.
+  constexpr std::uint16_t square = 1, dense = 2, overlimit = 3, ofempty = 4, mixed = 5, squares = 6;
+  const std::uint32_t each = maxcontours / 21 + 1;
+  std::vector<std::uint16_t> withsquares(20, square);
+  withsquares.insert(withsquares.begin() + 7, overlimit);
+  ASSERT_TRUE(readfontbytes(withglyphs({
+      std::string(),
+      // (0,0) (100,0) (100,100) (0,100): flags, then the x and the y bytes.
+      be16s(1) + std::string(8, '\0') + be16s(3) + be16s(0) + "\x31\x33\x35\x23" + "dd" + "d" +
+          std::string(1, '\0'),
+      triangles(each),
+      compositeglyph(std::vector<std::uint16_t>(21, dense)),
+      compositeglyph(std::vector<std::uint16_t>(21, overlimit)),
+      compositeglyph(withsquares),
+      compositeglyph(std::vector<std::uint16_t>(21, square)),
+  })));
+  ASSERT_EQ(glyphentry(square).glyf.numberOfContours, 1);
+  ASSERT_EQ(glyphentry(dense).glyf.numberOfContours, std::int16_t(each));
+  EXPECT_TRUE(droppedglyphs.empty());
+  keepwidecomposites();
+  EXPECT_EQ(droppedglyphs, (std::vector<std::uint16_t>{overlimit, ofempty}));
+  for (std::uint32_t id : {overlimit, ofempty}) expectoverflowed(id);
+  EXPECT_EQ(flattenedglyphs, (std::vector<std::uint16_t>{mixed, squares}));
+  EXPECT_EQ(glyphentry(mixed).glyf.numberOfContours, 20);
+  EXPECT_EQ(glyphentry(squares).glyf.numberOfContours, 21);
+}
+
 // The font with long loca offsets.
 Sfnttables withlongloca(Sfnttables font) {
   std::string head = font.get("head");

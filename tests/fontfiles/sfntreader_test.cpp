@@ -173,10 +173,15 @@ std::string kern0sub(std::uint16_t coverage, const Kernpairs &pairs, int npairs 
                      be16s(6) + be16s(0) + be16s(0) + kernpairbytes(pairs);
   return be16s(0) + be16s(std::uint32_t(6 + body.size())) + be16s(coverage) + body;
 }
-std::string kern1sub(std::uint16_t coverage, const Kernpairs &pairs) {
-  std::string body =
-      be16s(std::uint32_t(pairs.size())) + be16s(6) + be16s(0) + be16s(0) + kernpairbytes(pairs);
+// A version 1.0 length may count bytes of padding (pad zero bytes after the pairs).
+std::string kern1sub(std::uint16_t coverage, const Kernpairs &pairs, std::size_t pad = 0) {
+  std::string body = be16s(std::uint32_t(pairs.size())) + be16s(6) + be16s(0) + be16s(0) +
+                     kernpairbytes(pairs) + std::string(pad, '\0');
   return be32s(std::uint32_t(8 + body.size())) + be16s(coverage) + be16s(0) + body;
+}
+// A version 1.0 subtable given another length.
+std::string kern1length(const std::string &sub, std::uint32_t length) {
+  return be32s(length) + sub.substr(4);
 }
 // A subtable of another format with a body of `size` bytes (its length may be given wrong).
 std::string kern0other(std::uint16_t format, std::size_t size, int length = -1) {
@@ -231,6 +236,25 @@ TEST_F(SfntReader, KernPairsAreTheHorizontalFormat0SubtablesOfEitherVersion) {
            {kern0sub(0x0001, ab), kern0sub(0x0009, {{1, 2, -30}}), kern0sub(0x0001, {{1, 2, 5}})}),
        {{1, 2, -25}, {3, 4, 20}},
        0},
+      {"version 0, a pair over many subtables, overrides among them, taken in table order",
+       [] {
+         // Enough entries of one pair that a sort not keeping their order mixes them up.
+         std::vector<std::string> subs;
+         for (int t = 0; t < 25; ++t)
+           subs.push_back(kern0sub(t % 3 == 2 ? 0x0009 : 0x0001,
+                                   {{1, 2, t % 3 == 2 ? 100 * t : t + 1}, {1, 2, -999}}));
+         return kern0table(subs);
+       }(),
+       {{1, 2, 2300 + 25}},
+       0},
+      {"version 0, pairs listed many times in one subtable: the first of each counts",
+       [] {
+         Kernpairs listed;
+         for (int i = 1; i <= 40; ++i) listed.insert(listed.end(), {{1, 2, i}, {3, 4, -i}});
+         return kern0table({kern0sub(0x0001, listed)});
+       }(),
+       {{1, 2, 1}, {3, 4, -1}},
+       0},
       {"version 0, sums held to 16 bits",
        kern0table({kern0sub(0x0001, {{1, 2, 30000}, {3, 4, -30000}}),
                    kern0sub(0x0001, {{1, 2, 30000}, {3, 4, -30000}})}),
@@ -281,6 +305,27 @@ TEST_F(SfntReader, KernPairsAreTheHorizontalFormat0SubtablesOfEitherVersion) {
       {"version 1.0, four billion subtables counted, one of length 0",
        kern1table({kern1sub(0x0000, ab), kern1other(2, 8, 0)}, 0xFFFFFFFF), ab,
        kernkindappleform | kernkindclasses},
+      {"version 1.0, a length counting padding after the pairs",
+       kern1table({kern1sub(0x0000, ab, 2), kern1sub(0x0000, {{5, 6, 1}})}),
+       {{1, 2, -10}, {3, 4, 20}, {5, 6, 1}},
+       kernkindappleform},
+      {"version 1.0, a length short of the pairs: those past it are read as a subtable",
+       kern1table({kern1length(kern1sub(0x0000, ab), 8 + 8 + 6), kern1sub(0x0000, {{5, 6, 1}})}),
+       {{1, 2, -10}},
+       kernkindappleform | kernkindunknown},
+      {"version 1.0, pairs of a length too short to pass",
+       kern1table({kern1sub(0x0000, ab), kern1length(kern1sub(0x0000, {{5, 6, 1}}), 7),
+                   kern1sub(0x0000, {{7, 1, 3}})}),
+       ab, kernkindappleform},
+      {"version 1.0, pairs of a length beyond the table",
+       kern1table({kern1sub(0x0000, ab), kern1length(kern1sub(0x0000, {{5, 6, 1}}), 0xFFFFFFF0),
+                   kern1sub(0x0000, {{7, 1, 3}})}),
+       {{1, 2, -10}, {3, 4, 20}, {5, 6, 1}},
+       kernkindappleform},
+      {"version 1.0, four billion subtables counted, pairs of length 0",
+       kern1table({kern1sub(0x0000, ab), kern1length(kern1sub(0x0000, {{5, 6, 1}}), 0)},
+                  0xFFFFFFFF),
+       ab, kernkindappleform},
       {"version 1.0, cut in its header", be32s(0x00010000) + be16s(1), {}, kernkindunknown},
       {"version 2", be16s(2) + be16s(1) + kern0sub(0x0001, ab), {}, kernkindunknown},
       {"version 1.1", be16s(1) + be16s(1) + be32s(1) + kern1sub(0x0000, ab), {}, kernkindunknown},
@@ -292,13 +337,14 @@ TEST_F(SfntReader, KernPairsAreTheHorizontalFormat0SubtablesOfEitherVersion) {
     font.set("kern", c.kern);
     ASSERT_TRUE(readfontbytes(buildsfnt(font)));
     EXPECT_EQ(kernpairlist(), c.pairs);
-    EXPECT_EQ(kernbeyondpairs, c.beyond);
+    EXPECT_EQ(sourcekernkinds, c.beyond);
     EXPECT_EQ(fontInfo.tableKeepFlags[keepkerning], keepall);
   }
 
   // The fixtures: kern_multi.ttf of version 0 (a pair repeated with another value, a vertical and
   // a minimum subtable, a pair beyond the font); kern_apple.ttf of version 1.0 with a vertical
-  // subtable only; kern_apple_mixed.ttf with pairs and classes.
+  // subtable only; kern_apple_mixed.ttf with pairs and classes; kern_apple_padded.ttf with pairs
+  // in two subtables, the first's length counting padding.
   const struct {
     const char *fixture;
     Kernpairs pairs;
@@ -311,13 +357,16 @@ TEST_F(SfntReader, KernPairsAreTheHorizontalFormat0SubtablesOfEitherVersion) {
       {"kern_apple_mixed.ttf",
        {{2, 3, -15}, {3, 4, -40}, {5, 2, -20}},
        kernkindappleform | kernkindclasses},
+      {"kern_apple_padded.ttf",
+       {{2, 3, -15}, {2, 5, 30}, {3, 4, -50}, {4, 2, -25}, {5, 2, -20}},
+       kernkindappleform},
   };
   for (const auto &c : fixtures) {
     SCOPED_TRACE(c.fixture);
     resetallstate();
     ASSERT_TRUE(readfixture(c.fixture));
     EXPECT_EQ(kernpairlist(), c.pairs);
-    EXPECT_EQ(kernbeyondpairs, c.beyond);
+    EXPECT_EQ(sourcekernkinds, c.beyond);
   }
 }
 
@@ -335,7 +384,7 @@ TEST_F(SfntReader, KernPairsBeyondTheListAreNoted) {
   ASSERT_TRUE(readfontbytes(buildsfnt(font)));
   ASSERT_EQ(numglyphs, 300);
   EXPECT_EQ(nkernpairs, 65535);
-  EXPECT_EQ(kernbeyondpairs, kernkindoverflow);
+  EXPECT_EQ(sourcekernkinds, kernkindoverflow);
   Tkernpair p;
   getkernpair(65535, p);
   EXPECT_EQ(p.left, 218);

@@ -575,7 +575,7 @@ TEST_F(SfntWriter, TheNoticeGivesEachTableTheReasonThatApplies) {
   }
 }
 
-// ---- Kerning beyond pairs and the vertical origins of an .otf, on fonts opened from files ------
+// ---- The source's kern table and the vertical origins of an .otf, on fonts opened from files
 
 void setpair(std::uint32_t i, std::int16_t value) {
   Tkernpair p;
@@ -587,9 +587,10 @@ void setpair(std::uint32_t i, std::int16_t value) {
 // kern_mixed.ttf: plain pairs (B C -40, D A -20) and a class subtable; kern_classes.ttf: a
 // version 1 table of one class subtable, which gives no pairs; kern_apple_mixed.ttf: a version 1
 // table of three plain pairs and classes; kern_apple_pairs.ttf: a version 1 table of plain pairs
-// only (three, one of them over two subtables); kern_apple.ttf: a version 1 table of vertical
+// only (three, one of them over two subtables); kern_apple_padded.ttf: the same over two
+// subtables, the first's length counting padding; kern_apple.ttf: a version 1 table of vertical
 // kerning.
-TEST_F(SfntWriter, KernBeyondPairsIsKeptWhileThePairsAndTheGlyphsAre) {
+TEST_F(SfntWriter, TheSourceKernTableIsKeptWhileThePairsAndTheGlyphsAre) {
   const std::string classes =
       "The class kerning of the font opened (in its kern table) was left out: its kerning pairs or "
       "its glyphs changed since.";
@@ -628,6 +629,7 @@ TEST_F(SfntWriter, KernBeyondPairsIsKeptWhileThePairsAndTheGlyphsAre) {
       {"version 1 pairs, a glyph appended", "kern_apple_pairs.ttf", appendglyph, false, "", 3},
       {"version 1 pairs, a pair deleted", "kern_apple_pairs.ttf", [] { deletekernpair(1); }, false,
        "", 2},
+      {"version 1 padded, a glyph appended", "kern_apple_padded.ttf", appendglyph, false, "", 5},
       {"version 1 vertical, as opened", "kern_apple.ttf", [] {}, true, "", 0},
       {"version 1 vertical, a glyph appended", "kern_apple.ttf", appendglyph, false,
        "The vertical kerning of the font opened (in its kern table) was left out: its kerning "
@@ -641,7 +643,7 @@ TEST_F(SfntWriter, KernBeyondPairsIsKeptWhileThePairsAndTheGlyphsAre) {
     ASSERT_TRUE(initglyphstore(tree.path()));
     const std::string source = fixturepath(c.fixture);
     openfixture(source);
-    EXPECT_TRUE(kernbeyondpairs);
+    EXPECT_TRUE(sourcekernkinds);
     c.change();
     Tsavedfont f = save("out/kern.ttf");
     const std::string kern = f.table("kern");
@@ -661,7 +663,7 @@ TEST_F(SfntWriter, KernBeyondPairsIsKeptWhileThePairsAndTheGlyphsAre) {
   resetallstate();
   ASSERT_TRUE(initglyphstore(tree.path()));
   openfixture(fixturepath("basic.ttf"));
-  EXPECT_FALSE(kernbeyondpairs);
+  EXPECT_FALSE(sourcekernkinds);
 }
 
 // VORG as fontTools reads it: every glyph's origin (the default for those not listed), the

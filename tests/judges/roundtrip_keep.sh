@@ -28,6 +28,8 @@ kern_mixed.ttf   | ttf     | --gfs      | -       | -                       | ke
 kern_classes.ttf | ttf     | --gfs      | -       | -                       | kern
 kern_apple_mixed.ttf | ttf | --gfs      | -       | -                       | kern
 kern_apple_pairs.ttf | ttf | --gfs      | ABCDA   | -                       | -
+kern_apple_padded.ttf | ttf otf | -       | ABCADA  | kern                    | -
+kern_apple_padded.ttf | ttf otf | --addglyph | ABCADA | -                      | -
 '
 source "$(dirname "$0")/common.bash" "$1"
 FONTS="$HERE/../data/fonts"

@@ -10,8 +10,9 @@
 # themselves, a component past the last glyph; composites_doubling.ttf: a chain doubling at each
 # level, past 65,535 points from level 14 on) are left empty and counted at open, and the saves
 # pass ots-sanitize; the doubling chain pages through in bounded time. A chain nesting 20 deep
-# (composites_deep.ttf) is saved whole, its maxp giving that depth. Files the open refuses,
-# and a one-glyph font saved as .otf, are refused in words.
+# (composites_deep.ttf) is saved whole, its maxp giving that depth; a composite of exactly 20
+# components stays one, with maxp values fontTools agrees with (composites_twenty.ttf). Files
+# the open refuses, and a one-glyph font saved as .otf, are refused in words.
 source "$(dirname "$0")/common.bash" "$1"
 FONTS="$HERE/../data/fonts"
 FONT="$FONTS/wide.ttf"
@@ -101,6 +102,32 @@ from fontTools.ttLib import TTFont
 depth = TTFont(sys.argv[1])["maxp"].maxComponentDepth
 if depth != 20:
     sys.exit("FAIL: maxp maxComponentDepth %d, the chain nests 20 deep" % depth)' "$WORK/out.ttf"
+
+# A composite of 20 components, as many as a glyph record keeps, stays a composite; one of 21
+# opens as its contours. The source's maxp says nothing: the save's values are its own, and
+# must be those fontTools works out from the glyphs.
+TWENTY="$FONTS/composites_twenty.ttf"
+need "$TWENTY"
+echo "== composites of 20 and 21 components, .ttf"
+"$ROUNDTRIP" "$TWENTY" "$WORK/out.ttf" >"$WORK/run.txt"
+opened "5 glyphs, 1 turned into contours, 0 left empty"
+clean "$WORK/out.ttf"
+/usr/bin/python3 "$HERE/widecheck.py" "$TWENTY" "$WORK/out.ttf" leaf,pair,c20,c21 ""
+/usr/bin/python3 -c '
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+glyf, order = font["glyf"], font.getGlyphOrder()
+c20, c21 = glyf[order[3]], glyf[order[4]]
+if not c20.isComposite() or len(c20.components) != 20 or c21.isComposite():
+    sys.exit("FAIL: c20 is not the composite of 20 components, or c21 not its contours")
+fields = ("maxPoints", "maxContours", "maxCompositePoints", "maxCompositeContours",
+          "maxComponentElements", "maxComponentDepth")
+saved = [getattr(font["maxp"], f) for f in fields]
+font["maxp"].recalc(font)
+worked = [getattr(font["maxp"], f) for f in fields]
+if saved != worked or worked[4:] != [20, 2]:
+    sys.exit("FAIL: maxp %s is %s; the glyphs give %s" % (fields, saved, worked))' "$WORK/out.ttf"
 
 # Files of other kinds, and fonts that cannot be opened, are refused in words.
 echo "== refused files"

@@ -25,6 +25,7 @@
 #include "fontfiles/featurestore.h"
 #include "fontfiles/fontglyphs.h"
 #include "fontfiles/gfsfile.h"
+#include "fontfiles/glyfreader.h"
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
 #include "glyphfixture.h"
@@ -490,6 +491,42 @@ TEST_F(FileCommands, CompositesOfMoreThanTwentyComponentsAreKeptAndNamedAtOpen) 
     EXPECT_EQ(outlinebounds(outline).left, 10);
     EXPECT_EQ(contours(6), 52);
   }
+}
+
+TEST(ChangedGlyphsText, CountsEveryGlyphAndNamesTheFirstFive) {
+  // Glyphs of no name or code are labelled by glyph ID.
+  resetallstate();
+  struct Case {
+    std::vector<std::uint16_t> flattened, dropped;
+    std::string text;
+  } cases[] = {
+      {{}, {}, ""},
+      {{7},
+       {},
+       "1 glyph(s) had more than 20 components and were turned into contours, which "
+       "draw the same: glyph7."},
+      {{1, 2, 3, 4, 5},
+       {9},
+       "5 glyph(s) had more than 20 components and were turned into contours, which draw the "
+       "same: glyph1, glyph2, glyph3, glyph4, glyph5.\r\n1 glyph(s) are damaged or beyond the "
+       "editor's limits and are left empty: glyph9."},
+      {{},
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       "8 glyph(s) are damaged or beyond the editor's limits and are left empty: glyph1, glyph2, "
+       "glyph3, glyph4, glyph5 and 3 more."},
+      {{10, 11, 12, 13, 14, 15},
+       {},
+       "6 glyph(s) had more than 20 components and were turned into contours, which draw the "
+       "same: glyph10, glyph11, glyph12, glyph13, glyph14 and 1 more."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    flattenedglyphs = c.flattened;
+    droppedglyphs = c.dropped;
+    EXPECT_EQ(changedglyphstext(), c.text);
+  }
+  flattenedglyphs.clear();
+  droppedglyphs.clear();
 }
 
 TEST_F(FileCommands, SaveAsWritesTheChosenTarget) {
