@@ -91,7 +91,7 @@ void writestate() {
     f << "rulery=" << rectvalue(clientrect(glyphview.rulery)) << "\n";
     f << "zerox=" << v.left + screenx(0) << "\nzeroy=" << v.top + screeny(0) << "\n";
   }
-  for (const char *button : {"ButtonCenter", "ButtonTrace"}) {
+  for (const char *button : {"ButtonCenter", "ButtonTrace", "ButtonSaveglyphs"}) {
     if (auto *b = hwindow->findas<ui::ToolButton>(button)) {
       ui::Rect r = clientrect(b);
       f << button << "=" << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << "\n";
