@@ -161,10 +161,13 @@ TEST_F(Names, MacintoshOrUnicodeNamesBecomeTheDefault) {
   EXPECT_TRUE(lang(2).present[1]);
   EXPECT_EQ(lang(2).name[1], u"");
 
-  setrecords({{0, 3, 0, 1, u"Uni"}, {0, 3, 0, 2, u"Italic"}});
+  // Only the family and the full name: the other names stay the Unicode platform's own.
+  setrecords({{0, 3, 0, 1, u"Uni"}, {0, 3, 0, 2, u"Italic"}, {0, 3, 0, 4, u"Uni Italic"}});
   decodenamerecords();
   EXPECT_EQ(lang(1).name[1], u"Uni");
-  EXPECT_EQ(lang(1).name[2], u"Italic");
+  EXPECT_EQ(lang(1).name[4], u"Uni Italic");
+  EXPECT_EQ(lang(1).name[2], u"");
+  EXPECT_EQ(lang(3).name[2], u"Italic");
 }
 
 TEST_F(Names, RoundTripOverAllThreePlatforms) {
@@ -338,19 +341,18 @@ TEST_F(Names, RecordsOfOneSlotFollowAnEditOnlyWithTheTextItReplaced) {
   // An empty record of the default language whose slot the Macintosh names filled: an edit
   // goes into it rather than into a second record of its key.
   resetallstate();
-  setrecords({{1, 0, 0, 1, u"Mac"}, {1, 0, 0, 4, u"Mac Full"}, {1, 0, 0, 13, u"Licence"},
-              {3, 1, 0x409, 13, u""}});
+  setrecords({{1, 0, 0, 1, u"Mac"}, {1, 0, 0, 4, u"Mac Full"}, {3, 1, 0x409, 4, u""}});
   decodenamerecords();
-  EXPECT_EQ(lang(1).name[13], u"Licence");
-  lang(1).name[13] = u"Other";
+  EXPECT_EQ(lang(1).name[4], u"Mac Full");
+  lang(1).name[4] = u"Other";
   buildnamerecords();
-  int licences = 0;
+  int fullnames = 0;
   for (const Rec &r : records())
-    if (r.platform == 3 && r.nameid == 13) {
-      ++licences;
+    if (r.platform == 3 && r.nameid == 4) {
+      ++fullnames;
       EXPECT_EQ(r.text, u"Other");
     }
-  EXPECT_EQ(licences, 1);
+  EXPECT_EQ(fullnames, 1);
 }
 
 TEST_F(Names, DuplicateLanguageIdWritesOneRecordSet) {
