@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -731,7 +732,9 @@ void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32
   nnames = 0;
   // Records that share a string share its text, read once. The distinct strings read stay
   // within what a save can store: a record whose string would pass that goes to beyond unread.
+  // A string read as bytes and as UTF-16 (a kept record beside a held one) is stored once.
   std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, Tnametext> read;
+  std::set<std::pair<std::uint32_t, std::uint32_t>> spans;
   std::uint64_t stored = 0;
   for (const std::u16string &tag : nameTable.langtags) stored += 2 * tag.size();
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -746,12 +749,16 @@ void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32
     const auto key = std::make_tuple(std::uint32_t(rec.offset), rec.length / width, width);
     auto at = read.find(key);
     if (at == read.end()) {
-      if (stored + rec.length > namestoragereach) {
-        keptnames.beyond.push_back(rec.nameID);
-        continue;
+      const std::pair<std::uint32_t, std::uint32_t> span(rec.offset, rec.length);
+      if (!spans.count(span)) {
+        if (stored + rec.length > namestoragereach) {
+          keptnames.beyond.push_back(rec.nameID);
+          continue;
+        }
+        spans.insert(span);
+        stored += rec.length;
       }
       at = read.emplace(key, nametext(names, stringstart, rec)).first;
-      stored += std::uint64_t(width) * at->second.size();
     }
     if (held) {
       ++nnames;

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """What fontTools reads from a font's name table, one record a line, for the name tests:
 
-    name PLATFORM ENCODING LANGUAGE NAMEID HEX    a record and its string's bytes (HEX, or -)
+    name PLATFORM ENCODING LANGUAGE NAMEID BYTES  a record and its string's bytes: their hex
+                                                  digits up to 64 bytes (- for none), else
+                                                  "LENGTH:CRC" (decimal length, CRC-32 in hex)
     tag INDEX TEXT                                 a language tag of a format 1 table
 
 Numbers are decimal. fontTools reads the records; it does not read language tags, which are
@@ -12,6 +14,7 @@ then a length and an offset into the string storage a tag).
 """
 import struct
 import sys
+import zlib
 
 from fontTools.ttLib import TTFont
 
@@ -21,8 +24,9 @@ def main():
     table = font["name"]
     for rec in table.names:
         data = rec.toBytes()
+        text = data.hex() if len(data) <= 64 else "%d:%08x" % (len(data), zlib.crc32(data))
         print("name %d %d %d %d %s" % (rec.platformID, rec.platEncID, rec.langID, rec.nameID,
-                                       data.hex() if data else "-"))
+                                       text or "-"))
     raw = font.reader["name"]
     fmt, count, strings = struct.unpack(">HHH", raw[:6])
     if fmt == 1:
