@@ -770,7 +770,8 @@ TEST_F(FontIo, NameRecordsGoBackAsFarAsANameTableReaches) {
   // Kept names of 1,000 characters each: 2,000 bytes of UTF-16, 200,000 in all. Those the
   // string storage's 16-bit offsets cannot reach are left out, and the notice says so.
   for (std::uint16_t id = 30; id < 130; ++id)
-    names[198 + id - 30].text = std::string(999, 'k') + char('0' + id % 10);
+    names[198 + id - 30].text =
+        std::to_string(id) + std::string(1000 - std::to_string(id).size(), 'k');
   source.set("name", nametable(names));
   writebytes(path("long.ttf"), buildsfnt(source));
   reopen("long.ttf");
@@ -1128,6 +1129,55 @@ TEST_F(FontIo, ANameTableHoldsFiveThousandFourHundredSixtyRecords) {
       EXPECT_TRUE(otsclean(path("limit-saved.ttf")));
     }
   }
+}
+
+// The notice counts name records, one per record, and lists each name ID once.
+TEST_F(FontIo, TheNoticeCountsTheNameRecordsLeftOut) {
+  const struct {
+    std::vector<std::uint16_t> names, added, tagged;
+    std::uint32_t layout;
+    const char *line;
+  } cases[] = {
+      {{13, 13, 13},
+       {},
+       {},
+       0,
+       "A name table holds at most 5460 records and 65535 bytes of text: 3 name records of the "
+       "font opened (name ID 13) were left out."},
+      {{300},
+       {},
+       {},
+       0,
+       "A name table holds at most 5460 records and 65535 bytes of text: 1 name record of the "
+       "font opened (name ID 300) was left out."},
+      {{},
+       {4, 1, 4},
+       {},
+       0,
+       "A name table holds at most 5460 records and 65535 bytes of text: 3 name records the save "
+       "would have added to the font's (name IDs 1 and 4) were left out."},
+      {{},
+       {},
+       {},
+       142,
+       "The name records of IDs 256 and up of the font opened (142, names of features, palettes "
+       "and the like) were left out with the tables that use them."},
+      {{},
+       {},
+       {1, 1},
+       0,
+       "A glyph data file holds no language tags of a name table: 2 name records of the font "
+       "opened in tagged languages (name ID 1) were left out."},
+  };
+  for (const auto &c : cases) {
+    leftout = Tleftout{};
+    leftout.names = c.names;
+    leftout.namesadded = c.added;
+    leftout.namestagged = c.tagged;
+    leftout.layoutnames = c.layout;
+    EXPECT_EQ(savenoticetext(), c.line);
+  }
+  leftout = Tleftout{};
 }
 
 TEST_F(FontIo, TheLayoutNamesLeftOutWithTheLayoutTablesAreCounted) {
