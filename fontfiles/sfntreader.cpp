@@ -251,12 +251,24 @@ bool readnames(ByteReader &file) {
     tags.seek(tagsat);
     const std::uint32_t n =
         std::min<std::uint32_t>(tags.u16(), std::uint32_t(tags.remaining() / 4));
+    // Tags that share a string are read once; the tags stop where their strings would pass
+    // what a save can store (a record of such a tag names no language a save could write).
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::u16string> read;
+    std::uint64_t stored = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
       Ttablename tag;  // a tag as a Unicode record: UTF-16 big-endian
       zerobytes(tag);
       tag.length = tags.u16();
       tag.offset = tags.u16();
-      nameTable.langtags.push_back(nametext(names, stringstart, tag));
+      auto at = read.find({tag.offset, tag.length});
+      if (at == read.end()) {
+        if (stored + tag.length > namestoragereach) break;
+        stored += tag.length;
+        at = read.emplace(std::make_pair(tag.offset.get(), tag.length.get()),
+                          nametext(names, stringstart, tag))
+                 .first;
+      }
+      nameTable.langtags.push_back(at->second);
     }
   }
   readnamerecords(names, 6, count, stringstart);
