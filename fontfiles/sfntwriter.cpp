@@ -372,6 +372,8 @@ void writenames(OutputFile &file) {
   // up stand for.
   const std::uint32_t ntags = std::uint32_t(nameTable.langtags.size());
   std::vector<Ttablename> tags(ntags);
+  if (6 + 12 * std::uint64_t(nnames) + (ntags ? 2 + 4 * std::uint64_t(ntags) : 0) > 0xFFFF)
+    throw IoError("The name table's records and language tags outgrow its 16-bit string offset.");
   nameTable.header.format = ntags ? 1 : 0;
   nameTable.header.count = nnames;
   nameTable.header.stringOffset =

@@ -555,6 +555,13 @@ Tnamesleft addkeptnamerecords(bool layoutnames) {
   left.font.insert(left.font.end(), keptnames.beyond.begin(), keptnames.beyond.end());
   // The records the save adds of its own come last: at the limits they give way to the font's.
   dropadded();
+  // Language tags leave less room for records; a table whose records and tags overran its own
+  // string offset gives up its last records.
+  while (nnames > namerecordroom()) {
+    left.font.push_back(nameTable.records[nnames].nameID);
+    nameTable.strings[nnames].clear();
+    --nnames;
+  }
   // Each distinct text is stored once; while the texts stored stay within the storage's reach
   // every record's offset fits, in whatever order the records end up.
   Tnamestorage storage;

@@ -1129,6 +1129,21 @@ TEST_F(FontIo, ANameTableHoldsFiveThousandFourHundredSixtyRecords) {
       EXPECT_TRUE(otsclean(path("limit-saved.ttf")));
     }
   }
+  // Three language tags leave room for 5,459 records: a table that holds 5,460 beside them
+  // (its string offset past 16 bits) is saved with one record fewer, named.
+  std::vector<Tnamerec> names = own;
+  for (std::uint32_t i = 0; names.size() < 5460; ++i)
+    names.push_back({3, 1, std::uint16_t(0x0401 + i / 233), std::uint16_t(23 + i % 233), "t"});
+  Sfnttables source = base;
+  source.set("name", nametable(names, {"fr-CA", "de-CH", "it-CH"}));
+  writebytes(path("tagged.ttf"), buildsfnt(source));
+  reopen("tagged.ttf");
+  const std::string name = save("tagged-saved.ttf").table("name");
+  EXPECT_EQ(getbe16(name, 0), 1);
+  EXPECT_EQ(getbe16(name, 2), 5459);
+  EXPECT_EQ(getbe16(name, 4), 6 + 12 * 5459 + 2 + 4 * 3);
+  EXPECT_EQ(leftout.names.size(), 1u);
+  EXPECT_TRUE(otsclean(path("tagged-saved.ttf")));
 }
 
 // The notice counts name records, one per record, and lists each name ID once.
