@@ -1130,10 +1130,11 @@ TEST_F(FontIo, ANameTableHoldsFiveThousandFourHundredSixtyRecords) {
     }
   }
   // Three language tags leave room for 5,459 records: a table that holds 5,460 beside them
-  // (its string offset past 16 bits) is saved with one record fewer, named.
+  // (its string offset past 16 bits) is saved with one record fewer, named. The records are
+  // Unicode ones of the names the dialogs show, which the save writes before any other.
   std::vector<Tnamerec> names = own;
   for (std::uint32_t i = 0; names.size() < 5460; ++i)
-    names.push_back({3, 1, std::uint16_t(0x0401 + i / 233), std::uint16_t(23 + i % 233), "t"});
+    names.push_back({0, 3, std::uint16_t(i / 23), std::uint16_t(i % 23), "t"});
   Sfnttables source = base;
   source.set("name", nametable(names, {"fr-CA", "de-CH", "it-CH"}));
   writebytes(path("tagged.ttf"), buildsfnt(source));
