@@ -62,7 +62,8 @@ bool gfsmagic(const std::uint8_t *headerbytes, std::size_t size);
 // The file is written under a new name beside the target and put in place once complete, so a
 // failed write leaves an existing file as it was. False when the file cannot be created;
 // IoError for a later input/output error. Name records a name table has no room for are left
-// out and named in leftout (savenoticetext).
+// out and named in leftout (savenoticetext), and so are the records of a format 1 table's
+// language tags, which the file has no place for.
 bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t last, bool complete);
 
 // What readgfsfile did.
