@@ -635,7 +635,7 @@ void splitzones() {
 void writecfftopdict() {
   clearcffnames();
   tccd &d = cffnames;
-  d.fontname = nametext(6);
+  d.fontname = utf8fromutf16(fontpsname());
   d.fullname = nametext(4);
   d.familyname = nametext(1);
   d.cidfontname = nametext(20);

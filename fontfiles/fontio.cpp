@@ -782,20 +782,33 @@ std::string savenoticetext() {
     lines.push_back("The " + tables(l.unreadable) + " of the font opened " +
                     verb(l.unreadable, "lies", "lie") + " beyond the end of its file and " +
                     verb(l.unreadable, "was", "were") + " left out.");
-  if (!l.names.empty()) {
-    std::vector<std::uint16_t> ids = l.names;
+  // "N name records ... (name ID 3)" or "(name IDs 1, 3 and 256)": one count per record, each ID
+  // once, the first ten shown.
+  auto records = [](const std::vector<std::uint16_t> &names, const std::string &which) {
+    std::vector<std::uint16_t> ids = names;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     std::vector<std::string> shown;
     for (std::size_t i = 0; i < ids.size() && i < 10; ++i) shown.push_back(std::to_string(ids[i]));
     if (ids.size() > 10) shown.push_back("more");
-    lines.push_back("A name table holds at most " + std::to_string(maxnamerecords) +
-                    " records and 65535 bytes of text: " + std::to_string(l.names.size()) +
-                    " name " + (l.names.size() == 1 ? "record" : "records") +
-                    " of the font opened (name " + (ids.size() == 1 ? "ID " : "IDs ") +
-                    taglist(shown) + ") " + (l.names.size() == 1 ? "was" : "were") +
-                    " left out.");
-  }
+    return std::to_string(names.size()) + " name " + (names.size() == 1 ? "record" : "records") +
+           which + " (name " + (ids.size() == 1 ? "ID " : "IDs ") + taglist(shown) + ") " +
+           (names.size() == 1 ? "was" : "were") + " left out.";
+  };
+  const std::string limits = "A name table holds at most " + std::to_string(maxnamerecords) +
+                             " records and 65535 bytes of text: ";
+  if (!l.names.empty()) lines.push_back(limits + records(l.names, " of the font opened"));
+  if (!l.namesadded.empty())
+    lines.push_back(limits + records(l.namesadded, " the save would have added to the font's"));
+  if (!l.namestagged.empty())
+    lines.push_back("A glyph data file holds no language tags of a name table: " +
+                    records(l.namestagged, " of the font opened in tagged languages"));
+  if (l.layoutnames)
+    lines.push_back("The " + std::string(l.layoutnames == 1 ? "name record" : "name records") +
+                    " of IDs 256 and up of the font opened (" + std::to_string(l.layoutnames) +
+                    ", names of features, palettes and the like) " +
+                    (l.layoutnames == 1 ? "was" : "were") +
+                    " left out with the tables that use them.");
   std::string t;
   for (const std::string &line : lines) t += (t.empty() ? "" : "\r\n") + line;
   return t;

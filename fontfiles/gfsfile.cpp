@@ -321,7 +321,24 @@ std::uint32_t writegfsnamedata(OutputFile &file) {
   buildnamerecords();
   // Every kept name goes along (those the layout tables refer to as well), for the saves made
   // from the file later.
-  leftout.names = addkeptnamerecords(true);
+  const Tnamesleft left = addkeptnamerecords(true);
+  leftout.names = left.font;
+  leftout.namesadded = left.added;
+  // The file has no place for a format 1 table's language tags: the records that stand on them
+  // (language IDs 0x8000 and up) would name no language and are left out.
+  if (!nameTable.langtags.empty()) {
+    std::uint16_t kept = 0;
+    for (std::uint32_t i = 1; i <= nnames; ++i) {
+      if (nameTable.records[i].languageID >= 0x8000) {
+        leftout.namestagged.push_back(nameTable.records[i].nameID);
+        continue;
+      }
+      ++kept;
+      copybytes(nameTable.records[kept], nameTable.records[i]);
+      nameTable.strings[kept] = nameTable.strings[i];
+    }
+    nnames = kept;
+  }
   const std::uint64_t start = file.pos();
   auto records = [&] {
     for (std::uint32_t i = 1; i <= nnames; ++i) file.writerecord(nameTable.records[i]);

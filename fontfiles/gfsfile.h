@@ -63,8 +63,9 @@ bool gfsmagic(const std::uint8_t *headerbytes, std::size_t size);
 // failed write leaves an existing file as it was. False when the file cannot be created;
 // IoError for a later input/output error. What a complete file does not hold of the font
 // opened is named in leftout (savenoticetext): the kinds of kerning beyond the pairs, hdmx, the
-// tables no save carries, tables without room in its directory and name records a name table
-// has no room for. A glyph set carries no tables by design and names nothing.
+// tables no save carries, tables without room in its directory, name records a name table has
+// no room for and the records of a format 1 table's language tags, which the file has no place
+// for. A glyph set carries no tables by design and names nothing.
 bool writegfsfile(const std::string &path, std::uint32_t first, std::uint32_t last, bool complete);
 
 // What readgfsfile did.

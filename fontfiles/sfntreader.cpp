@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "fontfiles/cff.h"
@@ -232,7 +235,7 @@ std::u16string nametext(const ByteReader &names, std::uint32_t stringstart, cons
   return text;
 }
 
-// Name header and records (stage 1).
+// Name header, the language tags of a format 1 table and the records (stage 1).
 bool readnames(ByteReader &file) {
   zerobytes(nameTable.header);
   if (!readtable(file, &nameTable.header, sizeof(Tnameheader), "name")) return false;
@@ -241,6 +244,33 @@ bool readnames(ByteReader &file) {
   tableoffset += stringstart;
   std::uint32_t room = names.size() >= 6 ? std::uint32_t((names.size() - 6) / 12) : 0;
   std::uint32_t count = std::min<std::uint32_t>(nameTable.header.count, room);
+  nameTable.langtags.clear();
+  const std::size_t tagsat = 6 + 12 * std::size_t(count);
+  if (nameTable.header.format == 1 && names.size() >= tagsat + 2) {
+    ByteReader tags = names;
+    tags.seek(tagsat);
+    const std::uint32_t n =
+        std::min<std::uint32_t>(tags.u16(), std::uint32_t(tags.remaining() / 4));
+    // Tags that share a string are read once; the tags stop where their strings would pass
+    // what a save can store (a record of such a tag names no language a save could write).
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::u16string> read;
+    std::uint64_t stored = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      Ttablename tag;  // a tag as a Unicode record: UTF-16 big-endian
+      zerobytes(tag);
+      tag.length = tags.u16();
+      tag.offset = tags.u16();
+      auto at = read.find({tag.offset, tag.length});
+      if (at == read.end()) {
+        if (stored + tag.length > namestoragereach) break;
+        stored += tag.length;
+        at = read.emplace(std::make_pair(tag.offset.get(), tag.length.get()),
+                          nametext(names, stringstart, tag))
+                 .first;
+      }
+      nameTable.langtags.push_back(at->second);
+    }
+  }
   readnamerecords(names, 6, count, stringstart);
   return true;
 }
@@ -723,28 +753,46 @@ void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32
   ByteReader names = table;
   names.seek(std::min(recordsat, names.size()));
   nnames = 0;
+  // Records that share a string share its text, read once. The distinct strings read stay
+  // within what a save can store: a record whose string would pass that goes to beyond unread.
+  // A string read as bytes and as UTF-16 (a kept record beside a held one) is stored once.
+  std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, Tnametext> read;
+  std::set<std::pair<std::uint32_t, std::uint32_t>> spans;
+  std::uint64_t stored = 0;
+  for (const std::u16string &tag : nameTable.langtags) stored += 2 * tag.size();
   for (std::uint32_t i = 0; i < count; ++i) {
     Ttablename rec;
     names.readrecord(rec);
-    if (!namerecordheld(rec)) {
-      if (keptnames.count < maxnamerecords) {
-        ++keptnames.count;
-        copybytes(keptnames.records[keptnames.count], rec);
-        keptnames.strings[keptnames.count] = nametext(names, stringstart, rec);
-      } else {
-        keptnames.beyond.push_back(rec.nameID);
-      }
-      continue;
-    }
-    if (nnames >= maxnamerecords) {
+    const bool held = namerecordheld(rec);
+    if ((held ? nnames : keptnames.count) >= maxnamerecords) {
       keptnames.beyond.push_back(rec.nameID);
       continue;
     }
-    ++nnames;
-    copybytes(nameTable.records[nnames], rec);
+    const std::uint32_t width = namebytesperunit(rec);
+    const auto key = std::make_tuple(std::uint32_t(rec.offset), rec.length / width, width);
+    auto at = read.find(key);
+    if (at == read.end()) {
+      const std::pair<std::uint32_t, std::uint32_t> span(rec.offset, rec.length);
+      if (!spans.count(span)) {
+        if (stored + rec.length > namestoragereach) {
+          keptnames.beyond.push_back(rec.nameID);
+          continue;
+        }
+        spans.insert(span);
+        stored += rec.length;
+      }
+      at = read.emplace(key, nametext(names, stringstart, rec)).first;
+    }
+    if (held) {
+      ++nnames;
+      copybytes(nameTable.records[nnames], rec);
+      nameTable.strings[nnames] = at->second;
+    } else {
+      ++keptnames.count;
+      copybytes(keptnames.records[keptnames.count], rec);
+      keptnames.strings[keptnames.count] = at->second;
+    }
   }
-  for (std::uint32_t k = 1; k <= nnames; ++k)
-    nameTable.strings[k] = nametext(names, stringstart, nameTable.records[k]);
   decodenamerecords();
 }
 
@@ -781,7 +829,8 @@ bool listcollectionfonts(const std::string &path) {
           break;
         }
       }
-      ttcfonts.fontnames[k] = nnames ? utf8fromutf16(nameTable.strings[1]) : "Font #" + inttext(k);
+      ttcfonts.fontnames[k] =
+          nnames ? utf8fromutf16(nameTable.strings[1].text()) : "Font #" + inttext(k);
     }
   } catch (const IoError &) {
     // A collection that cannot be read to its end cannot be listed.

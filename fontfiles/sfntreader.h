@@ -211,8 +211,10 @@ bool tableview(const ByteReader &file, std::uint32_t index, ByteReader &view);
 // Name records 1..count standing at recordsat in the name table's bytes, their strings counted
 // from stringstart: records the languages hold (namerecordheld) go into nameTable (nnames), the
 // others aside into keptnames as they are, each as many as a name table can hold (the name IDs
-// of the rest go to keptnames.beyond); then the languages are decoded from nameTable. A string
-// stops at the table's end;
+// of the rest go to keptnames.beyond); then the languages are decoded from nameTable. Records
+// of one string share its text, read once; the distinct strings read stay within
+// namestoragereach bytes (with the language tags read before), the records of strings beyond
+// go to keptnames.beyond unread. A string stops at the table's end;
 // IoError when the records themselves do not fit the table.
 void readnamerecords(const ByteReader &table, std::size_t recordsat, std::uint32_t count,
                      std::uint32_t stringstart);

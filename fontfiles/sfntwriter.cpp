@@ -412,17 +412,33 @@ bool carrieskeptnames() {
 
 void writenames(OutputFile &file) {
   if (!starttable(file, "name")) return;
-  leftout.names = addkeptnamerecords(carrieskeptnames());
+  const Tnamesleft left = addkeptnamerecords(carrieskeptnames());
+  leftout.names = left.font;
+  leftout.namesadded = left.added;
+  leftout.layoutnames = left.layout;
   std::uint64_t start = file.pos();
-  nameTable.header.format = 0;
+  // Format 1 carries the font's language tags, which its records of language IDs 0x8000 and
+  // up stand for.
+  const std::uint32_t ntags = std::uint32_t(nameTable.langtags.size());
+  std::vector<Ttablename> tags(ntags);
+  if (6 + 12 * std::uint64_t(nnames) + (ntags ? 2 + 4 * std::uint64_t(ntags) : 0) > 0xFFFF)
+    throw IoError("The name table's records and language tags outgrow its 16-bit string offset.");
+  nameTable.header.format = ntags ? 1 : 0;
   nameTable.header.count = nnames;
-  nameTable.header.stringOffset = static_cast<std::uint16_t>(6 + 12 * std::uint32_t(nnames));
+  nameTable.header.stringOffset =
+      static_cast<std::uint16_t>(6 + 12 * std::uint32_t(nnames) + (ntags ? 2 + 4 * ntags : 0));
   auto records = [&]() {
     file.writerecord(nameTable.header);
     for (std::uint32_t i = 1; i <= nnames; ++i) file.writerecord(nameTable.records[i]);
+    if (!ntags) return;
+    file.u16(static_cast<std::uint16_t>(ntags));
+    for (const Ttablename &tag : tags) {
+      file.u16(tag.length);
+      file.u16(tag.offset);
+    }
   };
   records();
-  writenamestrings(file);
+  writenamestrings(file, &tags);
   std::uint64_t end = file.pos();
   file.seek(start);
   records();

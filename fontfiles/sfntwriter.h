@@ -62,6 +62,10 @@ struct Tleftout {
   bool palettes = false;     // CPAL, left out with the COLR whose palettes it holds
   std::uint16_t kernlost = 0;  // the kern table's kinds of kerning beyond its pairs (Tkernkind)
   std::vector<std::uint16_t> names;  // name IDs of the name records a name table had no room for
+  std::vector<std::uint16_t> namesadded;  // name IDs of records the save would have added itself
+  std::uint32_t layoutnames = 0;  // name records of IDs 256 and up left out with the layout tables
+  // name IDs of the records of language tags a glyph data file leaves out (it holds no tags)
+  std::vector<std::uint16_t> namestagged;
 };
 extern Tleftout leftout;
 

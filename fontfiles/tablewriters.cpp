@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "fontfiles/sfntreader.h"
 #include "fontfiles/sfntwriter.h"
@@ -345,26 +347,43 @@ bool writevmtxtable(OutputFile &file, std::uint32_t &length) {
   return true;
 }
 
-std::uint32_t writenamestrings(OutputFile &file) {
-  const std::uint64_t start = file.pos();
-  for (std::uint32_t i = 1; i <= nnames; ++i) {
-    Ttablename &rec = nameTable.records[i];
-    const std::u16string &text = nameTable.strings[i];
-    std::uint64_t offset = file.pos() - start;
-    const std::uint32_t width = namebytesperunit(rec);
-    std::uint64_t bytes = std::uint64_t(width) * text.size();
-    if (offset > 0xFFFF || bytes > 0xFFFF) throw IoError("name strings beyond the name table's 16-bit offsets");
-    rec.offset = static_cast<std::uint16_t>(offset);
-    rec.length = static_cast<std::uint16_t>(bytes);
-    // Width 1 writes each unit's low byte: the reader kept the bytes of a Macintosh string, and
-    // of every record the languages do not hold, as units, so they come back as they were.
-    std::vector<std::uint8_t> out;
-    out.reserve(std::size_t(bytes));
-    for (char16_t u : text) {
-      if (width == 2) out.push_back(std::uint8_t(u >> 8));
-      out.push_back(std::uint8_t(u));
+std::uint32_t writenamestrings(OutputFile &file, std::vector<Ttablename> *tags) {
+  Tnamestorage storage;
+  // The records whose texts start beyond the offsets' reach, by name ID and then by platform,
+  // encoding and language, for the failure to name.
+  std::map<std::uint16_t, std::set<std::tuple<std::uint16_t, std::uint16_t, std::uint16_t>>> beyond;
+  auto setplace = [&](Ttablename &rec, const Tnametext &text) {
+    const Tnamestorage::Tplace p = storage.place(rec, text);
+    if (p.offset > 0xFFFF || p.length > 0xFFFF) {
+      beyond[rec.nameID].insert({rec.platformID, rec.encodingID, rec.languageID});
+      return;
     }
-    file.write(out.data(), out.size());
+    rec.offset = static_cast<std::uint16_t>(p.offset);
+    rec.length = static_cast<std::uint16_t>(p.length);
+  };
+  for (std::uint32_t i = 1; i <= nnames; ++i) setplace(nameTable.records[i], nameTable.strings[i]);
+  if (tags) {
+    tags->clear();
+    for (const std::u16string &tag : nameTable.langtags) {
+      Ttablename rec;  // a tag is stored as a Unicode record's text is
+      zerobytes(rec);
+      setplace(rec, tag);
+      tags->push_back(rec);
+    }
   }
-  return std::uint32_t(file.pos() - start);
+  if (!beyond.empty()) {
+    std::string which;
+    for (const auto &[id, keys] : beyond) {
+      which += (which.empty() ? "" : "; ") + std::string("name ID ") + std::to_string(id) + " (";
+      std::string list;
+      for (const auto &[platform, encoding, language] : keys)
+        list += (list.empty() ? "" : ", ") + std::string("platform ") + std::to_string(platform) +
+                " encoding " + std::to_string(encoding) + " language 0x" + codehextext(language);
+      which += list + ")";
+    }
+    throw IoError("The name table's 16-bit offsets do not reach the texts of these name records: " +
+                  which + ". Shorten or remove their texts.");
+  }
+  file.write(storage.bytes().data(), storage.bytes().size());
+  return std::uint32_t(storage.size());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class ByteReader;
+struct Ttablename;
 class OutputFile;
 
 // kern from kernPairs: every pair whose two glyphs lie below numglyphs, at most 10,920 pairs
@@ -41,10 +42,12 @@ bool sourcevorgorigins(std::vector<std::int16_t> &origin, std::uint32_t count);
 // The number of long vertical metrics vhea and vmtx get.
 std::uint16_t vmtxlongmetrics();
 
-// The strings of name records 1..nnames, right after the records; fills each record's offset
-// and length. Returns the bytes written. Raises IoError when the string storage or a string
-// outgrows the 16-bit offsets and lengths of the name table.
-std::uint32_t writenamestrings(OutputFile &file);
+// The string storage of name records 1..nnames (and, with tags, of the language tags of
+// nameTable), right after the records: each distinct text once. Fills each record's offset and
+// length, and tags with a record per tag whose length and offset are those of the tag. Returns
+// the bytes written. Raises IoError naming the records (name IDs, platforms, encodings and
+// languages) whose texts the 16-bit offsets and lengths of the name table do not reach.
+std::uint32_t writenamestrings(OutputFile &file, std::vector<Ttablename> *tags = nullptr);
 
 // Copies the source's table with that tag whole, setting the tag's offset (the file position),
 // checkSum and length in the output directory from the source record; length := the source

@@ -6,7 +6,18 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <utility>
 #include <vector>
+
+Tnametext::Tnametext(std::u16string text)
+    : shared(text.empty() ? nullptr : std::make_shared<const std::u16string>(std::move(text))) {}
+
+Tnametext::Tnametext(const char16_t *text) : Tnametext(std::u16string(text)) {}
+
+const std::u16string &Tnametext::text() const {
+  static const std::u16string none;
+  return shared ? *shared : none;
+}
 
 Tnamesdata nameTable;
 std::uint16_t nnames = 0;
@@ -109,12 +120,17 @@ std::u16string ascii16(std::string_view s) { return std::u16string(s.begin(), s.
 
 lname &lang(std::uint16_t n) { return languages.names[n]; }
 
-// The name IDs of the records buildnamerecords found no room for.
+// The name IDs of the font's records buildnamerecords found no room for.
 std::vector<std::uint16_t> unbuilt;
+// The records buildnamerecords adds of its own (generated names, a name typed into a slot
+// without a record): they stand after the font's records and give way to them at the record
+// limit. addedat[i]: record i of nameTable is one of them.
+std::vector<std::pair<Ttablename, Tnametext>> added;
+std::vector<bool> addedat(maxnamerecords + 1, false);
 
-// Appends a record with the platform, encoding, language and name ID of key and the text (cut
-// to a 16-bit byte length when it is not the font's own).
-void addrecord(const Ttablename &key, const std::u16string &text, bool own) {
+// Appends a record of the font with the platform, encoding, language and name ID of key and
+// the text (cut to a 16-bit byte length when it is not the font's own).
+void addrecord(const Ttablename &key, const Tnametext &text, bool own) {
   if (nnames >= maxnamerecords) {
     unbuilt.push_back(key.nameID);
     return;
@@ -126,20 +142,51 @@ void addrecord(const Ttablename &key, const std::u16string &text, bool own) {
   r.encodingID = key.encodingID;
   r.languageID = key.languageID;
   r.nameID = key.nameID;
-  std::u16string t = !own && text.size() > maxnameunits ? text.substr(0, maxnameunits) : text;
-  r.length = static_cast<std::uint16_t>(t.size());
-  nameTable.strings[nnames] = std::move(t);
+  addedat[nnames] = false;
+  if (!own && text.size() > maxnameunits) {
+    nameTable.strings[nnames] = text.text().substr(0, maxnameunits);
+  } else {
+    nameTable.strings[nnames] = text;
+  }
+  r.length = static_cast<std::uint16_t>(nameTable.strings[nnames].size());
 }
 
-void addrecord(std::uint16_t platform, std::uint16_t encoding, std::uint16_t language,
-               std::uint16_t nameid, const std::u16string &text) {
+// A record the save adds of its own, for buildnamerecords to append after the font's.
+void addnewrecord(std::uint16_t platform, std::uint16_t encoding, std::uint16_t language,
+                  std::uint16_t nameid, const std::u16string &text) {
   Ttablename key;
   zerobytes(key);
   key.platformID = platform;
   key.encodingID = encoding;
   key.languageID = language;
   key.nameID = nameid;
-  addrecord(key, text, false);
+  added.emplace_back(key, text.size() > maxnameunits ? text.substr(0, maxnameunits) : text);
+}
+
+// Appends the added records while the table has room (and, with a storage, while the texts stay
+// within its reach); returns the name IDs of the others.
+std::vector<std::uint16_t> appendadded(Tnamestorage *storage) {
+  std::vector<std::uint16_t> left;
+  for (const auto &[key, text] : added) {
+    if (nnames >= namerecordroom()) {
+      left.push_back(key.nameID);
+      continue;
+    }
+    if (storage) {
+      const Tnamestorage::Tplace p = storage->place(key, text);
+      if (storage->size() > namestoragereach) {
+        storage->undo(p);
+        left.push_back(key.nameID);
+        continue;
+      }
+    }
+    ++nnames;
+    copybytes(nameTable.records[nnames], key);
+    nameTable.records[nnames].length = static_cast<std::uint16_t>(text.size());
+    nameTable.strings[nnames] = text;
+    addedat[nnames] = true;
+  }
+  return left;
 }
 
 // The text a language writes for a name ID: the default language's where it is linked.
@@ -160,17 +207,39 @@ void sortnamerecords() {
   };
   std::stable_sort(order.begin(), order.end(), [&](std::uint16_t a, std::uint16_t b) { return key(a) < key(b); });
   std::vector<Ttablename> records(nnames);
-  std::vector<std::u16string> strings(nnames);
+  std::vector<Tnametext> strings(nnames);
+  std::vector<bool> wasadded(nnames);
   for (std::size_t k = 0; k < order.size(); ++k) {
     copybytes(records[k], nameTable.records[order[k]]);
     strings[k] = std::move(nameTable.strings[order[k]]);
+    wasadded[k] = addedat[order[k]];
   }
   for (std::size_t k = 0; k < order.size(); ++k) {
     copybytes(nameTable.records[std::uint32_t(k + 1)], records[k]);
     nameTable.strings[std::uint32_t(k + 1)] = std::move(strings[k]);
+    addedat[k + 1] = wasadded[k];
   }
   nameTable.header.count = nnames;
   nameTable.header.stringOffset = static_cast<std::uint16_t>(6 + 12 * nnames);
+}
+
+// Removes the records buildnamerecords added of its own from nameTable (added keeps them).
+void dropadded() {
+  std::uint16_t kept = 0;
+  for (std::uint32_t i = 1; i <= nnames; ++i) {
+    if (addedat[i]) continue;
+    ++kept;
+    if (kept != i) {
+      copybytes(nameTable.records[kept], nameTable.records[i]);
+      nameTable.strings[kept] = std::move(nameTable.strings[i]);
+    }
+    addedat[kept] = false;
+  }
+  for (std::uint32_t i = kept + 1u; i <= nnames; ++i) {
+    nameTable.strings[i].clear();
+    addedat[i] = false;
+  }
+  nnames = kept;
 }
 
 // "Version " and the revision as a number with three decimals: the high word plus the low word
@@ -256,6 +325,7 @@ std::uint16_t languageslot(std::uint16_t langid) {
 
 void decodenamerecords() {
   clearfontnames();
+  std::fill(addedat.begin(), addedat.end(), false);
   sourcenames.clear();
   // Of several records of one slot, the slot shows one of the encoding a save writes (Unicode
   // 3, Windows 1), else a Windows symbol record, else the last one read: an edit of the slot
@@ -285,17 +355,13 @@ void decodenamerecords() {
     sourcenames.back().text = nameTable.strings[i];
     sourcenames.back().language = n;
   }
-  // The default names come from the Macintosh (else the Unicode) names where the font's own
-  // default names are empty: the names it has stay its own.
+  // The default family and full name come from the Macintosh (else the Unicode) names where
+  // the font has neither in Windows English; its other names stay as the font has them.
   auto defaultempty = [] { return lang(1).name[1].empty() && lang(1).name[4].empty(); };
-  const lname own = lang(langdefault);
-  auto fillfrom = [&](std::uint16_t n) {
-    lang(langdefault) = own;
-    for (std::uint32_t id = 0; id < languagenameids; ++id)
-      if (own.name[id].empty()) lang(langdefault).name[id] = lang(n).name[id];
-  };
-  if (defaultempty()) fillfrom(langmacintosh);
-  if (defaultempty() && languages.used[langunicode]) fillfrom(langunicode);
+  for (std::uint16_t n : {langmacintosh, langunicode}) {
+    if (!defaultempty() || !languages.used[n]) continue;
+    for (int id : {1, 4}) lang(langdefault).name[id] = lang(n).name[id];
+  }
   for (std::uint16_t n = 2; n <= nlanguages; ++n) {
     if (!languages.used[n]) continue;
     for (int id : {0, 1, 2, 4}) {
@@ -306,24 +372,32 @@ void decodenamerecords() {
     }
   }
   languages.used[langdefault] = true;
-  for (Tsourcename &s : sourcenames)
-    if (s.language) s.slottext = writtentext(s.language, s.record.nameID);
+  // A slot mostly shows one of its records: its text is then shared, not copied.
+  for (Tsourcename &s : sourcenames) {
+    if (!s.language) continue;
+    const std::u16string &shown = writtentext(s.language, s.record.nameID);
+    s.slottext = s.text == shown ? s.text : Tnametext(shown);
+  }
 }
 
 void buildnamerecords() {
   nnames = 0;
   lname &def = lang(langdefault);
   lname &mac = lang(langmacintosh);
-  if (def.name[2].empty()) def.name[2] = u"Regular";
-  if (psnameinvalid()) {
-    def.name[6] = psnamefrom(def.name[1], def.name[2]);
+  // A generated name fills a name ID only where the font has no name of it: a name the font's
+  // Macintosh or Unicode records hold stays the font's own.
+  auto unnamed = [&](int id) {
+    return def.name[id].empty() && writtentext(langmacintosh, id).empty() &&
+           lang(langunicode).name[id].empty();
+  };
+  if (unnamed(2)) def.name[2] = u"Regular";
+  const std::u16string style = def.name[2].empty() ? mac.name[2] : def.name[2];
+  if (unnamed(6) || (!def.name[6].empty() && psnameinvalid())) {
+    def.name[6] = psnamefrom(def.name[1], style);
     mac.name[6] = def.name[6];
   }
   if (mac.name[6].empty() && !mac.present[6]) mac.name[6] = def.name[6];
-  if (def.name[3].empty()) {
-    def.name[3] = uniqueidfrom(def.name[1], def.name[2]);
-    if (!mac.present[3]) mac.name[3] = def.name[3];
-  }
+  if (unnamed(3)) def.name[3] = uniqueidfrom(def.name[1], style);
   if (mac.name[3].empty() && !mac.present[3]) mac.name[3] = def.name[3];
   if (fontInfo.versioninname) {
     def.name[5] = versiontext(fontInfo.fontRevision);
@@ -333,6 +407,7 @@ void buildnamerecords() {
   languages.used[langdefault] = true;
   languages.used[langmacintosh] = true;
   unbuilt.clear();
+  added.clear();
   // The source records of each slot, in the order read.
   std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<std::size_t>> slots;
   for (std::size_t i = 0; i < sourcenames.size(); ++i)
@@ -360,8 +435,8 @@ void buildnamerecords() {
       if (at != slots.end()) {
         // An edit reaches the records that held the slot's text, and the record a save writes
         // of its own (it must not stand twice); the others keep theirs.
-        const std::u16string &was = sourcenames[at->second.front()].slottext;
-        const bool changed = text != was;
+        const Tnametext &was = sourcenames[at->second.front()].slottext;
+        const bool changed = text != was.text();
         auto isown = [&](const Ttablename &r) {
           return r.platformID == platform && r.encodingID == encoding &&
                  r.languageID == languages.langid[n];
@@ -376,7 +451,7 @@ void buildnamerecords() {
           Ttablename key;
           copybytes(key, s.record);
           if (!hasown && (key.encodingID == 0 || key.encodingID == 1)) key.encodingID = encoding;
-          if (changed && (s.text == was || isown(key))) {
+          if (changed && (s.text.text() == was.text() || isown(key))) {
             carried = true;
             if (!text.empty()) addrecord(key, text, false);
           } else {
@@ -386,18 +461,25 @@ void buildnamerecords() {
         if (!changed || carried) continue;
       }
       if (text.empty()) continue;
-      addrecord(platform, encoding, languages.langid[n], id, text);
+      addnewrecord(platform, encoding, languages.langid[n], id, text);
     }
   }
   for (const Tsourcename &s : sourcenames)
     if (!s.language) addrecord(s.record, s.text, true);
+  appendadded(nullptr);
   zerobytes(nameTable.header);
-  nameTable.header.format = 0;
+  nameTable.header.format = nameTable.langtags.empty() ? 0 : 1;
   sortnamerecords();
+}
+
+std::u16string fontpsname() {
+  const std::u16string &own = lang(langdefault).name[6];
+  return own.empty() ? lang(langmacintosh).name[6] : own;
 }
 
 void clearkeptnames() {
   for (std::uint32_t i = 1; i <= keptnames.count; ++i) keptnames.strings[i].clear();
+  nameTable.langtags.clear();
   keptnames.count = 0;
   keptnames.beyond.clear();
   sourcenames.clear();
@@ -427,27 +509,92 @@ std::uint32_t namebytesperunit(const Ttablename &record) {
   return namerecordheld(record) && record.platformID != 1 ? 2 : 1;
 }
 
-std::vector<std::uint16_t> addkeptnamerecords(bool layoutnames) {
-  std::vector<std::uint16_t> left = unbuilt;
-  left.insert(left.end(), keptnames.beyond.begin(), keptnames.beyond.end());
-  // The string storage is counted from a 16-bit offset: as long as it stays within 65,535
-  // bytes every record's offset fits, in whatever order the records end up.
-  std::uint64_t bytes = 0;
+std::string namebytes(const Ttablename &record, std::u16string_view text) {
+  const bool wide = namebytesperunit(record) == 2;
+  std::string out;
+  out.reserve(text.size() * (wide ? 2 : 1));
+  // One byte a unit writes the unit's low byte: the reader kept the bytes of a Macintosh string,
+  // and of every record the languages do not hold, as units.
+  for (char16_t u : text) {
+    if (wide) out.push_back(char(u >> 8));
+    out.push_back(char(u & 0xFF));
+  }
+  return out;
+}
+
+Tnamestorage::Tplace Tnamestorage::place(const Ttablename &record, const Tnametext &text) {
+  const std::uint32_t width = namebytesperunit(record);
+  const std::uint64_t length = std::uint64_t(width) * text.size();
+  if (length == 0) return {0, 0, false};
+  const auto key = std::make_pair(text.identity(), width);
+  if (auto at = byidentity.find(key); at != byidentity.end()) return {at->second, length, false};
+  auto [at, isnew] = bycontent.emplace(namebytes(record, text.text()), stored.size());
+  if (isnew) stored += at->first;
+  if (byidentity.emplace(key, at->second).second) alive.push_back(text);
+  return {at->second, length, isnew};
+}
+
+void Tnamestorage::undo(const Tplace &p) {
+  if (!p.added) return;
+  bycontent.erase(stored.substr(p.offset));
+  for (auto at = byidentity.begin(); at != byidentity.end();)
+    at = at->second == p.offset ? byidentity.erase(at) : std::next(at);
+  stored.resize(p.offset);
+}
+
+std::uint32_t namerecordroom() {
+  if (nameTable.langtags.empty()) return maxnamerecords;
+  // Header, records, the tag count and a 4-byte record per tag.
+  const std::uint64_t tagbytes = 2 + 4 * std::uint64_t(nameTable.langtags.size());
+  return tagbytes + 6 > 0xFFFF ? 0 : std::uint32_t((0xFFFF - 6 - tagbytes) / 12);
+}
+
+Tnamesleft addkeptnamerecords(bool layoutnames) {
+  Tnamesleft left;
+  left.font = unbuilt;
+  left.font.insert(left.font.end(), keptnames.beyond.begin(), keptnames.beyond.end());
+  // The records the save adds of its own come last: at the limits they give way to the font's.
+  dropadded();
+  // Language tags leave less room for records; a table whose records and tags overran its own
+  // string offset gives up its last records.
+  while (nnames > namerecordroom()) {
+    left.font.push_back(nameTable.records[nnames].nameID);
+    nameTable.strings[nnames].clear();
+    --nnames;
+  }
+  // Each distinct text is stored once; while the texts stored stay within the storage's reach
+  // every record's offset fits, in whatever order the records end up.
+  Tnamestorage storage;
+  Ttablename tagkey;
+  zerobytes(tagkey);
+  tagkey.platformID = 0;
+  for (const std::u16string &tag : nameTable.langtags) storage.place(tagkey, tag);
   for (std::uint32_t i = 1; i <= nnames; ++i)
-    bytes += std::uint64_t(namebytesperunit(nameTable.records[i])) * nameTable.strings[i].size();
+    storage.place(nameTable.records[i], nameTable.strings[i]);
+  // The font's records may not fit where the languages hold more than a table can; the writer
+  // then names them.
   for (std::uint32_t i = 1; i <= keptnames.count; ++i) {
     const Ttablename &r = keptnames.records[i];
-    if (!layoutnames && r.nameID >= firstkeptnameid) continue;
-    const std::uint64_t size = std::uint64_t(namebytesperunit(r)) * keptnames.strings[i].size();
-    if (nnames >= maxnamerecords || bytes + size > 0xFFFF) {
-      left.push_back(r.nameID);
+    if (!layoutnames && r.nameID >= firstkeptnameid) {
+      ++left.layout;
       continue;
     }
-    bytes += size;
+    if (nnames >= namerecordroom()) {
+      left.font.push_back(r.nameID);
+      continue;
+    }
+    const Tnamestorage::Tplace p = storage.place(r, keptnames.strings[i]);
+    if (storage.size() > namestoragereach) {
+      storage.undo(p);
+      left.font.push_back(r.nameID);
+      continue;
+    }
     ++nnames;
     copybytes(nameTable.records[nnames], r);
     nameTable.strings[nnames] = keptnames.strings[i];
+    addedat[nnames] = false;
   }
+  left.added = appendadded(&storage);
   sortnamerecords();
   return left;
 }
@@ -584,6 +731,8 @@ void resetnamesstate() {
   }
   nnames = 0;
   clearkeptnames();
+  added.clear();
+  std::fill(addedat.begin(), addedat.end(), false);
   for (std::uint16_t n = 1; n <= maxlanguages; ++n) {
     languages.langname[n].clear();
     languages.langid[n] = 0;

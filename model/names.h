@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/array1.h"
@@ -31,11 +34,34 @@ struct Ttablename {
 static_assert(sizeof(Ttablename) == 12 && offsetof(Ttablename, nameID) == 6 &&
               offsetof(Ttablename, offset) == 10);
 
-// Records 1..nnames, each with its UTF-16 text at the same index.
+// A record's text. Copies share one string: a table may point thousands of records at one
+// long text, which is then held once.
+class Tnametext {
+ public:
+  Tnametext() = default;
+  Tnametext(std::u16string text);   // NOLINT: a text stands wherever a record's text is asked for
+  Tnametext(const char16_t *text);  // NOLINT
+  operator const std::u16string &() const { return text(); }  // NOLINT
+  const std::u16string &text() const;
+  // The one string copies share: equal pointers, equal texts.
+  const void *identity() const { return shared.get(); }
+  std::size_t size() const { return text().size(); }
+  bool empty() const { return text().empty(); }
+  void clear() { shared.reset(); }
+  friend bool operator==(const Tnametext &a, std::u16string_view b) { return a.text() == b; }
+
+ private:
+  std::shared_ptr<const std::u16string> shared;
+};
+
+// Records 1..nnames, each with its text at the same index. langtags: the language tags of a
+// format 1 table; language ID 0x8000 + i of a record stands for langtags[i]. A save writes
+// format 1 while there are tags.
 struct Tnamesdata {
   Tnameheader header;
   Arr1<Ttablename, maxnamerecords> records;
-  Arr1<std::u16string, maxnamerecords> strings;
+  Arr1<Tnametext, maxnamerecords> strings;
+  std::vector<std::u16string> langtags;
 };
 extern Tnamesdata nameTable;
 extern std::uint16_t nnames;
@@ -50,7 +76,7 @@ extern std::uint16_t nnames;
 constexpr std::uint16_t firstkeptnameid = 256;
 struct Tkeptnames {
   Arr1<Ttablename, maxnamerecords> records;
-  Arr1<std::u16string, maxnamerecords> strings;
+  Arr1<Tnametext, maxnamerecords> strings;
   std::uint16_t count;
   std::vector<std::uint16_t> beyond;
 };
@@ -65,9 +91,9 @@ extern Tkeptnames keptnames;
 // writes a slot's records back as they were while the slot shows its text of then.
 struct Tsourcename {
   Ttablename record;
-  std::u16string text;
+  Tnametext text;
   std::uint16_t language;
-  std::u16string slottext;
+  Tnametext slottext;
 };
 extern std::vector<Tsourcename> sourcenames;
 
@@ -83,12 +109,53 @@ bool namerecordheld(const Ttablename &record);
 // kept as its bytes, one unit each, and written back byte for byte whatever its platform,
 // encoding and length.
 std::uint32_t namebytesperunit(const Ttablename &record);
+// The string storage of a name table: each distinct byte string once, at the offset of its
+// first record. place gives a record's text its offset (from the start of the storage) and
+// byte length; bytes is the storage so far.
+class Tnamestorage {
+ public:
+  struct Tplace {
+    std::uint64_t offset;
+    std::uint64_t length;
+    bool added;  // the text was not in the storage before
+  };
+  Tplace place(const Ttablename &record, const Tnametext &text);
+  std::uint64_t size() const { return stored.size(); }
+  const std::string &bytes() const { return stored; }
+  // Takes the last text placed back out (it did not fit).
+  void undo(const Tplace &p);
+
+ private:
+  std::string stored;
+  // Keyed by the shared string, which alive keeps from being freed and its address reused.
+  std::map<std::pair<const void *, std::uint32_t>, std::uint64_t> byidentity;
+  std::vector<Tnametext> alive;
+  std::unordered_map<std::string, std::uint64_t> bycontent;
+};
+// A record's text as the bytes a name table stores: namebytesperunit bytes per unit.
+std::string namebytes(const Ttablename &record, std::u16string_view text);
+// The records a name table holds at most with the language tags it has: the record list, the
+// tags and their header must end within a 16-bit string offset.
+std::uint32_t namerecordroom();
+// The storage a name table's 16-bit offsets reach in whatever order its texts stand: every
+// distinct text of a table whose distinct texts fill no more than this starts within them.
+constexpr std::uint64_t namestoragereach = 0xFFFF;
+
+// What addkeptnamerecords left out: name IDs, one per record, of the font's records (kept ones,
+// those of keptnames.beyond, those of the languages found no room for) and of records the save
+// would have added itself (generated names), and the count of the font's records of IDs 256
+// and above that went with the layout tables not carried.
+struct Tnamesleft {
+  std::vector<std::uint16_t> font;
+  std::vector<std::uint16_t> added;
+  std::uint32_t layout = 0;
+};
 // Adds the kept records to the name table built for a save (those of IDs 256 and above only
-// with layoutnames), as many as a name table holds (maxnamerecords records and 65,535 bytes of
-// strings), and puts the table in the order of platform, encoding, language and name ID.
-// Returns the name IDs of the records left out, one per record: the kept ones, those of
-// keptnames.beyond and those buildnamerecords found no room for.
-std::vector<std::uint16_t> addkeptnamerecords(bool layoutnames);
+// with layoutnames), as many as a name table holds (namerecordroom records and texts within
+// namestoragereach bytes stored once each), and puts the table in the order of platform,
+// encoding, language and name ID. Where the records do not all fit, those buildnamerecords
+// generated give way first.
+Tnamesleft addkeptnamerecords(bool layoutnames);
 
 // ---- Names per language -----------------------------------------------------------------------
 
@@ -129,16 +196,21 @@ void clearfontnames();
 std::uint16_t languageslot(std::uint16_t langid);
 
 // nameTable to languages (after a font or glyph data file was read); the records go to
-// sourcenames as well. Where the Windows English names lack IDs 1 and 4, the default language's
-// empty names are filled from the Macintosh names (else from the Unicode platform's).
+// sourcenames as well. Where the Windows English names lack IDs 1 and 4, those two are filled
+// from the Macintosh names (else from the Unicode platform's); no other name is.
 void decodenamerecords();
 // languages to nameTable (before a font or glyph data file is written). A slot that shows the
 // text it showed once decoded gets its source records back as they were; a slot whose text
 // changed gets it in the records that held its old text and in its record of the encoding the
 // save writes (or in a new record when none did), while its records of other texts stay as
 // they were. A Windows slot without a record of the encoding the save writes (1, 0 for a
-// symbol font) has its record of the other one written in it.
+// symbol font) has its record of the other one written in it. Generated names (the style
+// "Regular", the unique ID, the PostScript name) fill only name IDs the font has no record of
+// in the default, Macintosh and Unicode languages; a Macintosh name the font lacks mirrors the
+// default one.
 void buildnamerecords();
+// The PostScript name the font goes by: the default language's, else the Macintosh one.
+std::u16string fontpsname();
 // The font rename command: new default names; all = the other used languages follow them.
 void setfontnames(std::u16string_view family, std::u16string_view style, std::u16string_view full,
                   bool all);

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -518,17 +519,37 @@ struct Tnamerec {
   std::string text;
 };
 
-// A format 0 name table of the records, in the order given (two bytes a character but on the
-// Macintosh platform).
-std::string nametable(const std::vector<Tnamerec> &records) {
-  std::string head = be16s(0) + be16s(std::uint32_t(records.size())) + be16s(6 + 12 * std::uint32_t(records.size()));
+// A name table of the records, in the order given (two bytes a character but on the Macintosh
+// platform), each distinct string stored once; format 1 with the language tags when there are
+// any.
+std::string nametable(const std::vector<Tnamerec> &records, const std::vector<std::string> &tags = {}) {
+  const std::uint32_t n = std::uint32_t(records.size());
+  const std::uint32_t tagbytes = tags.empty() ? 0 : 2 + 4 * std::uint32_t(tags.size());
+  std::string head = be16s(tags.empty() ? 0 : 1) + be16s(n) + be16s(6 + 12 * n + tagbytes);
   std::string strings;
-  for (const Tnamerec &r : records) {
-    std::string text;
-    for (char c : r.text) text += r.platform == 1 ? std::string(1, c) : std::string(1, '\0') + c;
+  auto store = [&](const std::string &text) {
+    std::size_t at = strings.find(text);
+    if (at == std::string::npos || text.empty()) {
+      at = strings.size();
+      strings += text;
+    }
+    return be16s(std::uint32_t(text.size())) + be16s(std::uint32_t(at));
+  };
+  std::map<std::string, std::string> widened;
+  auto wide = [&](const std::string &ascii) -> const std::string & {
+    auto [at, added] = widened.emplace(ascii, std::string());
+    if (added) {
+      at->second.reserve(2 * ascii.size());
+      for (char c : ascii) at->second += {'\0', c};
+    }
+    return at->second;
+  };
+  for (const Tnamerec &r : records)
     head += be16s(r.platform) + be16s(r.encoding) + be16s(r.language) + be16s(r.id) +
-            be16s(std::uint32_t(text.size())) + be16s(std::uint32_t(strings.size()));
-    strings += text;
+            store(r.platform == 1 ? r.text : wide(r.text));
+  if (!tags.empty()) {
+    head += be16s(std::uint32_t(tags.size()));
+    for (const std::string &tag : tags) head += store(wide(tag));
   }
   return head + strings;
 }
@@ -751,7 +772,8 @@ TEST_F(FontIo, NameRecordsGoBackAsFarAsANameTableReaches) {
   // Kept names of 1,000 characters each: 2,000 bytes of UTF-16, 200,000 in all. Those the
   // string storage's 16-bit offsets cannot reach are left out, and the notice says so.
   for (std::uint16_t id = 30; id < 130; ++id)
-    names[198 + id - 30].text = std::string(999, 'k') + char('0' + id % 10);
+    names[198 + id - 30].text =
+        std::to_string(id) + std::string(1000 - std::to_string(id).size(), 'k');
   source.set("name", nametable(names));
   writebytes(path("long.ttf"), buildsfnt(source));
   reopen("long.ttf");
@@ -827,6 +849,373 @@ TEST_F(FontIo, WindowsEnglishNamesWithoutAFamilyStayBesideTheMacintoshOnes) {
   const std::string family("\0V\0o\0r\0n\0 \0M\0a\0c", 16);
   EXPECT_NE(std::find(written.begin(), written.end(), Trawname{3, 1, 0x409, 1, family}), written.end());
   EXPECT_TRUE(otsclean(path("mac.ttf")));
+}
+
+// What fontTools reads from a font's name table (tests/fontfiles/namedump.py): "name P E L ID
+// HEX" a record, "tag I TEXT" a language tag; empty when it cannot run.
+std::vector<std::string> fonttoolsnames(const std::string &font) {
+  int status = 0;
+  const std::string out = runcommand("/usr/bin/python3 '" + sourcedir() +
+                                         "/tests/fontfiles/namedump.py' '" + font + "' 2>/dev/null",
+                                     status);
+  std::vector<std::string> lines;
+  if (status != 0) return lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The line namedump.py gives a record of a test font.
+std::string dumpline(const Tnamerec &r) {
+  static std::map<std::pair<bool, std::string>, std::string> made;
+  const std::string head = "name " + std::to_string(r.platform) + " " + std::to_string(r.encoding) +
+                           " " + std::to_string(r.language) + " " + std::to_string(r.id) + " ";
+  if (auto at = made.find({r.platform == 1, r.text}); at != made.end()) return head + at->second;
+  std::string bytes;
+  for (char c : r.text) bytes += r.platform == 1 ? std::string(1, c) : std::string(1, '\0') + c;
+  char text[32];
+  if (bytes.size() > 64) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    std::snprintf(text, sizeof text, "%zu:%08x", bytes.size(), crc ^ 0xFFFFFFFFu);
+  }
+  std::string hex;
+  for (unsigned char b : bytes.size() > 64 ? std::string() : bytes) {
+    static const char digits[] = "0123456789abcdef";
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  const std::string &shown = made[{r.platform == 1, r.text}] =
+      bytes.size() > 64 ? std::string(text) : hex.empty() ? "-" : hex;
+  return head + shown;
+}
+
+bool fonttoolsready() { return std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") == 0; }
+
+TEST_F(FontIo, ALicenceSharedByFourteenLanguagesIsSavedWhole) {
+  if (!fonttoolsready()) GTEST_SKIP() << "fontTools is not available";
+  newfont(1000);
+  save("base.ttf");
+  const Sfnttables base = parsesfnt(readbytes(path("base.ttf")));
+  // 14 languages of one licence, stored once as fontTools stores it (and once more as the
+  // Macintosh record's bytes). Of 6,000 characters it takes 168,000 bytes were it stored for
+  // each record; OTS refuses such a table whoever wrote
+  // it (it stores each record's text anew), fontTools' own among them, so only the table of a
+  // licence of 2,000 characters (56,000 bytes for each record) goes to OTS.
+  for (std::size_t length : {2000u, 6000u}) {
+    SCOPED_TRACE(length);
+    std::string licence;
+    for (int i = 0; licence.size() < length; ++i) licence += "Clause " + std::to_string(i) + ". ";
+    licence.resize(length);
+    std::vector<Tnamerec> names = {{1, 0, 0, 1, "Shared"}, {1, 0, 0, 13, licence}};
+    for (std::uint16_t language : {0x0401, 0x0405, 0x0406, 0x0407, 0x0408, 0x0409, 0x040A,
+                                   0x040B, 0x040C, 0x040E, 0x0410, 0x0413, 0x0415, 0x0419})
+      for (std::uint16_t id : {1, 2, 4, 13, 14})
+        names.push_back({3, 1, language, id,
+                         id == 13   ? licence
+                         : id == 14 ? "https://example.org/licence"
+                         : id == 2  ? "Regular"
+                                    : "Shared"});
+    Sfnttables source = base;
+    source.set("name", nametable(names));
+    ASSERT_LT(source.get("name").size(), 3 * length + 3000);
+    writebytes(path("licence.ttf"), buildsfnt(source));
+    reopen("licence.ttf");
+    for (const char *file : {"licence-saved.ttf", "licence-again.ttf"}) {
+      SCOPED_TRACE(file);
+      Tsavedfont saved = save(file);
+      EXPECT_EQ(savenoticetext(), "");
+      EXPECT_LT(saved.table("name").size(), 3 * length + 3000);
+      const std::vector<std::string> judged = fonttoolsnames(path(file));
+      ASSERT_FALSE(judged.empty());
+      for (const Tnamerec &r : names)
+        EXPECT_NE(std::find(judged.begin(), judged.end(), dumpline(r)), judged.end())
+            << r.platform << " " << r.language << " " << r.id;
+      if (length == 2000) {
+        EXPECT_TRUE(otsclean(path(file)));
+      }
+      reopen(file);
+    }
+  }
+}
+
+TEST_F(FontIo, FiveThousandRecordsOfOneStringAreReadOnce) {
+  if (!fonttoolsready()) GTEST_SKIP() << "fontTools is not available";
+  newfont(1000);
+  save("base.ttf");
+  Sfnttables source = parsesfnt(readbytes(path("base.ttf")));
+  // Windows English IDs 0 to 249, then the same IDs of 19 languages of no entry (0x2001 and
+  // on), every record pointing at one 65,000-byte string.
+  const std::string text(32500, 'w');
+  std::vector<Tnamerec> names;
+  for (std::uint32_t i = 0; i < 5000; ++i)
+    names.push_back({3, 1, std::uint16_t(i < 250 ? 0x409 : 0x2000 + i / 250), std::uint16_t(i % 250), text});
+  source.set("name", nametable(names));
+  ASSERT_LT(source.get("name").size(), 130000u);
+  writebytes(path("one.ttf"), buildsfnt(source));
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_TRUE(openfont(path("one.ttf"), 0)) << "stage " << stage << " " << openfailuretext();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  EXPECT_LT(seconds, 5.0);
+  // One text for all: the records share the string read (the kept ones as its bytes).
+  ASSERT_EQ(keptnames.count, 5000 - 23);
+  EXPECT_TRUE(keptnames.beyond.empty());
+  for (std::uint32_t i = 1; i <= keptnames.count; ++i)
+    ASSERT_EQ(keptnames.strings[i].identity(), keptnames.strings[1].identity()) << i;
+  for (std::uint32_t i = 1; i <= nnames; ++i)
+    ASSERT_EQ(nameTable.strings[i].identity(), nameTable.strings[1].identity()) << i;
+  // The PostScript name is no PostScript name and gets one made from the family; every other
+  // record goes back with the one string.
+  Tsavedfont saved = save("one-saved.ttf");
+  EXPECT_LT(saved.table("name").size(), 130000u);
+  const std::vector<std::string> judged = fonttoolsnames(path("one-saved.ttf"));
+  std::size_t found = 0;
+  for (const Tnamerec &r : names)
+    found += std::find(judged.begin(), judged.end(), dumpline(r)) != judged.end();
+  EXPECT_EQ(found, names.size() - 1);
+  // OTS refuses the table (it would store the string 5,000 times), as it refuses fontTools'.
+}
+
+TEST_F(FontIo, AFormatOneTableKeepsItsLanguageTags) {
+  if (!fonttoolsready()) GTEST_SKIP() << "fontTools is not available";
+  newfont(1000);
+  save("base.ttf");
+  Sfnttables source = parsesfnt(readbytes(path("base.ttf")));
+  const std::vector<std::string> tags = {"fr-CA", "de-CH", "sr-Latn"};
+  const std::vector<Tnamerec> names = {{1, 0, 0, 1, "Tagged"},        {3, 1, 0x409, 1, "Tagged"},
+                                       {3, 1, 0x409, 2, "Regular"},   {3, 1, 0x409, 4, "Tagged Regular"},
+                                       {3, 1, 0x8000, 1, "Etiquete"}, {3, 1, 0x8001, 1, "Markiert"},
+                                       {3, 1, 0x8002, 4, "Oznaceno"}, {0, 4, 0x8001, 2, "Normal"}};
+  source.set("name", nametable(names, tags));
+  writebytes(path("tags.ttf"), buildsfnt(source));
+  reopen("tags.ttf");
+  auto judge = [&](const std::string &file, bool withtags) {
+    SCOPED_TRACE(file);
+    const std::vector<std::string> judged = fonttoolsnames(path(file));
+    ASSERT_FALSE(judged.empty());
+    std::vector<std::string> tagsread;
+    for (const std::string &line : judged)
+      if (line.rfind("tag ", 0) == 0) tagsread.push_back(line);
+    std::vector<std::string> expected;
+    if (withtags)
+      for (std::size_t i = 0; i < tags.size(); ++i)
+        expected.push_back("tag " + std::to_string(i) + " " + tags[i]);
+    EXPECT_EQ(tagsread, expected);
+    for (const Tnamerec &r : names) {
+      const bool there = std::find(judged.begin(), judged.end(), dumpline(r)) != judged.end();
+      EXPECT_EQ(there, withtags || r.language < 0x8000) << dumpline(r);
+    }
+    EXPECT_TRUE(otsclean(path(file)));
+  };
+  save("tags-saved.ttf");
+  judge("tags-saved.ttf", true);
+  reopen("tags-saved.ttf");
+  save("tags-again.ttf");
+  judge("tags-again.ttf", true);
+  // A glyph data file holds no tags: the records that stand on them are left out, and named.
+  ASSERT_TRUE(writegfsfile(path("tags.gfs"), 0, 65534, true));
+  EXPECT_NE(savenoticetext().find("holds no language tags of a name table: 4 name records of the "
+                                  "font opened in tagged languages (name IDs 1, 2 and 4)"),
+            std::string::npos)
+      << savenoticetext();
+  numglyphs = 0;
+  ASSERT_EQ(readgfsfile(false, path("tags.gfs")), Tgfsread::done);
+  save("fromgfs.ttf");
+  judge("fromgfs.ttf", false);
+}
+
+// The names the font has stay its own: generated names fill only the IDs it has no name of, and
+// Windows English lacking a family and full name takes those two alone.
+TEST_F(FontIo, GeneratedNamesFillOnlyWhatTheFontLacks) {
+  newfont(1000);
+  save("base.ttf");
+  const Sfnttables base = parsesfnt(readbytes(path("base.ttf")));
+  const std::vector<Tnamerec> mac = {{1, 0, 0, 0, "Mac (c)"},     {1, 0, 0, 1, "Fix"},
+                                     {1, 0, 0, 2, "Regular"},     {1, 0, 0, 3, "MacOwn3"},
+                                     {1, 0, 0, 4, "Fix Regular"}, {1, 0, 0, 5, "Version 2"},
+                                     {1, 0, 0, 6, "MacOwn6"}};
+  const struct {
+    const char *what;
+    std::vector<Tnamerec> windows;
+    std::vector<Tnamerec> added;  // the Windows English records the save adds
+  } cases[] = {
+      {"Windows English without IDs 3 and 6",
+       {{3, 1, 0x409, 1, "Fix"}, {3, 1, 0x409, 2, "Regular"}, {3, 1, 0x409, 4, "Fix Regular"}},
+       {}},
+      {"Windows English without IDs 1 and 4",
+       {{3, 1, 0x409, 2, "Regular"}},
+       {{3, 1, 0x409, 1, "Fix"}, {3, 1, 0x409, 4, "Fix Regular"}}},
+      {"no Windows English", {}, {{3, 1, 0x409, 1, "Fix"}, {3, 1, 0x409, 4, "Fix Regular"}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Tnamerec> names = mac;
+    names.insert(names.end(), c.windows.begin(), c.windows.end());
+    Sfnttables source = base;
+    source.set("name", nametable(names));
+    writebytes(path("source.ttf"), buildsfnt(source));
+    reopen("source.ttf");
+    const std::vector<Tnamerec> written = namerecords(save("saved.ttf").table("name"));
+    std::vector<Tnamerec> expected = names;
+    expected.insert(expected.end(), c.added.begin(), c.added.end());
+    auto key = [](const Tnamerec &r) { return std::make_tuple(r.platform, r.encoding, r.language, r.id); };
+    std::sort(expected.begin(), expected.end(), [&](const Tnamerec &a, const Tnamerec &b) { return key(a) < key(b); });
+    ASSERT_EQ(written.size(), expected.size());
+    for (std::size_t i = 0; i < written.size(); ++i)
+      EXPECT_TRUE(written[i] == expected[i]) << dumpline(written[i]) << " against " << dumpline(expected[i]);
+    EXPECT_TRUE(otsclean(path("saved.ttf")));
+  }
+}
+
+// The limit of a name table's records: 5,460 records end their list at byte 65,526, within the
+// 16-bit string offset; 5,461 would not. A font of 5,460 records keeps them all: the records
+// the save would add of its own (the names the font lacks, a name typed in) give way. OTS adds
+// the names a font lacks (and finds no room), so only fonts with their own go to it.
+TEST_F(FontIo, ANameTableHoldsFiveThousandFourHundredSixtyRecords) {
+  if (!fonttoolsready()) GTEST_SKIP() << "fontTools is not available";
+  newfont(1000);
+  save("base.ttf");
+  const Sfnttables base = parsesfnt(readbytes(path("base.ttf")));
+  const std::vector<Tnamerec> own = {
+      {1, 0, 0, 1, "Lim"},     {1, 0, 0, 2, "Regular"},     {1, 0, 0, 3, "Lim-1"},
+      {1, 0, 0, 4, "Lim"},     {1, 0, 0, 5, "1.0"},         {1, 0, 0, 6, "Lim-Regular"},
+      {3, 1, 0x409, 1, "Lim"}, {3, 1, 0x409, 2, "Regular"}, {3, 1, 0x409, 3, "Lim-1"},
+      {3, 1, 0x409, 4, "Lim"}, {3, 1, 0x409, 5, "1.0"},     {3, 1, 0x409, 6, "Lim-Regular"}};
+  const struct {
+    const char *what;
+    bool ownnames;
+    bool typed;  // a German family typed in: a record of the save's own
+  } cases[] = {{"its own names", true, false},
+               {"a name typed in", true, true},
+               {"no names of its own", false, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    // Records of IDs 23 to 255 in as many languages as it takes, each its own text.
+    std::vector<Tnamerec> names;
+    if (c.ownnames) names = own;
+    for (std::uint32_t i = 0; names.size() < 5460; ++i)
+      names.push_back({3, 1, std::uint16_t(0x0401 + i / 233), std::uint16_t(23 + i % 233),
+                       "r" + std::to_string(i)});
+    Sfnttables source = base;
+    source.set("name", nametable(names));
+    writebytes(path("limit.ttf"), buildsfnt(source));
+    reopen("limit.ttf");
+    if (c.typed) {
+      const std::uint16_t german = languageslot(0x0407);
+      languages.used[german] = true;
+      languages.names[german].name[1] = u"Grenze";
+    }
+    const std::string name = save("limit-saved.ttf").table("name");
+    EXPECT_EQ(getbe16(name, 2), 5460);
+    EXPECT_EQ(getbe16(name, 4), 6 + 12 * 5460);
+    const std::vector<std::string> judged = fonttoolsnames(path("limit-saved.ttf"));
+    std::size_t found = 0;
+    for (const Tnamerec &r : names)
+      found += std::find(judged.begin(), judged.end(), dumpline(r)) != judged.end();
+    EXPECT_EQ(found, 5460u);
+    EXPECT_EQ(judged.size(), 5460u);
+    EXPECT_TRUE(leftout.names.empty());
+    EXPECT_EQ(leftout.namesadded.empty(), c.ownnames && !c.typed);
+    if (c.typed) {
+      EXPECT_EQ(leftout.namesadded, std::vector<std::uint16_t>{1});
+      EXPECT_NE(savenoticetext().find("1 name record the save would have added to the font's "
+                                      "(name ID 1) was left out."),
+                std::string::npos)
+          << savenoticetext();
+    }
+    if (c.ownnames) {
+      EXPECT_TRUE(otsclean(path("limit-saved.ttf")));
+    }
+  }
+  // Three language tags leave room for 5,459 records: a table that holds 5,460 beside them
+  // (its string offset past 16 bits) is saved with one record fewer, named. The records are
+  // Unicode ones of the names the dialogs show, which the save writes before any other.
+  std::vector<Tnamerec> names = own;
+  for (std::uint32_t i = 0; names.size() < 5460; ++i)
+    names.push_back({0, 3, std::uint16_t(i / 23), std::uint16_t(i % 23), "t"});
+  Sfnttables source = base;
+  source.set("name", nametable(names, {"fr-CA", "de-CH", "it-CH"}));
+  writebytes(path("tagged.ttf"), buildsfnt(source));
+  reopen("tagged.ttf");
+  const std::string name = save("tagged-saved.ttf").table("name");
+  EXPECT_EQ(getbe16(name, 0), 1);
+  EXPECT_EQ(getbe16(name, 2), 5459);
+  EXPECT_EQ(getbe16(name, 4), 6 + 12 * 5459 + 2 + 4 * 3);
+  EXPECT_EQ(leftout.names.size(), 1u);
+  EXPECT_TRUE(otsclean(path("tagged-saved.ttf")));
+}
+
+// The notice counts name records, one per record, and lists each name ID once.
+TEST_F(FontIo, TheNoticeCountsTheNameRecordsLeftOut) {
+  const struct {
+    std::vector<std::uint16_t> names, added, tagged;
+    std::uint32_t layout;
+    const char *line;
+  } cases[] = {
+      {{13, 13, 13},
+       {},
+       {},
+       0,
+       "A name table holds at most 5460 records and 65535 bytes of text: 3 name records of the "
+       "font opened (name ID 13) were left out."},
+      {{300},
+       {},
+       {},
+       0,
+       "A name table holds at most 5460 records and 65535 bytes of text: 1 name record of the "
+       "font opened (name ID 300) was left out."},
+      {{},
+       {4, 1, 4},
+       {},
+       0,
+       "A name table holds at most 5460 records and 65535 bytes of text: 3 name records the save "
+       "would have added to the font's (name IDs 1 and 4) were left out."},
+      {{},
+       {},
+       {},
+       142,
+       "The name records of IDs 256 and up of the font opened (142, names of features, palettes "
+       "and the like) were left out with the tables that use them."},
+      {{},
+       {},
+       {1, 1},
+       0,
+       "A glyph data file holds no language tags of a name table: 2 name records of the font "
+       "opened in tagged languages (name ID 1) were left out."},
+  };
+  for (const auto &c : cases) {
+    leftout = Tleftout{};
+    leftout.names = c.names;
+    leftout.namesadded = c.added;
+    leftout.namestagged = c.tagged;
+    leftout.layoutnames = c.layout;
+    EXPECT_EQ(savenoticetext(), c.line);
+  }
+  leftout = Tleftout{};
+}
+
+TEST_F(FontIo, TheLayoutNamesLeftOutWithTheLayoutTablesAreCounted) {
+  const char *gentium = "/usr/share/fonts/truetype/gentiumplus/GentiumPlus-Regular.ttf";
+  if (!fs::exists(gentium)) GTEST_SKIP() << "Gentium Plus is not installed";
+  std::size_t layoutnames = 0;
+  for (const Trawname &r : rawnames(parsesfnt(readbytes(gentium)).get("name")))
+    layoutnames += std::get<3>(r) >= 256;
+  ASSERT_GT(layoutnames, 0u);
+  ASSERT_TRUE(openfont(gentium, 0)) << "stage " << stage;
+  save("gentium.ttf");
+  EXPECT_EQ(leftout.layoutnames, 0u);
+  appendglyphs(1);
+  const std::string name = save("gentium-added.ttf").table("name");
+  for (const Trawname &r : rawnames(name)) EXPECT_LT(std::get<3>(r), 256);
+  EXPECT_EQ(leftout.layoutnames, layoutnames);
+  EXPECT_NE(savenoticetext().find("The name records of IDs 256 and up of the font opened (" +
+                                  std::to_string(layoutnames) + ", names of features"),
+            std::string::npos)
+      << savenoticetext();
 }
 
 // The glyph IDs hb-shape gives the text in the font (empty when it cannot run).

@@ -301,17 +301,37 @@ TEST_F(TableWriters, NameStringsByPlatformWidth) {
   EXPECT_EQ(nameTable.records[3].length, 3);
 }
 
-TEST_F(TableWriters, NameStringsBeyondSixteenBitOffsetsFailInsteadOfWrapping) {
-  // The third string would start 120,000 bytes into the storage.
-  nnames = 3;
-  for (std::uint32_t i = 1; i <= 3; ++i) {
+TEST_F(TableWriters, NameStringsAreStoredOnceEachAndTheRecordsBeyondTheOffsetsAreNamed) {
+  // Four records of one 30,000-character text and one of another: stored once each.
+  nnames = 5;
+  for (std::uint32_t i = 1; i <= 5; ++i) {
     zerobytes(nameTable.records[i]);
     nameTable.records[i].platformID = 3;
     nameTable.records[i].encodingID = 1;
-    nameTable.records[i].languageID = 0x409;
-    nameTable.strings[i] = std::u16string(30000, u'x');
+    nameTable.records[i].languageID = std::uint16_t(0x409 + i);
+    nameTable.records[i].nameID = 13;
+    nameTable.strings[i] = std::u16string(30000, i == 3 ? u'y' : u'x');
   }
-  EXPECT_THROW(run([&](OutputFile &f) { writenamestrings(f); }), IoError);
+  std::uint32_t n = 0;
+  run([&](OutputFile &f) { n = writenamestrings(f); });
+  EXPECT_EQ(n, 120000u);
+  for (std::uint32_t i = 1; i <= 5; ++i) {
+    EXPECT_EQ(nameTable.records[i].offset, i == 3 ? 60000 : 0) << i;
+    EXPECT_EQ(nameTable.records[i].length, 60000) << i;
+  }
+  // A third text would start 120,000 bytes into the storage: the save fails and says which
+  // records, not where the offset wrapped.
+  nameTable.strings[4] = std::u16string(30000, u'z');
+  nameTable.records[4].nameID = 0;
+  try {
+    run([&](OutputFile &f) { writenamestrings(f); });
+    ADD_FAILURE() << "no error";
+  } catch (const IoError &e) {
+    EXPECT_NE(std::string(e.what()).find("name ID 0 (platform 3 encoding 1 language 0x040D)"),
+              std::string::npos)
+        << e.what();
+    EXPECT_EQ(std::string(e.what()).find("name ID 13"), std::string::npos) << e.what();
+  }
 }
 
 // A source whose vmtx has `longs` long metrics (advance 1000 + i, bearing i) and bearings

@@ -161,10 +161,13 @@ TEST_F(Names, MacintoshOrUnicodeNamesBecomeTheDefault) {
   EXPECT_TRUE(lang(2).present[1]);
   EXPECT_EQ(lang(2).name[1], u"");
 
-  setrecords({{0, 3, 0, 1, u"Uni"}, {0, 3, 0, 2, u"Italic"}});
+  // Only the family and the full name: the other names stay the Unicode platform's own.
+  setrecords({{0, 3, 0, 1, u"Uni"}, {0, 3, 0, 2, u"Italic"}, {0, 3, 0, 4, u"Uni Italic"}});
   decodenamerecords();
   EXPECT_EQ(lang(1).name[1], u"Uni");
-  EXPECT_EQ(lang(1).name[2], u"Italic");
+  EXPECT_EQ(lang(1).name[4], u"Uni Italic");
+  EXPECT_EQ(lang(1).name[2], u"");
+  EXPECT_EQ(lang(3).name[2], u"Italic");
 }
 
 TEST_F(Names, RoundTripOverAllThreePlatforms) {
@@ -338,19 +341,18 @@ TEST_F(Names, RecordsOfOneSlotFollowAnEditOnlyWithTheTextItReplaced) {
   // An empty record of the default language whose slot the Macintosh names filled: an edit
   // goes into it rather than into a second record of its key.
   resetallstate();
-  setrecords({{1, 0, 0, 1, u"Mac"}, {1, 0, 0, 4, u"Mac Full"}, {1, 0, 0, 13, u"Licence"},
-              {3, 1, 0x409, 13, u""}});
+  setrecords({{1, 0, 0, 1, u"Mac"}, {1, 0, 0, 4, u"Mac Full"}, {3, 1, 0x409, 4, u""}});
   decodenamerecords();
-  EXPECT_EQ(lang(1).name[13], u"Licence");
-  lang(1).name[13] = u"Other";
+  EXPECT_EQ(lang(1).name[4], u"Mac Full");
+  lang(1).name[4] = u"Other";
   buildnamerecords();
-  int licences = 0;
+  int fullnames = 0;
   for (const Rec &r : records())
-    if (r.platform == 3 && r.nameid == 13) {
-      ++licences;
+    if (r.platform == 3 && r.nameid == 4) {
+      ++fullnames;
       EXPECT_EQ(r.text, u"Other");
     }
-  EXPECT_EQ(licences, 1);
+  EXPECT_EQ(fullnames, 1);
 }
 
 TEST_F(Names, DuplicateLanguageIdWritesOneRecordSet) {
@@ -386,6 +388,87 @@ TEST_F(Names, SymbolFontUsesWindowsEncodingZero) {
     if (r.platform == 3 && r.nameid <= 2) windows.push_back(r);
   EXPECT_EQ(windows, (std::vector<Rec>{{3, 0, 0x409, 1, u"Sym"}, {3, 0, 0x409, 2, u"Bold 0"},
                                        {3, 1, 0x409, 2, u"Bold"}}));
+}
+
+TEST_F(Names, ASlotShowsTheRecordOfTheSavesEncodingElseTheLastOfItsRank) {
+  const struct {
+    const char *what;
+    std::vector<Rec> records;
+    std::uint16_t language;
+    std::u16string shown;
+  } cases[] = {
+      {"Unicode encodings of one rank",
+       {{0, 0, 0, 2, u"First"}, {0, 1, 0, 2, u"Last"}},
+       3,
+       u"Last"},
+      {"Unicode 3 before 4", {{0, 3, 0, 2, u"Three"}, {0, 4, 0, 2, u"Four"}}, 3, u"Three"},
+      {"Windows 1 after 10", {{3, 10, 0x409, 2, u"Ten"}, {3, 1, 0x409, 2, u"One"}}, 1, u"One"},
+      {"Windows 1 before 10", {{3, 1, 0x409, 2, u"One"}, {3, 10, 0x409, 2, u"Ten"}}, 1, u"One"},
+      {"Windows 0 before 10", {{3, 10, 0x409, 2, u"Ten"}, {3, 0, 0x409, 2, u"Zero"}}, 1, u"Zero"},
+      {"Windows 1 before 0", {{3, 1, 0x409, 2, u"One"}, {3, 0, 0x409, 2, u"Zero"}}, 1, u"One"},
+  };
+  for (const auto &c : cases) {
+    setrecords(c.records);
+    decodenamerecords();
+    EXPECT_EQ(lang(c.language).name[c.records[0].nameid], c.shown) << c.what;
+  }
+}
+
+// An unedited build writes every record as the font had it, but a Windows record of the
+// encoding a save does not write where the slot has none it writes: that one takes the save's.
+TEST_F(Names, AnUneditedBuildWritesTheFontsRecords) {
+  const struct {
+    const char *what;
+    bool symbol;
+    std::vector<Rec> records;
+    std::vector<Rec> written;  // beside the Macintosh records the save adds
+  } cases[] = {
+      {"a Unicode font's names in Windows encoding 0 alone",
+       false,
+       {{3, 0, 0x409, 1, u"Fam"},
+        {3, 0, 0x409, 2, u"Bold"},
+        {3, 0, 0x409, 3, u"Fam-1"},
+        {3, 0, 0x409, 6, u"Fam-Bold"}},
+       {{3, 1, 0x409, 1, u"Fam"},
+        {3, 1, 0x409, 2, u"Bold"},
+        {3, 1, 0x409, 3, u"Fam-1"},
+        {3, 1, 0x409, 6, u"Fam-Bold"}}},
+      {"a symbol font's names in Windows encoding 1 alone",
+       true,
+       {{3, 1, 0x409, 1, u"Fam"},
+        {3, 1, 0x409, 2, u"Bold"},
+        {3, 1, 0x409, 3, u"Fam-1"},
+        {3, 1, 0x409, 6, u"Fam-Bold"}},
+       {{3, 0, 0x409, 1, u"Fam"},
+        {3, 0, 0x409, 2, u"Bold"},
+        {3, 0, 0x409, 3, u"Fam-1"},
+        {3, 0, 0x409, 6, u"Fam-Bold"}}},
+      {"records no language slot holds",
+       false,
+       {{2, 0, 0, 1, u"ISO"},
+        {3, 1, 0x409, 1, u"Fam"},
+        {3, 1, 0x409, 2, u"Bold"},
+        {3, 1, 0x409, 3, u"Fam-1"},
+        {3, 1, 0x409, 6, u"Fam-Bold"},
+        {3, 1, 0x409, 30, u"Thirty"}},
+       {{2, 0, 0, 1, u"ISO"},
+        {3, 1, 0x409, 1, u"Fam"},
+        {3, 1, 0x409, 2, u"Bold"},
+        {3, 1, 0x409, 3, u"Fam-1"},
+        {3, 1, 0x409, 6, u"Fam-Bold"},
+        {3, 1, 0x409, 30, u"Thirty"}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    fontInfo.symbolfont = c.symbol ? -1 : 0;
+    setrecords(c.records);
+    decodenamerecords();
+    buildnamerecords();
+    std::vector<Rec> written;
+    for (const Rec &r : records())
+      if (r.platform != 1) written.push_back(r);
+    EXPECT_EQ(written, c.written);
+  }
 }
 
 TEST_F(Names, SetFontNames) {

@@ -352,7 +352,7 @@ TEST_F(NewFont, AClosedFontLeavesBlankDefaultNamesThatNeverPutANulIntoANameRecor
   buildnamerecords();
   ASSERT_GT(nnames, 0);
   for (std::uint16_t i = 1; i <= nnames; ++i)
-    EXPECT_EQ(nameTable.strings[i].find(u'\0'), std::u16string::npos)
+    EXPECT_EQ(nameTable.strings[i].text().find(u'\0'), std::u16string::npos)
         << "name ID " << nameTable.records[i].nameID.get();
 }
 
