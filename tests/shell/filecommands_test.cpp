@@ -973,14 +973,16 @@ TEST_F(FileCommands, SaveGlyphDataOfTheWholeFontOrARange) {
 
 // Save (.gfs) data of the whole font names in the Attention box what the file does not hold:
 // the class kerning of kern_mixed.ttf (the file keeps its pairs) and a name record beyond the
-// 65,535 bytes of a name table's strings (three records of IDs 30 to 32 share one string of
-// 30,000 bytes in the font opened; written, each takes its own). A glyph set says nothing.
+// 65,535 bytes of a name table's strings (records of IDs 30 to 32 with texts of 30,000 bytes
+// each, the last starting at byte 60,000). A glyph set says nothing.
 TEST_F(FileCommands, SaveGlyphDataNamesWhatTheFileDoesNotHold) {
   Sfnttables font = parsesfnt(readbytes(fontfile("kern_mixed.ttf")));
   std::string name = be16s(0) + be16s(3) + be16s(6 + 12 * 3);
   for (std::uint32_t id = 30; id <= 32; ++id)
-    name += be16s(3) + be16s(1) + be16s(0x409) + be16s(id) + be16s(30000) + be16s(0);
-  for (int i = 0; i < 15000; ++i) name += std::string("\0k", 2);
+    name += be16s(3) + be16s(1) + be16s(0x409) + be16s(id) + be16s(30000) +
+            be16s((id - 30) * 30000);
+  for (const char letter : {'k', 'l', 'm'})
+    for (int i = 0; i < 15000; ++i) name += std::string{'\0', letter};
   font.set("name", name);
   tree.write("out/source.ttf", buildsfnt(font));
   start();

@@ -20,22 +20,13 @@ box=$(waitwindow '^Save glyph data \(\.gfs\)$' 100)
 [ -n "$box" ] || abort "no 'Save glyph data (.gfs)' box from the tool bar"
 timeout 10 xdotool windowfocus --sync "$box" >/dev/null 2>&1
 xdotool key Return  # OK: the whole font
-dialog=$(waitwindow '^Save$' 100)
-[ -n "$dialog" ] || abort "no Save file box"
-timeout 10 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
-xdotool key ctrl+a
-xdotool type --delay 5 "$root/out/whole.gfs"
-xdotool key Return
+typeintosavebox "$root/out/whole.gfs"
 
 word=$(waitwindow '^Attention$' 300)
 check "a word after Save (.gfs) data names the kerning the file does not carry" test -n "$word"
 check "the glyph data file is written before the word" test -s "$root/out/whole.gfs"
 screenshot "glyphdata-word-${VORN_WM:-bare}.png"
-if [ -n "$word" ]; then
-  timeout 10 xdotool windowfocus --sync "$word" >/dev/null 2>&1
-  xdotool key Return
-  waitgone '^Attention$' || abort "the word after the save stayed"
-fi
+[ -n "$word" ] && closemessage "$word" Attention
 readstate || abort "no state from the program"
 check "the font is now the glyph data file ($(value fontpath))" \
   test "$(value fontpath)" = "$root/out/whole.gfs"

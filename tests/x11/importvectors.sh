@@ -52,9 +52,7 @@ check "a screenshot of the imported glyph is kept" test -s "$artefacts/import-ve
 importfile broken.svg
 error=$(waitwindow '^Error$' 100)
 [ -n "$error" ] || abort "no Error message for a damaged drawing"
-timeout 10 xdotool windowfocus --sync "$error" >/dev/null 2>&1
-xdotool key Return
-waitgone '^Error$' || abort "the Error message stayed"
+closemessage "$error" Error
 readstate || abort "no state from the program"
 check "the damaged drawing changed nothing ($(value contours) contours, $(value undo) steps)" \
   test "$(value contours),$(value undo)" = "$((contours0 + 3)),$((steps0 + 1))"
@@ -68,9 +66,7 @@ importfile masked.svg
 attention=$(waitwindow '^Attention$' 100)
 [ -n "$attention" ] || abort "no Attention message for a drawing under a mask"
 screenshot import-masked.png
-timeout 10 xdotool windowfocus --sync "$attention" >/dev/null 2>&1
-xdotool key Return
-waitgone '^Attention$' || abort "the Attention message stayed"
+closemessage "$attention" Attention
 readstate || abort "no state from the program"
 check "the masked square came in whole, as the message says ($(value contours) contours)" \
   test "$(value contours),$(value undo)" = "$((contours0 + 1)),$((steps0 + 1))"

@@ -187,17 +187,28 @@ dragtitle() {
 }
 # The window's map state: IsViewable, IsUnMapped.
 mapstate() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
-# Save as through the real file dialog, the path typed into its name field and Return pressed:
-# typesaveas PATH.
-typesaveas() {
+# The real Save file box, once it shows, takes PATH typed into its name field and Return:
+# typeintosavebox PATH.
+typeintosavebox() {
   local dialog
-  xdotool key ctrl+shift+s
   dialog=$(waitwindow '^Save$' 100)
   [ -n "$dialog" ] || abort "no Save dialog"
   timeout 10 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1
   xdotool key ctrl+a
   xdotool type --delay 5 "$1"
   xdotool key Return
+}
+# Save as through the real file dialog (Ctrl+Shift+S), the path typed: typesaveas PATH.
+typesaveas() {
+  xdotool key ctrl+shift+s
+  typeintosavebox "$1"
+}
+# Closes a message box that shows (the window given) with Return, its default button, and
+# aborts unless it goes: closemessage WINDOW TITLE.
+closemessage() {
+  timeout 10 xdotool windowfocus --sync "$1" >/dev/null 2>&1
+  xdotool key Return
+  waitgone "^$2\$" || abort "the $2 message stayed"
 }
 # The same, then waits for the file and the box to go and reads the state: saveas PATH.
 saveas() {
