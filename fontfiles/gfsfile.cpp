@@ -241,9 +241,8 @@ void noteleftout(const Tgfsdirectory &dir) {
       leftout.directoryfull.push_back(text);
     }
   }
-  for (const std::string &tag : sourceunkept)
-    (rewrittentable(tag.c_str()) ? leftout.rewritten : leftout.directoryfull)
-        .push_back(tagtext(tag.c_str()));
+  // The file carries the glyphs whatever became of them: only room or rewriting leaves these out.
+  noteunkepttables(true);
 }
 
 void writegfskern(OutputFile &file, Tgfsdirectory &dir) {

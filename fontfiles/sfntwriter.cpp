@@ -710,6 +710,16 @@ std::string tagtext(const char *tag) {
   return t;
 }
 
+void noteunkepttables(bool intact) {
+  // Each goes for the reason that applies to it; the directory only when no other does.
+  for (const std::string &tag : sourceunkept) {
+    if (rewrittentable(tag.c_str()))
+      leftout.rewritten.push_back(tagtext(tag.c_str()));
+    else if (!noteglyphchange(tag.c_str(), intact))
+      leftout.directoryfull.push_back(tagtext(tag.c_str()));
+  }
+}
+
 std::uint16_t choosetables() {
   leftout = Tleftout{};
   std::vector<std::string> tags;
@@ -758,14 +768,7 @@ std::uint16_t choosetables() {
     leftout.directoryfull.insert(leftout.directoryfull.begin(), tagtext(copies.back().c_str()));
     copies.pop_back();
   }
-  // Those the model never kept go for the reason that applies to them; the directory only when
-  // no other does.
-  for (const std::string &tag : sourceunkept) {
-    if (among(tag.c_str(), rewrittentags))
-      leftout.rewritten.push_back(tagtext(tag.c_str()));
-    else if (!noteglyphchange(tag.c_str(), intact))
-      leftout.directoryfull.push_back(tagtext(tag.c_str()));
-  }
+  noteunkepttables(intact);
   // Written from the pairs, the table keeps its pairs; the rest of it is lost.
   if (fontInfo.tableKeepFlags[keepkerning] == keepall && source("kern") && !sourcekernkept())
     leftout.kernlost = kernkindsbeyondpairs();

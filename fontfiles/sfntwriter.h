@@ -82,6 +82,10 @@ bool rewrittentable(const char *tag);
 std::uint16_t kernkindsbeyondpairs();
 // A tag in a message: as printable text, the blanks that pad it left off.
 std::string tagtext(const char *tag);
+// Names in leftout the source's tables past the 50 records the model keeps (sourceunkept), each
+// for the reason that applies: rewritten, gone with the glyphs (unless intact), else the
+// directory's room.
+void noteunkepttables(bool intact);
 
 // ---- Steps other modules supply ------------------------------------------------------------------
 //
