@@ -209,7 +209,7 @@ class Reader {
     return std::string("The drawing's ") + what +
            " are not applied: " + std::to_string(undermask_) +
            (undermask_ == 1 ? " shape" : " shapes") + " under " + under +
-           (undermask_ == 1 ? " came" : " come") + " in whole, unmasked and unclipped.";
+           " came in whole, unmasked and unclipped.";
   }
 
   std::vector<Tsvgcontour> read() {

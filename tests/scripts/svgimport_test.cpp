@@ -972,10 +972,10 @@ TEST(SvgImport, ShapesUnderMasksAndClipPathsComeInWholeWithAWord) {
        "The drawing's masks are not applied: 1 shape under a mask came in whole, unmasked and "
        "unclipped."},
       {R"~(<g clip-path="url(#c)"><rect width="9" height="9"/><circle r="3" cx="50" cy="50"/></g>)~",
-       "The drawing's clip paths are not applied: 2 shapes under a clip path come in whole"},
+       "The drawing's clip paths are not applied: 2 shapes under a clip path came in whole"},
       {R"~(<style>.k{mask:url(#m)}</style><rect class="k" width="9" height="9"/>)~"
        R"~(<rect style="clip-path: url('#c')" x="20" width="9" height="9"/>)~",
-       "masks and clip paths are not applied: 2 shapes under them come in whole"},
+       "masks and clip paths are not applied: 2 shapes under them came in whole"},
       {R"~(<rect clip-path="circle(5px)" width="9" height="9"/>)~", "1 shape under a clip path"},
       // A mask of no element of the drawing, none, and a masked shape that paints nothing.
       {R"~(<rect mask="url(#nowhere)" width="9" height="9"/>)~", ""},
